@@ -1,0 +1,26 @@
+# The two commands of the README: `make run` and `make test`.
+PRESET ?= $(if $(filter true,$(CI)),ci,dev)
+BUILD_DIR := build/$(PRESET)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	@$(BUILD_DIR)/tools/vestril-confcheck --help || true
+
+clean:
+	@rm -rf build

@@ -1,0 +1,11 @@
+# Every dependency is a Debian package; nothing is downloaded at configure time.
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(libplist REQUIRED IMPORTED_TARGET libplist-2.0)
+add_library(Vestril::plist ALIAS PkgConfig::libplist)
+
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+
+if(VESTRIL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
