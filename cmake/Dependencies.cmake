@@ -9,3 +9,9 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
+
+# The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
+if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Sources/VeskNotifier/CMakeLists.txt")
+  find_package(Qt6 REQUIRED COMPONENTS Core DBus)
+  find_package(CLI11 REQUIRED)
+endif()

@@ -1,0 +1,15 @@
+#include "Sources/VeskNotifier/NotificationName.h"
+
+namespace vestril::NotificationName {
+
+const QString& monitorUpdate() {
+    static const QString name = QStringLiteral("com.corvane.vestril.monitorUpdate");
+    return name;
+}
+
+const QString& customTrigger() {
+    static const QString name = QStringLiteral("com.corvane.vestril.customTrigger");
+    return name;
+}
+
+} // namespace vestril::NotificationName

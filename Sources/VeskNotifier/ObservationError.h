@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Sources/VeskNotifier/Result.h"
+
+#include <QString>
+
+namespace vestril {
+
+// Why an observed notification did not yield its message.
+struct ObservationError {
+    QString message;
+
+    const QString& description() const { return message; }
+    bool operator==(const ObservationError&) const = default;
+};
+
+template <typename Message>
+using ObservationResult = Result<Message, ObservationError>;
+
+} // namespace vestril

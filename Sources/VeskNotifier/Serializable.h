@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Sources/VeskNotifier/Result.h"
+#include "Sources/VeskNotifier/SerializationError.h"
+
+#include <QByteArray>
+#include <concepts>
+
+namespace vestril {
+
+// A notifier message: its bytes (a binary property list), and the message made back from bytes.
+template <typename Message>
+concept Serializable = requires(const Message& message, const QByteArray& bytes) {
+    { message.data() } -> std::same_as<Result<QByteArray, SerializationError>>;
+    { Message::from(bytes) } -> std::same_as<Result<Message, SerializationError>>;
+    { Message::typeName } -> std::convertible_to<const char*>;
+};
+
+} // namespace vestril
