@@ -2,6 +2,9 @@
 #include "Sources/VeskNotifierCLT/tests/CommandTestSupport.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <fstream>
+#include <sstream>
 
 namespace vestril {
 namespace {
@@ -126,6 +129,59 @@ TEST_F(PostingCommandTest, TheProgramItselfPostsBeforeItExits) {
               "Posted custom trigger [ name: from the program] com.corvane.vestril.customTrigger\n");
     ASSERT_TRUE(m_triggers.waitForCount(1));
     EXPECT_EQ(m_triggers.results()[0].value().name, QStringLiteral("from the program"));
+}
+
+// The program itself: its streams, its exit status, and the shell and home folder of its own process.
+TEST(ProgramTest, RunsWithTheEnvironmentOfItsProcess) {
+    test::application();
+    const test::TemporaryFolder home;
+    std::filesystem::create_directory(home.path() / ".zsh");
+    const std::string homePath = home.path().string();
+    struct Case {
+        const char* label;
+        QStringList arguments;
+        std::optional<QString> shell; // unset when none
+        int status;
+        std::string out;
+        std::string err;
+        bool errIsOnlyTheStart = false; // the parser adds the usage
+    };
+    const std::vector<Case> cases{
+        {"version", {QStringLiteral("--version")}, QStringLiteral("/bin/bash"), 0, "1.0.0\n", ""},
+        {"state outside the four",
+         {QStringLiteral("monitor"), QStringLiteral("Safari"), QStringLiteral("-s"), QStringLiteral("done")},
+         QStringLiteral("/bin/bash"), 64, "",
+         "Error: --state: done not in {notInstalled,installing,installed,failed}\n", true},
+        {"no shell", {QStringLiteral("install-completion-script")}, std::nullopt, 1, "",
+         "Error while installating the completion script. Unable to find the preferred shell\n"},
+        {"zsh", {QStringLiteral("install-completion-script")}, QStringLiteral("/usr/bin/zsh"), 0,
+         "Zsh detected. Installing the completion script at " + homePath + "/.zsh/completion/kestl.sh\n"
+         "Zsh completion directory not found. Creating it at " + homePath + "/.zsh/completion...\n"
+         "Re/Installed completion script.\n",
+         ""},
+    };
+    for (const auto& testCase : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(homePath));
+        environment.remove(QStringLiteral("SHELL"));
+        if (testCase.shell) {
+            environment.insert(QStringLiteral("SHELL"), *testCase.shell);
+        }
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(VESK_NOTIFIER_PROGRAM), testCase.arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000)) << testCase.label;
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << testCase.label;
+        EXPECT_EQ(tool.exitCode(), testCase.status) << testCase.label;
+        EXPECT_EQ(tool.readAllStandardOutput().toStdString(), testCase.out) << testCase.label;
+        const std::string err = tool.readAllStandardError().toStdString();
+        EXPECT_EQ(testCase.errIsOnlyTheStart ? err.substr(0, testCase.err.size()) : err, testCase.err)
+            << testCase.label;
+    }
+    std::ifstream script(home.path() / ".zsh" / "completion" / "kestl.sh");
+    std::ostringstream content;
+    content << script.rdbuf();
+    EXPECT_EQ(content.str().rfind("#compdef vesk-notifier\n", 0), 0U);
 }
 
 class FailingPostTest : public test::CommandTest {};
