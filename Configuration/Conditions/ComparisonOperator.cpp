@@ -1,0 +1,217 @@
+#include "Configuration/Conditions/ComparisonOperator.h"
+
+#include "Configuration/Conditions/ConditionError.h"
+#include "Configuration/Conditions/ConditionRegex.h"
+#include "Configuration/Conditions/UnicodeText.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vestril::config {
+
+namespace {
+
+using Kind = ComparisonOperator::Kind;
+
+struct OperatorSpelling {
+    Kind kind;
+    std::string_view text;
+    bool keyword;
+};
+
+constexpr std::array<OperatorSpelling, 14> spellings{{
+    {Kind::equal, "==", false},
+    {Kind::notEqual, "!=", false},
+    {Kind::greater, ">", false},
+    {Kind::greaterOrEqual, ">=", false},
+    {Kind::less, "<", false},
+    {Kind::lessOrEqual, "<=", false},
+    {Kind::isIn, "isIn", true},
+    {Kind::containsSymbol, "<:", false},
+    {Kind::contains, "contains", true},
+    {Kind::matches, "matches", true},
+    {Kind::hasPrefixSymbol, "~=", false},
+    {Kind::hasPrefix, "hasPrefix", true},
+    {Kind::hasSuffixSymbol, "=~", false},
+    {Kind::hasSuffix, "hasSuffix", true},
+}};
+
+// spellingOf() indexes the table by kind.
+static_assert([] {
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        if (spellings[i].kind != static_cast<Kind>(i)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+const OperatorSpelling& spellingOf(Kind kind) {
+    return spellings[static_cast<std::size_t>(kind)];
+}
+
+[[noreturn]] void throwMismatchingType() {
+    throw ConditionError(ConditionErrorKind::mismatchingType);
+}
+
+// The six comparisons that numbers and texts share; nothing for the other operators.
+template <typename T> std::optional<bool> compareOrdered(Kind kind, const T& left, const T& right) {
+    switch (kind) {
+    case Kind::equal:
+        return left == right;
+    case Kind::notEqual:
+        return left != right;
+    case Kind::greater:
+        return left > right;
+    case Kind::greaterOrEqual:
+        return left >= right;
+    case Kind::less:
+        return left < right;
+    case Kind::lessOrEqual:
+        return left <= right;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The items of an "isIn" list: the non-empty pieces between commas, a piece ending with "\"
+// joined to the next with the comma kept, each item trimmed.
+std::vector<std::string> listItems(std::string_view list) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = list.find(',', start);
+        const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
+        if (end > start) {
+            pieces.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string item(pieces[i]);
+        while (item.back() == '\\' && i + 1 < pieces.size()) {
+            item += ',';
+            item += pieces[++i];
+        }
+        items.emplace_back(unicode::trimWhiteSpace(item));
+    }
+    return items;
+}
+
+bool isInList(const std::string& left, const std::string& list) {
+    const std::string canonicalLeft = unicode::canonicalForm(left);
+    for (const std::string& item : listItems(list)) {
+        if (unicode::canonicalForm(item) == canonicalLeft) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool matchesEntirely(const std::string& text, const std::string& pattern) {
+    const auto regex = ConditionRegex::compile(pattern);
+    if (!regex) {
+        throw ConditionError(ConditionErrorKind::invalidOperand,
+                             "The regular expression '" + pattern + "' is invalid");
+    }
+    const auto matched = regex->matchesEntirely(text);
+    if (!matched) {
+        throw ConditionError(ConditionErrorKind::invalidOperand,
+                             "The regular expression '" + pattern + "' takes too long to evaluate");
+    }
+    return *matched;
+}
+
+} // namespace
+
+const std::array<ComparisonOperator, 14>& ComparisonOperator::all() {
+    static const auto operators = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<ComparisonOperator, 14>{ComparisonOperator(spellings[I].kind)...};
+    }
+    (std::make_index_sequence<spellings.size()>{});
+    return operators;
+}
+
+std::optional<ComparisonOperator> ComparisonOperator::fromText(std::string_view text) {
+    for (const auto& spelling : spellings) {
+        if (spelling.text == text) {
+            return ComparisonOperator(spelling.kind);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view ComparisonOperator::text() const {
+    return spellingOf(m_kind).text;
+}
+
+bool ComparisonOperator::isKeyword() const {
+    return spellingOf(m_kind).keyword;
+}
+
+bool ComparisonOperator::evaluate(const ConditionValue& left, const ConditionValue& right) const {
+    if (left.index() != right.index()) {
+        throwMismatchingType();
+    }
+    if (const auto* number = std::get_if<double>(&left)) {
+        return evaluateNumbers(*number, std::get<double>(right));
+    }
+    if (const auto* text = std::get_if<std::string>(&left)) {
+        return evaluateTexts(*text, std::get<std::string>(right));
+    }
+    return evaluateBooleans(std::get<bool>(left), std::get<bool>(right));
+}
+
+bool ComparisonOperator::evaluateNumbers(double left, double right) const {
+    if (const auto result = compareOrdered(m_kind, left, right)) {
+        return *result;
+    }
+    throwMismatchingType();
+}
+
+bool ComparisonOperator::evaluateTexts(const std::string& left, const std::string& right) const {
+    switch (m_kind) {
+    case Kind::isIn:
+        return isInList(left, right);
+    case Kind::matches:
+        return matchesEntirely(left, right);
+    default:
+        break;
+    }
+    // Canonically equivalent texts are equal; UTF-8 bytes of the composed forms order as scalars.
+    const std::string l = unicode::canonicalForm(left);
+    const std::string r = unicode::canonicalForm(right);
+    if (const auto result = compareOrdered(m_kind, l, r)) {
+        return *result;
+    }
+    switch (m_kind) {
+    case Kind::containsSymbol:
+    case Kind::contains:
+        return l.find(r) != std::string::npos;
+    case Kind::hasPrefixSymbol:
+    case Kind::hasPrefix:
+        return l.starts_with(r);
+    case Kind::hasSuffixSymbol:
+    case Kind::hasSuffix:
+        return l.ends_with(r);
+    default:
+        throwMismatchingType();
+    }
+}
+
+bool ComparisonOperator::evaluateBooleans(bool left, bool right) const {
+    switch (m_kind) {
+    case Kind::equal:
+        return left == right;
+    case Kind::notEqual:
+        return left != right;
+    default:
+        throwMismatchingType();
+    }
+}
+
+} // namespace vestril::config

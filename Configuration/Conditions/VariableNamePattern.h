@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Configuration/Conditions/ConditionRegex.h"
+
+#include <string>
+#include <string_view>
+
+namespace vestril::config {
+
+// The pattern that a variable operand of a condition must match entirely.
+class VariableNamePattern {
+public:
+    // A letter followed by at least one letter, digit, "_", "." or "-".
+    static constexpr std::string_view standardText = "[a-zA-Z]{1}[a-zA-Z0-9_\\.-]+";
+
+    static const VariableNamePattern& standard();
+
+    // Throws std::invalid_argument when the pattern does not compile.
+    explicit VariableNamePattern(std::string_view pattern);
+
+    const std::string& text() const { return m_regex.pattern(); }
+    bool matchesEntirely(std::string_view name) const;
+
+    friend bool operator==(const VariableNamePattern& lhs, const VariableNamePattern& rhs) {
+        return lhs.text() == rhs.text();
+    }
+
+private:
+    ConditionRegex m_regex;
+};
+
+} // namespace vestril::config
