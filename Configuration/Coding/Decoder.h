@@ -1,0 +1,191 @@
+#pragma once
+
+#include "Configuration/Coding/CodingTrait.h"
+#include "Configuration/Coding/ConfigCodingKey.h"
+#include "Configuration/Coding/ConfigurationError.h"
+#include "Configuration/Coding/DecodingFailure.h"
+#include "Configuration/Coding/PlistType.h"
+#include "Configuration/Coding/PlistValue.h"
+#include "Configuration/Coding/Url.h"
+
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vestril::config {
+
+class KeyedDecodingContainer;
+class UnkeyedDecodingContainer;
+class SingleValueDecodingContainer;
+
+// A value of the property-list tree with the coding path that leads to it.
+class Decoder {
+public:
+    explicit Decoder(PlistValue value, CodingPath codingPath = {});
+
+    const PlistValue& value() const { return m_value; }
+    const CodingPath& codingPath() const { return m_codingPath; }
+    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+
+    // The value as a dictionary; a DecodingFailure when it is none.
+    KeyedDecodingContainer keyedContainer() const;
+    // The value as an array; a DecodingFailure when it is none.
+    UnkeyedDecodingContainer unkeyedContainer() const;
+    SingleValueDecodingContainer singleValueContainer() const;
+
+    template <class T> T decode() const { return Coding<T>::decode(*this); }
+
+private:
+    PlistValue m_value;
+    CodingPath m_codingPath;
+};
+
+// The failure text of the typed decode operations: the failure's description, a line break,
+// "Expected type: ", the type text and ".".
+std::string describeWithExpectedType(std::string_view failureDescription, std::string_view typeText);
+
+namespace detail {
+
+// Runs a decoding; a ConfigurationError passes unchanged, any other failure becomes
+// `decodingError` at the path with the failure's description and T's type text.
+template <class T, class Operation>
+auto withTypeMessage(const std::string& path, Operation&& operation) -> decltype(operation()) {
+    try {
+        return operation();
+    } catch (const ConfigurationError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw ConfigurationError::decodingError(
+            path, describeWithExpectedType(failure.what(), plistTypeDescription<T>()));
+    }
+}
+
+} // namespace detail
+
+// A dictionary of the tree, read key by key.
+class KeyedDecodingContainer {
+public:
+    KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath);
+
+    const CodingPath& codingPath() const { return m_codingPath; }
+    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+    const PlistDictionary& dictionary() const { return *m_dictionary.asDictionary(); }
+
+    bool contains(const ConfigCodingKey& key) const;
+    // The keys of the dictionary, in the order of the file.
+    std::vector<ConfigCodingKey> allKeys() const;
+
+    // The decoder of the key's value, its path extended by the key; a DecodingFailure when the
+    // key is missing.
+    Decoder nestedDecoder(const ConfigCodingKey& key) const;
+    KeyedDecodingContainer nestedKeyedContainer(const ConfigCodingKey& key) const;
+    UnkeyedDecodingContainer nestedUnkeyedContainer(const ConfigCodingKey& key) const;
+
+    // Plain decoding: failures pass unchanged.
+    template <class T> T decode(const ConfigCodingKey& key) const {
+        return Coding<T>::decode(nestedDecoder(key));
+    }
+
+    template <class T> std::optional<T> decodeIfPresent(const ConfigCodingKey& key) const {
+        if (!contains(key)) {
+            return std::nullopt;
+        }
+        return decode<T>(key);
+    }
+
+    // Typed decoding with the configuration's messages: a ConfigurationError raised inside passes
+    // unchanged; any other failure becomes `decodingError` at the key path, with "Expected type: "
+    // and T's type text. Addresses go through decodeURL and decodeURLIfPresent.
+    template <class T> T decodeWithTypeMessage(const ConfigCodingKey& key) const {
+        if constexpr (std::is_same_v<T, Url>) {
+            return decodeURL(key);
+        } else if constexpr (std::is_same_v<T, std::optional<Url>>) {
+            return decodeURLIfPresent(key);
+        } else {
+            const std::string path = codingPathDescription(key, codingPathText());
+            return detail::withTypeMessage<T>(path, [&] { return decode<T>(key); });
+        }
+    }
+
+    // The same; a missing key gives absent and no failure.
+    template <class T> std::optional<T> decodeIfPresentWithTypeMessage(const ConfigCodingKey& key) const {
+        if constexpr (std::is_same_v<T, Url>) {
+            return decodeURLIfPresent(key);
+        } else if constexpr (std::is_same_v<T, std::optional<Url>>) {
+            if (!contains(key)) {
+                return std::nullopt;
+            }
+            return std::optional<T>(decodeURLIfPresent(key));
+        } else {
+            const std::string path = codingPathDescription(key, codingPathText());
+            return detail::withTypeMessage<T>(path, [&] { return decodeIfPresent<T>(key); });
+        }
+    }
+
+    // An address from a text entry. Any failure but a ConfigurationError becomes `decodingError`
+    // at the key path with the decoder's full printed failure and "\nExpected type: string.".
+    Url decodeURL(const ConfigCodingKey& key) const;
+    std::optional<Url> decodeURLIfPresent(const ConfigCodingKey& key) const;
+
+private:
+    PlistValue m_dictionary;
+    CodingPath m_codingPath;
+};
+
+// An array of the tree, read element by element; each element's path ends with "Index n".
+class UnkeyedDecodingContainer {
+public:
+    UnkeyedDecodingContainer(PlistValue array, CodingPath codingPath);
+
+    const CodingPath& codingPath() const { return m_codingPath; }
+    std::size_t count() const { return elements().size(); }
+    bool isAtEnd() const { return m_currentIndex >= count(); }
+    std::size_t currentIndex() const { return m_currentIndex; }
+
+    // The decoder of the current element, without moving on; a DecodingFailure at the end.
+    Decoder currentDecoder() const;
+    // The decoder of the current element; moves on.
+    Decoder nextDecoder();
+
+    // Decodes the current element and moves on; after a failure the position stays.
+    template <class T> T decode() {
+        T value = Coding<T>::decode(currentDecoder());
+        ++m_currentIndex;
+        return value;
+    }
+
+private:
+    const std::vector<PlistValue>& elements() const { return *m_array.asArray(); }
+
+    PlistValue m_array;
+    CodingPath m_codingPath;
+    std::size_t m_currentIndex = 0;
+};
+
+// One value of the tree, read as a whole.
+class SingleValueDecodingContainer {
+public:
+    SingleValueDecodingContainer(PlistValue value, CodingPath codingPath);
+
+    const CodingPath& codingPath() const { return m_codingPath; }
+    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+    const PlistValue& value() const { return m_value; }
+
+    template <class T> T decode() const { return Coding<T>::decode(Decoder(m_value, m_codingPath)); }
+
+    // Typed decoding with the configuration's messages, at the path of this container.
+    template <class T> T decodeWithTypeMessage() const {
+        return detail::withTypeMessage<T>(codingPathText(), [&] { return decode<T>(); });
+    }
+
+private:
+    PlistValue m_value;
+    CodingPath m_codingPath;
+};
+
+} // namespace vestril::config

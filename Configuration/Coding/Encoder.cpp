@@ -1,0 +1,16 @@
+#include "Configuration/Coding/Encoder.h"
+
+namespace vestril::config {
+
+EncodingFailure::EncodingFailure(const CodingPath& codingPath, const std::string& reason)
+    : std::runtime_error("Cannot encode the value at '" + codingPathDescription(codingPath) + "': " + reason +
+                         ".") {}
+
+PlistValue SingleValueEncodingContainer::value() const {
+    if (!m_value) {
+        throw EncodingFailure(m_codingPath, "no value was written");
+    }
+    return *m_value;
+}
+
+} // namespace vestril::config
