@@ -216,9 +216,12 @@ bool ConditionPlan::combine(const std::vector<bool>& termValues) const {
     std::size_t nextTerm = 0;
     for (const Step step : m_steps) {
         switch (step) {
-        case Step::term:
-            frames.back().group = frames.back().group && termValues.at(nextTerm++);
+        case Step::term: {
+            // Taken before the "&&": a false group must still move past this term's value.
+            const bool value = termValues.at(nextTerm++);
+            frames.back().group = frames.back().group && value;
             break;
+        }
         case Step::andOperator:
             break;
         case Step::orOperator:

@@ -104,6 +104,9 @@ TEST(ConditionEvaluation, evaluatesComparisonsWithTheirCoercions) {
          {{"T1", "false"}, {"T2", "true"}, {"T3", "false"}, {"T4", "true"}, {"XY", "z"}},
          true},
         {"((T1) )", {{"T1", "true"}}, true},
+        // A term after a false "&&" group still takes its own value, not the next term's.
+        {"T1 && T2 || T3", {{"T1", "false"}, {"T2", "true"}, {"T3", "false"}}, false},
+        {"((T1 || T2 && T4) && (T4 || T2) ) && T1", {{"T1", "true"}, {"T2", "false"}, {"T4", "true"}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
