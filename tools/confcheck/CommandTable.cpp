@@ -6,6 +6,8 @@ namespace vestril::confcheck {
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {"--url", "TEXT", "print the address that a configuration text becomes", &runUrl},
+        {"--eval", "CONDITION [NAME=VALUE ...]", "evaluate a condition with the given variables", &runEval},
+        {"--fill", "TEXT [NAME=VALUE ...]", "fill the placeholders of a text with the given variables", &runFill},
     };
     return table;
 }

@@ -6,5 +6,9 @@ namespace vestril::confcheck {
 
 // --url TEXT: the absolute text of the address that a configuration text becomes.
 int runUrl(const Arguments& arguments, std::ostream& out, std::ostream& err);
+// --eval CONDITION [NAME=VALUE ...]: "true" or "false", or the condition's error on `err`.
+int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err);
+// --fill TEXT [NAME=VALUE ...]: the text with its placeholders filled, or the error on `err`.
+int runFill(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace vestril::confcheck

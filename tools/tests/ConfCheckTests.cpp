@@ -47,8 +47,9 @@ TEST(ConfCheck, HelpAndWrongCommandLines) {
     const Outcome help = runWith({"--help"});
     EXPECT_EQ(help.exitCode, exitSuccess);
     EXPECT_EQ(help.out.rfind("usage: vestril-confcheck COMMAND [ARGUMENTS]\n", 0), 0u);
-    EXPECT_NE(help.out.find("  --url TEXT   print the address that a configuration text becomes\n"),
-              std::string::npos);
+    // The summaries line up after the widest command, so the padding depends on the table.
+    EXPECT_NE(help.out.find("\n  --url TEXT "), std::string::npos);
+    EXPECT_NE(help.out.find("   print the address that a configuration text becomes\n"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     struct WrongCase {

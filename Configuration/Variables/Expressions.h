@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Configuration/Variables/ExpressionProtocol.h"
+
+#include <concepts>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+
+namespace vestril::config {
+
+// Any expression seen through its text and the names it uses: what the checks and the expansion
+// need of the named expressions of a book, whatever their type.
+class AnyExpression {
+public:
+    template <ExpressionValue T>
+    requires(!std::same_as<std::remove_cvref_t<T>, AnyExpression>)
+    AnyExpression(const T& expression) // implicit: every expression is one
+        : m_text(ExpressionTraits<T>::text(expression)), m_variables(ExpressionTraits<T>::variables(expression)) {}
+
+    const std::string& text() const { return m_text; }
+    const std::set<std::string>& variables() const { return m_variables; }
+
+    friend bool operator==(const AnyExpression&, const AnyExpression&) = default;
+
+private:
+    std::string m_text;
+    std::set<std::string> m_variables;
+};
+
+template <> struct ExpressionTraits<AnyExpression> : std::true_type {
+    static std::string text(const AnyExpression& expression) { return expression.text(); }
+    static std::set<std::string> variables(const AnyExpression& expression) { return expression.variables(); }
+};
+
+// Named expressions by name: a book's models seen as expressions.
+using ExpressionModels = std::map<std::string, AnyExpression>;
+
+// The models of a book of any expression type.
+template <ExpressionValue T> ExpressionModels expressionModels(const std::map<std::string, T>& models) {
+    ExpressionModels converted;
+    for (const auto& [name, expression] : models)
+        converted.emplace(name, AnyExpression(expression));
+    return converted;
+}
+
+namespace detail {
+void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
+                              const std::set<std::string>& registered);
+std::set<std::string> resolveExpressionVariables(const AnyExpression& expression, const ExpressionModels& models);
+} // namespace detail
+
+// Every name the expression uses must be a model, whose own names are then checked the same
+// way, or a registered name; a name that is both counts as a model. The first name that is
+// neither fails with `undefinedVariable` naming it and the text of the expression that uses it
+// (the model's text when the name sits in a model). A model reached again while it is still
+// being checked is not checked twice, so models with cycles cannot make the check run forever.
+template <ExpressionValue T>
+void checkVariables(const T& expression, const ExpressionModels& models, const std::set<std::string>& registered) {
+    detail::checkExpressionVariables(AnyExpression(expression), models, registered);
+}
+
+// The names the expression uses, each model name replaced by the names its model resolves to:
+// only the names at the ends of the chains of references remain.
+template <ExpressionValue T>
+std::set<std::string> resolvedVariables(const T& expression, const ExpressionModels& models) {
+    return detail::resolveExpressionVariables(AnyExpression(expression), models);
+}
+
+// The check of a text against the registered books: the names may be named variables (whose
+// values are checked in turn) or declared variables, never named conditions. Throws
+// ExpressionError.
+void checkVariables(const std::string& text);
+
+// An optional expression passes without looking.
+template <ExpressionValue T> void checkVariables(const std::optional<T>&) {}
+
+} // namespace vestril::config

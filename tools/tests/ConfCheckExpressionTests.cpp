@@ -1,0 +1,70 @@
+#include "tools/confcheck/ConfCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vestril::confcheck {
+namespace {
+
+struct CommandCase {
+    Arguments arguments;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+void expectOutcomes(const std::vector<CommandCase>& cases) {
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = run(c.arguments, out, err);
+        const std::string label = c.arguments.size() > 1 ? c.arguments[1] : c.arguments.front();
+        EXPECT_EQ(exitCode, c.exitCode) << label;
+        EXPECT_EQ(out.str(), c.out) << label;
+        EXPECT_EQ(err.str(), c.err) << label;
+    }
+}
+
+TEST(ConfCheckEval, printsTheResultOrTheConditionError) {
+    expectOutcomes({
+        {{"--eval", "AGE > 40", "AGE=42"}, exitSuccess, "true\n", ""},
+        {{"--eval", "AGE > 40", "AGE=12"}, exitSuccess, "false\n", ""},
+        {{"--eval", "NAME == 'a=b'", "NAME=a=b"}, exitSuccess, "true\n", ""},
+        {{"--eval", "NAME == ''", "NAME="}, exitSuccess, "true\n", ""},
+        {{"--eval", "NAME == 'Zoë'", "NAME=Zoe\xCC\x88"}, exitSuccess, "true\n", ""},
+        {{"--eval", "AGE > 40 || FLAG", "AGE=1", "FLAG=true"}, exitSuccess, "true\n", ""},
+        {{"--eval", "AGE > 40", "AGE=1", "AGE=41"}, exitSuccess, "true\n", ""},
+        {{"--eval", "AGE > 40"}, exitFailure, "", "Undefined variable: AGE.\n"},
+        {{"--eval", "AGE>40", "AGE=42"}, exitFailure, "", "Incorrect element in the expression: \"AGE>\".\n"},
+        {{"--eval", ""}, exitFailure, "", "The expression should not be empty.\n"},
+    });
+}
+
+TEST(ConfCheckFill, printsTheFilledTextOrTheExpressionError) {
+    expectOutcomes({
+        {{"--fill", "Hello ${USER_NAME}!", "USER_NAME=Ada"}, exitSuccess, "Hello Ada!\n", ""},
+        {{"--fill", "no placeholder"}, exitSuccess, "no placeholder\n", ""},
+        {{"--fill", "${A}", "A=Hi ${B}", "B=x=y"}, exitSuccess, "Hi x=y\n", ""},
+        {{"--fill", "${}", "=empty"}, exitSuccess, "empty\n", ""},
+        {{"--fill", "${A}!", "A=Hi ${C}"}, exitFailure, "",
+         "Use of undefined variable 'C' in condition [ Hi ${C} ].\n"},
+        {{"--fill", "${A}", "A=${A}"}, exitFailure, "", "Use of undefined variable 'A' in condition [ ${A} ].\n"},
+    });
+}
+
+TEST(ConfCheckExpressions, wrongCommandLines) {
+    const std::string evalProblem = "vestril-confcheck: --eval takes a CONDITION and NAME=VALUE arguments\n\n";
+    const std::string fillProblem = "vestril-confcheck: --fill takes a TEXT and NAME=VALUE arguments\n\n";
+    expectOutcomes({
+        {{"--eval"}, exitUsage, "", evalProblem + usage()},
+        {{"--eval", "FLAG", "FLAG"}, exitUsage, "", evalProblem + usage()},
+        {{"--fill"}, exitUsage, "", fillProblem + usage()},
+        {{"--fill", "${A}", "A=1", "B"}, exitUsage, "", fillProblem + usage()},
+    });
+}
+
+} // namespace
+} // namespace vestril::confcheck
