@@ -17,7 +17,7 @@ int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         out << (result ? "true" : "false") << "\n";
         return exitSuccess;
     } catch (const config::ConditionError& error) {
-        err << error.message() << "\n";
+        out << error.message() << "\n";
         return exitFailure;
     }
 }

@@ -17,9 +17,9 @@ int runFill(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         out << config::fillPlaceholders(parsed->text, parsed->variables) << "\n";
         return exitSuccess;
     } catch (const config::ExpressionError& error) {
-        err << error.message() << "\n";
+        out << error.message() << "\n";
     } catch (const std::length_error& error) {
-        err << error.what() << "\n";
+        out << error.what() << "\n";
     }
     return exitFailure;
 }

@@ -37,26 +37,26 @@ TEST(ConfCheckEval, printsTheResultOrTheConditionError) {
         {{"--eval", "NAME == 'Zoë'", "NAME=Zoe\xCC\x88"}, exitSuccess, "true\n", ""},
         {{"--eval", "AGE > 40 || FLAG", "AGE=1", "FLAG=true"}, exitSuccess, "true\n", ""},
         {{"--eval", "AGE > 40", "AGE=1", "AGE=41"}, exitSuccess, "true\n", ""},
-        {{"--eval", "AGE > 40"}, exitFailure, "", "Undefined variable: AGE.\n"},
-        {{"--eval", "AGE>40", "AGE=42"}, exitFailure, "", "Incorrect element in the expression: \"AGE>\".\n"},
-        {{"--eval", ""}, exitFailure, "", "The expression should not be empty.\n"},
+        {{"--eval", "AGE > 40"}, exitFailure, "Undefined variable: AGE.\n", ""},
+        {{"--eval", "AGE>40", "AGE=42"}, exitFailure, "Incorrect element in the expression: \"AGE>\".\n", ""},
+        {{"--eval", ""}, exitFailure, "The expression should not be empty.\n", ""},
     });
 }
 
 // Every kind of condition failure reaches the command line as its own text, unchanged.
 TEST(ConfCheckEval, conditionErrorsSurfaceUnchanged) {
     expectOutcomes({
-        {{"--eval", "5 == 5"}, exitFailure, "",
-         "Trying to evaluate a comparison which doesn't have at least one variable for operand: 5.0 ==, 5.0\n"},
-        {{"--eval", "AGE > -5", "AGE=1"}, exitFailure, "", "Incorrect element in the expression: \"-\".\n"},
-        {{"--eval", "NAME == 'it's'", "NAME=x"}, exitFailure, "", "Invalid string quotation: 'it's'.\n"},
-        {{"--eval", "A == 1", "A=1"}, exitFailure, "", "Invalid variable name or element: \"A\".\n"},
-        {{"--eval", "AGE == true", "AGE=42"}, exitFailure, "", "The types of the two operands mistmatch.\n"},
-        {{"--eval", "AGE > 40", "AGE=word"}, exitFailure, "", "The types of the two operands mistmatch.\n"},
-        {{"--eval", "FLAG", "FLAG=yes"}, exitFailure, "",
-         "Invalid elements chaining: Trying to evaluate a single variable which has not a boolean value: FLAG.\n"},
-        {{"--eval", "NAME matches '(a'", "NAME=a"}, exitFailure, "", "The regular expression '(a' is invalid\n"},
-        {{"--eval", "(AGE > 1", "AGE=3"}, exitFailure, "", "The expression contains unbaled brackets.\n"},
+        {{"--eval", "5 == 5"}, exitFailure,
+         "Trying to evaluate a comparison which doesn't have at least one variable for operand: 5.0 ==, 5.0\n", ""},
+        {{"--eval", "AGE > -5", "AGE=1"}, exitFailure, "Incorrect element in the expression: \"-\".\n", ""},
+        {{"--eval", "NAME == 'it's'", "NAME=x"}, exitFailure, "Invalid string quotation: 'it's'.\n", ""},
+        {{"--eval", "A == 1", "A=1"}, exitFailure, "Invalid variable name or element: \"A\".\n", ""},
+        {{"--eval", "AGE == true", "AGE=42"}, exitFailure, "The types of the two operands mistmatch.\n", ""},
+        {{"--eval", "AGE > 40", "AGE=word"}, exitFailure, "The types of the two operands mistmatch.\n", ""},
+        {{"--eval", "FLAG", "FLAG=yes"}, exitFailure,
+         "Invalid elements chaining: Trying to evaluate a single variable which has not a boolean value: FLAG.\n", ""},
+        {{"--eval", "NAME matches '(a'", "NAME=a"}, exitFailure, "The regular expression '(a' is invalid\n", ""},
+        {{"--eval", "(AGE > 1", "AGE=3"}, exitFailure, "The expression contains unbaled brackets.\n", ""},
     });
 }
 
@@ -66,24 +66,24 @@ TEST(ConfCheckFill, printsTheFilledTextOrTheExpressionError) {
         {{"--fill", "no placeholder"}, exitSuccess, "no placeholder\n", ""},
         {{"--fill", "${A}", "A=Hi ${B}", "B=x=y"}, exitSuccess, "Hi x=y\n", ""},
         {{"--fill", "${}", "=empty"}, exitSuccess, "empty\n", ""},
-        {{"--fill", "${A}!", "A=Hi ${C}"}, exitFailure, "",
-         "Use of undefined variable 'C' in condition [ Hi ${C} ].\n"},
-        {{"--fill", "${A}", "A=${A}"}, exitFailure, "", "Use of undefined variable 'A' in condition [ ${A} ].\n"},
+        {{"--fill", "${A}!", "A=Hi ${C}"}, exitFailure,
+         "Use of undefined variable 'C' in condition [ Hi ${C} ].\n", ""},
+        {{"--fill", "${A}", "A=${A}"}, exitFailure, "Use of undefined variable 'A' in condition [ ${A} ].\n", ""},
     });
 }
 
 TEST(ConfCheckFill, placeholderEdgeCases) {
     expectOutcomes({
-        {{"--fill", "${}"}, exitFailure, "", "Use of undefined variable '' in condition [ ${} ].\n"},
+        {{"--fill", "${}"}, exitFailure, "Use of undefined variable '' in condition [ ${} ].\n", ""},
         {{"--fill", "${a${b}}", "a${b=V"}, exitSuccess, "V}\n", ""},
-        {{"--fill", "${a${b}}", "b=V"}, exitFailure, "", "Use of undefined variable 'a${b' in condition [ ${a${b}} ].\n"},
+        {{"--fill", "${a${b}}", "b=V"}, exitFailure, "Use of undefined variable 'a${b' in condition [ ${a${b}} ].\n", ""},
         {{"--fill", "x ${A"}, exitSuccess, "x ${A\n", ""},
         {{"--fill", "$${A}", "A=v"}, exitSuccess, "$v\n", ""},
         {{"--fill", "${A}}", "A=v"}, exitSuccess, "v}\n", ""},
         {{"--fill", "${A}{B}", "A=$"}, exitSuccess, "${B}\n", ""},
-        {{"--fill", "${A}${B}", "A=${C}"}, exitFailure, "", "Use of undefined variable 'C' in condition [ ${C} ].\n"},
-        {{"--fill", "${A}", "A=${B}", "B=<${A}>"}, exitFailure, "",
-         "Use of undefined variable 'A' in condition [ <${A}> ].\n"},
+        {{"--fill", "${A}${B}", "A=${C}"}, exitFailure, "Use of undefined variable 'C' in condition [ ${C} ].\n", ""},
+        {{"--fill", "${A}", "A=${B}", "B=<${A}>"}, exitFailure,
+         "Use of undefined variable 'A' in condition [ <${A}> ].\n", ""},
     });
 }
 
