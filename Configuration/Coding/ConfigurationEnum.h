@@ -14,6 +14,8 @@ template <class E> struct EnumCase {
     E value;
     std::string_view rawText;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, the fuzz preset).
+template <class E> EnumCase(E, std::string_view) -> EnumCase<E>;
 
 // Specialise for an enumeration of texts:
 //   template <> struct ConfigurationEnumTraits<ActionSetExecutionType> {

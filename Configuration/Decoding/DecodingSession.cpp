@@ -1,0 +1,31 @@
+#include "Configuration/Decoding/DecodingSession.h"
+
+#include <stdexcept>
+
+namespace vestril::config {
+
+DecodingSession::DecodingSession()
+    : m_context(std::make_shared<DecodingContext>()), m_previous(std::move(DecodingContext::currentSlot())) {
+    DecodingContext::currentSlot() = m_context;
+}
+
+DecodingSession::~DecodingSession() {
+    if (m_isCurrent) {
+        restorePrevious();
+    }
+}
+
+void DecodingSession::publish() {
+    if (!m_isCurrent) {
+        throw std::logic_error("a decoding session publishes once");
+    }
+    restorePrevious();
+    DecodingContext::publish(m_context);
+}
+
+void DecodingSession::restorePrevious() {
+    DecodingContext::currentSlot() = std::move(m_previous);
+    m_isCurrent = false;
+}
+
+} // namespace vestril::config

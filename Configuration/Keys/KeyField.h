@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/KeysCodableItemBase.h"
+
+#include <concepts>
+#include <memory>
+#include <utility>
+
+namespace vestril::config {
+
+// A field of an item that holds one key wrapper. Declaring the field creates the wrapper and adds
+// it to the item's keys, so the member declarations are the item's key list, in declaration
+// order. Copies of the field (and of the item) share the wrapper.
+//
+//   Key<std::string> text{this, "Text", "", required};
+//   Key<std::optional<double>> percentWidth{this, "PercentWidth", std::nullopt, optional, ClosedRange{0, 1}};
+//
+// Wrappers of a derived kind take their own construction arguments after the requirement
+// (`KeyField<VariableKeyWrapper<std::string>> variable{this, "Variable", "", required, transform};`),
+// or come ready-made (`{this, std::make_shared<Wrapper>(...)}`).
+//
+// Assign a whole item, never one field from another item's field: the item's key list would keep
+// the old wrapper.
+template <class Wrapper> class KeyField {
+public:
+    using Value = typename Wrapper::Value;
+
+    KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
+        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement))) {}
+
+    template <class Setting, class... More>
+    KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement,
+             Setting&& setting, More&&... more)
+        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement),
+                                                    std::forward<Setting>(setting), std::forward<More>(more)...)) {}
+
+    // A key whose wrapper has a default of its own (an address: the root folder).
+    KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, KeyRequirement requirement)
+    requires std::constructible_from<Wrapper, ConfigCodingKey, KeyRequirement>
+        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(requirement))) {}
+
+    KeyField(KeysCodableItemBase* owner, std::shared_ptr<Wrapper> wrapper) : m_wrapper(std::move(wrapper)) {
+        owner->declareKey(m_wrapper);
+    }
+
+    Wrapper* operator->() const { return m_wrapper.get(); }
+    Wrapper& operator*() const { return *m_wrapper; }
+    const std::shared_ptr<Wrapper>& wrapper() const { return m_wrapper; }
+
+    // The same key and equal values.
+    friend bool operator==(const KeyField& lhs, const KeyField& rhs) { return lhs->isEqual(*rhs); }
+
+private:
+    std::shared_ptr<Wrapper> m_wrapper;
+};
+
+// The field of a plain key wrapper.
+template <class T> using Key = KeyField<KeyWrapper<T>>;
+
+} // namespace vestril::config

@@ -1,0 +1,270 @@
+#pragma once
+
+#include "Configuration/Coding/Decoder.h"
+#include "Configuration/Coding/Encoder.h"
+#include "Configuration/Coding/StandardCoding.h"
+#include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Keys/KeyWrapperBase.h"
+#include "Configuration/Keys/KeysCodableItemBase.h"
+#include "Configuration/Keys/TextArrayStrategy.h"
+#include "Configuration/Variables/ExpressionProtocol.h"
+#include "Configuration/Variables/Populatable.h"
+
+#include <concepts>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vestril::config {
+
+namespace detail {
+
+template <class T> constexpr bool isTextArray = std::is_same_v<T, std::vector<std::string>>;
+
+template <class T> struct MappedItem {
+    using type = void;
+};
+template <class V> struct MappedItem<std::map<std::string, V>> {
+    using type = V;
+};
+template <class V> struct MappedItem<OrderedDictionary<V>> {
+    using type = V;
+};
+
+// Whether a value of type T may hold a populatable value: directly, in a present optional, or in
+// the keys of nested items (alone, in an optional, in an array or as dictionary values).
+// Dictionaries of texts hold none: placeholders are neither recorded nor filled in them.
+template <class T> constexpr bool mayHoldPopulatable() {
+    if constexpr (Populatable<T> || KeysCodable<T>) {
+        return true;
+    } else if constexpr (isOptional<T> || IsVector<T>::value) {
+        return mayHoldPopulatable<typename T::value_type>();
+    } else if constexpr (!std::is_void_v<typename MappedItem<T>::type>) {
+        return KeysCodable<typename MappedItem<T>::type>;
+    } else {
+        return false;
+    }
+}
+
+template <class T>
+void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVisitor& visitor) {
+    if constexpr (Populatable<T>) {
+        visitor(key, populatableVariables(value));
+    } else if constexpr (KeysCodable<T>) {
+        value.forEachPopulatableValue(visitor);
+    } else if constexpr (!mayHoldPopulatable<T>()) {
+        return;
+    } else if constexpr (isOptional<T>) {
+        if (value) {
+            visitPopulatable(*value, key, visitor);
+        }
+    } else if constexpr (IsVector<T>::value) {
+        for (const auto& element : value) {
+            visitPopulatable(element, key, visitor);
+        }
+    } else {
+        for (const auto& entry : value) {
+            visitPopulatable(entry.second, key, visitor);
+        }
+    }
+}
+
+// Equality that looks through optionals, arrays and dictionaries to the element type.
+template <class T> constexpr bool isEqualityComparable() {
+    if constexpr (isOptional<T> || IsVector<T>::value) {
+        return isEqualityComparable<typename T::value_type>();
+    } else if constexpr (!std::is_void_v<typename MappedItem<T>::type>) {
+        return isEqualityComparable<typename MappedItem<T>::type>();
+    } else {
+        return std::equality_comparable<T>;
+    }
+}
+
+} // namespace detail
+
+// One configuration key of an item: its value and default, its presence flags, its key and
+// decoding path, its requirement, and the range or array strategy the item sets. Items hold
+// their wrappers through shared pointers, so copies of an item share the same wrappers.
+//
+// Two reads of the value, kept apart on purpose:
+//  - wrappedValue(): the application's read. The value passes through every registered plugin,
+//    in registration order, on every read (placeholders are filled with the variables of the
+//    moment); nothing is cached and the stored value never changes.
+//  - rawValue(): every read inside the configuration model (inheritance copies, placeholder
+//    records, declared variables, range and after-decoding checks, equality, encoding). A value
+//    stored by the model therefore never carries the variables of the moment it was stored.
+//
+// The condition, variable and inheritable key wrappers derive from it and override decode,
+// encodeIfNeeded and rawValue.
+template <class T> class KeyWrapper : public KeyWrapperBase {
+public:
+    using Value = T;
+
+    KeyWrapper(ConfigCodingKey name, T defaultValue, KeyRequirement requirement, KeySettings settings = {})
+        : KeyWrapperBase(std::move(name), std::move(requirement), settings), m_value(defaultValue),
+          m_initialDefaultValue(std::move(defaultValue)) {}
+
+    // An address key whose default is the file address of the root folder.
+    KeyWrapper(ConfigCodingKey name, KeyRequirement requirement)
+    requires std::same_as<T, Url>
+        : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
+
+    // The application's read: the model's read passed through the plugins.
+    T wrappedValue() const { return throughPlugins(rawValue()); }
+
+    // The stored value passed through the plugins, without what a derived wrapper adds on read.
+    T valueThroughPlugins() const { return throughPlugins(m_value); }
+
+    // The model's read: no plugins.
+    virtual const T& rawValue() const { return m_value; }
+
+    // Stores the value and marks it set.
+    virtual void setValue(T value) {
+        setValueWasSet(true);
+        m_value = std::move(value);
+    }
+
+    // In-place change of the model's value, stored back through setValue.
+    template <class Change> void changeValue(Change&& change) {
+        T value = rawValue();
+        std::forward<Change>(change)(value);
+        setValue(std::move(value));
+    }
+
+    const T& initialDefaultValue() const { return m_initialDefaultValue; }
+    void setInitialDefaultValue(T value) { m_initialDefaultValue = std::move(value); }
+
+    std::set<std::string> expressionVariables() const override {
+        if constexpr (ExpressionValue<T>) {
+            return ExpressionTraits<T>::variables(rawValue());
+        } else {
+            return {};
+        }
+    }
+
+    void resetToDefault() override {
+        m_value = m_initialDefaultValue;
+        setValueWasSet(false);
+    }
+
+    void decode(const KeyedDecodingContainer& container) override {
+        setDecodingPath(container.codingPathText());
+        if constexpr (detail::isTextArray<T>) {
+            if (arrayCodingStrategy()) {
+                auto texts = decodeTextArrayByStrategy(container, name(), requirement().isRequired());
+                if (texts) {
+                    setValue(std::move(*texts));
+                }
+                setWasGivenValueWhileDecoding(texts.has_value());
+                return;
+            }
+        }
+        if (requirement().isRequired()) {
+            if (!container.contains(name())) {
+                throw ConfigurationError::missingValueWithPath(name().stringValue(), decodingPath());
+            }
+            setValue(container.decodeWithTypeMessage<T>(name()));
+            setWasGivenValueWhileDecoding(true);
+        } else if (auto value = container.decodeIfPresentWithTypeMessage<T>(name())) {
+            setValue(std::move(*value));
+            setWasGivenValueWhileDecoding(true);
+        }
+        registerPopulatableVariables();
+    }
+
+    void encodeIfNeeded(KeyedEncodingContainer& container) override {
+        if (requirement().isRequired() || valueWasSet()) {
+            encode(container);
+        }
+    }
+
+    // Writes the key with the model's value; an absent value writes nothing.
+    virtual void encode(KeyedEncodingContainer& container) const {
+        if constexpr (detail::isTextArray<T>) {
+            if (arrayCodingStrategy()) {
+                container.encodePlistValue(encodeTextArrayByStrategy(rawValue()), name());
+                return;
+            }
+        }
+        container.encode(rawValue(), name());
+    }
+
+    // Records the placeholder names of a populatable value (also none), with the decoding path,
+    // in the decoding's context. An absent optional records nothing.
+    virtual void registerPopulatableVariables() const {
+        if constexpr (Populatable<T>) {
+            record(populatableVariables(rawValue()));
+        } else if constexpr (isOptional<T>) {
+            if constexpr (Populatable<typename T::value_type>) {
+                if (const T& value = rawValue()) {
+                    record(populatableVariables(*value));
+                }
+            }
+        }
+    }
+
+    void checkRange() const override {
+        if constexpr (std::is_same_v<T, double>) {
+            checkRealInRange(rawValue());
+        } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+            if (const T& value = rawValue()) {
+                checkRealInRange(*value);
+            }
+        }
+    }
+
+    // Only from a wrapper of the same value type (a derived kind of wrapper included).
+    void copy(const CodableKey& other) override {
+        const auto* source = dynamic_cast<const KeyWrapper<T>*>(&other);
+        if (!source) {
+            throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
+        }
+        setValue(source->rawValue());
+    }
+
+    void forEachPopulatableValue(const PopulatableVisitor& visitor) const override {
+        if constexpr (detail::mayHoldPopulatable<T>()) {
+            detail::visitPopulatable(rawValue(), *this, visitor);
+        }
+    }
+
+    bool isEqual(const CodableKey& other) const override {
+        if constexpr (detail::isEqualityComparable<T>()) {
+            const auto* wrapper = dynamic_cast<const KeyWrapper<T>*>(&other);
+            return wrapper && *this == *wrapper;
+        } else {
+            return this == &other;
+        }
+    }
+
+    // Equal keys (text and integer) and equal values; requirements and flags are not compared.
+    friend bool operator==(const KeyWrapper& lhs, const KeyWrapper& rhs)
+    requires(detail::isEqualityComparable<T>())
+    {
+        return lhs.name() == rhs.name() && lhs.rawValue() == rhs.rawValue();
+    }
+
+private:
+    static T throughPlugins(const T& value) {
+        if constexpr (reachesPlugins<T>()) {
+            return processThroughPlugins(T(value), *plugins());
+        } else {
+            return value;
+        }
+    }
+
+    void record(std::set<std::string> variables) const {
+        if (DecodingContext* context = DecodingContext::current()) {
+            context->populatableRecords.insert({std::move(variables), decodingPath()});
+        }
+    }
+
+    T m_value;
+    T m_initialDefaultValue;
+};
+
+} // namespace vestril::config

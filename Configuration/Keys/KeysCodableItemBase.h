@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Configuration/Coding/PlistValue.h"
+#include "Configuration/Keys/CodableKey.h"
+#include "Configuration/Keys/KeyMap.h"
+#include "Configuration/Keys/KeyRequirement.h"
+
+#include <concepts>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vestril::config {
+
+class Encoder;
+class KeyedDecodingContainer;
+template <class Wrapper> class KeyField;
+
+// What every configuration item has in common: the key wrappers it declares, in declaration order,
+// and the walks over them. Items derive from KeysCodableItem<Item> (KeysCodableItem.h), which
+// adds the decoding run and the default encoding.
+class KeysCodableItemBase {
+public:
+    KeysCodableItemBase() = default;
+    KeysCodableItemBase(const KeysCodableItemBase&) = default;
+    KeysCodableItemBase(KeysCodableItemBase&&) = default;
+    KeysCodableItemBase& operator=(const KeysCodableItemBase&) = default;
+    KeysCodableItemBase& operator=(KeysCodableItemBase&&) = default;
+    virtual ~KeysCodableItemBase() = default;
+
+    // The item's key wrappers in declaration order, two fields with equal keys included.
+    const std::vector<std::shared_ptr<CodableKey>>& declaredKeys() const { return m_keys; }
+
+    // The key map: every key wrapper by key, the later of two with equal keys kept. Built anew
+    // on every call.
+    KeyMap codableKeys() const;
+
+    // Each wrapper's range check and then its requirement, in the map's order; the first failure
+    // passes on unchanged.
+    void validateKeys(const KeyMap& keys) const;
+
+    // Hooks of the decoding run, after the keys passed validation: an item that declares
+    // variables registers them; an item with rules across its keys checks them.
+    virtual void registerDeclaredVariables() const {}
+    virtual void validateAfterDecoding() const {}
+
+    // The path of the dictionary that holds the item's own dictionary (ActionSets[0] for an action
+    // decoded at ActionSets[0].Actions[2]): the first key's decoding path without its last piece.
+    // Empty for an item never decoded.
+    std::string itemCodingPath() const;
+
+    // The placeholder names of the item's text keys; absent-able values, addresses, conditions
+    // and nested items contribute nothing.
+    std::set<std::string> expressionVariables() const;
+
+    // Visits every populatable value of the item in declaration order: texts, addresses and lists
+    // of them, present optionals, and the values of nested items, optional items and arrays of
+    // items, depth first.
+    void forEachPopulatableValue(const PopulatableVisitor& visitor) const;
+
+    // Every placeholder name the item uses anywhere, nested items included.
+    std::set<std::string> allPlaceholderNames() const;
+
+    // Steps of the decoding run after the default item and its container: every key reads its
+    // key in declaration order (the first failure passes on unchanged), then the validation and
+    // the hooks, whose failure becomes `decodingError` at the container's path.
+    void decodeKeys(const KeyedDecodingContainer& container);
+
+    // The default encoding: one dictionary holding every key that is required or was set.
+    PlistValue encodeKeys(const Encoder& encoder) const;
+
+    // Every declared key equal, in order.
+    friend bool operator==(const KeysCodableItemBase& lhs, const KeysCodableItemBase& rhs);
+
+protected:
+    // The requirements, as items write them in their key declarations.
+    static constexpr RequirementType required = RequirementType::required;
+    static constexpr RequirementType optional = RequirementType::optional;
+    static KeyRequirement requiredIfSpecified(std::vector<ConfigCodingKey> keys);
+    static KeyRequirement requiredIfNotSpecified(std::vector<ConfigCodingKey> keys);
+    static KeyRequirement exclude(std::vector<ConfigCodingKey> keys);
+    static KeyRequirement requiredExcluding(std::vector<ConfigCodingKey> keys);
+
+private:
+    template <class Wrapper> friend class KeyField;
+    void declareKey(std::shared_ptr<CodableKey> key) { m_keys.push_back(std::move(key)); }
+
+    std::vector<std::shared_ptr<CodableKey>> m_keys;
+};
+
+template <class T> concept KeysCodable = std::derived_from<T, KeysCodableItemBase>;
+
+} // namespace vestril::config

@@ -1,0 +1,367 @@
+#include "CodingTestPrinters.h"
+#include "KeyTestSupport.h"
+#include "Configuration/Decoding/DecodingSession.h"
+#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Variables/ConditionExpression.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vestril::config::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+KeyedDecodingContainer containerOf(const PlistValue& dictionary, const CodingPath& path = componentPath()) {
+    return Decoder(dictionary, path).keyedContainer();
+}
+
+PlistValue encodedKey(KeyWrapperBase& wrapper) {
+    KeyedEncodingContainer container;
+    wrapper.encodeIfNeeded(container);
+    return container.value();
+}
+
+// The presence flags after each event of a wrapper's life, for an array of texts read with or
+// without the array strategy.
+struct LifecycleRow {
+    const char* event;
+    bool strategy;
+    std::function<void(KeyWrapper<Texts>&)> act;
+    Texts value;
+    bool valueWasSet;
+    bool wasGiven;
+    std::string decodingPath;
+};
+
+class KeyWrapperLifecycle : public testing::TestWithParam<LifecycleRow> {};
+
+std::string eventName(const testing::TestParamInfo<LifecycleRow>& row) {
+    std::string name = row.param.event;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+const std::string itemPath = "Slides[0].Containers[0].Components[1]";
+
+const auto decodeGiven = [](KeyWrapper<Texts>& wrapper) {
+    wrapper.decode(containerOf(dictionaryOf({{"Items", arrayOf({"a", "b"})}})));
+};
+const auto decodeEmpty = [](KeyWrapper<Texts>& wrapper) { wrapper.decode(containerOf(dictionaryOf({}))); };
+
+TEST_P(KeyWrapperLifecycle, setsValueAndFlags) {
+    const LifecycleRow& row = GetParam();
+    KeyWrapper<Texts> wrapper("Items", {"default"}, RequirementType::optional);
+    if (row.strategy) {
+        wrapper.setArrayCodingStrategy(ArrayCodingStrategy::customStringConvertible);
+    }
+    row.act(wrapper);
+    EXPECT_EQ(wrapper.rawValue(), row.value);
+    EXPECT_EQ(wrapper.valueWasSet(), row.valueWasSet);
+    EXPECT_EQ(wrapper.wasGivenValueWhileDecoding(), row.wasGiven);
+    EXPECT_EQ(wrapper.decodingPath(), row.decodingPath);
+    EXPECT_EQ(wrapper.initialDefaultValue(), Texts{"default"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeyWrapperLifecycle,
+    testing::Values(
+        LifecycleRow{"creation", false, [](auto&) {}, {"default"}, false, false, ""},
+        LifecycleRow{"decode, key present", false, decodeGiven, {"a", "b"}, true, true, itemPath},
+        LifecycleRow{"decode, optional key absent", false, decodeEmpty, {"default"}, false, false, itemPath},
+        LifecycleRow{"decode absent after an assignment keeps it", false,
+                     [](auto& w) {
+                         w.setValue({"set"});
+                         decodeEmpty(w);
+                     },
+                     {"set"}, true, false, itemPath},
+        LifecycleRow{"decode absent after a decode keeps the flags", false,
+                     [](auto& w) {
+                         decodeGiven(w);
+                         decodeEmpty(w);
+                     },
+                     {"a", "b"}, true, true, itemPath},
+        LifecycleRow{"strategy, given", true, decodeGiven, {"a", "b"}, true, true, itemPath},
+        LifecycleRow{"strategy, not given", true,
+                     [](auto& w) {
+                         decodeGiven(w);
+                         decodeEmpty(w);
+                     },
+                     {"a", "b"}, true, false, itemPath},
+        LifecycleRow{"assignment", false,
+                     [](auto& w) {
+                         decodeGiven(w);
+                         w.setValue({"new"});
+                     },
+                     {"new"}, true, true, itemPath},
+        LifecycleRow{"in-place change", false, [](auto& w) { w.changeValue([](Texts& v) { v.push_back("more"); }); },
+                     {"default", "more"}, true, false, ""},
+        LifecycleRow{"copy", false,
+                     [](auto& w) {
+                         KeyWrapper<Texts> other("Other", {"copied"}, RequirementType::required);
+                         w.copy(other);
+                     },
+                     {"copied"}, true, false, ""},
+        LifecycleRow{"reset after decode", false,
+                     [](auto& w) {
+                         decodeGiven(w);
+                         w.resetToDefault();
+                     },
+                     {"default"}, false, true, itemPath}),
+    eventName);
+
+TEST(KeyWrapperDecoding, requiredKeyMissingNamesKeyAndItemPath) {
+    KeyWrapper<std::string> text("Text", "", RequirementType::required);
+    EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({}))); }),
+              "Missing required key 'Text' at 'Slides[0].Containers[0].Components[1]'.");
+    EXPECT_FALSE(text.wasGivenValueWhileDecoding());
+    EXPECT_FALSE(text.valueWasSet());
+    EXPECT_EQ(text.decodingPath(), itemPath);
+}
+
+TEST(KeyWrapperDecoding, listCarryingRequirementsDecodeLikeOptional) {
+    KeyWrapper<int> index("Index", 3, KeyRequirement(RequirementType::requiredExcluding, {"Offset"}));
+    index.decode(containerOf(dictionaryOf({})));
+    EXPECT_EQ(index.rawValue(), 3);
+    EXPECT_FALSE(index.wasGivenValueWhileDecoding());
+    EXPECT_TRUE(encodedKey(index).asDictionary()->empty());
+}
+
+TEST(KeyWrapperDecoding, typedDecodingFailurePassesUnchanged) {
+    KeyWrapper<std::string> text("Text", "", RequirementType::required);
+    EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({{"Text", 3}}))); }),
+              "Decoding error at 'Slides[0].Containers[0].Components[1].Text'. The data couldn't be read "
+              "because it isn't in the correct format.\nExpected type: string.");
+    EXPECT_EQ(text.rawValue(), "");
+}
+
+TEST(KeyWrapperDecoding, addressDefaultIsTheRootFolder) {
+    KeyWrapper<Url> address("URL", RequirementType::optional);
+    EXPECT_EQ(address.rawValue().absoluteString(), "file:///");
+    EXPECT_EQ(address.initialDefaultValue(), address.rawValue());
+}
+
+// ---- The array strategy ----
+
+struct StrategyDecodingRow {
+    PlistValue items;
+    bool required;
+    std::optional<Texts> value; // none: not given
+};
+
+class TextArrayStrategyDecoding : public testing::TestWithParam<StrategyDecodingRow> {};
+
+TEST_P(TextArrayStrategyDecoding, keepsEachElementAsItsText) {
+    const auto& row = GetParam();
+    KeyWrapper<Texts> items("Items", {"default"}, row.required ? RequirementType::required : RequirementType::optional,
+                            ArrayCodingStrategy::customStringConvertible);
+    DecodingSession session;
+    items.decode(containerOf(dictionaryOf({{"Items", row.items}})));
+    EXPECT_EQ(items.wasGivenValueWhileDecoding(), row.value.has_value());
+    EXPECT_EQ(items.rawValue(), row.value.value_or(Texts{"default"}));
+    EXPECT_TRUE(session.context().populatableRecords.records.empty()) << "the strategy records no placeholders";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrays, TextArrayStrategyDecoding,
+    testing::Values(StrategyDecodingRow{arrayOf({1, 2}), true, Texts{"1", "2"}},
+                    StrategyDecodingRow{arrayOf({7, -3}), false, Texts{"7", "-3"}},
+                    StrategyDecodingRow{arrayOf({1, 2.5}), true, Texts{"1.0", "2.5"}},
+                    StrategyDecodingRow{arrayOf({0.25, 0.00001}), true, Texts{"0.25", "1e-05"}},
+                    StrategyDecodingRow{arrayOf({"a", "${B}"}), true, Texts{"a", "${B}"}},
+                    StrategyDecodingRow{arrayOf({}), true, Texts{}},
+                    StrategyDecodingRow{arrayOf({"x", 1}), false, std::nullopt},
+                    StrategyDecodingRow{PlistValue("x"), false, std::nullopt}));
+
+TEST(TextArrayStrategyFailures, requiredKeyMixedOrMissingFailsAtTheKeyPath) {
+    KeyWrapper<Texts> items("Items", {}, RequirementType::required, ArrayCodingStrategy::customStringConvertible);
+    EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({{"Items", arrayOf({1, "x"})}}))); }),
+              "Unable to decode or encode the array as [Int], [Real], or [String] at "
+              "Slides[0].Containers[0].Components[1].Items.");
+    EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({{"Items", true}}))); }),
+              "Unable to decode or encode the array as [Int], [Real], or [String] at "
+              "Slides[0].Containers[0].Components[1].Items.");
+    EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({}))); }),
+              "Missing value for key Slides[0].Containers[0].Components[1].Items.");
+    EXPECT_FALSE(items.valueWasSet());
+}
+
+struct StrategyEncodingRow {
+    Texts texts;
+    PlistValue written;
+};
+
+class TextArrayStrategyEncoding : public testing::TestWithParam<StrategyEncodingRow> {};
+
+TEST_P(TextArrayStrategyEncoding, writesIntegersElseRealsElseTexts) {
+    KeyWrapper<Texts> items("Items", {}, RequirementType::required, ArrayCodingStrategy::customStringConvertible);
+    items.setValue(GetParam().texts);
+    EXPECT_EQ(encodedKey(items), dictionaryOf({{"Items", GetParam().written}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrays, TextArrayStrategyEncoding,
+    testing::Values(StrategyEncodingRow{{"1", "2"}, arrayOf({1, 2})},
+                    StrategyEncodingRow{{"+7", "-3"}, arrayOf({7, -3})},
+                    StrategyEncodingRow{{"1.5", "2"}, arrayOf({1.5, 2.0})},
+                    StrategyEncodingRow{{"9223372036854775808"}, arrayOf({9223372036854775808.0})},
+                    StrategyEncodingRow{{"1.5", "x"}, arrayOf({"1.5", "x"})},
+                    StrategyEncodingRow{{" 1"}, arrayOf({" 1"})},
+                    StrategyEncodingRow{{"+-1"}, arrayOf({"+-1"})},
+                    StrategyEncodingRow{{""}, arrayOf({""})},
+                    StrategyEncodingRow{{}, arrayOf({})}));
+
+// ---- Writing back ----
+
+TEST(KeyWrapperEncoding, writesOnlyRequiredOrSetKeys) {
+    KeyWrapper<std::string> required("Text", "default", RequirementType::required);
+    KeyWrapper<std::optional<std::string>> label("Label", std::nullopt, RequirementType::optional);
+    KeyWrapper<bool> flag("IsLarge", false, RequirementType::optional);
+    EXPECT_EQ(encodedKey(required), dictionaryOf({{"Text", "default"}}));
+    EXPECT_EQ(encodedKey(flag), dictionaryOf({}));
+
+    label.decode(containerOf(dictionaryOf({})));
+    EXPECT_EQ(encodedKey(label), dictionaryOf({}));
+    label.decode(containerOf(dictionaryOf({{"Label", "Hello"}})));
+    EXPECT_EQ(encodedKey(label), dictionaryOf({{"Label", "Hello"}}));
+
+    flag.setValue(false);
+    EXPECT_EQ(encodedKey(flag), dictionaryOf({{"IsLarge", false}}));
+    flag.resetToDefault();
+    EXPECT_EQ(encodedKey(flag), dictionaryOf({}));
+
+    label.setValue(std::nullopt);
+    EXPECT_EQ(encodedKey(label), dictionaryOf({})) << "an absent value writes nothing";
+}
+
+// ---- Range ----
+
+struct RangeRow {
+    std::optional<double> value;
+    std::string failure; // empty: passes
+};
+
+class KeyWrapperRange : public testing::TestWithParam<RangeRow> {};
+
+TEST_P(KeyWrapperRange, boundsAreAllowedAndNaNNeverIs) {
+    KeyWrapper<std::optional<double>> width("PercentWidth", GetParam().value, RequirementType::optional,
+                                            ClosedRange{0, 1});
+    width.setDecodingPath("Slides[0]");
+    if (GetParam().failure.empty()) {
+        EXPECT_NO_THROW(width.checkRange());
+    } else {
+        EXPECT_EQ(configurationErrorOf([&] { width.checkRange(); }), GetParam().failure);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeyWrapperRange,
+    testing::Values(RangeRow{0.0, ""}, RangeRow{1.0, ""}, RangeRow{0.5, ""}, RangeRow{std::nullopt, ""},
+                    RangeRow{1.01, "Wrong value 1.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+                    RangeRow{-0.01, "Wrong value -0.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+                    RangeRow{std::nan(""), "Wrong value nan in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+                    RangeRow{std::numeric_limits<double>::infinity(),
+                             "Wrong value inf in allowed range 0.0...1.0 at Slides[0].PercentWidth."}));
+
+TEST(KeyWrapperRangeKinds, plainRealsAreCheckedIntegersAndUnrangedKeysPass) {
+    KeyWrapper<double> alpha("Alpha", std::nan(""), RequirementType::optional, ClosedRange{0, 1});
+    EXPECT_EQ(configurationErrorOf([&] { alpha.checkRange(); }), "Wrong value nan in allowed range 0.0...1.0 at Alpha.");
+    KeyWrapper<int> index("Index", 40, RequirementType::optional, ClosedRange{0, 1});
+    EXPECT_NO_THROW(index.checkRange());
+    KeyWrapper<double> unranged("Size", std::nan(""), RequirementType::optional);
+    EXPECT_NO_THROW(unranged.checkRange());
+}
+
+// ---- Copy and equality ----
+
+// A wrapper of a derived kind over the same value type.
+class DerivedTextWrapper : public KeyWrapper<std::string> {
+public:
+    using KeyWrapper::KeyWrapper;
+};
+
+TEST(KeyWrapperCopy, takesTheValueOfTheSameValueTypeOnly) {
+    KeyWrapper<std::string> text("Text", "", RequirementType::optional);
+    DerivedTextWrapper derived("Title", "from derived", RequirementType::required);
+    text.copy(derived);
+    EXPECT_EQ(text.rawValue(), "from derived");
+    EXPECT_TRUE(text.valueWasSet());
+    EXPECT_EQ(text.requirement(), KeyRequirement(RequirementType::optional)) << "only the value is copied";
+
+    KeyWrapper<int> index("Index", 1, RequirementType::optional);
+    EXPECT_EQ(configurationErrorOf([&] { text.copy(index); }),
+              "Cannot copy Index into Text as they do no have the same Value type.");
+    EXPECT_EQ(text.rawValue(), "from derived");
+}
+
+TEST(KeyWrapperEquality, comparesKeysAndValuesOnly) {
+    KeyWrapper<std::string> a("Text", "x", RequirementType::required);
+    KeyWrapper<std::string> b("Text", "x", RequirementType::optional);
+    b.decode(containerOf(dictionaryOf({{"Text", "x"}})));
+    EXPECT_TRUE(a == b) << "requirements and flags are not compared";
+    EXPECT_TRUE(a.isEqual(b));
+
+    b.setValue("y");
+    EXPECT_FALSE(a == b);
+    KeyWrapper<std::string> otherKey("Title", "x", RequirementType::required);
+    EXPECT_FALSE(a == otherKey);
+    KeyWrapper<std::string> textKey("1", "x", RequirementType::required);
+    KeyWrapper<std::string> integerKey(ConfigCodingKey::fromInt(1), "x", RequirementType::required);
+    EXPECT_FALSE(textKey == integerKey) << "the integer part of the key counts";
+    KeyWrapper<int> otherType("Text", 1, RequirementType::required);
+    EXPECT_FALSE(a.isEqual(otherType));
+}
+
+// ---- Placeholder records and expression variables ----
+
+TEST(KeyWrapperPlaceholderRecords, recordsEveryPopulatableValueWithTheItemPath) {
+    DecodingSession session;
+    const auto container = containerOf(dictionaryOf({{"Text", "Hi ${USER_NAME} ${A}"},
+                                                     {"Plain", "no placeholder"},
+                                                     {"Label", "${B}"},
+                                                     {"URL", "${VESTRIL_DIRECTORY}/logo.png"},
+                                                     {"Tags", arrayOf({"${C}", "x"})},
+                                                     {"Index", 3}}));
+    KeyWrapper<std::string>("Text", "", RequirementType::required).decode(container);
+    KeyWrapper<std::string>("Plain", "", RequirementType::required).decode(container);
+    KeyWrapper<std::optional<std::string>>("Label", std::nullopt, RequirementType::optional).decode(container);
+    KeyWrapper<std::optional<std::string>>("Absent", std::nullopt, RequirementType::optional).decode(container);
+    KeyWrapper<std::optional<Url>>("URL", std::nullopt, RequirementType::optional).decode(container);
+    KeyWrapper<Texts>("Tags", {}, RequirementType::optional).decode(container);
+    KeyWrapper<int>("Index", 0, RequirementType::optional).decode(container);
+    KeyWrapper<std::string>("Again", "Hi ${USER_NAME} ${A}", RequirementType::optional).decode(container);
+
+    using Record = VariablesRecords::Record;
+    EXPECT_EQ(session.context().populatableRecords.records,
+              (std::set<Record>{{{"USER_NAME", "A"}, itemPath},
+                                {{}, itemPath},
+                                {{"B"}, itemPath},
+                                {{"VESTRIL_DIRECTORY"}, itemPath},
+                                {{"C"}, itemPath}}));
+}
+
+TEST(KeyWrapperExpressionVariables, onlyTextsAnswer) {
+    KeyWrapper<std::string> text("Text", "${A} and ${B}", RequirementType::required);
+    KeyWrapper<std::optional<std::string>> label("Label", "${C}", RequirementType::optional);
+    KeyWrapper<std::optional<ConditionExpression>> condition("Condition", ConditionExpression::parse("DD == 1"),
+                                                             RequirementType::optional);
+    KeyWrapper<std::optional<Url>> url("URL", urlFromConfigurationText("https://x/${E}"), RequirementType::optional);
+    EXPECT_EQ(text.expressionVariables(), (std::set<std::string>{"A", "B"}));
+    EXPECT_TRUE(label.expressionVariables().empty());
+    EXPECT_TRUE(condition.expressionVariables().empty());
+    EXPECT_TRUE(url.expressionVariables().empty());
+}
+
+} // namespace
+} // namespace vestril::config::test
