@@ -1,10 +1,22 @@
 #pragma once
 
+#include "Configuration/Books/BookShelf.h"
 #include "Configuration/Decoding/VariablesRecords.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace vestril::config {
+
+// The expression registries (Configuration/Decoding/ExpressionRegistries.h).
+class ConditionExpression;
+template <class T> class ExpressionsBook;
+template <class T> class KeyWrapper;
+using ConditionsBook = ExpressionsBook<ConditionExpression>;
+using VariablesKeyWrapper = KeyWrapper<ExpressionsBook<std::string>>;
+std::shared_ptr<ConditionsBook> makeConditionsBook();
+std::shared_ptr<VariablesKeyWrapper> makeVariablesKeyWrapper();
 
 // The registries that one decoding of the configuration fills and that the rest of the system
 // reads afterwards. A decoding writes into a fresh context of its own (DecodingSession); the
@@ -19,6 +31,20 @@ class DecodingContext {
 public:
     // One record per decoded populatable value.
     VariablesRecords populatableRecords;
+
+    // The colour styles, font styles and API request models, stored by the root decoding and read
+    // through Library when an inheritable key is created.
+    BookShelf modelBooks;
+
+    // The conditions book: the root's named conditions, then the records of the item conditions.
+    std::shared_ptr<ConditionsBook> conditions = makeConditionsBook();
+    // The general "Variables" key wrapper, whose book receives the declared variables.
+    std::shared_ptr<VariablesKeyWrapper> variablesKeyWrapper = makeVariablesKeyWrapper();
+
+    // The number of entries of the root "Slides" array of the file being decoded, set before the
+    // slides themselves decode, so that a slide navigation anywhere in the file is checked
+    // against the slides of that same file.
+    std::size_t slidesCount = 0;
 
     // The context of the decoding running on this thread, or null when none runs.
     static DecodingContext* current();

@@ -1,16 +1,25 @@
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
+#include "Configuration/Decoding/ExpressionRegistries.h"
+#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Variables/ExpressionsBook.h"
+
 #include <atomic>
 
 namespace vestril::config {
 
 namespace {
 
-class EmptyBooks final : public RegisteredExpressionBooks {
+// The registries of the active decoding context, read anew on every call.
+class ContextBooks final : public RegisteredExpressionBooks {
 public:
-    std::map<std::string, ConditionExpression> namedConditions() const override { return {}; }
-    VariableValues namedVariables() const override { return {}; }
-    std::set<std::string> declaredVariables() const override { return {}; }
+    std::map<std::string, ConditionExpression> namedConditions() const override {
+        return ExpressionRegistries::conditions()->models();
+    }
+    VariableValues namedVariables() const override {
+        return ExpressionRegistries::variablesKeyWrapper()->rawValue().models();
+    }
+    std::set<std::string> declaredVariables() const override { return ExpressionRegistries::variableNames(); }
 };
 
 std::atomic<const RegisteredExpressionBooks*>& installedBooks() {
@@ -25,9 +34,12 @@ void installRegisteredExpressionBooks(const RegisteredExpressionBooks* books) {
 }
 
 const RegisteredExpressionBooks& registeredExpressionBooks() {
-    static const EmptyBooks empty;
+    static const ContextBooks contextBooks;
+    if (DecodingContext::current()) {
+        return contextBooks;
+    }
     const RegisteredExpressionBooks* books = installedBooks().load(std::memory_order_acquire);
-    return books ? *books : empty;
+    return books ? *books : contextBooks;
 }
 
 } // namespace vestril::config

@@ -21,12 +21,14 @@ public:
     virtual std::set<std::string> declaredVariables() const = 0;
 };
 
-// Installs the books the checks read from now on; null installs empty books. The caller keeps
-// the object alive while it is installed. Installed while a configuration is decoded, before
-// anything reads them.
+// Books of its own for checks run apart from any configuration (tests, tools); null goes back to
+// the configuration's books. The caller keeps the object alive while it is installed. A decoding
+// running on the calling thread always reads its own books.
 void installRegisteredExpressionBooks(const RegisteredExpressionBooks* books);
 
-// The installed books, or empty books when none are installed.
+// The books the checks read: those of the decoding running on this thread; else the installed
+// ones; else those of the last decoding that succeeded (empty before the first). A decoding that
+// failed is never read.
 const RegisteredExpressionBooks& registeredExpressionBooks();
 
 } // namespace vestril::config

@@ -1,0 +1,285 @@
+#include "CodingTestPrinters.h"
+#include "Configuration/Coding/DecodingFailure.h"
+#include "Configuration/Conditions/ConditionError.h"
+#include "Configuration/Decoding/DecodingSession.h"
+#include "Configuration/Decoding/ExpressionRegistries.h"
+#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Variables/ExpressionsBook.h"
+#include "KeyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vestril::config::test {
+namespace {
+
+ConditionExpression condition(const std::string& text) {
+    return ConditionExpression::parse(text);
+}
+
+PlistValue dictionaryOfTexts(const std::vector<std::pair<std::string, std::string>>& entries) {
+    PlistDictionary dictionary;
+    for (const auto& [key, value] : entries) {
+        dictionary.insertOrAssign(key, PlistValue(value));
+    }
+    return PlistValue(dictionary);
+}
+
+// "decodes", or the message of the ExpressionError the decoding throws.
+template <class Book> std::string decodingOutcome(const PlistValue& value) {
+    try {
+        Book::decode(Decoder(value, {}));
+        return "decodes";
+    } catch (const ExpressionError& error) {
+        return error.message();
+    }
+}
+
+struct WalkRow {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> models;
+    std::string outcome;
+
+    friend void PrintTo(const WalkRow& row, std::ostream* out) { *out << row.what; }
+};
+
+class VariablesBookWalk : public testing::TestWithParam<WalkRow> {};
+
+TEST_P(VariablesBookWalk, refusesOwnNamesAndLoops) {
+    EXPECT_EQ(decodingOutcome<VariablesBook>(dictionaryOfTexts(GetParam().models)), GetParam().outcome)
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VariablesBookWalk,
+    testing::Values(
+        WalkRow{"an empty book", {}, "decodes"},
+        WalkRow{"plain texts and undefined names",
+                {{"GREETING", "Hello ${USER_NAME}"}, {"WHO", "${GREETING}!"}},
+                "decodes"},
+        WalkRow{
+            "a name that uses itself", {{"X", "${X}"}}, "Variable 'X' used within its own initial value."},
+        WalkRow{"a name that uses itself, reached through another",
+                {{"A", "${B}"}, {"B", "<${B}>"}},
+                "Variable 'B' used within its own initial value."},
+        WalkRow{"A to B to A, walked from A",
+                {{"A", "${B}"}, {"B", "${A}"}},
+                "Circular reference involving A. Traceback: 'B \u2192 A \u2192 B'."},
+        WalkRow{"A to B to C to B, walked from A",
+                {{"A", "${B}"}, {"B", "${C}"}, {"C", "${B}"}},
+                "Circular reference involving B. Traceback: 'B \u2192 C \u2192 B \u2192 B'."},
+        WalkRow{"the loop of B and C walked from B, before Z that uses it",
+                {{"Z", "${B}"}, {"B", "${C}"}, {"C", "${B}"}},
+                "Circular reference involving B. Traceback: 'C \u2192 B \u2192 C'."},
+        WalkRow{"two references that meet again are no loop",
+                {{"A", "${B} ${C}"}, {"C", "${B}"}, {"B", "end"}},
+                "decodes"},
+        WalkRow{"a loop not through the first name is found from it",
+                {{"A", "${B}"}, {"B", "${C}"}, {"C", "${D}"}, {"D", "${B}"}},
+                "Circular reference involving B. Traceback: 'B \u2192 C \u2192 D \u2192 B \u2192 B'."}),
+    [](const testing::TestParamInfo<WalkRow>& row) { return "row" + std::to_string(row.index); });
+
+TEST(ConditionsBookWalk, refusesOwnNamesAndLoopsOfConditions) {
+    const std::vector<WalkRow> rows{
+        {"an empty book", {}, "decodes"},
+        {"conditions that test each other",
+         {{"IsA", "IsB && VPN == 'on'"}, {"IsB", "IsA"}},
+         "Circular reference involving IsA. Traceback: 'IsB \u2192 IsA \u2192 IsB'."},
+        {"a condition that tests itself",
+         {{"IsA", "IsA || OTHER == 1"}},
+         "Variable 'IsA' used within its own initial value."},
+        {"IsA using IsB and IsC, and IsC using IsB",
+         {{"IsA", "IsB && IsC"}, {"IsC", "IsB"}, {"IsB", "VPN == 'on'"}},
+         "decodes"},
+    };
+    for (const WalkRow& row : rows) {
+        EXPECT_EQ(decodingOutcome<ConditionsBook>(dictionaryOfTexts(row.models)), row.outcome) << row.what;
+    }
+}
+
+// Every name uses the two before it: walking each path again would take longer than the test.
+TEST(ExpressionsBookWalk, sharedReferencesAreWalkedOnce) {
+    std::vector<std::pair<std::string, std::string>> models{{"V00", "first"}, {"V01", "${V00}"}};
+    char name[8];
+    for (int index = 2; index < 90; ++index) {
+        std::snprintf(name, sizeof name, "V%02d", index);
+        models.emplace_back(name, "${" + models[index - 1].first + "} ${" + models[index - 2].first + "}");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(decodingOutcome<VariablesBook>(dictionaryOfTexts(models)), "decodes");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    models.emplace_back("V90", "${V89} ${V90}");
+    EXPECT_EQ(decodingOutcome<VariablesBook>(dictionaryOfTexts(models)),
+              "Variable 'V90' used within its own initial value.");
+}
+
+TEST(ExpressionsBookDecoding, failuresOfTheValuePassThrough) {
+    EXPECT_THROW(VariablesBook::decode(Decoder(PlistValue("text"), {})), DecodingFailure);
+    EXPECT_THROW(VariablesBook::decode(Decoder(dictionaryOf({{"A", 1}}), {})), DecodingFailure);
+    EXPECT_THROW(ConditionsBook::decode(Decoder(dictionaryOfTexts({{"IsA", "D == 1"}}), {})), ConditionError);
+}
+
+TEST(ExpressionsBookDecoding, aKeyReportsTheBookTypeText) {
+    EXPECT_EQ(plistTypeDescription<VariablesBook>(), "ExpressionsBook<String> (dictionary)");
+    EXPECT_EQ(plistTypeDescription<ConditionsBook>(), "ExpressionsBook<ConditionExpression> (dictionary)");
+
+    const KeyedDecodingContainer root(
+        dictionaryOf({{"Conditions", dictionaryOfTexts({{"IsA", "IsB"}, {"IsB", "IsA"}})}}), {});
+    EXPECT_EQ(
+        configurationErrorOf([&] { root.decodeWithTypeMessage<ConditionsBook>("Conditions"); }),
+        "Decoding error at 'Conditions'. Circular reference involving IsA. Traceback: 'IsB \u2192 IsA \u2192 "
+        "IsB'.\nExpected type: ExpressionsBook<ConditionExpression> (dictionary).");
+
+    const KeyedDecodingContainer general(dictionaryOf({{"Variables", dictionaryOfTexts({{"X", "${X}"}})}}),
+                                         {"General"});
+    EXPECT_EQ(configurationErrorOf([&] { general.decodeWithTypeMessage<VariablesBook>("Variables"); }),
+              "Decoding error at 'General.Variables'. Variable 'X' used within its own initial value."
+              "\nExpected type: ExpressionsBook<String> (dictionary).");
+}
+
+TEST(ExpressionsBookCoding, aDecodedBookWritesItsModelsAndNoRecords) {
+    const PlistValue conditions =
+        dictionaryOfTexts({{"HasVPN", "VPN_STATE == 'connected'"}, {"Ready", "HasVPN"}});
+    ConditionsBook book = ConditionsBook::decode(Decoder(conditions, {}));
+    EXPECT_TRUE(book.registeredExpressions().empty());
+    book.registeredExpressions().insert({condition("HasVPN"), "Slides[0]"});
+
+    const PlistValue written = ConditionsBook::encode(book, Encoder());
+    const ConditionsBook again = ConditionsBook::decode(Decoder(written, {}));
+    EXPECT_EQ(again.models(), book.models()) << xmlOf(written);
+    EXPECT_TRUE(again.registeredExpressions().empty());
+
+    EXPECT_EQ(VariablesBook::encode(VariablesBook(), Encoder()), PlistValue(PlistDictionary()));
+    EXPECT_EQ(VariablesBook::decode(Decoder(PlistValue(PlistDictionary()), {})), VariablesBook());
+}
+
+TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
+    VariablesBook book;
+    EXPECT_TRUE(book.registeredExpressions().insert({"CHOICE", "Slides[0].Containers[0].Components[1]"}));
+    EXPECT_TRUE(book.registeredExpressions().insert({"OTHER", "Slides[0].Containers[0].Components[1]"}));
+    EXPECT_TRUE(book.registeredExpressions().insert({"CHOICE", "Slides[1]"}));
+    EXPECT_FALSE(book.registeredExpressions().insert({"CHOICE", "Slides[0].Containers[0].Components[1]"}));
+    EXPECT_EQ(book.registeredExpressions().size(), 3U);
+
+    ConditionsBook conditions;
+    EXPECT_TRUE(conditions.registeredExpressions().insert({condition("AB == 1"), "ActionSets[0]"}));
+    EXPECT_FALSE(conditions.registeredExpressions().insert({condition("AB == 1"), "ActionSets[0]"}));
+    EXPECT_TRUE(conditions.registeredExpressions().insert({condition("AB == 2"), "ActionSets[0]"}));
+    EXPECT_TRUE(conditions.registeredExpressions().insert({condition("AB == 1"), "ActionSets[1]"}));
+    EXPECT_EQ(conditions.registeredExpressions().size(), 3U);
+}
+
+TEST(ExpressionsBookModels, protocolModelsShowEveryExpression) {
+    const ConditionsBook book({{"Ready", condition("HasVPN && GREETING != ''")}});
+    const ExpressionModels models = book.protocolModels();
+    ASSERT_EQ(models.size(), 1U);
+    EXPECT_EQ(models.at("Ready").variables(), (std::set<std::string>{"GREETING", "HasVPN"}));
+    EXPECT_EQ(models.at("Ready").text(), book.models().at("Ready").text());
+}
+
+// The check after decoding, run inside a decoding whose registries the test sets up.
+class ExpressionsBookCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        ExpressionRegistries::setVariablesKeyWrapper(m_variables);
+        ExpressionRegistries::setConditions(
+            ConditionsBook({{"HasVPN", condition("VPN_STATE == 'connected'")},
+                            {"Ready", condition("HasVPN && GREETING != ''")}}));
+    }
+
+    void defineVariables(VariablesBook::Models models) {
+        m_variables->setValue(VariablesBook(std::move(models)));
+    }
+
+    static std::string checkOutcome(const std::function<void()>& check) {
+        try {
+            check();
+            return "passes";
+        } catch (const ExpressionError& error) {
+            EXPECT_NE(error.as<ExpressionError::UndefinedVariableAtPath>(), nullptr) << error.message();
+            return error.message();
+        }
+    }
+
+    std::string checkVariablesBook() const {
+        return checkOutcome([&] { m_variables->rawValue().validate({"General", "Variables"}); });
+    }
+    static std::string checkConditionsBook() {
+        return checkOutcome([] { ExpressionRegistries::conditions()->validate({"Conditions"}); });
+    }
+
+    DecodingSession m_session;
+    std::shared_ptr<VariablesKeyWrapper> m_variables = makeVariablesKeyWrapper();
+};
+
+TEST_F(ExpressionsBookCheck, emptyBooksPass) {
+    ExpressionRegistries::setConditions(ConditionsBook());
+    EXPECT_EQ(checkVariablesBook(), "passes");
+    EXPECT_EQ(checkConditionsBook(), "passes");
+}
+
+TEST_F(ExpressionsBookCheck, namedVariablesNeedTheirNamesDeclared) {
+    defineVariables({{"GREETING", "Hello ${USER_NAME}"}, {"WHO", "${GREETING}!"}});
+    EXPECT_EQ(checkVariablesBook(),
+              "Undefined variable in expression at 'General.Variables.GREETING'. Use of undefined variable "
+              "'USER_NAME' in condition [ Hello ${USER_NAME} ].");
+
+    ExpressionRegistries::registerVariable("USER_NAME", "General.USER_NAME");
+    EXPECT_EQ(checkVariablesBook(), "passes");
+}
+
+TEST_F(ExpressionsBookCheck, namedExpressionsComeBeforeRecordsAndStopAtTheFirstFailure) {
+    defineVariables({{"WHO", "${NOBODY}"}});
+    ExpressionRegistries::registerVariable("A_${NOPE}", "Slides[0].Containers[0].Components[2]");
+    EXPECT_EQ(
+        checkVariablesBook(),
+        "Undefined variable in expression at 'General.Variables.WHO'. Use of undefined variable 'NOBODY' in "
+        "condition [ ${NOBODY} ].");
+
+    defineVariables({});
+    ExpressionRegistries::registerVariable("A_${NOPE}", "Slides[0].Containers[0].Components[2]");
+    EXPECT_EQ(checkVariablesBook(),
+              "Undefined variable in expression at 'Slides[0].Containers[0].Components[2]'. Use of undefined "
+              "variable 'NOPE' in condition [ A_${NOPE} ].");
+}
+
+TEST_F(ExpressionsBookCheck, conditionsMayUseConditionsVariablesAndDeclaredNames) {
+    defineVariables({{"GREETING", "Hello"}});
+    EXPECT_EQ(
+        checkConditionsBook(),
+        "Undefined variable in expression at 'Conditions.HasVPN'. Use of undefined variable 'VPN_STATE' in "
+        "condition [ VPN_STATE == 'connected' ].");
+
+    ExpressionRegistries::registerVariable("VPN_STATE", "Slides[1].Containers[0].Components[2]");
+    EXPECT_EQ(checkConditionsBook(), "passes");
+    EXPECT_EQ(checkVariablesBook(), "passes");
+}
+
+TEST_F(ExpressionsBookCheck, aNamedVariableMayNotUseANamedCondition) {
+    defineVariables({{"STATUS", "VPN: ${HasVPN}"}});
+    ExpressionRegistries::registerVariable("VPN_STATE", "Slides[0]");
+    EXPECT_EQ(checkVariablesBook(), "Undefined variable in expression at 'General.Variables.STATUS'. Use of "
+                                    "undefined variable 'HasVPN' in "
+                                    "condition [ VPN: ${HasVPN} ].");
+}
+
+TEST_F(ExpressionsBookCheck, recordedConditionsAreCheckedByTheBookThatHoldsThem) {
+    ExpressionRegistries::registerVariable("VPN_STATE", "Slides[0]");
+    ExpressionRegistries::registerVariable("GREETING", "Slides[1]");
+    ExpressionRegistries::registerCondition(condition("Ready && UNKNOWN == 1"), "ActionSets[0]");
+    EXPECT_EQ(checkConditionsBook(), "Undefined variable in expression at 'ActionSets[0]'. Use of undefined "
+                                     "variable 'UNKNOWN' in condition "
+                                     "[ Ready && UNKNOWN == 1.0 ].");
+}
+
+} // namespace
+} // namespace vestril::config::test
