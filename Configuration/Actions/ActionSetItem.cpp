@@ -1,0 +1,13 @@
+#include "Configuration/Actions/ActionSetItem.h"
+
+#include "Configuration/Actions/ActionItem.h"
+
+namespace vestril::config {
+
+ActionSetItemProtocol::ActionSetItemProtocol() = default;
+
+ActionSetItem::ActionSetItem() = default;
+
+TriggeredActionSetItem::TriggeredActionSetItem() = default;
+
+} // namespace vestril::config

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Configuration/Actions/ActionItemProtocol.h"
+
+#include <string>
+
+namespace vestril::config {
+
+// Writes a text to the application's log.
+struct LogAction : ActionKind<LogAction> {
+    static std::string simpleTypeName() { return "Log"; }
+
+    Key<std::string> message{this, "Message", "", required};
+};
+
+} // namespace vestril::config

@@ -1,0 +1,33 @@
+#include "Configuration/Actions/NavigateToSlideAction.h"
+
+#include "Configuration/Coding/ConfigurationError.h"
+#include "Configuration/Decoding/DecodingContext.h"
+
+#include <cstddef>
+
+namespace vestril::config {
+
+NavigateToSlideAction::Jump NavigateToSlideAction::jump() const {
+    if (slideIndex->wasGivenValueWhileDecoding()) {
+        return Jump::index(slideIndex->wrappedValue());
+    }
+    return Jump::offset(slideOffset->wrappedValue());
+}
+
+void NavigateToSlideAction::validateAfterDecoding() const {
+    if (!slideIndex->wasGivenValueWhileDecoding()) {
+        return;
+    }
+    const int index = slideIndex->rawValue();
+    const std::size_t count = DecodingContext::active()->slidesCount;
+    if (index >= 0 && static_cast<std::size_t>(index) < count) {
+        return;
+    }
+    throw ConfigurationError::custom(
+        slideIndex->keyPath(),
+        "When specified, the index (" + std::to_string(index) +
+            ") should be greater than or equal to 0 and lesser than the slides count (" +
+            std::to_string(count) + ").");
+}
+
+} // namespace vestril::config

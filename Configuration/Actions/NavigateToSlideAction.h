@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Configuration/Actions/ActionItemProtocol.h"
+
+#include <string>
+
+namespace vestril::config {
+
+// Moves the main window to the slide at "Index", or by "Offset" slides from the current one
+// (backwards when negative). Exactly one of the two keys is given.
+struct NavigateToSlideAction : ActionKind<NavigateToSlideAction> {
+    // Where the action goes, resolved from the key that was given.
+    struct Jump {
+        enum class Kind { index, offset };
+        Kind kind = Kind::offset;
+        int value = 0;
+
+        static Jump index(int slideIndex) { return {Kind::index, slideIndex}; }
+        static Jump offset(int slideOffset) { return {Kind::offset, slideOffset}; }
+
+        friend bool operator==(const Jump&, const Jump&) = default;
+    };
+
+    static std::string simpleTypeName() { return "NavigateToSlide"; }
+
+    Key<int> slideIndex{this, "Index", 0, requiredExcluding({"Offset"})};
+    Key<int> slideOffset{this, "Offset", 0, requiredExcluding({"Index"})};
+
+    // `index` when "Index" was given in the file, else `offset` (0 for an item never decoded).
+    Jump jump() const;
+
+    // A given "Index" must name one of the slides of the file being decoded.
+    void validateAfterDecoding() const override;
+};
+
+} // namespace vestril::config

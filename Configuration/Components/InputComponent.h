@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Configuration/Coding/ConfigurationEnums.h"
+#include "Configuration/Coding/PlistValue.h"
+#include "Configuration/Components/CheckboxesInput.h"
+#include "Configuration/Components/ListInput.h"
+#include "Configuration/Components/SecureTextInput.h"
+#include "Configuration/Components/TextInput.h"
+
+#include <utility>
+#include <variant>
+
+namespace vestril::config {
+
+class Decoder;
+class Encoder;
+
+// An input component ("Type" "Input"): one of four kinds of field, chosen by "InputType" in the
+// same dictionary.
+class InputComponent {
+public:
+    using Text = TextInput;
+    using SecureText = SecureTextInput;
+    using List = ListInput;
+    using Checkboxes = CheckboxesInput;
+    using InputTypeIdentifier = vestril::config::InputTypeIdentifier;
+    using Distribution = InputDistribution;
+    using Kind = std::variant<TextInput, SecureTextInput, ListInput, CheckboxesInput>;
+
+    explicit InputComponent(Kind kind) : m_kind(std::move(kind)) {}
+
+    const Kind& kind() const { return m_kind; }
+    // The input kind's own item, never the variant.
+    const ComponentItemProtocol& item() const;
+
+    // "InputType" is read with the decoder's own failure (absent, no text, no such kind), which
+    // the enclosing "Components" key reports at its own path; then the kind's item decodes from
+    // the same dictionary.
+    static InputComponent decode(const Decoder& decoder);
+    // The input kind's keys.
+    static PlistValue encode(const InputComponent& input, const Encoder& encoder);
+
+    friend bool operator==(const InputComponent&, const InputComponent&) = default;
+
+private:
+    Kind m_kind;
+};
+
+} // namespace vestril::config

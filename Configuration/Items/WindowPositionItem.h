@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Configuration/Coding/ConfigurationEnums.h"
+#include "Configuration/Keys/KeysCodableItem.h"
+
+#include <string>
+
+namespace vestril::config {
+
+// Where a window sits on its screen: both placements are given, the padding may be left out.
+struct WindowPositionItem : KeysCodableItem<WindowPositionItem> {
+    using Horizontal = WindowPositionHorizontal;
+    using Vertical = WindowPositionVertical;
+
+    static std::string simpleTypeName() { return "WindowPositionItem"; }
+
+    //  field                key            default             requirement
+    Key<Horizontal> horizontal{this, "Horizontal", Horizontal::center, required};
+    Key<Vertical> vertical   {this, "Vertical",   Vertical::center,   required};
+    // Points between the window and the screen edge it is placed against.
+    Key<double> padding      {this, "Padding",    20.0,               optional};
+};
+
+} // namespace vestril::config

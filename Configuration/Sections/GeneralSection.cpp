@@ -1,0 +1,23 @@
+#include "Configuration/Sections/GeneralSection.h"
+
+namespace vestril::config {
+
+std::vector<std::string> GeneralSection::placeholderNames() {
+    std::vector<std::string> names;
+    for (const Placeholders placeholder : allEnumValues<Placeholders>()) {
+        names.emplace_back(rawText(placeholder));
+    }
+    return names;
+}
+
+void GeneralSection::validateAfterDecoding(const CodingPath& codingPath) const {
+    const std::string sectionPath = codingPathDescription(codingPath);
+    variables->changeValue([&](VariablesBook& book) {
+        for (const std::string& name : placeholderNames()) {
+            book.registeredExpressions().insert({name, codingPathDescription(ConfigCodingKey(name), sectionPath)});
+        }
+    });
+    variables->rawValue().validate(appendingKey(codingPath, variables->name()));
+}
+
+} // namespace vestril::config
