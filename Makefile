@@ -19,8 +19,9 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Until the application exists: check the example configuration as the application will read it.
 run: build
-	@$(BUILD_DIR)/tools/vestril-confcheck --help || true
+	@$(BUILD_DIR)/tools/vestril-confcheck examples/Vestril.plist
 
 clean:
 	@rm -rf build

@@ -7,8 +7,12 @@
 
 namespace vestril::config {
 
-const ComponentItemProtocol& InputComponent::item() const {
-    return std::visit([](const auto& input) -> const ComponentItemProtocol& { return input; }, m_kind);
+static_assert(Validatable<TextInput> && Validatable<SecureTextInput> && Validatable<ListInput> &&
+                  Validatable<CheckboxesInput>,
+              "every input kind may carry a validation item of its own");
+
+const InputComponentItemProtocol& InputComponent::item() const {
+    return std::visit([](const auto& input) -> const InputComponentItemProtocol& { return input; }, m_kind);
 }
 
 InputComponent InputComponent::decode(const Decoder& decoder) {

@@ -3,6 +3,7 @@
 #include "Configuration/Coding/ConfigurationEnums.h"
 #include "Configuration/Coding/PlistValue.h"
 #include "Configuration/Components/CheckboxesInput.h"
+#include "Configuration/Components/InputComponentItemProtocol.h"
 #include "Configuration/Components/ListInput.h"
 #include "Configuration/Components/SecureTextInput.h"
 #include "Configuration/Components/TextInput.h"
@@ -31,7 +32,7 @@ public:
 
     const Kind& kind() const { return m_kind; }
     // The input kind's own item, never the variant.
-    const ComponentItemProtocol& item() const;
+    const InputComponentItemProtocol& item() const;
 
     // "InputType" is read with the decoder's own failure (absent, no text, no such kind), which
     // the enclosing "Components" key reports at its own path; then the kind's item decodes from

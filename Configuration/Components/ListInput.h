@@ -1,14 +1,20 @@
 #pragma once
 
-#include "Configuration/Components/ComponentItemProtocol.h"
+#include "Configuration/Components/ChoiceInput.h"
+#include "Configuration/Components/ListInputValidation.h"
 
 #include <string>
 
 namespace vestril::config {
 
-// A pop-up list ("InputType" "List").
-struct ListInput : ComponentKind<ListInput> {
+// A pop-up list ("InputType" "List"); its variable holds the text of the picked item. It declares
+// its "Variable" as soon as that key is read.
+struct ListInput : ChoiceInput<ListInput, ListInputValidation> {
+    using ValidationItem = ListInputValidation;
+
     static std::string simpleTypeName() { return "List"; }
+
+    ListInput() : ChoiceInput(VariableWrapper::singleNameTransform) {}
 };
 
 } // namespace vestril::config

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Configuration/Coding/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
 
 #include <string>
 
 namespace vestril::config {
 
-// A PDF document ("Type" "PDF").
+// A PDF document, local or remote, shown in a page view ("Type" "PDF").
 struct PDFComponent : ComponentKind<PDFComponent> {
     static std::string simpleTypeName() { return "PDF"; }
+
+    //  field                key                   default  requirement
+    // The root folder's address only in an item that was never decoded.
+    Key<Url> fileURL        {this, "URL",                   required};
+    // False: links of the document that open an address do nothing.
+    Key<bool> linksEnabled  {this, "LinksAreEnabled", false, optional};
 };
 
 } // namespace vestril::config

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "Configuration/Components/ComponentItemProtocol.h"
+#include "Configuration/Components/SecureTextInputValidation.h"
+#include "Configuration/Components/TextEntryInput.h"
 
 #include <string>
 
 namespace vestril::config {
 
-// A secure text field ("InputType" "SecureText").
-struct SecureTextInput : ComponentKind<SecureTextInput> {
+// A field that hides what is typed, optionally asked twice ("InputType" "SecureText"); a valid
+// text is published under "Variable" and logged masked.
+struct SecureTextInput : TextEntryInput<SecureTextInput, SecureTextInputValidation> {
+    using ValidationItem = SecureTextInputValidation;
+
     static std::string simpleTypeName() { return "SecureText"; }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Configuration/Components/ComponentItemProtocol.h"
+#include "Configuration/Items/FontItem.h"
 
 #include <string>
 
@@ -9,6 +10,12 @@ namespace vestril::config {
 // A text with clickable links ("Type" "Text").
 struct TextComponent : ComponentKind<TextComponent> {
     static std::string simpleTypeName() { return "Text"; }
+
+    //  field            key                          default       requirement
+    // Placeholders are filled at each read.
+    Key<std::string> text{this, "Text",                    "",           required};
+    // Links in the text are clickable only when the font enables them.
+    FontKey font         {this, "TextFontConfiguration",   std::nullopt, optional, Library::fontStyles};
 };
 
 } // namespace vestril::config

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "Configuration/Components/ComponentItemProtocol.h"
+#include "Configuration/Components/TextEntryInput.h"
+#include "Configuration/Components/TextInputValidation.h"
 
 #include <string>
 
 namespace vestril::config {
 
-// A text field ("InputType" "Text").
-struct TextInput : ComponentKind<TextInput> {
+// A one-line text field ("InputType" "Text"); a valid text is published in clear under "Variable".
+struct TextInput : TextEntryInput<TextInput, TextInputValidation> {
+    using ValidationItem = TextInputValidation;
+
     static std::string simpleTypeName() { return "Text"; }
 };
 

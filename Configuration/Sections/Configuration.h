@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Configuration/Actions/ActionItem.h"
 #include "Configuration/Actions/ActionSetItem.h"
 #include "Configuration/Books/Book.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/PlistValue.h"
+#include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"
 #include "Configuration/Items/SlideItem.h"

@@ -92,13 +92,13 @@ TEST(APIRequestItem, itsIdentifierIsARandomVersionFourIdentifier) {
 struct RequestFailureRow {
     PlistValue models;
     std::string message;
+    friend void PrintTo(const RequestFailureRow& row, std::ostream* out) { *out << oneLine(row.models); }
 };
 
 class RequestModelsFailure : public testing::TestWithParam<RequestFailureRow> {};
 
 TEST_P(RequestModelsFailure, showsTheExactMessage) {
-    EXPECT_EQ(miniRootErrorOf(rootWithModels(GetParam().models)), GetParam().message)
-        << xmlOf(GetParam().models);
+    EXPECT_EQ(miniRootErrorOf(rootWithModels(GetParam().models)), GetParam().message);
 }
 
 const std::string bookType = "\nExpected type: Book<APIRequestItem> (dictionary).";
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Decoding error at 'APIRequests.Models'. APIRequestItem B has an undefined parent Z" + bookType},
         RequestFailureRow{PlistValue("Base"),
                           "Decoding error at 'APIRequests.Models'. " + wrongFormat + bookType}),
-    [](const testing::TestParamInfo<RequestFailureRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 TEST(APIRequestModels, aModelTakesEveryKeyItDoesNotGiveWholeFromItsParent) {
     const MiniRoot root = decodeMiniRoot(rootWithModels(dictionaryOf(
@@ -241,11 +241,11 @@ TEST(APIRequestPlaceholders, areRecordedInTextsAndBodiesButNotInDictionariesOfTe
     EXPECT_EQ(recorded, (std::set<std::string>{"ITEM", "X"}));
 }
 
-class BodyKinds : public testing::TestWithParam<PlistValue> {};
+class BodyKinds : public testing::TestWithParam<PlistParam> {};
 
 TEST_P(BodyKinds, decodeToTheirOwnKindAndWriteBackUnchanged) {
-    const BodyItem body = Coding<BodyItem>::decode(Decoder(GetParam()));
-    EXPECT_EQ(xmlOf(BodyItem::encode(body, Encoder())), xmlOf(GetParam()));
+    const BodyItem body = Coding<BodyItem>::decode(Decoder(GetParam().value));
+    EXPECT_EQ(xmlOf(BodyItem::encode(body, Encoder())), xmlOf(GetParam().value));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BodyKinds,
@@ -253,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BodyKinds,
                                          PlistValue(2.5), arrayOf({"a", 1, false, 0.5}),
                                          dictionaryOf({{"user", dictionaryOf({{"name", "${USER_NAME}"},
                                                                               {"ids", arrayOf({1, 2})}})},
-                                                       {"active", true}})));
+                                                       {"active", true}})),
+                         rowName);
 
 TEST(BodyItem, takesTheFirstKindThatFitsInItsOrder) {
     EXPECT_TRUE(std::holds_alternative<bool>(Coding<BodyItem>::decode(Decoder(PlistValue(false))).value()));

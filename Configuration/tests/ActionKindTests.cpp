@@ -18,10 +18,10 @@ const std::string kindError =
 
 const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
-class ActionKindError : public testing::TestWithParam<PlistValue> {};
+class ActionKindError : public testing::TestWithParam<PlistParam> {};
 
 TEST_P(ActionKindError, listsTheNineteenKindsAtTheActionsPath) {
-    EXPECT_EQ(secondActionErrorOf(GetParam()), kindError) << xmlOf(GetParam());
+    EXPECT_EQ(secondActionErrorOf(GetParam().value), kindError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(dictionaryOf({{"Message", "no type"}}), dictionaryOf({{"Type", "log"}, {"Message", "m"}}),
                     dictionaryOf({{"Type", "SaveInput"}}), dictionaryOf({{"Type", "CloseOpenWindow"}}),
                     dictionaryOf({{"Type", "Log "}, {"Message", "m"}}), dictionaryOf({{"Type", 3}}),
-                    dictionaryOf({{"Type", arrayOf({"Log"})}})));
+                    dictionaryOf({{"Type", arrayOf({"Log"})}})),
+    rowName);
 
 TEST(ActionKind, anActionThatIsNoDictionaryFailsAtTheActionsArray) {
     EXPECT_EQ(secondActionErrorOf("Log"),
@@ -138,12 +139,13 @@ TEST(ActionKind, aConditionIsParsedButItsNamesAreNotCheckedWhileDecoding) {
 struct WrongValueRow {
     PlistValue action;
     std::string message;
+    friend void PrintTo(const WrongValueRow& row, std::ostream* out) { *out << oneLine(row.action); }
 };
 
 class ActionWrongValue : public testing::TestWithParam<WrongValueRow> {};
 
 TEST_P(ActionWrongValue, failsAtTheKeysPathWithItsTypeText) {
-    EXPECT_EQ(secondActionErrorOf(GetParam().action), GetParam().message) << xmlOf(GetParam().action);
+    EXPECT_EQ(secondActionErrorOf(GetParam().action), GetParam().message);
 }
 
 const std::string at = "Decoding error at 'ActionSets[0].Actions[1].";
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Actions", arrayOf({dictionaryOf({{"Title", "a"}, {"Trigger", "A"}}),
                                                          dictionaryOf({{"Title", "b"}})})}}),
                       "Missing required key 'Trigger' at 'ActionSets[0].Actions[1].Actions[1]'."}),
-    [](const testing::TestParamInfo<WrongValueRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 TEST(ActionKind, optionalKeysKeepTheirDefaults) {
     const auto clipboard = decodeAction(dictionaryOf({{"Type", "CopyToClipboard"}, {"Text", "t"}}));
@@ -241,14 +243,14 @@ TEST(ActionKind, givenValuesAreKeptAsWritten) {
 struct DeclaredRow {
     PlistValue action;
     std::vector<Declared> declared;
+    friend void PrintTo(const DeclaredRow& row, std::ostream* out) { *out << oneLine(row.action); }
 };
 
 class ActionDeclaredVariables : public testing::TestWithParam<DeclaredRow> {};
 
 TEST_P(ActionDeclaredVariables, areRegisteredWithTheActionsPath) {
     const PlistValue log = dictionaryOf({{"Type", "Log"}, {"Message", "first"}});
-    EXPECT_EQ(decodeMiniRoot(rootWithActions({log, GetParam().action})).declared, GetParam().declared)
-        << xmlOf(GetParam().action);
+    EXPECT_EQ(decodeMiniRoot(rootWithActions({log, GetParam().action})).declared, GetParam().declared);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"user_name", secondActionPath}}},
         DeclaredRow{dictionaryOf({{"Type", "UpdateVariable"}, {"Variable", "USER_NAME "}, {"NewValue", "x"}}),
                     {{"USER_NAME ", secondActionPath}}}),
-    [](const testing::TestParamInfo<DeclaredRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 class UpdatingAPlaceholder : public testing::TestWithParam<std::string> {};
 
@@ -293,7 +295,8 @@ TEST_P(UpdatingAPlaceholder, isRefusedWithoutAFinalFullStop) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, UpdatingAPlaceholder,
                          testing::Values("VESTRIL_DIRECTORY", "USER_NAME", "CURRENT_SLIDE_INDEX",
-                                         "DEVICE_BATTERY_IS_FULLY_CHARGED", "OS_VERSION"));
+                                         "DEVICE_BATTERY_IS_FULLY_CHARGED", "OS_VERSION"),
+                         rowName);
 
 // A slide navigation in a file with that many slides.
 struct NavigationRow {
@@ -301,6 +304,9 @@ struct NavigationRow {
     std::size_t slidesCount;
     std::optional<NavigateToSlideAction::Jump> jump;
     std::string message;
+    friend void PrintTo(const NavigationRow& row, std::ostream* out) {
+        *out << oneLine(row.keys) << " with " << row.slidesCount << " slides";
+    }
 };
 
 class SlideNavigation : public testing::TestWithParam<NavigationRow> {};
@@ -328,7 +334,8 @@ const std::string oneOfTheKeys =
 std::string indexError(int index, std::size_t count) {
     return "Decoding error at 'ActionSets[0].Actions[1]'. Error at 'ActionSets[0].Actions[1].Index'. When "
            "specified, the index (" +
-           std::to_string(index) + ") should be greater than or equal to 0 and lesser than the slides count (" +
+           std::to_string(index) +
+           ") should be greater than or equal to 0 and lesser than the slides count (" +
            std::to_string(count) + ").";
 }
 
@@ -347,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NavigationRow{dictionaryOf({{"Index", -1}}), 5, std::nullopt, indexError(-1, 5)},
                     NavigationRow{dictionaryOf({{"Index", "1"}}), 5, std::nullopt,
                                   at + "Index'. " + wrongFormat + "\nExpected type: integer (number)."}),
-    [](const testing::TestParamInfo<NavigationRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 // The slides of the file: the first one has a button whose click navigates.
 PlistValue slidesWithNavigatingButton(const PlistValue& navigationKeys, std::size_t slidesCount) {

@@ -42,13 +42,13 @@ TEST(ActionSet, keepsItsActionsInOrderWithItsConditionAndFailureRule) {
 struct SetFailureRow {
     PlistValue set;
     std::string message;
+    friend void PrintTo(const SetFailureRow& row, std::ostream* out) { *out << oneLine(row.set); }
 };
 
 class ActionSetFailure : public testing::TestWithParam<SetFailureRow> {};
 
 TEST_P(ActionSetFailure, namesTheSetOrItsKey) {
-    EXPECT_EQ(configurationErrorOf([&] { decodeOnClick(GetParam().set); }), GetParam().message)
-        << xmlOf(GetParam().set);
+    EXPECT_EQ(configurationErrorOf([&] { decodeOnClick(GetParam().set); }), GetParam().message);
 }
 
 const std::string onClick = "Slides[0].Containers[0].Components[1].OnClick";
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Actions", arrayOf({dictionaryOf({{"Type", "LogoutUser"}}),
                                                          dictionaryOf({{"Type", "ExecuteCommand"}})})}}),
                       "Missing required key 'Command' at '" + onClick + ".Actions[1]'."}),
-    [](const testing::TestParamInfo<SetFailureRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 TEST(TriggeredActionSet, needsItsTriggersAndMayHaveNone) {
     const PlistValue withoutTriggers = dictionaryOf({{"Type", "Parallel"}, {"Actions", arrayOf({})}});

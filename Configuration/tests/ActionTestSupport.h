@@ -26,6 +26,39 @@
 
 namespace vestril::config::test {
 
+// A property-list value on one line (its XML body without the document around it), for the
+// parameters of table tests.
+inline std::string oneLine(const PlistValue& value) {
+    const std::string xml = xmlOf(value);
+    const std::string open = "<plist version=\"1.0\">";
+    const std::size_t begin = xml.find(open);
+    const std::size_t end = xml.rfind("</plist>");
+    const std::string body = begin == std::string::npos || end == std::string::npos
+                           ? xml
+                           : xml.substr(begin + open.size(), end - begin - open.size());
+    // Only the layout between elements goes; a line break inside a text stays.
+    std::string compact;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const bool layout =
+            body[i] == '\t' ||
+            (body[i] == '\n' && (i + 1 == body.size() || body[i + 1] == '\t' || body[i + 1] == '<'));
+        if (!layout) {
+            compact += body[i];
+        }
+    }
+    return compact;
+}
+
+// A property-list value as the parameter of a table test.
+struct PlistParam {
+    PlistParam(PlistValue plist) : value(std::move(plist)) {}
+    PlistValue value;
+    friend void PrintTo(const PlistParam& param, std::ostream* out) { *out << oneLine(param.value); }
+};
+
+// Table rows are named by their position.
+inline constexpr auto rowName = [](const auto& info) { return "row" + std::to_string(info.index); };
+
 // A variable an item declared, with the path of the dictionary that declared it.
 struct Declared {
     std::string name;

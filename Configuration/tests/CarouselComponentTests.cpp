@@ -15,7 +15,7 @@ namespace {
 using Keys = std::initializer_list<std::pair<std::string, PlistValue>>;
 
 PlistValue textPage() {
-    return dictionaryOf({{"Type", "Text"}});
+    return dictionaryOf({{"Type", "Text"}, {"Text", "Page"}});
 }
 
 PlistValue carousel(std::initializer_list<PlistValue> pages, Keys keys = {}) {

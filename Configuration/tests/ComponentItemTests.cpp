@@ -61,17 +61,18 @@ TEST_P(ComponentKinds, mapEachTextToTheKindOfTheSameName) {
 // "Button" comes before "Web" among the texts, after it among the kinds.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ComponentKinds,
-    testing::Values(KindRow{"Text", dictionaryOf({{"Type", "Text"}}), 0},
-                    KindRow{"Image", dictionaryOf({{"Type", "Image"}}), 1},
-                    KindRow{"Web", dictionaryOf({{"Type", "Web"}}), 2},
+    testing::Values(KindRow{"Text", dictionaryOf({{"Type", "Text"}, {"Text", "Welcome"}}), 0},
+                    KindRow{"Image", dictionaryOf({{"Type", "Image"}, {"URL", "/logo.png"}}), 1},
+                    KindRow{"Web", dictionaryOf({{"Type", "Web"}, {"URL", "https://example.com"}}), 2},
                     KindRow{"Button", dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}}), 3},
                     KindRow{"Spacer", dictionaryOf({{"Type", "Spacer"}}), 4},
                     KindRow{"AppMonitor", dictionaryOf({{"Type", "AppMonitor"}}), 5},
-                    KindRow{"PDF", dictionaryOf({{"Type", "PDF"}}), 6},
-                    KindRow{"Video", dictionaryOf({{"Type", "Video"}}), 7},
-                    KindRow{"Input", dictionaryOf({{"Type", "Input"}, {"InputType", "Text"}}), 8},
+                    KindRow{"PDF", dictionaryOf({{"Type", "PDF"}, {"URL", "/guide.pdf"}}), 6},
+                    KindRow{"Video", dictionaryOf({{"Type", "Video"}, {"URL", "/intro.mp4"}}), 7},
+                    KindRow{"Input",
+                            dictionaryOf({{"Type", "Input"}, {"InputType", "Text"}, {"Variable", "name"}}), 8},
                     KindRow{"Carousel",
-                            dictionaryOf({{"Type", "Carousel"}, {"Components", arrayOf({dictionaryOf({{"Type", "Text"}})})}}),
+                            dictionaryOf({{"Type", "Carousel"}, {"Components", arrayOf({dictionaryOf({{"Type", "Spacer"}})})}}),
                             9}),
     [](const testing::TestParamInfo<KindRow>& row) { return std::string(row.param.type); });
 
@@ -79,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
     const auto components = decodeComponents(
-        {dictionaryOf({{"Type", "Text"}, {"URL", "ignored"}}),
+        {dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}, {"URL", "ignored"}}),
          dictionaryOf({{"Type", "Image"},
+                       {"URL", "/logo.png"},
                        {"Margins", dictionaryOf({{"Top", 4}})},
                        {"Border", dictionaryOf({{"Edge", "Bottom"}})},
                        {"Condition", "CURRENT_SLIDE_INDEX == 1"}})});
@@ -100,7 +102,7 @@ TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
     ASSERT_TRUE(dressed.condition->rawValue());
     EXPECT_EQ(dressed.condition->rawValue()->variables(), (std::set<std::string>{"CURRENT_SLIDE_INDEX"}));
 
-    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()), dictionaryOf({}))
+    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()), dictionaryOf({{"Text", "Hello"}}))
         << "a component writes its item's keys, without \"Type\"";
 }
 
@@ -144,8 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
     const auto components = decodeComponents(
-        {dictionaryOf({{"Type", "Input"}, {"InputType", "SecureText"}, {"Margins", dictionaryOf({{"Left", 2}})}}),
-         dictionaryOf({{"Type", "Input"}, {"InputType", "Checkboxes"}})});
+        {dictionaryOf({{"Type", "Input"},
+                       {"InputType", "SecureText"},
+                       {"Variable", "password"},
+                       {"Margins", dictionaryOf({{"Left", 2}})}}),
+         dictionaryOf({{"Type", "Input"}, {"InputType", "Checkboxes"}, {"Variable", "consent"}, {"Items", arrayOf({})}})});
     const auto* secure = components[0].as<InputComponent>();
     ASSERT_NE(secure, nullptr);
     ASSERT_TRUE(std::holds_alternative<SecureTextInput>(secure->kind()));

@@ -23,13 +23,12 @@ PlistValue app(const std::string& name) {
     return dictionaryOf({{"Type", "Application"}, {"Name", name}, {"Installer", "Jamf"}});
 }
 
-class MonitorKindError : public testing::TestWithParam<PlistValue> {};
+class MonitorKindError : public testing::TestWithParam<PlistParam> {};
 
 TEST_P(MonitorKindError, listsTheTwoKindsAtTheEntrysPath) {
-    EXPECT_EQ(miniRootErrorOf(rootWithMonitors({GetParam()})),
+    EXPECT_EQ(miniRootErrorOf(rootWithMonitors({GetParam().value})),
               "Decoding error at 'Monitoring.Monitors[0]'. Missing required key 'Type' or wrong value. "
-              "Expected type: string | Possible values: 'Application', 'File'.")
-        << xmlOf(GetParam());
+              "Expected type: string | Possible values: 'Application', 'File'.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,18 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                     dictionaryOf({{"Type", "application"}, {"Name", "E"}, {"Installer", "Jamf"}}),
                     dictionaryOf({{"Type", "App"}, {"Name", "E"}, {"Installer", "Jamf"}}),
                     dictionaryOf({{"Type", "Application "}, {"Name", "E"}, {"Installer", "Jamf"}}),
-                    dictionaryOf({{"Type", 1}, {"Path", "/tmp/f"}})));
+                    dictionaryOf({{"Type", 1}, {"Path", "/tmp/f"}})),
+    rowName);
 
 struct MonitorFailureRow {
     PlistValue monitor;
     std::string message;
+    friend void PrintTo(const MonitorFailureRow& row, std::ostream* out) { *out << oneLine(row.monitor); }
 };
 
 class MonitorFailure : public testing::TestWithParam<MonitorFailureRow> {};
 
 TEST_P(MonitorFailure, namesTheSecondMonitorOrItsKey) {
-    EXPECT_EQ(miniRootErrorOf(rootWithMonitors({app("First"), GetParam().monitor})), GetParam().message)
-        << xmlOf(GetParam().monitor);
+    EXPECT_EQ(miniRootErrorOf(rootWithMonitors({app("First"), GetParam().monitor})), GetParam().message);
 }
 
 const std::string second = "Monitoring.Monitors[1]";
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
             dictionaryOf({{"Type", "File"}, {"Path", "/p"}, {"Condition", "D == 1"}}),
             "Decoding error at '" + second +
                 ".Condition'. Invalid variable name or element: \"D\".\nExpected type: string."}),
-    [](const testing::TestParamInfo<MonitorFailureRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 TEST(MonitoringSection, monitorsThatAreNoArrayFailAtTheKey) {
     EXPECT_EQ(miniRootErrorOf(dictionaryOf({{"Monitoring", dictionaryOf({{"Monitors", dictionaryOf({})}})}})),
@@ -162,6 +162,7 @@ TEST(MonitorItems, keepTheKeysGiven) {
 struct StateVariableRow {
     std::string name;
     std::string variable;
+    friend void PrintTo(const StateVariableRow& row, std::ostream* out) { *out << "'" << row.name << "'"; }
 };
 
 class InstallationStateVariable : public testing::TestWithParam<StateVariableRow> {};
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, InstallationStateVariable,
                                          StateVariableRow{"tab\there", "TAB\tHERE_INSTALLATION_STATE"},
                                          // No locale: the Turkish dotless rule does not apply.
                                          StateVariableRow{"istanbul", "ISTANBUL_INSTALLATION_STATE"},
-                                         StateVariableRow{"straße", "STRASSE_INSTALLATION_STATE"}));
+                                         StateVariableRow{"straße", "STRASSE_INSTALLATION_STATE"}),
+                         rowName);
 
 TEST(InstallationStateVariable, isDeclaredWhateverGenerateVariableSays) {
     PlistDictionary quiet = *app("Silent App").asDictionary();

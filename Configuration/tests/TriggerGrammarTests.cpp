@@ -57,6 +57,7 @@ struct AcceptedRow {
     std::string text;
     Parsed parsed;
     std::string textForm;
+    friend void PrintTo(const AcceptedRow& row, std::ostream* out) { *out << row.text; }
 };
 
 class TriggerText : public testing::TestWithParam<AcceptedRow> {};
@@ -91,11 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptedRow{"Every(2.5)", {everySecond, "2.5"}, "Every(2.5)"},
                     AcceptedRow{"Every(abc)", {everySecond, "abc"}, "Every(abc)"},
                     AcceptedRow{"Every(-1)", {everySecond, "-1"}, "Every(-1)"}),
-    [](const testing::TestParamInfo<AcceptedRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 struct RefusedRow {
     PlistValue trigger;
     std::string message;
+    friend void PrintTo(const RefusedRow& row, std::ostream* out) { *out << oneLine(row.trigger); }
 };
 
 class RefusedTrigger : public testing::TestWithParam<RefusedRow> {};
@@ -120,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "The regular expression pattern '[' at 'ActionSets[1].Triggers[1]' is invalid."},
         RefusedRow{5, "Decoding error at 'ActionSets[1].Triggers[1]'. The data couldn't be read because it "
                       "isn't in the correct format.\nExpected type: string."}),
-    [](const testing::TestParamInfo<RefusedRow>& row) { return "row" + std::to_string(row.index); });
+    rowName);
 
 TEST(TriggerGrammar, triggersThatAreNoArrayFailAtTheKey) {
     EXPECT_EQ(miniRootErrorOf(rootWithSecondSetTriggers("Launch")),

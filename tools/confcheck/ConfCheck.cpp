@@ -15,7 +15,7 @@ std::string usage() {
     for (const auto& command : commands()) {
         std::string left(command.option);
         if (!command.argumentsHelp.empty()) {
-            left += " " + std::string(command.argumentsHelp);
+            left += (left.empty() ? "" : " ") + std::string(command.argumentsHelp);
         }
         rows.emplace_back(left, command.summary);
     }
@@ -47,6 +47,12 @@ int run(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     for (const auto& command : commands()) {
         if (command.option == option) {
             return command.run(Arguments(arguments.begin() + 1, arguments.end()), out, err);
+        }
+    }
+    // A first argument that is no option goes, with the others, to the command without one.
+    for (const auto& command : commands()) {
+        if (command.option.empty() && !option.starts_with("-")) {
+            return command.run(arguments, out, err);
         }
     }
     return usageError(err, "unknown command '" + option + "'");

@@ -15,7 +15,8 @@ inline constexpr int exitFailure = 1;
 inline constexpr int exitUsage = 64;
 
 // One command of the checker. It gets the arguments after its option and writes to the given
-// streams, so that tests run it in-process.
+// streams, so that tests run it in-process. The command with an empty option gets every argument
+// of a command line whose first argument is no option.
 struct Command {
     std::string_view option;
     std::string_view argumentsHelp;

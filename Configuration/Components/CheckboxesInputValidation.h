@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Configuration/Components/InputComponentItemProtocol.h"
+
+namespace vestril::config {
+
+// With it, checkboxes are valid only while every box is ticked; an empty dictionary is enough.
+struct CheckboxesInputValidation : ValidationItemProtocol, ItemKeysCoding<CheckboxesInputValidation> {};
+
+} // namespace vestril::config

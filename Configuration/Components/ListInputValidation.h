@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Configuration/Components/InputComponentItemProtocol.h"
+
+#include <string>
+
+namespace vestril::config {
+
+// With it, a list is invalid until the user picks one of its items; it gets no first value.
+struct ListInputValidation : ValidationItemProtocol, ItemKeysCoding<ListInputValidation> {
+    //  field                  key                default  requirement
+    // The pop-up's first, disabled entry, shown until an item is picked.
+    Key<std::string> instruction{this, "Instruction", "",      required};
+};
+
+} // namespace vestril::config

@@ -1,0 +1,239 @@
+#include "Configuration/Sections/Configuration.h"
+
+#include "Configuration/Books/Library.h"
+#include "Configuration/Coding/PlistReader.h"
+#include "Configuration/Coding/StandardCoding.h"
+#include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Decoding/DecodingSession.h"
+#include "Configuration/Decoding/ExpressionRegistries.h"
+#include "Configuration/Variables/ExpressionError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace vestril::config {
+
+namespace {
+
+const ConfigCodingKey slidesKey("Slides");
+const ConfigCodingKey menuBarSlideKey("MenuBarSlide");
+const ConfigCodingKey sideContainerKey("SideContainer");
+const ConfigCodingKey conditionsKey("Conditions");
+const ConfigCodingKey colorStylesKey("ColorStyles");
+const ConfigCodingKey fontStylesKey("FontStyles");
+const ConfigCodingKey actionSetsKey("ActionSets");
+
+// The value of an optional top-level key, or the section's default when the file has none.
+template <class T> T decodeOrDefault(const KeyedDecodingContainer& container, const ConfigCodingKey& key) {
+    if (auto value = container.decodeIfPresentWithTypeMessage<T>(key)) {
+        return std::move(*value);
+    }
+    return T();
+}
+
+// Every model under its name, whole. Written here because a book has no encoding of its own.
+template <class Model> PlistValue encodeBook(const Book<Model>& book, const CodingPath& path) {
+    KeyedEncodingContainer container(path);
+    for (const auto& [name, model] : book.models()) {
+        container.encode(model, ConfigCodingKey(name));
+    }
+    return container.value();
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+    const auto unreadable = [&] {
+        return ConfigurationError::unexpectedError("Unable to read the configuration file at '" + path.string() +
+                                                   "': " + std::strerror(errno) + ".");
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        throw unreadable();
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, count);
+    }
+    if (std::ferror(file.get())) {
+        throw unreadable();
+    }
+    return bytes;
+}
+
+template <class Model>
+std::optional<Model> styleNamed(LibraryBook which, const std::string& name) {
+    const auto book = Library::current().book<Model>(which);
+    if (book->empty()) {
+        return std::nullopt;
+    }
+    if (const Model* model = book->model(name)) {
+        return *model;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<ConfigCodingKey>& Configuration::keys() {
+    static const std::vector<ConfigCodingKey> keys{
+        AdminSection::sectionKey(),   InputSection::sectionKey(),      fontStylesKey,
+        colorStylesKey,               NavigationSection::sectionKey(), AppTerminationSection::sectionKey(),
+        GeneralSection::sectionKey(), WindowSection::sectionKey(),     slidesKey,
+        menuBarSlideKey,              sideContainerKey,                conditionsKey,
+        MonitoringSection::sectionKey(), APIRequestsSection::sectionKey(), actionSetsKey};
+    return keys;
+}
+
+Configuration Configuration::retrieve(const std::filesystem::path& path) {
+    return decodeAndPublish(PlistReader::read(readFileBytes(path)));
+}
+
+Configuration Configuration::decodeAndPublish(const PlistValue& root) {
+    return DecodingSession::decodeAndPublish([&] { return decode(Decoder(root)); });
+}
+
+Configuration Configuration::decode(const Decoder& decoder) {
+    DecodingContext* context = DecodingContext::current();
+    if (!context) {
+        throw std::logic_error("the configuration decodes inside a decoding session");
+    }
+    context->populatableRecords = VariablesRecords();
+    Configuration configuration;
+    const KeyedDecodingContainer container = decoder.keyedContainer();
+
+    configuration.colorStyles =
+        *Library::store(Library::colorStyles, decodeOrDefault<Book<ColorItem>>(container, colorStylesKey));
+    // Font styles may name the colour styles stored above.
+    configuration.fontStyles =
+        *Library::store(Library::fontStyles, decodeOrDefault<Book<FontItem>>(container, fontStylesKey));
+
+    configuration.general = decodeOrDefault<GeneralSection>(container, GeneralSection::sectionKey());
+    ExpressionRegistries::setVariablesKeyWrapper(configuration.general.variables.wrapper());
+
+    configuration.conditions = decodeOrDefault<ConditionsBook>(container, conditionsKey);
+    ExpressionRegistries::setConditions(configuration.conditions);
+
+    configuration.apiRequests = decodeOrDefault<APIRequestsSection>(container, APIRequestsSection::sectionKey());
+    Library::store(Library::apiRequests, configuration.apiRequests.models->rawValue());
+
+    configuration.admin = decodeOrDefault<AdminSection>(container, AdminSection::sectionKey());
+    configuration.input = decodeOrDefault<InputSection>(container, InputSection::sectionKey());
+    configuration.navigation = decodeOrDefault<NavigationSection>(container, NavigationSection::sectionKey());
+    configuration.appTermination =
+        decodeOrDefault<AppTerminationSection>(container, AppTerminationSection::sectionKey());
+    configuration.window = container.decodeWithTypeMessage<WindowSection>(WindowSection::sectionKey());
+
+    configuration.slidesWereSpecified = container.contains(slidesKey);
+    if (const PlistValue* slides = container.dictionary().find(slidesKey.stringValue());
+        slides && slides->asArray()) {
+        context->slidesCount = slides->asArray()->size();
+    }
+    configuration.slides = decodeOrDefault<std::vector<SlideItem>>(container, slidesKey);
+    configuration.menuBarSlideWasSpecified = container.contains(menuBarSlideKey);
+    configuration.menuBarSlideSection = decodeOrDefault<SlideItem>(container, menuBarSlideKey);
+    configuration.monitoring = decodeOrDefault<MonitoringSection>(container, MonitoringSection::sectionKey());
+    configuration.sideContainer = container.decodeIfPresentWithTypeMessage<SideContainerSection>(sideContainerKey);
+    configuration.actionSets = decodeOrDefault<std::vector<TriggeredActionSetItem>>(container, actionSetsKey);
+
+    configuration.validateAfterDecoding();
+    return configuration;
+}
+
+PlistValue Configuration::encode(const Configuration& configuration, const Encoder& encoder) {
+    KeyedEncodingContainer container(encoder.codingPath());
+    const auto pathOf = [&](const ConfigCodingKey& key) { return appendingKey(encoder.codingPath(), key); };
+    container.encode(configuration.admin, AdminSection::sectionKey());
+    container.encode(configuration.input, InputSection::sectionKey());
+    container.encodePlistValue(encodeBook(configuration.fontStyles, pathOf(fontStylesKey)), fontStylesKey);
+    container.encodePlistValue(encodeBook(configuration.colorStyles, pathOf(colorStylesKey)), colorStylesKey);
+    container.encode(configuration.navigation, NavigationSection::sectionKey());
+    container.encode(configuration.appTermination, AppTerminationSection::sectionKey());
+    container.encode(configuration.general, GeneralSection::sectionKey());
+    container.encode(configuration.window, WindowSection::sectionKey());
+    container.encode(configuration.slides, slidesKey);
+    container.encode(configuration.menuBarSlideSection, menuBarSlideKey);
+    container.encode(configuration.sideContainer, sideContainerKey);
+    container.encode(configuration.conditions, conditionsKey);
+    container.encode(configuration.monitoring, MonitoringSection::sectionKey());
+
+    const ConfigCodingKey requestsKey = APIRequestsSection::sectionKey();
+    PlistDictionary requests = *encodeValue(configuration.apiRequests, pathOf(requestsKey)).asDictionary();
+    const auto& models = configuration.apiRequests.models;
+    if (models->valueWasSet()) {
+        requests.insertOrAssign(models->keyName(),
+                                encodeBook(models->rawValue(), appendingKey(pathOf(requestsKey), models->name())));
+    }
+    container.encodePlistValue(PlistValue(std::move(requests)), requestsKey);
+
+    container.encode(configuration.actionSets, actionSetsKey);
+    return container.value();
+}
+
+void Configuration::validateAfterDecoding() const {
+    validateSlides();
+    general.validateAfterDecoding({GeneralSection::sectionKey()});
+    conditions.validate({conditionsKey});
+
+    const VariablesBook& variables = general.variables->rawValue();
+    std::set<std::string> definedNames;
+    for (const auto& entry : variables.models()) {
+        definedNames.insert(entry.first);
+    }
+    for (const auto& record : variables.registeredExpressions()) {
+        definedNames.insert(record.expression);
+    }
+    for (const auto& record : DecodingContext::active()->populatableRecords.records) {
+        std::set<std::string> undefined;
+        for (const std::string& name : record.variables) {
+            if (!definedNames.contains(name)) {
+                undefined.insert(name);
+            }
+        }
+        if (!undefined.empty()) {
+            throw ExpressionError::undefined(std::move(undefined), record.codingPath);
+        }
+    }
+}
+
+void Configuration::validateSlides() const {
+    if (window.onScreen->rawValue() == WindowSection::OnScreen::menuBar) {
+        if (!menuBarSlideWasSpecified) {
+            throw ConfigurationError::custom(
+                menuBarSlideKey.stringValue(),
+                "The 'MenuBarSlide' should be specified when 'Window.OnScreen' is set to 'MenuBar'.");
+        }
+    } else if (slides.empty()) {
+        throw ConfigurationError::custom(
+            slidesKey.stringValue(),
+            "The 'Slides' configuration array should be specified and cannot be empty when 'Window.OnScreen' is "
+            "set to 'Simple', 'BlurredBackground', or 'Fullscreen'.");
+    }
+}
+
+std::optional<ColorItem> Configuration::defaultBorderColor() {
+    return styleNamed<ColorItem>(Library::colorStyles, "DefaultBorder");
+}
+
+std::optional<FontItem> Configuration::defaultPrimaryFont() {
+    return styleNamed<FontItem>(Library::fontStyles, "DefaultPrimary");
+}
+
+std::optional<FontItem> Configuration::defaultSecondaryFont() {
+    return styleNamed<FontItem>(Library::fontStyles, "DefaultSecondary");
+}
+
+void Configuration::registerVariable(const std::string& name, const std::string& codingPath) {
+    ExpressionRegistries::registerVariable(name, codingPath);
+}
+
+std::set<std::string> Configuration::variableNames() {
+    return ExpressionRegistries::variableNames();
+}
+
+} // namespace vestril::config
