@@ -2,12 +2,15 @@
 
 #include "Configuration/Components/ComponentItem.h"
 
+#include <cstdint>
+#include <string>
+
 namespace vestril::config {
 
 void CarouselComponent::validateAfterDecoding() const {
-    const int index = defaultIndex->rawValue();
+    const std::int64_t index = defaultIndex->rawValue();
     const std::size_t count = components->rawValue().size();
-    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= count) {
         throw ConfigurationError::custom(defaultIndex->keyPath(),
                                          "When specified, the carousel default index (" + std::to_string(index) +
                                              ") should be greater than or equal to 0 and lesser than the components "

@@ -3,6 +3,7 @@
 #include "Configuration/Components/ComponentItemProtocol.h"
 #include "Configuration/Components/ComponentsKey.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ struct CarouselComponent : ComponentKind<CarouselComponent> {
     Key<double> cornerRadius                 {this, "CornerRadius",                30.0,         optional};
     Key<bool> alwaysShowNavigationButtons    {this, "AlwaysShowNavigationButtons", false,        optional};
     Key<bool> alwaysShowPageIndicators       {this, "AlwaysShowPageIndicators",    false,        optional};
-    // The page shown first, from 0.
-    Key<int> defaultIndex                    {this, "DefaultIndex",                0,            optional};
+    // The page shown first, from 0; as wide as the file's integers, so a huge index fails the
+    // index check rather than the type.
+    Key<std::int64_t> defaultIndex           {this, "DefaultIndex",                0,            optional};
     // Seconds between automatic moves to the next page; none: no automatic scrolling.
     Key<std::optional<double>> scrollDelay   {this, "ScrollDelay",                 std::nullopt, optional};
 

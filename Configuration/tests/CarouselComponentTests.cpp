@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a negative index", carousel({textPage()}, {{"DefaultIndex", -1}}),
                            indexMessage(atCarousel, "-1", "1")},
         ErrorRow{"no pages: the default index is checked too", carousel({}), indexMessage(atCarousel, "0", "0")},
+        ErrorRow{"an index beyond 32 bits", carousel({textPage()}, {{"DefaultIndex", std::int64_t{5000000000}}}),
+                           indexMessage(atCarousel, "5000000000", "1")},
         ErrorRow{"a delay below one second", carousel({textPage()}, {{"ScrollDelay", 0.5}}),
                            delayMessage(atCarousel)},
         ErrorRow{"a delay of zero", carousel({textPage()}, {{"ScrollDelay", 0}}), delayMessage(atCarousel)},
@@ -85,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CarouselRow {
     const char* what;
     PlistValue value;
-    int defaultIndex;
+    std::int64_t defaultIndex;
     std::optional<double> scrollDelay;
     double height;
 };
