@@ -56,11 +56,12 @@ public:
             decodeKindAt(static_cast<std::size_t>(type), decoder, std::index_sequence_for<Kinds...>()));
     }
 
-    // The item's keys; "Type" is not written.
+    // "Type" with the kind's raw text, then the item's keys.
     static PlistValue encode(const Entry& entry, const Encoder& encoder) {
-        return std::visit(
+        const PlistValue keys = std::visit(
             [&](const auto& payload) { return std::decay_t<decltype(payload)>::encode(payload, encoder); },
             entry.kind());
+        return encodeTypeIdentifier(entry.type(), keys);
     }
 
 private:

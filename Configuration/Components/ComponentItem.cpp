@@ -3,6 +3,7 @@
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Keys/TypeIdentifier.h"
 
+#include <array>
 #include <stdexcept>
 #include <type_traits>
 
@@ -23,6 +24,15 @@ const ComponentItemProtocol& ComponentItem::item() const {
             }
         },
         m_kind);
+}
+
+ComponentItem::TypeIdentifier ComponentItem::type() const {
+    // The alternatives of Kind are not in the order of the raw texts.
+    static constexpr std::array<TypeIdentifier, std::variant_size_v<Kind>> kindTypes{
+        TypeIdentifier::text,   TypeIdentifier::image,      TypeIdentifier::web, TypeIdentifier::button,
+        TypeIdentifier::spacer, TypeIdentifier::appMonitor, TypeIdentifier::pdf, TypeIdentifier::video,
+        TypeIdentifier::input,  TypeIdentifier::carousel};
+    return kindTypes.at(m_kind.index());
 }
 
 ComponentItem ComponentItem::decode(const Decoder& decoder) {
@@ -52,7 +62,7 @@ ComponentItem ComponentItem::decode(const Decoder& decoder) {
 }
 
 PlistValue ComponentItem::encode(const ComponentItem& component, const Encoder& encoder) {
-    return encodeKind(component.m_kind, encoder);
+    return encodeTypeIdentifier(component.type(), encodeKind(component.m_kind, encoder));
 }
 
 } // namespace vestril::config

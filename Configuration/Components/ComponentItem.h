@@ -44,6 +44,7 @@ public:
     explicit ComponentItem(Kind kind) : m_kind(std::move(kind)) {}
 
     const Kind& kind() const { return m_kind; }
+    TypeIdentifier type() const;
     template <class Component> const Component* as() const { return std::get_if<Component>(&m_kind); }
 
     // The component's item, through which the container reads its margins, border and
@@ -53,7 +54,7 @@ public:
     // The kind from "Type" (any failure: `decodingError` at the component's path listing the ten
     // kinds), then the kind's item from the same dictionary; its failures pass unchanged.
     static ComponentItem decode(const Decoder& decoder);
-    // The keys of item(); "Type" is not written.
+    // "Type" with the kind's raw text, then the kind's keys (for an input, "InputType" first).
     static PlistValue encode(const ComponentItem& component, const Encoder& encoder);
 
     friend bool operator==(const ComponentItem&, const ComponentItem&) = default;

@@ -34,7 +34,7 @@ public:
     static PlistValue encode(const Item& item, const Encoder& encoder) { return item.encodeKeys(encoder); }
 };
 
-// The keys of whichever kind a variant of kinds holds; "Type" and "InputType" are not written.
+// The keys of whichever kind a variant of kinds holds, without the key that names the kind.
 template <class... Kinds> PlistValue encodeKind(const std::variant<Kinds...>& kinds, const Encoder& encoder) {
     return std::visit([&](const auto& kind) { return std::decay_t<decltype(kind)>::encode(kind, encoder); }, kinds);
 }

@@ -2,8 +2,10 @@
 
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/StandardCoding.h"
+#include "Configuration/Keys/TypeIdentifier.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace vestril::config {
 
@@ -15,8 +17,12 @@ const InputComponentItemProtocol& InputComponent::item() const {
     return std::visit([](const auto& input) -> const InputComponentItemProtocol& { return input; }, m_kind);
 }
 
+namespace {
+const std::string inputTypeKey = "InputType";
+} // namespace
+
 InputComponent InputComponent::decode(const Decoder& decoder) {
-    switch (decoder.keyedContainer().decode<InputTypeIdentifier>("InputType")) {
+    switch (decoder.keyedContainer().decode<InputTypeIdentifier>(inputTypeKey)) {
     case InputTypeIdentifier::text:
         return InputComponent(TextInput::decode(decoder));
     case InputTypeIdentifier::secureText:
@@ -30,7 +36,7 @@ InputComponent InputComponent::decode(const Decoder& decoder) {
 }
 
 PlistValue InputComponent::encode(const InputComponent& input, const Encoder& encoder) {
-    return encodeKind(input.m_kind, encoder);
+    return withKindText(inputTypeKey, rawText(input.type()), encodeKind(input.m_kind, encoder));
 }
 
 } // namespace vestril::config

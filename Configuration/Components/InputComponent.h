@@ -31,6 +31,8 @@ public:
     explicit InputComponent(Kind kind) : m_kind(std::move(kind)) {}
 
     const Kind& kind() const { return m_kind; }
+    // The alternatives of Kind are in the order of the raw texts.
+    InputTypeIdentifier type() const { return static_cast<InputTypeIdentifier>(m_kind.index()); }
     // The input kind's own item, never the variant.
     const InputComponentItemProtocol& item() const;
 
@@ -38,7 +40,7 @@ public:
     // the enclosing "Components" key reports at its own path; then the kind's item decodes from
     // the same dictionary.
     static InputComponent decode(const Decoder& decoder);
-    // The input kind's keys.
+    // "InputType" with the input kind's raw text, then the kind's keys.
     static PlistValue encode(const InputComponent& input, const Encoder& encoder);
 
     friend bool operator==(const InputComponent&, const InputComponent&) = default;

@@ -8,4 +8,15 @@ ConfigurationError typeIdentifierError(const std::string& path, const std::strin
                   "' or wrong value. Expected type: " + typeText + ".");
 }
 
+PlistValue withKindText(const std::string& key, std::string_view kindText, const PlistValue& kindKeys) {
+    PlistDictionary dictionary;
+    dictionary.insertOrAssign(key, PlistValue(std::string(kindText)));
+    if (const PlistDictionary* keys = kindKeys.asDictionary()) {
+        for (const auto& [name, value] : *keys) {
+            dictionary.insertOrAssign(name, value);
+        }
+    }
+    return dictionary;
+}
+
 } // namespace vestril::config

@@ -3,10 +3,12 @@
 #include "Configuration/Coding/ConfigurationEnum.h"
 #include "Configuration/Coding/ConfigurationError.h"
 #include "Configuration/Coding/Decoder.h"
+#include "Configuration/Coding/PlistValue.h"
 #include "Configuration/Coding/StandardCoding.h"
 
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace vestril::config {
 
@@ -27,6 +29,15 @@ template <ConfigurationEnum Kind> Kind decodeTypeIdentifier(const KeyedDecodingC
     } catch (const std::exception&) {
         throw typeIdentifierError(container.codingPathText(), enumTypeDescription<Kind>());
     }
+}
+
+// The kind's keys (a dictionary) with the key naming the kind written first, so that the
+// encoded entry decodes back to the same kind.
+PlistValue withKindText(const std::string& key, std::string_view kindText, const PlistValue& kindKeys);
+
+// An action, component or monitor as written: "Type" with the kind's raw text, then its keys.
+template <ConfigurationEnum Kind> PlistValue encodeTypeIdentifier(Kind kind, const PlistValue& kindKeys) {
+    return withKindText(ConfigCodingKey::typeKey().stringValue(), rawText(kind), kindKeys);
 }
 
 } // namespace vestril::config

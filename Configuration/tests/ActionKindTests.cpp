@@ -389,11 +389,11 @@ TEST(SlideNavigation, outsideADecodingTheLastPublishedSlidesCount) {
     DecodingSession::decodeAndPublish([] {});
 }
 
-TEST(ActionItemCoding, writesBackTheKeysOfItsKind) {
+TEST(ActionItemCoding, writesBackItsKindThenTheKeysOfItsKind) {
     const PlistValue command =
-        dictionaryOf({{"Type", "ExecuteCommand"}, {"Command", "id -un"}, {"Variable", "WHO"}});
+        dictionaryOf({{"Variable", "WHO"}, {"Command", "id -un"}, {"Type", "ExecuteCommand"}});
     EXPECT_EQ(ActionItem::encode(decodeAction(command), Encoder()),
-              dictionaryOf({{"Command", "id -un"}, {"Variable", "WHO"}}));
+              dictionaryOf({{"Type", "ExecuteCommand"}, {"Command", "id -un"}, {"Variable", "WHO"}}));
 }
 
 } // namespace

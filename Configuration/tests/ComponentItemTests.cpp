@@ -56,6 +56,12 @@ TEST_P(ComponentKinds, mapEachTextToTheKindOfTheSameName) {
     const auto components = decodeComponents({GetParam().value});
     EXPECT_EQ(components.at(0).kind().index(), GetParam().alternative) << GetParam().type;
     EXPECT_EQ(components.at(0).item().margins->decodingPath(), "Slides[0].Containers[0].Components[0]");
+
+    // Written back under the same text, whatever the order of the alternatives.
+    const PlistValue written = ComponentItem::encode(components.at(0), Encoder());
+    const PlistValue* type = written.asDictionary() ? written.asDictionary()->find("Type") : nullptr;
+    ASSERT_NE(type, nullptr) << GetParam().type;
+    EXPECT_EQ(*type, PlistValue(GetParam().type));
 }
 
 // "Button" comes before "Web" among the texts, after it among the kinds.
@@ -102,8 +108,8 @@ TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
     ASSERT_TRUE(dressed.condition->rawValue());
     EXPECT_EQ(dressed.condition->rawValue()->variables(), (std::set<std::string>{"CURRENT_SLIDE_INDEX"}));
 
-    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()), dictionaryOf({{"Text", "Hello"}}))
-        << "a component writes its item's keys, without \"Type\"";
+    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()), dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}}))
+        << "a component writes its kind, then its item's keys";
 }
 
 TEST_P(ComponentDecodingFailure, reportsTheExactText) {

@@ -84,15 +84,18 @@ TEST(InputComponent, acceptsBothEndsOfThePercentWidthAndAnEmptyVariable) {
               "");
 }
 
-TEST(InputComponent, writesOnlyTheKindsGivenOrRequiredKeys) {
+TEST(InputComponent, writesItsKindsThenOnlyTheKindsGivenOrRequiredKeys) {
     const auto components = decodeFileComponents(dictionaryOf(
         {{"Slides", slidesWithComponents({inputOf("Text", {{"Label", "Name"}, {"Distribution", "Center"}}),
                                           inputOf("List")})}}));
     EXPECT_EQ(ComponentItem::encode(components.at(0), Encoder()),
-              dictionaryOf({{"Label", "Name"}, {"Variable", "answer"}, {"Distribution", "Center"}}))
-        << "no \"Type\", no \"InputType\"";
+              dictionaryOf({{"Type", "Input"},
+                            {"InputType", "Text"},
+                            {"Label", "Name"},
+                            {"Variable", "answer"},
+                            {"Distribution", "Center"}}));
     EXPECT_EQ(InputComponent::encode(inputIn({components.at(1)}), Encoder()),
-              dictionaryOf({{"Variable", "answer"}, {"Items", arrayOf({"One", "Two"})}}));
+              dictionaryOf({{"InputType", "List"}, {"Variable", "answer"}, {"Items", arrayOf({"One", "Two"})}}));
 }
 
 using InputPlaceholders = ComponentPlaceholderReads;

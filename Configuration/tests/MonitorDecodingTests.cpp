@@ -197,11 +197,11 @@ TEST(InstallationStateVariable, isDeclaredWhateverGenerateVariableSays) {
                                      {"LOUD_APP_INSTALLATION_STATE", "Monitoring.Monitors[1]"}}));
 }
 
-TEST(MonitorItemCoding, writesBackTheKeysOfItsKind) {
+TEST(MonitorItemCoding, writesBackItsKindThenTheKeysOfItsKind) {
     const auto monitors =
         monitorsOf({dictionaryOf({{"Type", "File"}, {"Path", "/p"}, {"IsMandatory", true}})});
     EXPECT_EQ(MonitorItem::encode(monitors.at(0), Encoder()),
-              dictionaryOf({{"Path", "/p"}, {"IsMandatory", true}}));
+              dictionaryOf({{"Type", "File"}, {"Path", "/p"}, {"IsMandatory", true}}));
 }
 
 } // namespace

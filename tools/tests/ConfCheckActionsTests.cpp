@@ -263,12 +263,7 @@ TEST_F(ConfCheckActions, TriggerTextForms) {
         "string>"));
     const FileOutcome encoded = runWith({"--encode", written});
     ASSERT_EQ(encoded.exitCode, exitSuccess) << encoded.out;
-    std::string compact;
-    for (const char character : encoded.out) {
-        if (character != '\t' && character != '\n') {
-            compact += character;
-        }
-    }
+    const std::string compact = withoutLayout(encoded.out);
     EXPECT_NE(
         compact.find("<key>Triggers</key><array><string>Update(NAME)</string><string>Update(x))</string>"
                      "<string>Update())</string><string>AppLaunch(com\\.example\\..*)</string>"

@@ -3,6 +3,7 @@
 
 #include "ConfCheckFileSupport.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,23 @@ TEST_F(ConfCheckFileRoot, EncodingDecodesBackToTheSameConfiguration) {
         EXPECT_NE(first.out.find(piece), std::string::npos) << piece << "\n" << first.out;
     }
     EXPECT_EQ(first.out.find("<key>MaximumSize</key>"), std::string::npos) << first.out;
+}
+
+TEST_F(ConfCheckFileRoot, TheExampleWithEveryKindEncodesBackToItself) {
+    // Every action, component, input and monitor kind: each is written with the text naming it.
+    const char* example = std::getenv("VESTRIL_EXAMPLE");
+    const std::string path = example ? example : "examples/Vestril.plist";
+    const FileOutcome first = runWith({"--encode", path});
+    ASSERT_EQ(first.exitCode, exitSuccess) << first.out;
+    const std::string encoded = writeFile("encoded.plist", first.out);
+    ASSERT_EQ(runWith({encoded}).out, "OK\n") << first.out;
+    EXPECT_EQ(runWith({"--encode", encoded}).out, first.out);
+    const std::string compact = withoutLayout(first.out);
+    for (const char* piece : {"<key>Type</key><string>Input</string><key>InputType</key><string>Checkboxes</string>",
+                              "<key>Type</key><string>UpdateVariable</string>",
+                              "<key>Type</key><string>Application</string>"}) {
+        EXPECT_NE(compact.find(piece), std::string::npos) << piece;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,13 @@ inline const std::string oneSlide = "<key>Slides</key><array><dict><key>Containe
 inline const std::string menuBarSlide = "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>";
 // A window with one slide: the smallest file that decodes.
 inline const std::string simpleWindow = windowOnScreen("Simple") + oneSlide;
+
+// An encoded file without its tabs and line breaks, to look for pieces whatever their depth.
+inline std::string withoutLayout(std::string xml) {
+    xml.erase(std::remove_if(xml.begin(), xml.end(), [](char c) { return c == '\t' || c == '\n'; }),
+              xml.end());
+    return xml;
+}
 
 inline std::string variables(const std::string& entries) {
     return "<key>General</key><dict><key>Variables</key><dict>" + entries + "</dict></dict>";

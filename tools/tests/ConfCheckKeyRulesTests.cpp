@@ -5,7 +5,6 @@
 
 #include "ConfCheckFileSupport.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,12 +49,6 @@ std::string action(const std::string& keys) {
 
 const std::string component = "Slides[0].Containers[0].Components[0]";
 const std::string firstAction = component + ".OnClick.Actions[0]";
-
-std::string withoutLayout(std::string xml) {
-    xml.erase(std::remove_if(xml.begin(), xml.end(), [](char c) { return c == '\t' || c == '\n'; }),
-              xml.end());
-    return xml;
-}
 
 using ConfCheckKeyRules = ConfCheckFileTest;
 
@@ -177,9 +170,10 @@ TEST_F(ConfCheckKeyRules, WritesBackRequiredAndGivenKeysAndStrategyArraysByKind)
          "<key>Items</key><array><string>1.5</string><string>x</string></array>"},
         {"only required and given keys of a button and its action",
          clickRunning(action(text("Type", "Log") + text("Message", "m"))),
-         "<key>Components</key><array><dict><key>Style</key><string>Simple</string><key>OnClick</key><dict>"
-         "<key>Type</key><string>Parallel</string><key>Actions</key><array><dict><key>Message</key><string>m"
-         "</string></dict></array></dict></dict></array>"},
+         "<key>Components</key><array><dict><key>Type</key><string>Button</string><key>Style</key><string>"
+         "Simple</string><key>OnClick</key><dict><key>Type</key><string>Parallel</string><key>Actions</key>"
+         "<array><dict><key>Type</key><string>Log</string><key>Message</key><string>m</string></dict></array>"
+         "</dict></dict></array>"},
     };
     for (const EncodeRow& row : rows) {
         const FileOutcome outcome = runWith({"--encode", writePlist(row.body)});
