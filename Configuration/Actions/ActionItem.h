@@ -6,7 +6,7 @@
 #include "Configuration/Actions/CopyToClipboardAction.h"
 #include "Configuration/Actions/DisplayAlertAction.h"
 #include "Configuration/Actions/DisplayNotificationAction.h"
-#include "Configuration/Actions/KindVariant.h"
+#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Actions/LogAction.h"
 #include "Configuration/Actions/NavigateToSlideAction.h"
 #include "Configuration/Actions/OpenWindowAction.h"

@@ -12,19 +12,26 @@
 #include "Configuration/Components/TextComponent.h"
 #include "Configuration/Components/VideoComponent.h"
 #include "Configuration/Components/WebComponent.h"
+#include "Configuration/Keys/KindVariant.h"
 
+#include <array>
 #include <utility>
-#include <variant>
 
 namespace vestril::config {
 
-class Decoder;
-class Encoder;
-
 // One element of a container's (or a carousel's) "Components": its "Type" names the kind, and
 // the same dictionary holds that kind's keys. A kind is added as one alternative here, its item
-// in a file of its own, and one case in decode().
-class ComponentItem {
+// in a file of its own, and its identifier in kindOrder.
+//
+// The kind comes from "Type" (any failure: `decodingError` at the component's path listing the
+// ten kinds), then the kind's item from the same dictionary, whose failures pass unchanged; it is
+// written as "Type" with the kind's raw text, then the kind's keys (for an input, "InputType"
+// first). item() is what the container reads (margins, border, condition); for an input, the
+// input kind's own item.
+class ComponentItem
+    : public KindVariant<ComponentItem, ComponentItemTypeIdentifier, ComponentItemProtocol, TextComponent,
+                         ImageComponent, WebComponent, ButtonComponent, SpacerComponent, AppMonitorComponent,
+                         PDFComponent, VideoComponent, InputComponent, CarouselComponent> {
 public:
     using TypeIdentifier = ComponentItemTypeIdentifier;
     using Text = TextComponent;
@@ -38,29 +45,13 @@ public:
     using Input = InputComponent;
     using Carousel = CarouselComponent;
 
-    using Kind = std::variant<TextComponent, ImageComponent, WebComponent, ButtonComponent, SpacerComponent,
-                              AppMonitorComponent, PDFComponent, VideoComponent, InputComponent, CarouselComponent>;
+    // The alternatives of Kind are not in the order of the raw texts.
+    static constexpr std::array kindOrder{
+        TypeIdentifier::text,   TypeIdentifier::image,      TypeIdentifier::web, TypeIdentifier::button,
+        TypeIdentifier::spacer, TypeIdentifier::appMonitor, TypeIdentifier::pdf, TypeIdentifier::video,
+        TypeIdentifier::input,  TypeIdentifier::carousel};
 
-    explicit ComponentItem(Kind kind) : m_kind(std::move(kind)) {}
-
-    const Kind& kind() const { return m_kind; }
-    TypeIdentifier type() const;
-    template <class Component> const Component* as() const { return std::get_if<Component>(&m_kind); }
-
-    // The component's item, through which the container reads its margins, border and
-    // condition; for an input, the input kind's own item.
-    const ComponentItemProtocol& item() const;
-
-    // The kind from "Type" (any failure: `decodingError` at the component's path listing the ten
-    // kinds), then the kind's item from the same dictionary; its failures pass unchanged.
-    static ComponentItem decode(const Decoder& decoder);
-    // "Type" with the kind's raw text, then the kind's keys (for an input, "InputType" first).
-    static PlistValue encode(const ComponentItem& component, const Encoder& encoder);
-
-    friend bool operator==(const ComponentItem&, const ComponentItem&) = default;
-
-private:
-    Kind m_kind;
+    explicit ComponentItem(Kind kind) : KindVariant(std::move(kind)) {}
 };
 
 } // namespace vestril::config

@@ -7,9 +7,9 @@
 #include "Configuration/Components/ListInput.h"
 #include "Configuration/Components/SecureTextInput.h"
 #include "Configuration/Components/TextInput.h"
+#include "Configuration/Keys/KindVariant.h"
 
 #include <utility>
-#include <variant>
 
 namespace vestril::config {
 
@@ -18,7 +18,8 @@ class Encoder;
 
 // An input component ("Type" "Input"): one of four kinds of field, chosen by "InputType" in the
 // same dictionary.
-class InputComponent {
+class InputComponent : public KindVariant<InputComponent, InputTypeIdentifier, InputComponentItemProtocol,
+                                          TextInput, SecureTextInput, ListInput, CheckboxesInput> {
 public:
     using Text = TextInput;
     using SecureText = SecureTextInput;
@@ -26,27 +27,15 @@ public:
     using Checkboxes = CheckboxesInput;
     using InputTypeIdentifier = vestril::config::InputTypeIdentifier;
     using Distribution = InputDistribution;
-    using Kind = std::variant<TextInput, SecureTextInput, ListInput, CheckboxesInput>;
 
-    explicit InputComponent(Kind kind) : m_kind(std::move(kind)) {}
+    explicit InputComponent(Kind kind) : KindVariant(std::move(kind)) {}
 
-    const Kind& kind() const { return m_kind; }
-    // The alternatives of Kind are in the order of the raw texts.
-    InputTypeIdentifier type() const { return static_cast<InputTypeIdentifier>(m_kind.index()); }
-    // The input kind's own item, never the variant.
-    const InputComponentItemProtocol& item() const;
-
-    // "InputType" is read with the decoder's own failure (absent, no text, no such kind), which
-    // the enclosing "Components" key reports at its own path; then the kind's item decodes from
-    // the same dictionary.
+    // Unlike "Type", "InputType" is read with the decoder's own failure (absent, no text, no such kind),
+    // which the enclosing "Components" key reports at its own path; then the kind's item decodes from the
+    // same dictionary.
     static InputComponent decode(const Decoder& decoder);
     // "InputType" with the input kind's raw text, then the kind's keys.
     static PlistValue encode(const InputComponent& input, const Encoder& encoder);
-
-    friend bool operator==(const InputComponent&, const InputComponent&) = default;
-
-private:
-    Kind m_kind;
 };
 
 } // namespace vestril::config

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Actions/KindVariant.h"
+#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
 #include "Configuration/Items/MonitorAppItem.h"
 #include "Configuration/Items/MonitorFileItem.h"

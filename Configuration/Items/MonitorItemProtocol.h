@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Actions/KindVariant.h"
+#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Keys/ConditionKeyWrapper.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 

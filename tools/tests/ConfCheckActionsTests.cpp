@@ -9,12 +9,6 @@
 namespace vestril::confcheck::test {
 namespace {
 
-std::string text(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key><string>" + value + "</string>";
-}
-std::string element(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key>" + value;
-}
 std::string integer(const std::string& key, int value) {
     return element(key, "<integer>" + std::to_string(value) + "</integer>");
 }

@@ -13,13 +13,9 @@ namespace {
 std::string texts(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string body;
     for (const auto& [key, value] : entries) {
-        body += "<key>" + key + "</key><string>" + value + "</string>";
+        body += text(key, value);
     }
     return body;
-}
-
-std::string dict(const std::string& keys) {
-    return "<dict>" + keys + "</dict>";
 }
 
 // A book of models, each given as the keys of its dictionary.
@@ -50,13 +46,6 @@ std::string actions(const std::string& dictionaries) {
     return "<key>ActionSets</key><array><dict><key>Type</key><string>Chained</string><key>Triggers</key>"
            "<array><string>Launch</string></array><key>Actions</key><array>" +
            dictionaries + "</array></dict></array>";
-}
-
-// A window with one slide whose one container holds these components' dictionaries.
-std::string slideWith(const std::string& components) {
-    return windowOnScreen("Simple") +
-           "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>" +
-           components + "</array></dict></array></dict></array>";
 }
 
 std::string textInput(const std::string& variable) {

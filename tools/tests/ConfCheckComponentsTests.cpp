@@ -10,25 +10,11 @@
 namespace vestril::confcheck::test {
 namespace {
 
-// Property-list pieces of one component dictionary.
-std::string text(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key><string>" + value + "</string>";
-}
-std::string element(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key>" + value;
-}
 std::string component(const std::string& type, const std::string& keys) {
     return "<dict>" + text("Type", type) + keys + "</dict>";
 }
 std::string input(const std::string& inputType, const std::string& keys) {
     return component("Input", text("InputType", inputType) + keys);
-}
-
-// A simple window whose one slide holds one container with these components.
-std::string slideWith(const std::string& components) {
-    return windowOnScreen("Simple") +
-           "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>" +
-           components + "</array></dict></array></dict></array>";
 }
 
 const std::string at = "Slides[0].Containers[0].Components[0]";

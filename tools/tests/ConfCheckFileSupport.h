@@ -34,6 +34,16 @@ inline std::string plistFile(const std::string& dictionaryBody) {
 }
 
 // Pieces of files.
+// One key with a text value, or with any value given as XML elements.
+inline std::string text(const std::string& key, const std::string& value) {
+    return "<key>" + key + "</key><string>" + value + "</string>";
+}
+inline std::string element(const std::string& key, const std::string& value) {
+    return "<key>" + key + "</key>" + value;
+}
+inline std::string dict(const std::string& keys) {
+    return "<dict>" + keys + "</dict>";
+}
 inline std::string windowOnScreen(const std::string& kind) {
     return "<key>Window</key><dict><key>OnScreen</key><string>" + kind + "</string></dict>";
 }
@@ -41,6 +51,12 @@ inline const std::string oneSlide = "<key>Slides</key><array><dict><key>Containe
 inline const std::string menuBarSlide = "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>";
 // A window with one slide: the smallest file that decodes.
 inline const std::string simpleWindow = windowOnScreen("Simple") + oneSlide;
+// A simple window whose one slide holds one container with these components.
+inline std::string slideWith(const std::string& components) {
+    return windowOnScreen("Simple") +
+           "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>" +
+           components + "</array></dict></array></dict></array>";
+}
 
 // An encoded file without its tabs and line breaks, to look for pieces whatever their depth.
 inline std::string withoutLayout(std::string xml) {

@@ -11,20 +11,6 @@
 namespace vestril::confcheck::test {
 namespace {
 
-std::string text(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key><string>" + value + "</string>";
-}
-std::string element(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key>" + value;
-}
-
-// A simple window whose one slide holds one container with these components.
-std::string slideWith(const std::string& components) {
-    return windowOnScreen("Simple") +
-           "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>" +
-           components + "</array></dict></array></dict></array>";
-}
-
 std::string textInput(const std::string& keys) {
     return "<dict>" + text("Type", "Input") + text("InputType", "Text") + text("Variable", "V") + keys +
            "</dict>";

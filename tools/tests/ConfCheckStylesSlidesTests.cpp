@@ -12,17 +12,8 @@ namespace {
 
 using config::PlistValue;
 
-std::string text(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key><string>" + value + "</string>";
-}
-std::string element(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key>" + value;
-}
 std::string real(const std::string& key, const std::string& value) {
     return element(key, "<real>" + value + "</real>");
-}
-std::string dict(const std::string& keys) {
-    return "<dict>" + keys + "</dict>";
 }
 
 std::string colorStyles(const std::string& entries) {

@@ -1,13 +1,14 @@
 #pragma once
 
-// Entries that come in kinds, chosen by the "Type" text of their dictionary (actions, monitors):
-// the entry is a variant of one item per kind, in the order of the kinds' raw texts, and each kind
-// reads its own keys from the same dictionary, after the keys every kind shares.
+// Entries that come in kinds, chosen by the "Type" text of their dictionary (actions, monitors,
+// components): the entry is a variant of one item per kind, and each kind reads its own keys from
+// the same dictionary, after the keys every kind shares.
 
 #include "Configuration/Coding/ConfigurationEnum.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Keys/TypeIdentifier.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -25,7 +26,9 @@ public:
 };
 
 // An entry (Entry, the type deriving from this one) of one of the Kinds, each an item derived
-// from Protocol, listed in the order of the raw texts of TypeIdentifier.
+// from Protocol (or holding kinds of its own whose `item()` is one), listed in the order of the
+// raw texts of TypeIdentifier. An Entry whose Kinds come in another order lists the identifier of
+// each in a static `kindOrder` array.
 template <class Entry, ConfigurationEnum TypeIdentifier, class Protocol, class... Kinds> class KindVariant {
 public:
     using Kind = std::variant<Kinds...>;
@@ -33,16 +36,16 @@ public:
     KindVariant(Kind kind) : m_kind(std::move(kind)) {}
 
     const Kind& kind() const { return m_kind; }
-    TypeIdentifier type() const { return static_cast<TypeIdentifier>(m_kind.index()); }
+    TypeIdentifier type() const { return kindTypes().at(m_kind.index()); }
     // The item when the entry is of kind K, else null.
     template <class K> const K* as() const { return std::get_if<K>(&m_kind); }
 
     // The item, whatever its kind: what every kind has.
     const Protocol& item() const {
-        return std::visit([](const Protocol& payload) -> const Protocol& { return payload; }, m_kind);
+        return std::visit([](const auto& payload) -> const Protocol& { return itemOf(payload); }, m_kind);
     }
     Protocol& item() {
-        return std::visit([](Protocol& payload) -> Protocol& { return payload; }, m_kind);
+        return std::visit([](auto& payload) -> Protocol& { return itemOf(payload); }, m_kind);
     }
 
     friend bool operator==(const KindVariant&, const KindVariant&) = default;
@@ -51,9 +54,7 @@ public:
     // listing every kind), then that kind's item from the same dictionary, whose failures pass
     // unchanged.
     static Entry decode(const Decoder& decoder) {
-        const auto type = decodeTypeIdentifier<TypeIdentifier>(decoder.keyedContainer());
-        return Entry(
-            decodeKindAt(static_cast<std::size_t>(type), decoder, std::index_sequence_for<Kinds...>()));
+        return Entry(decodeKind(decodeTypeIdentifier<TypeIdentifier>(decoder.keyedContainer()), decoder));
     }
 
     // "Type" with the kind's raw text, then the item's keys.
@@ -64,9 +65,39 @@ public:
         return encodeTypeIdentifier(entry.type(), keys);
     }
 
+protected:
+    // The item of kind `type` from the entry's dictionary, for an Entry that reads its kind itself.
+    static Kind decodeKind(TypeIdentifier type, const Decoder& decoder) {
+        const auto types = kindTypes();
+        const auto alternative =
+            static_cast<std::size_t>(std::find(types.begin(), types.end(), type) - types.begin());
+        return decodeKindAt(alternative, decoder, std::index_sequence_for<Kinds...>());
+    }
+
 private:
     static_assert(sizeof...(Kinds) == ConfigurationEnumTraits<TypeIdentifier>::cases.size(),
                   "one kind per raw text");
+
+    // The identifier of each alternative of Kind.
+    static constexpr std::array<TypeIdentifier, sizeof...(Kinds)> kindTypes() {
+        if constexpr (requires { Entry::kindOrder; }) {
+            return Entry::kindOrder;
+        } else {
+            std::array<TypeIdentifier, sizeof...(Kinds)> types{};
+            for (std::size_t index = 0; index < types.size(); ++index) {
+                types[index] = static_cast<TypeIdentifier>(index);
+            }
+            return types;
+        }
+    }
+
+    template <class K> static auto& itemOf(K& payload) {
+        if constexpr (std::is_base_of_v<Protocol, std::remove_const_t<K>>) {
+            return payload;
+        } else {
+            return payload.item();
+        }
+    }
 
     template <std::size_t... Index>
     static Kind decodeKindAt(std::size_t index, const Decoder& decoder, std::index_sequence<Index...>) {
