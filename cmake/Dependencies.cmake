@@ -11,7 +11,5 @@ if(VESTRIL_BUILD_TESTS)
 endif()
 
 # The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
-if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Sources/VeskNotifier/CMakeLists.txt")
-  find_package(Qt6 REQUIRED COMPONENTS Core DBus)
-  find_package(CLI11 REQUIRED)
-endif()
+find_package(Qt6 REQUIRED COMPONENTS Core DBus)
+find_package(CLI11 REQUIRED)

@@ -4,8 +4,8 @@
 // either gives an item or fails with one configuration error (the decoder's own error when the top
 // level is no dictionary). A decoded container is read through a placeholder plugin, walked, and
 // written back, and what it writes must decode again.
-#include "Configuration/Coding/PlistReadError.h"
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReadError.h"
+#include "Foundation/PlistReader.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Placeholders.h"

@@ -10,8 +10,8 @@
 //   build/fuzz/fuzz/fuzz_placeholders -max_total_time=60 -dict=fuzz/fuzz_placeholders.dict \
 //       build/fuzz/corpus fuzz/corpus/fuzz_placeholders
 #include "Configuration/Coding/RegularExpression.h"
-#include "Configuration/Coding/Url.h"
-#include "Configuration/Coding/Utf8.h"
+#include "Foundation/Url.h"
+#include "Foundation/Utf8.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
 #include "Configuration/Variables/Placeholders.h"

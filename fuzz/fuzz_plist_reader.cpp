@@ -2,9 +2,9 @@
 // and write what was read back in both formats. Nothing may crash or run without bound, and what
 // the writers produce must read back as the same tree.
 #include "Configuration/Coding/Coding.h"
-#include "Configuration/Coding/PlistReadError.h"
-#include "Configuration/Coding/PlistReader.h"
-#include "Configuration/Coding/PlistWriter.h"
+#include "Foundation/PlistReadError.h"
+#include "Foundation/PlistReader.h"
+#include "Foundation/PlistWriter.h"
 
 #include <cmath>
 #include <cstddef>

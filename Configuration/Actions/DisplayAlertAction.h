@@ -2,7 +2,7 @@
 
 #include "Configuration/Actions/ActionItemProtocol.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "Configuration/Coding/ConfigurationError.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/PlistValue.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/PlistValue.h"
+#include "Foundation/Url.h"
 
 #include <cstddef>
 #include <new>

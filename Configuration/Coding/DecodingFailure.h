@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigCodingKey.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 
 #include <exception>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/ConfigCodingKey.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnum.h"
-#include "Configuration/Coding/PlistValue.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/OrderedDictionary.h"
+#include "Foundation/PlistValue.h"
+#include "Foundation/Url.h"
 
 #include <map>
 #include <optional>
@@ -14,7 +15,6 @@
 
 namespace vestril::config {
 
-template <class V> class OrderedDictionary;
 
 // The texts of the value types that arrive with later parts of the model.
 inline constexpr std::string_view conditionExpressionTypeDescription = "string";

@@ -4,7 +4,7 @@
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/StandardCoding.h"
-#include "Configuration/Coding/Utf8.h"
+#include "Foundation/Utf8.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

@@ -2,7 +2,7 @@
 
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 
 #include <unicode/uversion.h>
 

@@ -5,11 +5,11 @@
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Coding/Encoder.h"
-#include "Configuration/Coding/OrderedDictionary.h"
+#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Coding/RealDescription.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 
 #include <cstdint>
 #include <map>

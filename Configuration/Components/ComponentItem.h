@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Components/AppMonitorComponent.h"
 #include "Configuration/Components/ButtonComponent.h"
 #include "Configuration/Components/CarouselComponent.h"

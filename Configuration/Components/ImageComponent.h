@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Components/CheckboxesInput.h"
 #include "Configuration/Components/InputComponentItemProtocol.h"
 #include "Configuration/Components/ListInput.h"

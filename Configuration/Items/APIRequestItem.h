@@ -2,7 +2,7 @@
 
 #include "Configuration/Books/Inheritable.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/OrderedDictionary.h"
+#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Items/BodyItem.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
 

@@ -2,9 +2,9 @@
 
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/ConfigurationError.h"
-#include "Configuration/Coding/OrderedDictionary.h"
+#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Keys/Plugin.h"
 #include "Configuration/Variables/Populatable.h"
 

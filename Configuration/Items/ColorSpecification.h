@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 
 #include <cstdint>
 #include <optional>

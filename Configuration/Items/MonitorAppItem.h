@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 #include "Configuration/Items/MonitorItemProtocol.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
 

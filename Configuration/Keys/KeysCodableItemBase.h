@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Keys/CodableKey.h"
 #include "Configuration/Keys/KeyMap.h"
 #include "Configuration/Keys/KeyRequirement.h"

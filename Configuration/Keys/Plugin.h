@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 
 #include <memory>
 #include <optional>

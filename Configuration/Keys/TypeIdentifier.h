@@ -3,7 +3,7 @@
 #include "Configuration/Coding/ConfigurationEnum.h"
 #include "Configuration/Coding/ConfigurationError.h"
 #include "Configuration/Coding/Decoder.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Coding/StandardCoding.h"
 
 #include <new>

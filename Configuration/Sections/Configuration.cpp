@@ -1,7 +1,7 @@
 #include "Configuration/Sections/Configuration.h"
 
 #include "Configuration/Books/Library.h"
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReader.h"
 #include "Configuration/Coding/StandardCoding.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Configuration/Decoding/DecodingSession.h"

@@ -5,7 +5,7 @@
 #include "Configuration/Books/Book.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
-#include "Configuration/Coding/PlistValue.h"
+#include "Foundation/PlistValue.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"

@@ -1,7 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Coding/Coding.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReader.h"
 
 #include <gtest/gtest.h>
 

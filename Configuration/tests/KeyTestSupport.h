@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/Coding.h"
-#include "Configuration/Coding/PlistWriter.h"
+#include "Foundation/PlistWriter.h"
 #include "Configuration/Decoding/VariablesRecords.h"
 
 #include <gtest/gtest.h>

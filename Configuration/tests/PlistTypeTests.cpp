@@ -1,5 +1,5 @@
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Configuration/Coding/OrderedDictionary.h"
+#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
 
 #include <gtest/gtest.h>

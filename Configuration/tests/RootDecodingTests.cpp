@@ -3,7 +3,7 @@
 
 #include "KeyTestSupport.h"
 #include "Configuration/Books/Library.h"
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReader.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Decoding/ExpressionRegistries.h"

@@ -2,7 +2,7 @@
 // read back.
 
 #include "KeyTestSupport.h"
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReader.h"
 #include "Configuration/Sections/Configuration.h"
 
 #include <gtest/gtest.h>

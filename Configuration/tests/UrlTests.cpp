@@ -1,5 +1,5 @@
 #include "Configuration/Coding/ConfigurationUrl.h"
-#include "Configuration/Coding/Url.h"
+#include "Foundation/Url.h"
 
 #include <gtest/gtest.h>
 

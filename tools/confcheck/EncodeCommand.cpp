@@ -2,7 +2,7 @@
 #include "tools/confcheck/ConfigurationFile.h"
 
 #include "Configuration/Coding/Encoder.h"
-#include "Configuration/Coding/PlistWriter.h"
+#include "Foundation/PlistWriter.h"
 
 #include <ostream>
 
@@ -11,7 +11,7 @@ namespace vestril::confcheck {
 int runEncode(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     const DecodedFile decoded = decodeFileArgument("--encode", arguments, out, err);
     if (decoded.configuration) {
-        out << config::PlistWriter::toXml(config::encodeValue(*decoded.configuration));
+        out << PlistWriter::toXml(config::encodeValue(*decoded.configuration));
     }
     return decoded.exitCode;
 }

@@ -3,14 +3,14 @@
 
 #include "ConfCheckFileSupport.h"
 
-#include "Configuration/Coding/PlistReader.h"
+#include "Foundation/PlistReader.h"
 
 #include <string>
 
 namespace vestril::confcheck::test {
 namespace {
 
-using config::PlistValue;
+using vestril::PlistValue;
 
 std::string real(const std::string& key, const std::string& value) {
     return element(key, "<real>" + value + "</real>");
@@ -341,7 +341,7 @@ protected:
     PlistValue encoded(const std::string& body) const {
         const FileOutcome outcome = runWith({"--encode", writePlist(body)});
         EXPECT_EQ(outcome.exitCode, exitSuccess) << outcome.out;
-        return config::PlistReader::read(outcome.out);
+        return PlistReader::read(outcome.out);
     }
 
     // The value at a path of dictionary keys and array positions.

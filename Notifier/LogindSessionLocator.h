@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Notifier/ActiveSessionLocator.h"
+
+#include <QDBusConnection>
+
+namespace vestril::notifier {
+
+// Asks logind for the active graphical session of a user (not a login screen), preferring seat0.
+class LogindSessionLocator : public ActiveSessionLocator {
+public:
+    // Tests point it at a private bus that carries a stand-in for logind.
+    explicit LogindSessionLocator(QDBusConnection::BusType bus = QDBusConnection::SystemBus);
+
+    std::optional<uid_t> activeGraphicalSessionUser() const override;
+
+private:
+    QDBusConnection::BusType m_bus;
+};
+
+} // namespace vestril::notifier

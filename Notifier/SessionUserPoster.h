@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Notifier/ActiveSessionLocator.h"
+#include "Notifier/Notification.h"
+#include "Notifier/PostService.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace vestril::notifier {
+
+// Posts for root on the session bus of the user at the screen. Device-management scripts run as root, and a
+// session bus admits only its owner, so a child process takes that user's identity before it connects.
+// The child uses D-Bus afresh: post before this process has used D-Bus itself.
+class SessionUserPoster {
+public:
+    explicit SessionUserPoster(std::shared_ptr<const ActiveSessionLocator> locator,
+                               std::filesystem::path runtimeDirectoryBase = "/run/user",
+                               std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    std::optional<PostError> post(const Notification& notification) const;
+
+    // True for root when it has no session bus of its own.
+    static bool isNeeded(uid_t effectiveUser, const QProcessEnvironment& environment);
+
+private:
+    // Runs in the child: the failure text, empty once the bus has the signal.
+    QString postAsSessionUser(const Notification& notification) const;
+
+    std::shared_ptr<const ActiveSessionLocator> m_locator;
+    std::filesystem::path m_runtimeDirectoryBase;
+    std::chrono::milliseconds m_timeout;
+};
+
+} // namespace vestril::notifier
