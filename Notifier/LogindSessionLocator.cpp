@@ -57,7 +57,8 @@ bool isActiveGraphicalUserSession(QDBusConnection& bus, const Session& session) 
         return false;
     }
     const auto properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
-    static const QStringList graphicalTypes{QStringLiteral("x11"), QStringLiteral("wayland"), QStringLiteral("mir")};
+    static const QStringList graphicalTypes{QStringLiteral("x11"), QStringLiteral("wayland"),
+                                            QStringLiteral("mir")};
     return properties.value(QStringLiteral("Active")).toBool() &&
            graphicalTypes.contains(properties.value(QStringLiteral("Type")).toString()) &&
            properties.value(QStringLiteral("Class")).toString() == QStringLiteral("user");
@@ -76,8 +77,9 @@ std::optional<uid_t> LogindSessionLocator::activeGraphicalSessionUser() const {
         QDBusConnection bus = QDBusConnection::connectToBus(m_bus, connectionName);
         if (bus.isConnected()) {
             auto sessions = listSessions(bus);
-            std::stable_partition(sessions.begin(), sessions.end(),
-                                  [](const Session& session) { return session.seat == QStringLiteral("seat0"); });
+            std::stable_partition(sessions.begin(), sessions.end(), [](const Session& session) {
+                return session.seat == QStringLiteral("seat0");
+            });
             const auto found = std::find_if(sessions.begin(), sessions.end(), [&bus](const Session& session) {
                 return isActiveGraphicalUserSession(bus, session);
             });

@@ -41,8 +41,7 @@ public:
     }
 
     // The message carried in the user info.
-    template <Serializable Message>
-    ObservationResult<Message> package() const {
+    template <Serializable Message> ObservationResult<Message> package() const {
         const auto bytes = packageBytes();
         if (!bytes) {
             return ObservationResult<Message>::failure(QStringLiteral("No package value in the user info"));

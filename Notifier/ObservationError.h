@@ -14,7 +14,6 @@ struct ObservationError {
     bool operator==(const ObservationError&) const = default;
 };
 
-template <typename Message>
-using ObservationResult = Result<Message, ObservationError>;
+template <typename Message> using ObservationResult = Result<Message, ObservationError>;
 
 } // namespace vestril::notifier

@@ -21,26 +21,28 @@ namespace vestril::notifier {
 
 // Watches one notification name for its whole life and hands each message, or the reason it could not be
 // read, to its handler. Releasing it unregisters it; its owner keeps it.
-template <Serializable Message>
-class Observer {
+template <Serializable Message> class Observer {
 public:
     using Handler = std::function<void(const ObservationResult<Message>&)>;
 
     Observer(QString name, Handler handler, QDBusConnection center = PostService::center())
         : m_notificationName(std::move(name)), m_handler(std::move(handler)),
           m_subscription(std::make_unique<SignalSubscription>(
-              std::move(center), m_notificationName, [this](const QDBusMessage& message) { receive(message); })) {}
+              std::move(center), m_notificationName,
+              [this](const QDBusMessage& message) { receive(message); })) {}
 
-    static std::unique_ptr<Observer> monitorUpdate(Handler handler, QDBusConnection center = PostService::center())
-        requires std::same_as<Message, AppMonitorUpdate>
-    {
-        return std::make_unique<Observer>(NotificationName::monitorUpdate(), std::move(handler), std::move(center));
+    static std::unique_ptr<Observer> monitorUpdate(
+        Handler handler,
+        QDBusConnection center = PostService::center()) requires std::same_as<Message, AppMonitorUpdate> {
+        return std::make_unique<Observer>(NotificationName::monitorUpdate(), std::move(handler),
+                                          std::move(center));
     }
 
-    static std::unique_ptr<Observer> customTrigger(Handler handler, QDBusConnection center = PostService::center())
-        requires std::same_as<Message, CustomTrigger>
-    {
-        return std::make_unique<Observer>(NotificationName::customTrigger(), std::move(handler), std::move(center));
+    static std::unique_ptr<Observer> customTrigger(
+        Handler handler,
+        QDBusConnection center = PostService::center()) requires std::same_as<Message, CustomTrigger> {
+        return std::make_unique<Observer>(NotificationName::customTrigger(), std::move(handler),
+                                          std::move(center));
     }
 
     Observer(const Observer&) = delete;

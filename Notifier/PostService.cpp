@@ -26,11 +26,12 @@ std::optional<PostError> PostService::post(const Notification& notification) {
 
 std::optional<PostError> PostService::post(const Notification& notification, QDBusConnection center) {
     if (!center.isConnected()) {
-        return PostError{QStringLiteral("Unable to connect to the session bus: ") + center.lastError().message()};
+        return PostError{QStringLiteral("Unable to connect to the session bus: ") +
+                         center.lastError().message()};
     }
     if (!center.send(NotificationSignal::signalFor(notification))) {
-        return PostError{QStringLiteral("Unable to send %1: %2")
-                             .arg(notification.name(), center.lastError().message())};
+        return PostError{
+            QStringLiteral("Unable to send %1: %2").arg(notification.name(), center.lastError().message())};
     }
     // A process that exits right after sending can lose the signal; one round trip on the same connection
     // returns only once the bus has read everything sent before it.

@@ -32,9 +32,11 @@ Result<QByteArray, SerializationError> PropertyListCoder::encode(const Entries& 
     for (const auto& [key, value] : entries) {
         // The library takes C strings: an embedded null would silently cut the text short.
         if (key.contains(QChar(u'\0')) || value.contains(QChar(u'\0'))) {
-            return SerializationError{QStringLiteral("The value of \"%1\" contains a null character").arg(key)};
+            return SerializationError{
+                QStringLiteral("The value of \"%1\" contains a null character").arg(key)};
         }
-        plist_dict_set_item(root.get(), key.toUtf8().constData(), plist_new_string(value.toUtf8().constData()));
+        plist_dict_set_item(root.get(), key.toUtf8().constData(),
+                            plist_new_string(value.toUtf8().constData()));
     }
 
     char* bytes = nullptr;

@@ -6,15 +6,13 @@
 namespace vestril::notifier {
 
 // A value, or the error that kept it from being made.
-template <typename Value, typename Error>
-class Result {
+template <typename Value, typename Error> class Result {
 public:
     Result(Value value) : m_content(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_content(std::in_place_index<1>, std::move(error)) {}
 
     // Shorthand for a failure built from the error's fields (for most errors, its message).
-    template <typename... Fields>
-    static Result failure(Fields&&... fields) {
+    template <typename... Fields> static Result failure(Fields&&... fields) {
         return Result(Error{std::forward<Fields>(fields)...});
     }
 

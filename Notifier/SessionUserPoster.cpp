@@ -30,8 +30,8 @@ QString escapeAddressValue(const std::filesystem::path& path) {
     QString escaped;
     for (const char byte : path.string()) {
         const auto value = static_cast<unsigned char>(byte);
-        if ((value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z') || (value >= '0' && value <= '9') ||
-            std::strchr("-_/.\\*", byte) != nullptr) {
+        if ((value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z') ||
+            (value >= '0' && value <= '9') || std::strchr("-_/.\\*", byte) != nullptr) {
             escaped += QLatin1Char(byte);
         } else {
             escaped += u'%';
@@ -66,7 +66,8 @@ std::optional<QString> becomeUser(uid_t user) {
 void writeAll(int descriptor, const QByteArray& bytes) {
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        const ssize_t count =
+            write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -81,7 +82,8 @@ void writeAll(int descriptor, const QByteArray& bytes) {
 bool readUntilClosed(int descriptor, QByteArray& bytes, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -115,8 +117,10 @@ int waitForExit(pid_t child) {
 } // namespace
 
 SessionUserPoster::SessionUserPoster(std::shared_ptr<const ActiveSessionLocator> locator,
-                                     std::filesystem::path runtimeDirectoryBase, std::chrono::milliseconds timeout)
-    : m_locator(std::move(locator)), m_runtimeDirectoryBase(std::move(runtimeDirectoryBase)), m_timeout(timeout) {}
+                                     std::filesystem::path runtimeDirectoryBase,
+                                     std::chrono::milliseconds timeout)
+    : m_locator(std::move(locator)), m_runtimeDirectoryBase(std::move(runtimeDirectoryBase)),
+      m_timeout(timeout) {}
 
 bool SessionUserPoster::isNeeded(uid_t effectiveUser, const QProcessEnvironment& environment) {
     if (effectiveUser != 0 || !environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty()) {
@@ -126,7 +130,8 @@ bool SessionUserPoster::isNeeded(uid_t effectiveUser, const QProcessEnvironment&
     const QString runtimeDirectory = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
     std::error_code ignored;
     return runtimeDirectory.isEmpty() ||
-           !std::filesystem::is_socket(std::filesystem::path(runtimeDirectory.toStdString()) / "bus", ignored);
+           !std::filesystem::is_socket(std::filesystem::path(runtimeDirectory.toStdString()) / "bus",
+                                       ignored);
 }
 
 std::optional<PostError> SessionUserPoster::post(const Notification& notification) const {
@@ -178,8 +183,8 @@ QString SessionUserPoster::postAsSessionUser(const Notification& notification) c
         return *failure;
     }
     const auto socket = m_runtimeDirectoryBase / std::to_string(*user) / "bus";
-    const QDBusConnection bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=") + escapeAddressValue(socket),
-                                                              QStringLiteral("vestril-session-user"));
+    const QDBusConnection bus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=") + escapeAddressValue(socket), QStringLiteral("vestril-session-user"));
     if (!bus.isConnected()) {
         return QStringLiteral("Unable to connect to the session bus of user %1 at %2: %3")
             .arg(*user)

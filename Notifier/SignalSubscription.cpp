@@ -6,7 +6,8 @@
 
 namespace vestril::notifier {
 
-SignalSubscription::SignalSubscription(QDBusConnection center, const QString& notificationName, Callback callback)
+SignalSubscription::SignalSubscription(QDBusConnection center, const QString& notificationName,
+                                       Callback callback)
     : m_center(std::move(center)), m_interface(NotificationSignal::interfaceOf(notificationName)),
       m_member(NotificationSignal::memberOf(notificationName)), m_callback(std::move(callback)) {
     // The explicit signature keeps signals of another shape (dbus-send emits "a{ss}") away from the slot.

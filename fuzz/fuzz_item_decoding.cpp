@@ -4,12 +4,12 @@
 // either gives an item or fails with one configuration error (the decoder's own error when the top
 // level is no dictionary). A decoded container is read through a placeholder plugin, walked, and
 // written back, and what it writes must decode again.
-#include "Foundation/PlistReadError.h"
-#include "Foundation/PlistReader.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Placeholders.h"
 #include "Configuration/tests/KeyTestItems.h"
+#include "Foundation/PlistReadError.h"
+#include "Foundation/PlistReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,12 +10,12 @@
 //   build/fuzz/fuzz/fuzz_placeholders -max_total_time=60 -dict=fuzz/fuzz_placeholders.dict \
 //       build/fuzz/corpus fuzz/corpus/fuzz_placeholders
 #include "Configuration/Coding/RegularExpression.h"
-#include "Foundation/Url.h"
-#include "Foundation/Utf8.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
 #include "Configuration/Variables/Placeholders.h"
 #include "Configuration/Variables/Populatable.h"
+#include "Foundation/Url.h"
+#include "Foundation/Utf8.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -46,7 +46,8 @@ void checkScanner(const std::string& text) {
     std::vector<std::string> scanned;
     for (const PlaceholderRange& range : ranges) {
         check(range.begin >= previousEnd && range.end <= text.size() && range.end >= range.begin + 3);
-        const std::string_view placeholder = std::string_view(text).substr(range.begin, range.end - range.begin);
+        const std::string_view placeholder =
+            std::string_view(text).substr(range.begin, range.end - range.begin);
         check(placeholder.starts_with("${") && placeholder.ends_with('}'));
         check(placeholder.substr(2, placeholder.size() - 3).find('}') == std::string_view::npos);
         scanned.emplace_back(placeholder);

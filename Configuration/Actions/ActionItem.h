@@ -6,7 +6,6 @@
 #include "Configuration/Actions/CopyToClipboardAction.h"
 #include "Configuration/Actions/DisplayAlertAction.h"
 #include "Configuration/Actions/DisplayNotificationAction.h"
-#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Actions/LogAction.h"
 #include "Configuration/Actions/NavigateToSlideAction.h"
 #include "Configuration/Actions/OpenWindowAction.h"
@@ -14,6 +13,7 @@
 #include "Configuration/Actions/SendRequestAction.h"
 #include "Configuration/Actions/UpdateVariableAction.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
+#include "Configuration/Keys/KindVariant.h"
 
 namespace vestril::config {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Keys/ConditionKeyWrapper.h"
 #include "Configuration/Keys/KeysCodableItem.h"
+#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
 
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Coding/RegularExpression.h"
+#include "Foundation/PlistValue.h"
 
 #include <optional>
 #include <string>

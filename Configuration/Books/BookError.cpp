@@ -6,8 +6,8 @@ namespace vestril::config {
 
 namespace {
 
-std::string describe(BookError::Case errorCase, const std::string& typeName, const std::optional<std::string>& name,
-                     const std::optional<std::string>& parent) {
+std::string describe(BookError::Case errorCase, const std::string& typeName,
+                     const std::optional<std::string>& name, const std::optional<std::string>& parent) {
     const std::string shownName = name.value_or("Undefined");
     switch (errorCase) {
     case BookError::Case::ownDefinition:
@@ -18,7 +18,8 @@ std::string describe(BookError::Case errorCase, const std::string& typeName, con
     case BookError::Case::undefinedParentModel:
         return typeName + " " + shownName + " has an undefined parent " + parent.value_or("");
     case BookError::Case::parentModelNotApplied:
-        return typeName + " model doesn't change its isParentModelApplied property when applying parent model";
+        return typeName +
+               " model doesn't change its isParentModelApplied property when applying parent model";
     }
     return {};
 }

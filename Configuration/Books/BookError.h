@@ -16,7 +16,8 @@ public:
 
     // A model whose parent is its own name.
     template <class Model> static BookError ownDefinition(const Model& model) {
-        return BookError(Case::ownDefinition, simpleTypeName<Model>(), model.modelName(), model.parentModelName());
+        return BookError(Case::ownDefinition, simpleTypeName<Model>(), model.modelName(),
+                         model.parentModelName());
     }
     // A chain of parents that comes back to this model.
     template <class Model> static BookError circularReference(const Model& model) {

@@ -77,12 +77,17 @@ public:
     Key<std::optional<std::string>> parentModelNameField{this, Item::parentModelNameKey(), std::nullopt,
                                                          RequirementType::optional};
 
-    const std::optional<std::string>& parentModelName() const override { return parentModelNameField->rawValue(); }
-    void setParentModelName(std::optional<std::string> name) override { parentModelNameField->setValue(std::move(name)); }
+    const std::optional<std::string>& parentModelName() const override {
+        return parentModelNameField->rawValue();
+    }
+    void setParentModelName(std::optional<std::string> name) override {
+        parentModelNameField->setValue(std::move(name));
+    }
 
     void applyParent(const BookProtocol* book) override {
         const std::optional<std::string>& parentName = parentModelName();
-        const auto* parent = book && parentName ? dynamic_cast<const Item*>(book->model(*parentName)) : nullptr;
+        const auto* parent =
+            book && parentName ? dynamic_cast<const Item*>(book->model(*parentName)) : nullptr;
         if (!parent) {
             setParentStyleApplied(true);
             return;
@@ -146,6 +151,8 @@ struct InheritableValueTraits<std::optional<Item>> {
 };
 
 template <class T>
-concept InheritableValue = requires { typename InheritableValueTraits<T>::ItemType; };
+concept InheritableValue = requires {
+    typename InheritableValueTraits<T>::ItemType;
+};
 
 } // namespace vestril::config

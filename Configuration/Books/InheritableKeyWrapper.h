@@ -3,9 +3,10 @@
 // A key whose value is an inheritable model (a colour, a font, a request), given either as a
 // whole dictionary or as the name of a model of its book:
 //
-//   InheritableKey<std::optional<ColorItem>> color{this, "Color", std::nullopt, optional, Library::colorStyles};
-//   InheritableKey<std::optional<FontItem>> font{this, "Font", std::nullopt, optional, Library::fontStyles};
-//   InheritableKey<APIRequestItem> request{this, "Request", APIRequestItem(), optional, Library::apiRequests};
+//   InheritableKey<std::optional<ColorItem>> color{this, "Color", std::nullopt, optional,
+//   Library::colorStyles}; InheritableKey<std::optional<FontItem>> font{this, "Font", std::nullopt, optional,
+//   Library::fontStyles}; InheritableKey<APIRequestItem> request{this, "Request", APIRequestItem(), optional,
+//   Library::apiRequests};
 //
 // The book is the library's book at the moment the wrapper is created (when its item is created,
 // at the start of the item's decoding), so the root decoding stores the books before the sections

@@ -15,7 +15,6 @@
 
 namespace vestril::config {
 
-
 // The texts of the value types that arrive with later parts of the model.
 inline constexpr std::string_view conditionExpressionTypeDescription = "string";
 inline constexpr std::string_view regularExpressionTypeDescription = "String";

@@ -38,9 +38,13 @@ std::optional<RegularExpression> RegularExpression::compile(std::string_view pat
         std::make_shared<const Compiled>(Compiled{std::string(pattern), std::move(expression)}));
 }
 
-const std::string& RegularExpression::pattern() const { return m_compiled->pattern; }
+const std::string& RegularExpression::pattern() const {
+    return m_compiled->pattern;
+}
 
-const icu::RegexPattern& RegularExpression::compiled() const { return *m_compiled->expression; }
+const icu::RegexPattern& RegularExpression::compiled() const {
+    return *m_compiled->expression;
+}
 
 RegularExpression Coding<RegularExpression>::decode(const Decoder& decoder) {
     const SingleValueDecodingContainer container = decoder.singleValueContainer();

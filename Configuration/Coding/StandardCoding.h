@@ -5,10 +5,10 @@
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Coding/Encoder.h"
-#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Coding/RealDescription.h"
+#include "Foundation/OrderedDictionary.h"
+#include "Foundation/PlistValue.h"
 #include "Foundation/Url.h"
 
 #include <cstdint>

@@ -13,14 +13,18 @@ namespace vestril::config {
 struct AppMonitorComponent : ComponentKind<AppMonitorComponent> {
     static std::string simpleTypeName() { return "AppMonitor"; }
 
+    // clang-format off
     //  field                                  key                                               default       requirement
     FontKey nameFontConfiguration             {this, "NameFontConfiguration",                      std::nullopt, optional, Library::fontStyles};
     FontKey detailFontConfiguration           {this, "DetailFontConfiguration",                    std::nullopt, optional, Library::fontStyles};
     // Makes the table a mandatory element of its slide: leaving the slide waits for it.
     Key<bool> isMandatory                     {this, "IsMandatory",                                false,        optional};
+    // clang-format on
     Key<std::optional<std::string>> waitForApplicationToBeInstalledWarningText{
-                                               this, "WaitForApplicationToBeInstalledWarningText", std::nullopt, optional};
+        this, "WaitForApplicationToBeInstalledWarningText", std::nullopt, optional};
+    // clang-format off
     Key<bool> showScroller                    {this, "ShowScroller",                               false,        optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

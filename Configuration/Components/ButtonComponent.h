@@ -22,6 +22,7 @@ struct ButtonComponent : ComponentKind<ButtonComponent> {
 
     static std::string simpleTypeName() { return "Button"; }
 
+    // clang-format off
     //  field                                  key            default                         requirement
     // "Simple": titled with "Text"; "Info": an information symbol instead of a title.
     Key<Style> style                          {this, "Style",     Style::simple,                  required};
@@ -33,6 +34,7 @@ struct ButtonComponent : ComponentKind<ButtonComponent> {
     Key<std::optional<Popover>> popover       {this, "Popover",   std::nullopt,                   optional};
     // The name of the custom trigger fired at every click.
     Key<std::optional<std::string>> trigger   {this, "Trigger",   std::nullopt,                   optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

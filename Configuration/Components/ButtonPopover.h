@@ -15,12 +15,14 @@ namespace vestril::config {
 struct ButtonPopover : KeysCodableItem<ButtonPopover> {
     static std::string simpleTypeName() { return "Popover"; }
 
+    // clang-format off
     //  field                          key          default         requirement
     Key<EdgeItem> edge                {this, "Edge",     EdgeItem::top,  required};
     Key<std::optional<std::string>> text{this, "Text",   std::nullopt,   requiredIfNotSpecified({"FilePath"})};
     Key<std::optional<std::string>> filePath{this, "FilePath", std::nullopt, requiredIfNotSpecified({"Text"})};
     FontKey font                      {this, "Font",     std::nullopt,   optional, Library::fontStyles};
     Key<std::optional<SizeItem>> size {this, "Size",     std::nullopt,   optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

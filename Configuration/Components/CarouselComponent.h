@@ -15,6 +15,7 @@ namespace vestril::config {
 struct CarouselComponent : ComponentKind<CarouselComponent> {
     static std::string simpleTypeName() { return "Carousel"; }
 
+    // clang-format off
     //  field                                 key                            default       requirement
     // "Components", required.
     Key<std::vector<ComponentItem>> components{this, makeComponentsKeyWrapper()};
@@ -27,6 +28,7 @@ struct CarouselComponent : ComponentKind<CarouselComponent> {
     Key<std::int64_t> defaultIndex           {this, "DefaultIndex",                0,            optional};
     // Seconds between automatic moves to the next page; none: no automatic scrolling.
     Key<std::optional<double>> scrollDelay   {this, "ScrollDelay",                 std::nullopt, optional};
+    // clang-format on
 
     // The default index lies within the pages (also when not given), then a given delay is at
     // least one second.

@@ -16,10 +16,12 @@ class ChoiceInput : public InputComponentItemProtocol, public ItemKeysCoding<Ite
 public:
     using Validation = ValidationItem;
 
+    // clang-format off
     //  field                              key               default       requirement, strategy
     // Integers, reals or texts, each kept as its text; an empty list is accepted.
     Key<std::vector<std::string>> items    {this, "Items",      {},           required, ArrayCodingStrategy::customStringConvertible};
     Key<std::optional<Validation>> validation{this, "Validation", std::nullopt, optional};
+    // clang-format on
 
 protected:
     explicit ChoiceInput(VariableWrapper::Transform declaredNames)

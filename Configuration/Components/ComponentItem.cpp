@@ -3,8 +3,8 @@
 namespace vestril::config {
 
 std::shared_ptr<KeyWrapper<std::vector<ComponentItem>>> makeComponentsKeyWrapper() {
-    return std::make_shared<KeyWrapper<std::vector<ComponentItem>>>("Components", std::vector<ComponentItem>(),
-                                                                    RequirementType::required);
+    return std::make_shared<KeyWrapper<std::vector<ComponentItem>>>(
+        "Components", std::vector<ComponentItem>(), RequirementType::required);
 }
 
 } // namespace vestril::config

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Components/AppMonitorComponent.h"
 #include "Configuration/Components/ButtonComponent.h"
 #include "Configuration/Components/CarouselComponent.h"
@@ -13,6 +12,7 @@
 #include "Configuration/Components/VideoComponent.h"
 #include "Configuration/Components/WebComponent.h"
 #include "Configuration/Keys/KindVariant.h"
+#include "Foundation/PlistValue.h"
 
 #include <array>
 #include <utility>

@@ -36,7 +36,8 @@ public:
 
 // The keys of whichever kind a variant of kinds holds, without the key that names the kind.
 template <class... Kinds> PlistValue encodeKind(const std::variant<Kinds...>& kinds, const Encoder& encoder) {
-    return std::visit([&](const auto& kind) { return std::decay_t<decltype(kind)>::encode(kind, encoder); }, kinds);
+    return std::visit([&](const auto& kind) { return std::decay_t<decltype(kind)>::encode(kind, encoder); },
+                      kinds);
 }
 
 } // namespace vestril::config

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
+#include "Foundation/Url.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@ namespace vestril::config {
 struct ImageComponent : ComponentKind<ImageComponent> {
     static std::string simpleTypeName() { return "Image"; }
 
+    // clang-format off
     //  field                                  key                   default       requirement
     // The image for every appearance, and the fallback of the two below.
     Key<std::optional<Url>> url               {this, "URL",          std::nullopt, requiredIfNotSpecified({"LightModeURL", "DarkModeURL"})};
@@ -23,6 +24,7 @@ struct ImageComponent : ComponentKind<ImageComponent> {
     Key<std::optional<double>> height         {this, "Height",       std::nullopt, optional};
     // True: the image fills the space its container gives it (aspect fill, clipped).
     Key<bool> shouldFillSpace                 {this, "ShouldFillSpace", false,     optional};
+    // clang-format on
 
     enum class Appearance { light, dark };
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Components/CheckboxesInput.h"
 #include "Configuration/Components/InputComponentItemProtocol.h"
 #include "Configuration/Components/ListInput.h"
 #include "Configuration/Components/SecureTextInput.h"
 #include "Configuration/Components/TextInput.h"
 #include "Configuration/Keys/KindVariant.h"
+#include "Foundation/PlistValue.h"
 
 #include <utility>
 

@@ -19,17 +19,21 @@ public:
     using Distribution = InputDistribution;
     using VariableWrapper = VariableKeyWrapper<std::string>;
 
+    // clang-format off
     //  field                                key                          default               requirement, range
     // Placeholders are filled when read.
     Key<std::optional<std::string>> label   {this, "Label",                  std::nullopt,         optional};
+    // clang-format on
     // The name the input's value is stored under; which names it declares depends on the kind.
     // An empty name is accepted.
     KeyField<VariableWrapper> variable;
+    // clang-format off
     // How the label and the field share the first row.
     Key<Distribution> distribution          {this, "Distribution",           Distribution::center, optional};
     FontKey labelFont                       {this, "LabelFontConfiguration", std::nullopt,         optional, Library::fontStyles};
     // The share of the first row given to the field; none: the view's own.
     Key<std::optional<double>> percentWidth {this, "PercentWidth",           std::nullopt,         optional, ClosedRange{0, 1}};
+    // clang-format on
 
     // The names of the placeholders of the label as the file writes it: when one of them
     // changes, the view shows the label again.
@@ -46,10 +50,12 @@ class ValidationItemProtocol : public KeysCodableItemBase {
 public:
     static std::string simpleTypeName() { return "ValidationItem"; }
 
+    // clang-format off
     //  field                                  key                  default       requirement
     // Shown under the input while its value is invalid; none: the view's own warning.
     Key<std::optional<std::string>> warningText{this, "WarningText",       std::nullopt, optional};
     FontKey font                              {this, "FontConfiguration", std::nullopt, optional, Library::fontStyles};
+    // clang-format on
 
     // The names of the placeholders of the warning text as the file writes it.
     std::set<std::string> dependentVariables() const;
@@ -63,9 +69,9 @@ template <class Item> struct ItemKeysCoding {
 
 // An input that may carry a validation item: valid values are the kind's rule's business.
 template <class Input>
-concept Validatable =
-    std::derived_from<typename Input::Validation, ValidationItemProtocol> && requires(const Input& input) {
-        { input.validation->rawValue() } -> std::same_as<const std::optional<typename Input::Validation>&>;
-    };
+concept Validatable = std::derived_from<typename Input::Validation, ValidationItemProtocol> &&
+    requires(const Input& input) {
+    { input.validation->rawValue() } -> std::same_as<const std::optional<typename Input::Validation>&>;
+};
 
 } // namespace vestril::config

@@ -8,9 +8,11 @@ namespace vestril::config {
 
 // With it, a list is invalid until the user picks one of its items; it gets no first value.
 struct ListInputValidation : ValidationItemProtocol, ItemKeysCoding<ListInputValidation> {
+    // clang-format off
     //  field                  key                default  requirement
     // The pop-up's first, disabled entry, shown until an item is picked.
     Key<std::string> instruction{this, "Instruction", "",      required};
+    // clang-format on
 };
 
 } // namespace vestril::config

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
+#include "Foundation/Url.h"
 
 #include <string>
 
@@ -11,11 +11,13 @@ namespace vestril::config {
 struct PDFComponent : ComponentKind<PDFComponent> {
     static std::string simpleTypeName() { return "PDF"; }
 
+    // clang-format off
     //  field                key                   default  requirement
     // The root folder's address only in an item that was never decoded.
     Key<Url> fileURL        {this, "URL",                   required};
     // False: links of the document that open an address do nothing.
     Key<bool> linksEnabled  {this, "LinksAreEnabled", false, optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

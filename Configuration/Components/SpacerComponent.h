@@ -13,7 +13,7 @@ struct SpacerComponent : ComponentKind<SpacerComponent> {
 
     //  field                          key           default       requirement
     // Points. None: the spacer takes the free space of its container.
-    Key<std::optional<double>> height {this, "Height", std::nullopt, optional};
+    Key<std::optional<double>> height{this, "Height", std::nullopt, optional};
 };
 
 } // namespace vestril::config

@@ -11,11 +11,13 @@ namespace vestril::config {
 struct TextComponent : ComponentKind<TextComponent> {
     static std::string simpleTypeName() { return "Text"; }
 
+    // clang-format off
     //  field            key                          default       requirement
     // Placeholders are filled at each read.
     Key<std::string> text{this, "Text",                    "",           required};
     // Links in the text are clickable only when the font enables them.
     FontKey font         {this, "TextFontConfiguration",   std::nullopt, optional, Library::fontStyles};
+    // clang-format on
 };
 
 } // namespace vestril::config

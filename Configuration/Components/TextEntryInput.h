@@ -15,11 +15,13 @@ class TextEntryInput : public InputComponentItemProtocol, public ItemKeysCoding<
 public:
     using Validation = ValidationItem;
 
+    // clang-format off
     //  field                                key                default       requirement
     // Hint shown in the empty (first) field.
     Key<std::optional<std::string>> placeholder{this, "Placeholder", std::nullopt, optional};
     // None: every text is valid.
     Key<std::optional<Validation>> validation {this, "Validation",  std::nullopt, optional};
+    // clang-format on
 
 protected:
     TextEntryInput() : InputComponentItemProtocol(VariableWrapper::singleNameTransform) {}

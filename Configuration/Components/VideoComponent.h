@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
+#include "Foundation/Url.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@ namespace vestril::config {
 struct VideoComponent : ComponentKind<VideoComponent> {
     static std::string simpleTypeName() { return "Video"; }
 
+    // clang-format off
     //  field                          key                  default       requirement
     // The root folder's address only in an item that was never decoded.
     Key<Url> url                      {this, "URL",                       required};
@@ -25,6 +26,7 @@ struct VideoComponent : ComponentKind<VideoComponent> {
     Key<bool> isMuted                 {this, "IsMuted",        false,        optional};
     // True: the video fills the space its container gives it (aspect fill).
     Key<bool> shouldFillSpace         {this, "ShouldFillSpace", false,       optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

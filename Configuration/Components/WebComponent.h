@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Url.h"
 #include "Configuration/Components/ComponentItemProtocol.h"
+#include "Foundation/Url.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@ namespace vestril::config {
 struct WebComponent : ComponentKind<WebComponent> {
     static std::string simpleTypeName() { return "Web"; }
 
+    // clang-format off
     //  field                            key                            default  requirement
     // The root folder's address only in an item that was never decoded.
     Key<Url> url                        {this, "URL",                            required};
@@ -20,6 +21,7 @@ struct WebComponent : ComponentKind<WebComponent> {
     Key<bool> isHorizontalScrollBarHidden{this, "IsHorizontalScrollBarHidden", true,   optional};
     // True: the page does not scroll at all, whatever the two keys above say.
     Key<bool> isScrollDisabled          {this, "IsScrollDisabled",            false,   optional};
+    // clang-format on
 
     // The style element the view injects into the page: "body {" + rules + "}". None when there
     // is no rule to inject.

@@ -2,9 +2,9 @@
 
 #include "Configuration/Books/Inheritable.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Items/BodyItem.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
+#include "Foundation/OrderedDictionary.h"
 
 #include <array>
 #include <cstddef>

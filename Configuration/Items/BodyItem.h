@@ -2,11 +2,11 @@
 
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/ConfigurationError.h"
-#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Keys/Plugin.h"
 #include "Configuration/Variables/Populatable.h"
+#include "Foundation/OrderedDictionary.h"
+#include "Foundation/PlistValue.h"
 
 #include <cstdint>
 #include <functional>

@@ -15,6 +15,7 @@ struct BorderItem : KeysCodableItem<BorderItem> {
 
     static std::string simpleTypeName() { return "BorderItem"; }
 
+    // clang-format off
     //  field                        key              default       requirement, range
     Key<Edge> edge                  {this, "Edge",         Edge::top,    required};
     ColorKey color                  {this, "Color",        std::nullopt, optional, Library::colorStyles};
@@ -22,6 +23,7 @@ struct BorderItem : KeysCodableItem<BorderItem> {
     Key<double> widthPercent        {this, "WidthPercent", 0.9,          optional, ClosedRange{0, 1}};
     // The thickness of the line.
     Key<std::optional<double>> height{this, "Height",      std::nullopt, optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

@@ -22,11 +22,13 @@ struct ColorItem : Inheritable<ColorItem> {
     static std::string simpleTypeName() { return "ColorItem"; }
     static ConfigCodingKey parentModelNameKey() { return "Style"; }
 
+    // clang-format off
     //  field                key           default          requirement, range
     Key<Specification> darkMode{this, "DarkMode",   Specification(), requiredIfNotSpecified({"Style"})};
     Key<Specification> lightMode{this, "LightMode", Specification(), requiredIfNotSpecified({"Style"})};
     Key<double> alphaDark  {this, "AlphaDark",  1.0,             optional, ClosedRange{0, 1}};
     Key<double> alphaLight {this, "AlphaLight", 1.0,             optional, ClosedRange{0, 1}};
+    // clang-format on
 };
 
 // A colour key of another item: a colour dictionary, or the name of a colour style.
@@ -36,5 +38,7 @@ using ColorKey = InheritableKey<std::optional<ColorItem>>;
 } // namespace vestril::config
 
 template <> struct std::hash<vestril::config::ColorItem> {
-    std::size_t operator()(const vestril::config::ColorItem& color) const noexcept { return color.hashValue(); }
+    std::size_t operator()(const vestril::config::ColorItem& color) const noexcept {
+        return color.hashValue();
+    }
 };

@@ -45,7 +45,9 @@ ColorSpecification ColorSpecification::fromHexString(const std::string& text, co
         }
         number = (number << 4) | *digit;
     }
-    const auto byteAt = [number](unsigned shift) { return static_cast<std::uint8_t>((number >> shift) & 0xff); };
+    const auto byteAt = [number](unsigned shift) {
+        return static_cast<std::uint8_t>((number >> shift) & 0xff);
+    };
     if (text.size() == 7) {
         return ColorSpecification(byteAt(16), byteAt(8), byteAt(0));
     }

@@ -23,6 +23,7 @@ struct FontItem : Inheritable<FontItem> {
     static std::string simpleTypeName() { return "FontItem"; }
     static ConfigCodingKey parentModelNameKey() { return "Style"; }
 
+    // clang-format off
     //  field                                            key                  default       requirement
     Key<std::optional<TextAlignment>> textAlignment     {this, "TextAlignment",    std::nullopt, optional};
     Key<std::optional<double>> size                     {this, "Size",             std::nullopt, optional};
@@ -31,6 +32,7 @@ struct FontItem : Inheritable<FontItem> {
     Key<std::optional<std::string>> name                {this, "Name",             std::nullopt, optional};
     Key<std::optional<SystemFontWeight>> systemFontWeight{this, "SystemFontWeight", std::nullopt, optional};
     Key<bool> linksEnabled                              {this, "LinksAreEnabled",  false,        optional};
+    // clang-format on
 
     // A new default font, which the application completes partial fonts from.
     static FontItem defaultValue() { return FontItem(); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Foundation/Url.h"
 #include "Configuration/Items/MonitorItemProtocol.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
+#include "Foundation/Url.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Configuration/Keys/KindVariant.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
 #include "Configuration/Items/MonitorAppItem.h"
 #include "Configuration/Items/MonitorFileItem.h"
+#include "Configuration/Keys/KindVariant.h"
 
 namespace vestril::config {
 

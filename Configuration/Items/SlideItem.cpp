@@ -50,12 +50,13 @@ SlideItem::ContainersComposition SlideItem::containersComposition() const {
         return NotSpecified{items};
     }
     const double sum = ratioSum(items);
-    const auto withoutRatio = std::count_if(items.begin(), items.end(),
-                                            [](const ContainerItem& container) { return !hasWidthRatio(container); });
+    const auto withoutRatio = std::count_if(
+        items.begin(), items.end(), [](const ContainerItem& container) { return !hasWidthRatio(container); });
     Ratio composition;
     for (const auto& container : items) {
         const auto& ratio = container.widthRatio->rawValue();
-        composition.ratios.push_back({container, ratio ? *ratio : (1.0 - sum) / static_cast<double>(withoutRatio)});
+        composition.ratios.push_back(
+            {container, ratio ? *ratio : (1.0 - sum) / static_cast<double>(withoutRatio)});
     }
     return composition;
 }
@@ -66,7 +67,8 @@ void SlideItem::validateAfterDecoding() const {
     const bool anyRatio = std::any_of(items.begin(), items.end(), givesWidthRatio);
     if (anyLarge && anyRatio) {
         throw ConfigurationError::custom(
-            containers->keyPath(), "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in a slide");
+            containers->keyPath(),
+            "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in a slide");
     }
     if (anyLarge) {
         validateLargeContainers();
@@ -85,7 +87,8 @@ void SlideItem::validateLargeContainers() const {
         return givesIsLarge(container) && container.isLarge->rawValue();
     };
     if (givenLarge(items[0]) && givenLarge(items[1])) {
-        throw ConfigurationError::custom(containers->keyPath(), "Only one container can have the 'IsLarge' option.");
+        throw ConfigurationError::custom(containers->keyPath(),
+                                         "Only one container can have the 'IsLarge' option.");
     }
 }
 
@@ -94,10 +97,10 @@ void SlideItem::validateWidthRatios() const {
     const double sum = ratioSum(items);
     const bool everyContainerHasRatio = std::all_of(items.begin(), items.end(), hasWidthRatio);
     if (sum > 1) {
-        throw ConfigurationError::custom(containers->keyPath(),
-                                         "Widths ratios sum for containers should be lesser than or equal to 1 "
-                                         "(currently equal to " +
-                                             realDescription(sum) + ")");
+        throw ConfigurationError::custom(
+            containers->keyPath(), "Widths ratios sum for containers should be lesser than or equal to 1 "
+                                   "(currently equal to " +
+                                       realDescription(sum) + ")");
     }
     if (!everyContainerHasRatio && sum == 1) {
         throw ConfigurationError::custom(
@@ -106,9 +109,9 @@ void SlideItem::validateWidthRatios() const {
             "Please specify a 'WidthRatio' for the remaining containers or make the sum lesser than 1.");
     }
     if (everyContainerHasRatio && sum < 1) {
-        throw ConfigurationError::custom(containers->keyPath(),
-                                         "The sum of widths ratios should be equal to 1 (currently equal to " +
-                                             realDescription(sum) + ")");
+        throw ConfigurationError::custom(
+            containers->keyPath(), "The sum of widths ratios should be equal to 1 (currently equal to " +
+                                       realDescription(sum) + ")");
     }
 }
 

@@ -16,11 +16,13 @@ namespace vestril::config {
 struct SlideItem : KeysCodableItem<SlideItem> {
     static std::string simpleTypeName() { return "SlideItem"; }
 
+    // clang-format off
     //  field                                 key                        default       requirement
     Key<std::vector<ContainerItem>> containers{this, "Containers",            {},           required};
     ColorKey containersBorderColor           {this, "ContainersBorderColor", std::nullopt, optional, Library::colorStyles};
     Key<bool> hidePreviousButton             {this, "HidePreviousButton",    false,        optional};
     Key<bool> hideNextButton                 {this, "HideNextButton",        false,        optional};
+    // clang-format on
 
     // The containers share the width by the view's own rule.
     struct NotSpecified {

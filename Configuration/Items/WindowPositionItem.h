@@ -14,11 +14,13 @@ struct WindowPositionItem : KeysCodableItem<WindowPositionItem> {
 
     static std::string simpleTypeName() { return "WindowPositionItem"; }
 
+    // clang-format off
     //  field                key            default             requirement
     Key<Horizontal> horizontal{this, "Horizontal", Horizontal::center, required};
     Key<Vertical> vertical   {this, "Vertical",   Vertical::center,   required};
     // Points between the window and the screen edge it is placed against.
     Key<double> padding      {this, "Padding",    20.0,               optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

@@ -27,17 +27,19 @@ public:
     using Value = typename Wrapper::Value;
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
-        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement))) {}
+        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue),
+                                                    std::move(requirement))) {}
 
     template <class Setting, class... More>
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement,
              Setting&& setting, More&&... more)
-        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement),
-                                                    std::forward<Setting>(setting), std::forward<More>(more)...)) {}
+        : KeyField(owner,
+                   std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement),
+                                             std::forward<Setting>(setting), std::forward<More>(more)...)) {}
 
     // A key whose wrapper has a default of its own (an address: the root folder).
-    KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, KeyRequirement requirement)
-    requires std::constructible_from<Wrapper, ConfigCodingKey, KeyRequirement>
+    KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, KeyRequirement requirement) requires
+        std::constructible_from<Wrapper, ConfigCodingKey, KeyRequirement>
         : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(requirement))) {}
 
     KeyField(KeysCodableItemBase* owner, std::shared_ptr<Wrapper> wrapper) : m_wrapper(std::move(wrapper)) {

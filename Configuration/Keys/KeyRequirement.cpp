@@ -26,7 +26,8 @@ std::string requiredIfSpecifiedMessage(const std::string& key, const std::vector
            KeyValidationError::listDescription(keyTexts(listed)) + "' is/are specified.";
 }
 
-std::string requiredIfNotSpecifiedMessage(const std::string& key, const std::vector<ConfigCodingKey>& listed) {
+std::string requiredIfNotSpecifiedMessage(const std::string& key,
+                                          const std::vector<ConfigCodingKey>& listed) {
     return "The key " + key + " is required when one of the following keys is missing: " +
            KeyValidationError::listDescription(keyTexts(listed)) + ".";
 }

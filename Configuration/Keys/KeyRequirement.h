@@ -11,7 +11,14 @@ class KeyMap;
 
 // The cases of a key's requirement. The four that list other keys of the item are judged once
 // every key of the item is decoded; while decoding and writing back they count as `optional`.
-enum class RequirementType { requiredIfSpecified, requiredIfNotSpecified, exclude, requiredExcluding, optional, required };
+enum class RequirementType {
+    requiredIfSpecified,
+    requiredIfNotSpecified,
+    exclude,
+    requiredExcluding,
+    optional,
+    required
+};
 
 // Whether a key must, may or must not be present in its item's dictionary, alone or depending on
 // which other keys of the item are. A key counts as specified when it was present in the decoded

@@ -25,15 +25,9 @@ namespace detail {
 
 template <class T> constexpr bool isTextArray = std::is_same_v<T, std::vector<std::string>>;
 
-template <class T> struct MappedItem {
-    using type = void;
-};
-template <class V> struct MappedItem<std::map<std::string, V>> {
-    using type = V;
-};
-template <class V> struct MappedItem<OrderedDictionary<V>> {
-    using type = V;
-};
+template <class T> struct MappedItem { using type = void; };
+template <class V> struct MappedItem<std::map<std::string, V>> { using type = V; };
+template <class V> struct MappedItem<OrderedDictionary<V>> { using type = V; };
 
 // Whether a value of type T may hold a populatable value: directly, in a present optional, or in
 // the keys of nested items (alone, in an optional, in an array or as dictionary values).
@@ -109,8 +103,7 @@ public:
           m_initialDefaultValue(std::move(defaultValue)) {}
 
     // An address key whose default is the file address of the root folder.
-    KeyWrapper(ConfigCodingKey name, KeyRequirement requirement)
-    requires std::same_as<T, Url>
+    KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
     // The application's read: the model's read passed through the plugins.
@@ -242,9 +235,8 @@ public:
     }
 
     // Equal keys (text and integer) and equal values; requirements and flags are not compared.
-    friend bool operator==(const KeyWrapper& lhs, const KeyWrapper& rhs)
-    requires(detail::isEqualityComparable<T>())
-    {
+    friend bool operator==(const KeyWrapper& lhs,
+                           const KeyWrapper& rhs) requires(detail::isEqualityComparable<T>()) {
         return lhs.name() == rhs.name() && lhs.rawValue() == rhs.rawValue();
     }
 

@@ -48,7 +48,9 @@ public:
     void setRange(std::optional<ClosedRange> range) { m_range = range; }
 
     const std::optional<ArrayCodingStrategy>& arrayCodingStrategy() const { return m_arrayCodingStrategy; }
-    void setArrayCodingStrategy(std::optional<ArrayCodingStrategy> strategy) { m_arrayCodingStrategy = strategy; }
+    void setArrayCodingStrategy(std::optional<ArrayCodingStrategy> strategy) {
+        m_arrayCodingStrategy = strategy;
+    }
 
     void validate(const KeyMap& keys) const override;
 

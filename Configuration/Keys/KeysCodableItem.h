@@ -8,12 +8,13 @@
 //   struct ExampleItem : KeysCodableItem<ExampleItem> {
 //       static std::string simpleTypeName() { return "ExampleItem"; }   // "ExampleItem (dictionary)"
 //
-//       //  field                                key              default       requirement, range or strategy
-//       Key<std::string> title                  {this, "Title",   "",           required};
-//       Key<std::optional<int>> slideIndex      {this, "Index",   std::nullopt, requiredExcluding({"Offset"})};
-//       Key<std::optional<int>> slideOffset     {this, "Offset",  std::nullopt, requiredExcluding({"Index"})};
-//       Key<std::optional<double>> percentWidth {this, "Width",   std::nullopt, optional, ClosedRange{0, 1}};
-//       Key<std::vector<std::string>> items     {this, "Items",   {},           required, ArrayCodingStrategy::customStringConvertible};
+//       //  field                                key              default       requirement, range or
+//       strategy Key<std::string> title                  {this, "Title",   "",           required};
+//       Key<std::optional<int>> slideIndex      {this, "Index",   std::nullopt,
+//       requiredExcluding({"Offset"})}; Key<std::optional<int>> slideOffset     {this, "Offset",
+//       std::nullopt, requiredExcluding({"Index"})}; Key<std::optional<double>> percentWidth {this, "Width",
+//       std::nullopt, optional, ClosedRange{0, 1}}; Key<std::vector<std::string>> items     {this, "Items",
+//       {},           required, ArrayCodingStrategy::customStringConvertible};
 //       Key<std::optional<MarginsItem>> margins {this, "Margins", std::nullopt, optional};   // a nested item
 //
 //       void validateAfterDecoding() const override;      // only an item with rules across its keys

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Foundation/PlistValue.h"
 #include "Configuration/Keys/CodableKey.h"
 #include "Configuration/Keys/KeyMap.h"
 #include "Configuration/Keys/KeyRequirement.h"
+#include "Foundation/PlistValue.h"
 
 #include <concepts>
 #include <memory>
@@ -89,6 +89,7 @@ private:
     std::vector<std::shared_ptr<CodableKey>> m_keys;
 };
 
-template <class T> concept KeysCodable = std::derived_from<T, KeysCodableItemBase>;
+template <class T>
+concept KeysCodable = std::derived_from<T, KeysCodableItemBase>;
 
 } // namespace vestril::config

@@ -62,7 +62,9 @@ template <class T> struct IsVector<std::vector<T>> : std::true_type {};
 
 // Whether a value of type T can hold anything a plugin sees; other types skip the plugins.
 template <class T> constexpr bool reachesPlugins() {
-    if constexpr (requires(T value, const Plugin& plugin) { PluginTraversal<T>::apply(std::move(value), plugin); }) {
+    if constexpr (requires(T value, const Plugin& plugin) {
+                      PluginTraversal<T>::apply(std::move(value), plugin);
+                  }) {
         return true;
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Url>) {
         return true;

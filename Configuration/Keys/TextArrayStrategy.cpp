@@ -36,7 +36,8 @@ std::optional<std::vector<std::string>> attempt(const KeyedDecodingContainer& co
 
 std::optional<std::vector<std::string>> readByStrategy(const KeyedDecodingContainer& container,
                                                        const ConfigCodingKey& key) {
-    if (auto texts = attempt<std::int64_t>(container, key, [](std::int64_t n) { return std::to_string(n); })) {
+    if (auto texts =
+            attempt<std::int64_t>(container, key, [](std::int64_t n) { return std::to_string(n); })) {
         return texts;
     }
     if (auto texts = attempt<double>(container, key, [](double real) { return realDescription(real); })) {
@@ -51,7 +52,8 @@ std::optional<std::int64_t> decimalInteger(const std::string& text) {
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
         digits.remove_prefix(1);
     }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const char* first = text.data() + (text.front() == '+' ? 1 : 0);
@@ -93,8 +95,9 @@ std::optional<std::vector<PlistValue>> convertAll(const std::vector<std::string>
 
 } // namespace
 
-std::optional<std::vector<std::string>>
-decodeTextArrayByStrategy(const KeyedDecodingContainer& container, const ConfigCodingKey& key, bool isRequired) {
+std::optional<std::vector<std::string>> decodeTextArrayByStrategy(const KeyedDecodingContainer& container,
+                                                                  const ConfigCodingKey& key,
+                                                                  bool isRequired) {
     const std::string keyPath = codingPathDescription(key, container.codingPathText());
     if (!container.contains(key)) {
         if (isRequired) {

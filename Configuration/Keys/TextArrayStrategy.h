@@ -19,8 +19,9 @@ class KeyedDecodingContainer;
 // Absent: a required key fails with `missingValue` (the key's path); any other gives none. Of no
 // readable form: a required key fails with `arrayCodingStrategyFailed` (the key's path); any other
 // gives none, as if absent.
-std::optional<std::vector<std::string>>
-decodeTextArrayByStrategy(const KeyedDecodingContainer& container, const ConfigCodingKey& key, bool isRequired);
+std::optional<std::vector<std::string>> decodeTextArrayByStrategy(const KeyedDecodingContainer& container,
+                                                                  const ConfigCodingKey& key,
+                                                                  bool isRequired);
 
 // The array written back: integers when every text reads as a decimal integer, else reals when
 // every text reads as a real, else the texts.

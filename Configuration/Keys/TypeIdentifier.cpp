@@ -3,9 +3,9 @@
 namespace vestril::config {
 
 ConfigurationError typeIdentifierError(const std::string& path, const std::string& typeText) {
-    return ConfigurationError::decodingError(
-        path, "Missing required key '" + ConfigCodingKey::typeKey().stringValue() +
-                  "' or wrong value. Expected type: " + typeText + ".");
+    return ConfigurationError::decodingError(path, "Missing required key '" +
+                                                       ConfigCodingKey::typeKey().stringValue() +
+                                                       "' or wrong value. Expected type: " + typeText + ".");
 }
 
 PlistValue withKindText(const std::string& key, std::string_view kindText, const PlistValue& kindKeys) {

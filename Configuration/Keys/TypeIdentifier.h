@@ -3,8 +3,8 @@
 #include "Configuration/Coding/ConfigurationEnum.h"
 #include "Configuration/Coding/ConfigurationError.h"
 #include "Configuration/Coding/Decoder.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Coding/StandardCoding.h"
+#include "Foundation/PlistValue.h"
 
 #include <new>
 #include <string>

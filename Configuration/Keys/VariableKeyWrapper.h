@@ -10,8 +10,9 @@
 //   KeyField<VariableKeyWrapper<std::string>> variable{
 //       this, "Variable", "", required, VariableKeyWrapper<std::string>::noNameTransform};
 //   using OptionalName = VariableKeyWrapper<std::optional<std::string>>;
-//   KeyField<OptionalName> variable{this, "Variable", std::nullopt, optional, OptionalName::optionalNameTransform};
-//   KeyField<VariableKeyWrapper<std::string>> name{this, "Name", "", required, installationStateVariableName};
+//   KeyField<OptionalName> variable{this, "Variable", std::nullopt, optional,
+//   OptionalName::optionalNameTransform}; KeyField<VariableKeyWrapper<std::string>> name{this, "Name", "",
+//   required, installationStateVariableName};
 //
 // Any function from the value to a list of names is a transform (a request's reading paths: the
 // keys of its map). The transform reads the stored value, never the value through the plugins.
@@ -42,9 +43,8 @@ public:
           m_transform(std::move(transform)) {}
 
     // The text itself is the one declared name.
-    static std::vector<std::string> singleNameTransform(const T& value)
-    requires std::same_as<T, std::string>
-    {
+    static std::vector<std::string>
+    singleNameTransform(const T& value) requires std::same_as<T, std::string> {
         return {value};
     }
 
@@ -52,9 +52,8 @@ public:
     static std::vector<std::string> noNameTransform(const T&) { return {}; }
 
     // The text when present, nothing when absent.
-    static std::vector<std::string> optionalNameTransform(const T& value)
-    requires std::same_as<T, std::optional<std::string>>
-    {
+    static std::vector<std::string>
+    optionalNameTransform(const T& value) requires std::same_as<T, std::optional<std::string>> {
         if (value) {
             return {*value};
         }

@@ -13,9 +13,11 @@ struct AdminSection : KeysCodableItem<AdminSection> {
     static std::string simpleTypeName() { return "AdminSection"; }
     static ConfigCodingKey sectionKey() { return "Admin"; }
 
+    // clang-format off
     //  field                       key                       default  requirement
     Key<bool> isAdminModeOn         {this, "IsAdminModeEnabled",     false,   required};
     Key<bool> isMenuBarSemiTransient{this, "IsMenuBarSemiTransient", false,   optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

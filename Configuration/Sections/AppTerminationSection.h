@@ -14,6 +14,7 @@ struct AppTerminationSection : KeysCodableItem<AppTerminationSection> {
     static std::string simpleTypeName() { return "AppTerminationSection"; }
     static ConfigCodingKey sectionKey() { return "AppTermination"; }
 
+    // clang-format off
     //  field                                                  key                                   default       requirement
     Key<bool> isQuitShortcutEnabled                            {this, "QuitShortcutIsEnabled",             true,         optional};
     Key<bool> isForceQuitShortcutEnabled                       {this, "ForceQuitShortcutIsEnabled",        true,         optional};
@@ -25,6 +26,7 @@ struct AppTerminationSection : KeysCodableItem<AppTerminationSection> {
     // Through the privileged helper.
     Key<bool> executeAsRoot                                    {this, "ExecuteAsRoot",                     false,        optional};
     Key<bool> relaunchAtLogin                                  {this, "RelaunchAtLogin",                   true,         optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

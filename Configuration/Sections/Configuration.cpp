@@ -1,12 +1,12 @@
 #include "Configuration/Sections/Configuration.h"
 
 #include "Configuration/Books/Library.h"
-#include "Foundation/PlistReader.h"
 #include "Configuration/Coding/StandardCoding.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Variables/ExpressionError.h"
+#include "Foundation/PlistReader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,8 +46,8 @@ template <class Model> PlistValue encodeBook(const Book<Model>& book, const Codi
 
 std::string readFileBytes(const std::filesystem::path& path) {
     const auto unreadable = [&] {
-        return ConfigurationError::unexpectedError("Unable to read the configuration file at '" + path.string() +
-                                                   "': " + std::strerror(errno) + ".");
+        return ConfigurationError::unexpectedError("Unable to read the configuration file at '" +
+                                                   path.string() + "': " + std::strerror(errno) + ".");
     };
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -66,8 +66,7 @@ std::string readFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-template <class Model>
-std::optional<Model> styleNamed(LibraryBook which, const std::string& name) {
+template <class Model> std::optional<Model> styleNamed(LibraryBook which, const std::string& name) {
     const auto book = Library::current().book<Model>(which);
     if (book->empty()) {
         return std::nullopt;
@@ -81,12 +80,21 @@ std::optional<Model> styleNamed(LibraryBook which, const std::string& name) {
 } // namespace
 
 const std::vector<ConfigCodingKey>& Configuration::keys() {
-    static const std::vector<ConfigCodingKey> keys{
-        AdminSection::sectionKey(),   InputSection::sectionKey(),      fontStylesKey,
-        colorStylesKey,               NavigationSection::sectionKey(), AppTerminationSection::sectionKey(),
-        GeneralSection::sectionKey(), WindowSection::sectionKey(),     slidesKey,
-        menuBarSlideKey,              sideContainerKey,                conditionsKey,
-        MonitoringSection::sectionKey(), APIRequestsSection::sectionKey(), actionSetsKey};
+    static const std::vector<ConfigCodingKey> keys{AdminSection::sectionKey(),
+                                                   InputSection::sectionKey(),
+                                                   fontStylesKey,
+                                                   colorStylesKey,
+                                                   NavigationSection::sectionKey(),
+                                                   AppTerminationSection::sectionKey(),
+                                                   GeneralSection::sectionKey(),
+                                                   WindowSection::sectionKey(),
+                                                   slidesKey,
+                                                   menuBarSlideKey,
+                                                   sideContainerKey,
+                                                   conditionsKey,
+                                                   MonitoringSection::sectionKey(),
+                                                   APIRequestsSection::sectionKey(),
+                                                   actionSetsKey};
     return keys;
 }
 
@@ -119,7 +127,8 @@ Configuration Configuration::decode(const Decoder& decoder) {
     configuration.conditions = decodeOrDefault<ConditionsBook>(container, conditionsKey);
     ExpressionRegistries::setConditions(configuration.conditions);
 
-    configuration.apiRequests = decodeOrDefault<APIRequestsSection>(container, APIRequestsSection::sectionKey());
+    configuration.apiRequests =
+        decodeOrDefault<APIRequestsSection>(container, APIRequestsSection::sectionKey());
     Library::store(Library::apiRequests, configuration.apiRequests.models->rawValue());
 
     configuration.admin = decodeOrDefault<AdminSection>(container, AdminSection::sectionKey());
@@ -138,7 +147,8 @@ Configuration Configuration::decode(const Decoder& decoder) {
     configuration.menuBarSlideWasSpecified = container.contains(menuBarSlideKey);
     configuration.menuBarSlideSection = decodeOrDefault<SlideItem>(container, menuBarSlideKey);
     configuration.monitoring = decodeOrDefault<MonitoringSection>(container, MonitoringSection::sectionKey());
-    configuration.sideContainer = container.decodeIfPresentWithTypeMessage<SideContainerSection>(sideContainerKey);
+    configuration.sideContainer =
+        container.decodeIfPresentWithTypeMessage<SideContainerSection>(sideContainerKey);
     configuration.actionSets = decodeOrDefault<std::vector<TriggeredActionSetItem>>(container, actionSetsKey);
 
     configuration.validateAfterDecoding();
@@ -166,8 +176,9 @@ PlistValue Configuration::encode(const Configuration& configuration, const Encod
     PlistDictionary requests = *encodeValue(configuration.apiRequests, pathOf(requestsKey)).asDictionary();
     const auto& models = configuration.apiRequests.models;
     if (models->valueWasSet()) {
-        requests.insertOrAssign(models->keyName(),
-                                encodeBook(models->rawValue(), appendingKey(pathOf(requestsKey), models->name())));
+        requests.insertOrAssign(
+            models->keyName(),
+            encodeBook(models->rawValue(), appendingKey(pathOf(requestsKey), models->name())));
     }
     container.encodePlistValue(PlistValue(std::move(requests)), requestsKey);
 
@@ -209,10 +220,10 @@ void Configuration::validateSlides() const {
                 "The 'MenuBarSlide' should be specified when 'Window.OnScreen' is set to 'MenuBar'.");
         }
     } else if (slides.empty()) {
-        throw ConfigurationError::custom(
-            slidesKey.stringValue(),
-            "The 'Slides' configuration array should be specified and cannot be empty when 'Window.OnScreen' is "
-            "set to 'Simple', 'BlurredBackground', or 'Fullscreen'.");
+        throw ConfigurationError::custom(slidesKey.stringValue(),
+                                         "The 'Slides' configuration array should be specified and cannot be "
+                                         "empty when 'Window.OnScreen' is "
+                                         "set to 'Simple', 'BlurredBackground', or 'Fullscreen'.");
     }
 }
 

@@ -5,7 +5,6 @@
 #include "Configuration/Books/Book.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"
@@ -20,6 +19,7 @@
 #include "Configuration/Sections/SideContainerSection.h"
 #include "Configuration/Sections/WindowSection.h"
 #include "Configuration/Variables/ExpressionsBook.h"
+#include "Foundation/PlistValue.h"
 
 #include <filesystem>
 #include <optional>

@@ -14,7 +14,8 @@ void GeneralSection::validateAfterDecoding(const CodingPath& codingPath) const {
     const std::string sectionPath = codingPathDescription(codingPath);
     variables->changeValue([&](VariablesBook& book) {
         for (const std::string& name : placeholderNames()) {
-            book.registeredExpressions().insert({name, codingPathDescription(ConfigCodingKey(name), sectionPath)});
+            book.registeredExpressions().insert(
+                {name, codingPathDescription(ConfigCodingKey(name), sectionPath)});
         }
     });
     variables->rawValue().validate(appendingKey(codingPath, variables->name()));

@@ -17,9 +17,11 @@ struct InputSection : KeysCodableItem<InputSection> {
     static std::string simpleTypeName() { return "InputSection"; }
     static ConfigCodingKey sectionKey() { return "Input"; }
 
+    // clang-format off
     //  field                           key           default           requirement
     Key<FileFormat> fileFormat          {this, "FileFormat", FileFormat::JSON, required};
     Key<std::optional<std::string>> filePath{this, "FilePath", std::nullopt, optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

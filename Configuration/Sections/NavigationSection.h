@@ -15,6 +15,7 @@ struct NavigationSection : KeysCodableItem<NavigationSection> {
     static std::string simpleTypeName() { return "NavigationSection"; }
     static ConfigCodingKey sectionKey() { return "Navigation"; }
 
+    // clang-format off
     //  field                                               key                                      default       requirement
     Key<bool> isHidden                                      {this, "IsHidden",                              false,        optional};
     Key<std::optional<std::string>> previousButtonText      {this, "PreviousButtonText",                    std::nullopt, optional};
@@ -29,6 +30,7 @@ struct NavigationSection : KeysCodableItem<NavigationSection> {
     Key<std::optional<std::string>> mandatoryFilesMissingQuitText{this, "MandatoryFilesMissingQuitText",   std::nullopt, optional};
     // Shown while the termination action sets still run at quit.
     Key<std::optional<std::string>> pendingActionsLoadingQuitText{this, "PendingActionsLoadingQuitText",   std::nullopt, optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

@@ -13,9 +13,11 @@ struct SideContainerSection : KeysCodableItem<SideContainerSection> {
     static std::string simpleTypeName() { return "SideContainerSection"; }
     static ConfigCodingKey sectionKey() { return "SideContainer"; }
 
+    // clang-format off
     //  field                  key          default                         requirement
     Key<ContainerItem> container{this, "Container", ContainerItem::defaultValue(), required};
     Key<double> width           {this, "Width",     250.0,                          optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

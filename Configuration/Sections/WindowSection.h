@@ -19,6 +19,7 @@ struct WindowSection : KeysCodableItem<WindowSection> {
     static std::string simpleTypeName() { return "WindowSection"; }
     static ConfigCodingKey sectionKey() { return "Window"; }
 
+    // clang-format off
     //  field                                   key                 default                  requirement
     Key<SizeItem> minimumSize                   {this, "MinimumSize",      SizeItem(600, 800),      optional};
     Key<SizeItem> maximumSize                   {this, "MaximumSize",      SizeItem(768, 1280),     optional};
@@ -36,6 +37,7 @@ struct WindowSection : KeysCodableItem<WindowSection> {
     Key<std::optional<std::string>> menuBarIconPath{this, "MenuBarIconPath", std::nullopt,          optional};
     Key<std::optional<std::string>> appIconPath {this, "AppIconPath",      std::nullopt,            optional};
     Key<bool> alwaysOnTop                       {this, "AlwaysOnTop",      false,                   optional};
+    // clang-format on
 };
 
 } // namespace vestril::config

@@ -13,7 +13,8 @@ ConditionExpression ConditionExpression::parse(std::string_view text) {
 }
 
 std::set<std::string> ConditionExpression::resolvedVariables() const {
-    return vestril::config::resolvedVariables(*this, expressionModels(registeredExpressionBooks().namedConditions()));
+    return vestril::config::resolvedVariables(
+        *this, expressionModels(registeredExpressionBooks().namedConditions()));
 }
 
 void checkVariables(const ConditionExpression& condition) {

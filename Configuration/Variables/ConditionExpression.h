@@ -2,9 +2,9 @@
 
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Foundation/PlistValue.h"
 #include "Configuration/Conditions/ParsedCondition.h"
 #include "Configuration/Variables/ExpressionProtocol.h"
+#include "Foundation/PlistValue.h"
 
 #include <set>
 #include <string>
@@ -46,7 +46,9 @@ private:
 
 template <> struct ExpressionTraits<ConditionExpression> : std::true_type {
     static std::string text(const ConditionExpression& condition) { return condition.text(); }
-    static std::set<std::string> variables(const ConditionExpression& condition) { return condition.variables(); }
+    static std::set<std::string> variables(const ConditionExpression& condition) {
+        return condition.variables();
+    }
 };
 
 // Check against the registered books: the names may be named conditions (whose own names are

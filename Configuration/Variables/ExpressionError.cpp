@@ -6,12 +6,12 @@ namespace vestril::config {
 
 namespace {
 
-template <class... Handlers> struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xFU]; }
+char hexDigit(unsigned value) {
+    return "0123456789ABCDEF"[value & 0xFU];
+}
 
 // One name in double quotation marks; quotation marks, apostrophes, backslashes and control
 // characters escaped so that the list stays readable whatever the names hold.
@@ -20,14 +20,29 @@ std::string quotedName(const std::string& name) {
     for (std::size_t index = 0; index < name.size(); ++index) {
         const auto byte = static_cast<unsigned char>(name[index]);
         switch (byte) {
-        case '"': quoted += "\\\""; continue;
-        case '\'': quoted += "\\'"; continue;
-        case '\\': quoted += "\\\\"; continue;
-        case '\0': quoted += "\\0"; continue;
-        case '\n': quoted += "\\n"; continue;
-        case '\r': quoted += "\\r"; continue;
-        case '\t': quoted += "\\t"; continue;
-        default: break;
+        case '"':
+            quoted += "\\\"";
+            continue;
+        case '\'':
+            quoted += "\\'";
+            continue;
+        case '\\':
+            quoted += "\\\\";
+            continue;
+        case '\0':
+            quoted += "\\0";
+            continue;
+        case '\n':
+            quoted += "\\n";
+            continue;
+        case '\r':
+            quoted += "\\r";
+            continue;
+        case '\t':
+            quoted += "\\t";
+            continue;
+        default:
+            break;
         }
         if (byte < 0x20 || byte == 0x7F) {
             quoted += "\\u{";
@@ -71,7 +86,8 @@ ExpressionError ExpressionError::undefinedVariable(std::string variable, std::st
     return ExpressionError(UndefinedVariable{std::move(variable), std::move(expression)});
 }
 
-ExpressionError ExpressionError::undefinedVariableAtPath(std::string codingPath, std::string errorDescription) {
+ExpressionError ExpressionError::undefinedVariableAtPath(std::string codingPath,
+                                                         std::string errorDescription) {
     return ExpressionError(UndefinedVariableAtPath{std::move(codingPath), std::move(errorDescription)});
 }
 

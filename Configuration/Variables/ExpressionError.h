@@ -37,8 +37,8 @@ public:
         friend bool operator==(const Undefined&, const Undefined&) = default;
     };
 
-    using Case = std::variant<OwnDefinition, CircularReference, UndefinedVariable,
-                              UndefinedVariableAtPath, Undefined>;
+    using Case =
+        std::variant<OwnDefinition, CircularReference, UndefinedVariable, UndefinedVariableAtPath, Undefined>;
 
     explicit ExpressionError(Case errorCase);
 

@@ -14,13 +14,13 @@ namespace vestril::config {
 //   static std::string text(const T&);
 //   static std::set<std::string> variables(const T&);
 template <class T> struct ExpressionTraits : std::false_type {};
-template <class T> concept ExpressionValue = ExpressionTraits<T>::value;
+template <class T>
+concept ExpressionValue = ExpressionTraits<T>::value;
 
 // A text refers to the variables of its placeholders.
 template <> struct ExpressionTraits<std::string> : std::true_type {
     static std::string text(const std::string& value) { return value; }
-    static std::set<std::string> variables(const std::string& value)
-    {
+    static std::set<std::string> variables(const std::string& value) {
         return PopulatableTraits<std::string>::variables(value);
     }
 };

@@ -60,7 +60,8 @@ void checkExpressionVariables(const AnyExpression& expression, const ExpressionM
     checkNames(expression, registered, walk);
 }
 
-std::set<std::string> resolveExpressionVariables(const AnyExpression& expression, const ExpressionModels& models) {
+std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
+                                                 const ExpressionModels& models) {
     Walk walk{models, {}, {}, {}};
     return resolveNames(expression, walk);
 }

@@ -17,8 +17,9 @@ class AnyExpression {
 public:
     template <ExpressionValue T>
     requires(!std::same_as<std::remove_cvref_t<T>, AnyExpression>)
-    AnyExpression(const T& expression) // implicit: every expression is one
-        : m_text(ExpressionTraits<T>::text(expression)), m_variables(ExpressionTraits<T>::variables(expression)) {}
+        AnyExpression(const T& expression) // implicit: every expression is one
+        : m_text(ExpressionTraits<T>::text(expression)),
+          m_variables(ExpressionTraits<T>::variables(expression)) {}
 
     const std::string& text() const { return m_text; }
     const std::set<std::string>& variables() const { return m_variables; }
@@ -49,7 +50,8 @@ template <ExpressionValue T> ExpressionModels expressionModels(const std::map<st
 namespace detail {
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
                               const std::set<std::string>& registered);
-std::set<std::string> resolveExpressionVariables(const AnyExpression& expression, const ExpressionModels& models);
+std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
+                                                 const ExpressionModels& models);
 } // namespace detail
 
 // Every name the expression uses must be a model, whose own names are then checked the same
@@ -58,7 +60,8 @@ std::set<std::string> resolveExpressionVariables(const AnyExpression& expression
 // (the model's text when the name sits in a model). A model reached again while it is still
 // being checked is not checked twice, so models with cycles cannot make the check run forever.
 template <ExpressionValue T>
-void checkVariables(const T& expression, const ExpressionModels& models, const std::set<std::string>& registered) {
+void checkVariables(const T& expression, const ExpressionModels& models,
+                    const std::set<std::string>& registered) {
     detail::checkExpressionVariables(AnyExpression(expression), models, registered);
 }
 

@@ -156,7 +156,8 @@ public:
         Walked walked;
         while (!pending.empty()) {
             const std::string first = *pending.begin();
-            for (const std::string& name : resolve(TracebackExpression{first, m_models.at(first), {}}, {}, walked)) {
+            for (const std::string& name :
+                 resolve(TracebackExpression{first, m_models.at(first), {}}, {}, walked)) {
                 pending.erase(name);
             }
         }

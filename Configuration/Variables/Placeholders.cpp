@@ -121,7 +121,8 @@ private:
         const std::string_view text = *frame.text;
         const std::size_t from = frame.ranges[frame.next].end;
         ++frame.next;
-        const std::size_t to = frame.next < frame.ranges.size() ? frame.ranges[frame.next].begin : text.size();
+        const std::size_t to =
+            frame.next < frame.ranges.size() ? frame.ranges[frame.next].begin : text.size();
         append(frame.output, text.substr(from, to - from));
     }
 

@@ -18,18 +18,17 @@ using VariableValues = std::map<std::string, std::string>;
 //   static std::set<std::string> variables(const T&);                 // never throws
 //   static T populated(const T&, const VariableValues&);              // throws ExpressionError
 template <class T> struct PopulatableTraits : std::false_type {};
-template <class T> concept Populatable = PopulatableTraits<T>::value;
+template <class T>
+concept Populatable = PopulatableTraits<T>::value;
 
 // The placeholder names the value uses.
-template <Populatable T> std::set<std::string> populatableVariables(const T& v)
-{
+template <Populatable T> std::set<std::string> populatableVariables(const T& v) {
     return PopulatableTraits<T>::variables(v);
 }
 
 // A copy of the value with every placeholder filled from the values; throws ExpressionError
 // (undefined variable) when a name is missing or a value reaches its own name again.
-template <Populatable T> T populated(const T& v, const VariableValues& values)
-{
+template <Populatable T> T populated(const T& v, const VariableValues& values) {
     return PopulatableTraits<T>::populated(v, values);
 }
 
@@ -46,16 +45,14 @@ template <> struct PopulatableTraits<Url> : std::true_type {
 // Ordered collections: the union of the elements' names; filled element by element in order,
 // the first failure ends the filling.
 template <Populatable T> struct PopulatableTraits<std::vector<T>> : std::true_type {
-    static std::set<std::string> variables(const std::vector<T>& items)
-    {
+    static std::set<std::string> variables(const std::vector<T>& items) {
         std::set<std::string> names;
         for (const T& item : items)
             names.merge(PopulatableTraits<T>::variables(item));
         return names;
     }
 
-    static std::vector<T> populated(const std::vector<T>& items, const VariableValues& values)
-    {
+    static std::vector<T> populated(const std::vector<T>& items, const VariableValues& values) {
         std::vector<T> filled;
         filled.reserve(items.size());
         for (const T& item : items)

@@ -58,8 +58,8 @@ std::optional<std::string> percentEncodeWhiteSpace(std::string_view text) {
         U8_NEXT(text.data(), offset, length, character);
         if (character < 0)
             return std::nullopt;
-        const std::string_view bytes = text.substr(static_cast<std::size_t>(start),
-                                                   static_cast<std::size_t>(offset - start));
+        const std::string_view bytes =
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
         if (character == '\t' || u_charType(character) == U_SPACE_SEPARATOR) {
             for (const char byte : bytes) {
                 const auto value = static_cast<unsigned char>(byte);

@@ -34,8 +34,8 @@ inline std::string oneLine(const PlistValue& value) {
     const std::size_t begin = xml.find(open);
     const std::size_t end = xml.rfind("</plist>");
     const std::string body = begin == std::string::npos || end == std::string::npos
-                           ? xml
-                           : xml.substr(begin + open.size(), end - begin - open.size());
+                                 ? xml
+                                 : xml.substr(begin + open.size(), end - begin - open.size());
     // Only the layout between elements goes; a line break inside a text stays.
     std::string compact;
     for (std::size_t i = 0; i < body.size(); ++i) {

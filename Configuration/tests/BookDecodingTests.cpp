@@ -1,7 +1,7 @@
 #include "BookTestModels.h"
 #include "CodingTestPrinters.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ namespace {
 
 class BookDecoding : public testing::Test {
 protected:
-    std::shared_ptr<const Book<TestColorModel>> colorBook(std::initializer_list<std::pair<std::string, PlistValue>> models) {
+    std::shared_ptr<const Book<TestColorModel>>
+    colorBook(std::initializer_list<std::pair<std::string, PlistValue>> models) {
         return decodeBooks(dictionaryOf({{"ColorStyles", dictionaryOf(models)}})).colors;
     }
 
@@ -71,7 +72,8 @@ TEST_F(BookDecoding, threeGenerationsInEveryNameOrder) {
         const std::string& parent = names[1];
         const std::string& grandparent = names[2];
         const auto book = colorBook(
-            {{grandparent, dictionaryOf({{"DarkMode", "#111111"}, {"LightMode", "#222222"}, {"AlphaDark", 0.25}})},
+            {{grandparent,
+              dictionaryOf({{"DarkMode", "#111111"}, {"LightMode", "#222222"}, {"AlphaDark", 0.25}})},
              {parent, dictionaryOf({{"Style", PlistValue(grandparent)}, {"LightMode", "#333333"}})},
              {child, dictionaryOf({{"Style", PlistValue(parent)}, {"AlphaLight", 0.75}})}});
         const TestColorModel* grandchild = book->model(child);
@@ -88,7 +90,8 @@ TEST_F(BookDecoding, threeGenerationsInEveryNameOrder) {
 }
 
 TEST_F(BookDecoding, lookupGivesTheStoredModelOrNothing) {
-    const auto book = colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
+    const auto book =
+        colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
     EXPECT_EQ(book->model("Missing"), nullptr);
     EXPECT_EQ(book->model("accent"), nullptr);
     const BookProtocol& lookup = *book;
@@ -99,7 +102,8 @@ TEST_F(BookDecoding, lookupGivesTheStoredModelOrNothing) {
 }
 
 TEST_F(BookDecoding, aBookIsWrittenAsAnEmptyDictionary) {
-    const auto book = colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
+    const auto book =
+        colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
     EXPECT_EQ(xmlOf(Book<TestColorModel>::encode(*book, Encoder())), xmlOf(PlistValue(PlistDictionary())));
 }
 

@@ -31,7 +31,8 @@ struct TestFontModel : Inheritable<TestFontModel> {
     static ConfigCodingKey parentModelNameKey() { return "Style"; }
 
     Key<std::optional<double>> size{this, "Size", std::nullopt, optional};
-    InheritableKey<std::optional<TestColorModel>> color{this, "Color", std::nullopt, optional, Library::colorStyles};
+    InheritableKey<std::optional<TestColorModel>> color{this, "Color", std::nullopt, optional,
+                                                        Library::colorStyles};
     Key<std::optional<std::string>> name{this, "Name", std::nullopt, optional};
 };
 
@@ -48,7 +49,8 @@ struct TestRequestModel : Inheritable<TestRequestModel> {
 struct TestButtonItem : KeysCodableItem<TestButtonItem> {
     static std::string simpleTypeName() { return "TestButtonItem"; }
 
-    InheritableKey<std::optional<TestColorModel>> color{this, "Color", std::nullopt, optional, Library::colorStyles};
+    InheritableKey<std::optional<TestColorModel>> color{this, "Color", std::nullopt, optional,
+                                                        Library::colorStyles};
     Key<std::optional<std::string>> title{this, "Title", std::nullopt, requiredIfSpecified({"Color"})};
 };
 
@@ -56,7 +58,8 @@ struct TestButtonItem : KeysCodableItem<TestButtonItem> {
 struct TestSendRequestItem : KeysCodableItem<TestSendRequestItem> {
     static std::string simpleTypeName() { return "TestSendRequestItem"; }
 
-    InheritableKey<TestRequestModel> request{this, "Request", TestRequestModel(), optional, Library::apiRequests};
+    InheritableKey<TestRequestModel> request{this, "Request", TestRequestModel(), optional,
+                                             Library::apiRequests};
 };
 
 // The books of a root-like dictionary, decoded and stored as the root does: "ColorStyles", then
@@ -76,13 +79,13 @@ inline DecodedBooks decodeBooks(const PlistValue& root) {
                                       container.decodeWithTypeMessage<Book<TestColorModel>>("ColorStyles"));
     }
     if (container.contains("FontStyles")) {
-        books.fonts =
-            Library::store(Library::fontStyles, container.decodeWithTypeMessage<Book<TestFontModel>>("FontStyles"));
+        books.fonts = Library::store(Library::fontStyles,
+                                     container.decodeWithTypeMessage<Book<TestFontModel>>("FontStyles"));
     }
     if (container.contains("APIRequests")) {
         const KeyedDecodingContainer section = container.nestedKeyedContainer("APIRequests");
-        books.requests =
-            Library::store(Library::apiRequests, section.decodeWithTypeMessage<Book<TestRequestModel>>("Models"));
+        books.requests = Library::store(Library::apiRequests,
+                                        section.decodeWithTypeMessage<Book<TestRequestModel>>("Models"));
     }
     return books;
 }

@@ -1,7 +1,7 @@
 #include "CodingTestPrinters.h"
-#include "ItemTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/SlideItem.h"
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,52 +31,56 @@ INSTANTIATE_TEST_SUITE_P(
     Button, ComponentDecodingFailure,
     testing::Values(
         ErrorRow{"a button without \"Style\"", dictionaryOf({{"Type", "Button"}, {"Text", "Continue"}}),
-                         "Missing required key 'Style' at '" + atButton + "'."},
+                 "Missing required key 'Style' at '" + atButton + "'."},
         ErrorRow{"a style in lower case", dictionaryOf({{"Type", "Button"}, {"Style", "simple"}}),
-                         "Decoding error at '" + atButton + ".Style'. " + wrongFormat +
-                             "\nExpected type: string | Possible values: 'Simple', 'Info'."},
+                 "Decoding error at '" + atButton + ".Style'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Simple', 'Info'."},
         ErrorRow{"a style in upper case", dictionaryOf({{"Type", "Button"}, {"Style", "INFO"}}),
-                         "Decoding error at '" + atButton + ".Style'. " + wrongFormat +
-                             "\nExpected type: string | Possible values: 'Simple', 'Info'."},
+                 "Decoding error at '" + atButton + ".Style'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Simple', 'Info'."},
         ErrorRow{"an alignment of no known kind",
-                         dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Alignment", "Middle"}}),
-                         "Decoding error at '" + atButton + ".Alignment'. " + wrongFormat +
-                             "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
-                             "'Natural'."},
+                 dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Alignment", "Middle"}}),
+                 "Decoding error at '" + atButton + ".Alignment'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
+                     "'Natural'."},
         ErrorRow{"a popover without \"Edge\"",
-                         dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", dictionaryOf({{"Text", "Hi"}})}}),
-                         "Missing required key 'Edge' at '" + atButton + ".Popover'."},
+                 dictionaryOf(
+                     {{"Type", "Button"}, {"Style", "Info"}, {"Popover", dictionaryOf({{"Text", "Hi"}})}}),
+                 "Missing required key 'Edge' at '" + atButton + ".Popover'."},
         ErrorRow{"a popover edge in lower case",
-                         dictionaryOf({{"Type", "Button"},
-                                       {"Style", "Info"},
-                                       {"Popover", dictionaryOf({{"Edge", "bottom"}, {"Text", "Hi"}})}}),
-                         "Decoding error at '" + atButton + ".Popover.Edge'. " + wrongFormat +
-                             "\nExpected type: string | Possible values: 'Top', 'Right', 'Bottom', 'Left'."},
+                 dictionaryOf({{"Type", "Button"},
+                               {"Style", "Info"},
+                               {"Popover", dictionaryOf({{"Edge", "bottom"}, {"Text", "Hi"}})}}),
+                 "Decoding error at '" + atButton + ".Popover.Edge'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Top', 'Right', 'Bottom', 'Left'."},
         ErrorRow{"a popover with neither text nor file",
-                         dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", dictionaryOf({{"Edge", "Top"}})}}),
-                         "Decoding error at '" + atButton +
-                             ".Popover'. The key Text is required when one of the following keys is missing: "
-                             "[\"FilePath\"]."},
+                 dictionaryOf(
+                     {{"Type", "Button"}, {"Style", "Info"}, {"Popover", dictionaryOf({{"Edge", "Top"}})}}),
+                 "Decoding error at '" + atButton +
+                     ".Popover'. The key Text is required when one of the following keys is missing: "
+                     "[\"FilePath\"]."},
         ErrorRow{"a popover size without width",
-                         dictionaryOf({{"Type", "Button"},
-                                       {"Style", "Info"},
-                                       {"Popover", dictionaryOf({{"Edge", "Top"},
-                                                                 {"Text", "Hi"},
-                                                                 {"Size", dictionaryOf({{"Height", 200}})}})}}),
-                         "Missing required key 'Width' at '" + atButton + ".Popover.Size'."},
+                 dictionaryOf({{"Type", "Button"},
+                               {"Style", "Info"},
+                               {"Popover", dictionaryOf({{"Edge", "Top"},
+                                                         {"Text", "Hi"},
+                                                         {"Size", dictionaryOf({{"Height", 200}})}})}}),
+                 "Missing required key 'Width' at '" + atButton + ".Popover.Size'."},
         ErrorRow{"an action set of no known execution",
-                         dictionaryOf({{"Type", "Button"},
-                                       {"Style", "Simple"},
-                                       {"OnClick", dictionaryOf({{"Type", "Button"}, {"Actions", arrayOf({})}})}}),
-                         "Decoding error at '" + atButton + ".OnClick.Type'. " + wrongFormat +
-                             "\nExpected type: string | Possible values: 'Parallel', 'Chained'."},
+                 dictionaryOf({{"Type", "Button"},
+                               {"Style", "Simple"},
+                               {"OnClick", dictionaryOf({{"Type", "Button"}, {"Actions", arrayOf({})}})}}),
+                 "Decoding error at '" + atButton + ".OnClick.Type'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Parallel', 'Chained'."},
         ErrorRow{"an action set without actions",
-                         dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}, {"OnClick", dictionaryOf({{"Type", "Chained"}})}}),
-                         "Missing required key 'Actions' at '" + atButton + ".OnClick'."},
+                 dictionaryOf({{"Type", "Button"},
+                               {"Style", "Simple"},
+                               {"OnClick", dictionaryOf({{"Type", "Chained"}})}}),
+                 "Missing required key 'Actions' at '" + atButton + ".OnClick'."},
         ErrorRow{"a popover that is no dictionary",
-                         dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", "Hi"}}),
-                         "Decoding error at '" + atButton + ".Popover'. " + wrongFormat +
-                             "\nExpected type: Popover (dictionary)."}),
+                 dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", "Hi"}}),
+                 "Decoding error at '" + atButton + ".Popover'. " + wrongFormat +
+                     "\nExpected type: Popover (dictionary)."}),
     rowName<ErrorRow>);
 
 TEST(ButtonComponent, aSimpleButtonTakesTheDefaults) {
@@ -121,7 +125,8 @@ TEST(ButtonComponent, anActionSetOnClick) {
                     ASSERT_TRUE(onClick);
                     EXPECT_EQ(onClick->type->rawValue(), ActionSetItem::ExecutionType::chained);
                     EXPECT_EQ(onClick->type->decodingPath(), "Slides[0].Containers[0].Components[0].OnClick");
-                    EXPECT_EQ(button.trigger->rawValue(), "Refresh") << "the set and the trigger serve the same click";
+                    EXPECT_EQ(button.trigger->rawValue(), "Refresh")
+                        << "the set and the trigger serve the same click";
                 });
 }
 

@@ -1,8 +1,8 @@
 #include "CodingTestPrinters.h"
-#include "ItemTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/SlideItem.h"
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ColorSpecificationText,
 
 TEST(ColorSpecification, theDefaultIsBlackWithoutOpacityByte) {
     EXPECT_EQ(ColorSpecification(), ColorSpecification(0, 0, 0, std::nullopt));
-    EXPECT_NE(ColorSpecification(0, 0, 0, 255), ColorSpecification(0, 0, 0)) << "an absent byte is no byte of 255";
+    EXPECT_NE(ColorSpecification(0, 0, 0, 255), ColorSpecification(0, 0, 0))
+        << "an absent byte is no byte of 255";
 }
 
 std::string specificationError(const std::string& text, const std::string& path) {
@@ -51,7 +52,8 @@ class BadColorText : public testing::TestWithParam<const char*> {};
 
 TEST_P(BadColorText, failsTheFileWithTheTextAndThePath) {
     const PlistValue file = dictionaryOf(
-        {{"ColorStyles", dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#000000"}, {"LightMode", GetParam()}})}})}});
+        {{"ColorStyles",
+          dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#000000"}, {"LightMode", GetParam()}})}})}});
     EXPECT_EQ(styledKeyErrorOf<SlideItem>(file, "MenuBarSlide"),
               specificationError(GetParam(), "ColorStyles.Accent.LightMode"));
 }
@@ -63,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadColorText,
 // ---- Colour dictionaries and style names, as keys of other items ----
 
 const PlistValue colorStyles = dictionaryOf(
-    {{"Accent", dictionaryOf({{"DarkMode", "#1E90FF"}, {"LightMode", "#0000FF"}, {"AlphaDark", 0.8}, {"AlphaLight", 0.9}})},
+    {{"Accent",
+      dictionaryOf(
+          {{"DarkMode", "#1E90FF"}, {"LightMode", "#0000FF"}, {"AlphaDark", 0.8}, {"AlphaLight", 0.9}})},
      {"Muted", dictionaryOf({{"Style", "Accent"}, {"AlphaDark", 0.2}})},
      {"Own", dictionaryOf({{"Style", "Accent"},
                            {"DarkMode", "#111111"},
@@ -73,9 +77,10 @@ const PlistValue colorStyles = dictionaryOf(
 
 // A file whose only slide gives the colour as "ContainersBorderColor".
 PlistValue fileWithBorderColor(const PlistValue& color) {
-    return dictionaryOf({{"ColorStyles", colorStyles},
-                         {"Slides", arrayOf({dictionaryOf({{"Containers", arrayOf({})},
-                                                           {"ContainersBorderColor", color}})})}});
+    return dictionaryOf(
+        {{"ColorStyles", colorStyles},
+         {"Slides",
+          arrayOf({dictionaryOf({{"Containers", arrayOf({})}, {"ContainersBorderColor", color}})})}});
 }
 
 struct ColorRow {
@@ -91,7 +96,8 @@ class ColorValue : public testing::TestWithParam<ColorRow> {};
 
 TEST_P(ColorValue, isCompletedFromTheColourStyles) {
     decodeWithStyles<std::vector<SlideItem>>(
-        fileWithBorderColor(GetParam().value), "Slides", [](const std::optional<std::vector<SlideItem>>& slides) {
+        fileWithBorderColor(GetParam().value), "Slides",
+        [](const std::optional<std::vector<SlideItem>>& slides) {
             const std::optional<ColorItem> color = slides.value().at(0).containersBorderColor->wrappedValue();
             ASSERT_TRUE(color) << GetParam().what;
             EXPECT_EQ(color->darkMode->wrappedValue().hexString(), GetParam().dark) << GetParam().what;
@@ -107,24 +113,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ColorRow{"the name of a style", PlistValue("Accent"), "#1e90ff", "#0000ff", 0.8, 0.9},
         ColorRow{"the name of a style that inherits", PlistValue("Muted"), "#1e90ff", "#0000ff", 0.2, 0.9},
-        ColorRow{"a style that gives every key keeps its own", PlistValue("Own"), "#111111", "#222222", 0.1, 0.2},
-        ColorRow{"a name the styles do not hold: black, opaque", PlistValue("Nowhere"), "#000000", "#000000", 1.0, 1.0},
+        ColorRow{"a style that gives every key keeps its own", PlistValue("Own"), "#111111", "#222222", 0.1,
+                 0.2},
+        ColorRow{"a name the styles do not hold: black, opaque", PlistValue("Nowhere"), "#000000", "#000000",
+                 1.0, 1.0},
         ColorRow{"a dictionary overrides the style's keys",
                  dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}}), "#1e90ff", "#0000ff", 0.8, 0.5},
-        ColorRow{"a dictionary with only \"Style\"", dictionaryOf({{"Style", "Muted"}}), "#1e90ff", "#0000ff", 0.2, 0.9},
+        ColorRow{"a dictionary with only \"Style\"", dictionaryOf({{"Style", "Muted"}}), "#1e90ff", "#0000ff",
+                 0.2, 0.9},
         ColorRow{"a dictionary naming no style keeps its keys and the defaults",
-                 dictionaryOf({{"Style", "Nowhere"}, {"DarkMode", "#010203"}}), "#010203", "#000000", 1.0, 1.0},
-        ColorRow{"a whole dictionary with opacity bytes",
-                 dictionaryOf({{"DarkMode", "#1E90FF80"}, {"LightMode", "#1e90ff"}, {"AlphaDark", 0}, {"AlphaLight", 1}}),
-                 "#1e90ff80", "#1e90ff", 0.0, 1.0}),
+                 dictionaryOf({{"Style", "Nowhere"}, {"DarkMode", "#010203"}}), "#010203", "#000000", 1.0,
+                 1.0},
+        ColorRow{
+            "a whole dictionary with opacity bytes",
+            dictionaryOf(
+                {{"DarkMode", "#1E90FF80"}, {"LightMode", "#1e90ff"}, {"AlphaDark", 0}, {"AlphaLight", 1}}),
+            "#1e90ff80", "#1e90ff", 0.0, 1.0}),
     rowName<ColorRow>);
 
 TEST(ColorValue, aStyleNameKeepsTheNameAsItsParent) {
-    decodeWithStyles<std::vector<SlideItem>>(fileWithBorderColor(PlistValue("Accent")), "Slides", [](const auto& slides) {
-        const auto color = slides.value().at(0).containersBorderColor->wrappedValue();
-        EXPECT_EQ(color->parentModelName(), "Accent");
-        EXPECT_EQ(color->modelName(), std::nullopt) << "only the book names its models";
-    });
+    decodeWithStyles<std::vector<SlideItem>>(
+        fileWithBorderColor(PlistValue("Accent")), "Slides", [](const auto& slides) {
+            const auto color = slides.value().at(0).containersBorderColor->wrappedValue();
+            EXPECT_EQ(color->parentModelName(), "Accent");
+            EXPECT_EQ(color->modelName(), std::nullopt) << "only the book names its models";
+        });
 }
 
 class ColorFailure : public testing::TestWithParam<ErrorRow> {};
@@ -141,39 +154,45 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ColorFailure,
     testing::Values(
         ErrorRow{"a colour given as a number", dictionaryOf({{"DarkMode", 12}, {"LightMode", "#000000"}}),
-                        specificationError("", atColor + ".DarkMode")},
+                 specificationError("", atColor + ".DarkMode")},
         ErrorRow{"a colour given as a dictionary",
-                        dictionaryOf({{"DarkMode", "#000000"}, {"LightMode", dictionaryOf({{"Red", 1}})}}),
-                        specificationError("", atColor + ".LightMode")},
+                 dictionaryOf({{"DarkMode", "#000000"}, {"LightMode", dictionaryOf({{"Red", 1}})}}),
+                 specificationError("", atColor + ".LightMode")},
         ErrorRow{"a colour given as a Boolean", dictionaryOf({{"Style", "Accent"}, {"DarkMode", true}}),
-                        specificationError("", atColor + ".DarkMode")},
+                 specificationError("", atColor + ".DarkMode")},
         ErrorRow{"a bad colour text", dictionaryOf({{"Style", "Accent"}, {"DarkMode", "blue"}}),
-                        specificationError("blue", atColor + ".DarkMode")},
-        ErrorRow{"neither \"Style\" nor \"DarkMode\"", dictionaryOf({{"LightMode", "#000000"}}),
-                        "Decoding error at '" + atColor +
-                            "'. The key DarkMode is required when one of the following keys is missing: [\"Style\"]."},
-        ErrorRow{"neither \"Style\" nor \"LightMode\"", dictionaryOf({{"DarkMode", "#000000"}}),
-                        "Decoding error at '" + atColor +
-                            "'. The key LightMode is required when one of the following keys is missing: [\"Style\"]."},
-        ErrorRow{"neither \"Style\" nor any mode", dictionaryOf({{"AlphaDark", 0.5}}),
-                        "Decoding error at '" + atColor +
-                            "'. The key DarkMode is required when one of the following keys is missing: [\"Style\"]."},
+                 specificationError("blue", atColor + ".DarkMode")},
+        ErrorRow{
+            "neither \"Style\" nor \"DarkMode\"", dictionaryOf({{"LightMode", "#000000"}}),
+            "Decoding error at '" + atColor +
+                "'. The key DarkMode is required when one of the following keys is missing: [\"Style\"]."},
+        ErrorRow{
+            "neither \"Style\" nor \"LightMode\"", dictionaryOf({{"DarkMode", "#000000"}}),
+            "Decoding error at '" + atColor +
+                "'. The key LightMode is required when one of the following keys is missing: [\"Style\"]."},
+        ErrorRow{
+            "neither \"Style\" nor any mode", dictionaryOf({{"AlphaDark", 0.5}}),
+            "Decoding error at '" + atColor +
+                "'. The key DarkMode is required when one of the following keys is missing: [\"Style\"]."},
         ErrorRow{"an opacity above one", dictionaryOf({{"Style", "Accent"}, {"AlphaDark", 1.01}}),
-                        "Decoding error at '" + atColor + "'. Wrong value 1.01 in allowed range 0.0...1.0 at " +
-                            atColor + ".AlphaDark."},
+                 "Decoding error at '" + atColor + "'. Wrong value 1.01 in allowed range 0.0...1.0 at " +
+                     atColor + ".AlphaDark."},
         ErrorRow{"an opacity below zero", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", -0.5}}),
-                        "Decoding error at '" + atColor + "'. Wrong value -0.5 in allowed range 0.0...1.0 at " +
-                            atColor + ".AlphaLight."},
+                 "Decoding error at '" + atColor + "'. Wrong value -0.5 in allowed range 0.0...1.0 at " +
+                     atColor + ".AlphaLight."},
         ErrorRow{"a colour that is neither a name nor a dictionary", PlistValue(5),
-                        "Decoding error at '" + atColor + "'. " + wrongFormat + "\nExpected type: ColorItem (dictionary)."}),
+                 "Decoding error at '" + atColor + "'. " + wrongFormat +
+                     "\nExpected type: ColorItem (dictionary)."}),
     rowName<ErrorRow>);
 
 TEST(ColorFailure, aStyleWithoutModesFailsInsideItsBook) {
-    EXPECT_EQ(styledKeyErrorOf<SlideItem>(
-                  dictionaryOf({{"ColorStyles", dictionaryOf({{"Broken", dictionaryOf({{"AlphaDark", 1}})}})}}),
-                  "MenuBarSlide"),
-              "Decoding error at 'ColorStyles.Broken'. The key DarkMode is required when one of the following keys is "
-              "missing: [\"Style\"].");
+    EXPECT_EQ(
+        styledKeyErrorOf<SlideItem>(
+            dictionaryOf({{"ColorStyles", dictionaryOf({{"Broken", dictionaryOf({{"AlphaDark", 1}})}})}}),
+            "MenuBarSlide"),
+        "Decoding error at 'ColorStyles.Broken'. The key DarkMode is required when one of the following keys "
+        "is "
+        "missing: [\"Style\"].");
 }
 
 // ---- The colour keys of the other items ----
@@ -182,15 +201,21 @@ TEST(ColorKeys, ofContainersBordersButtonsAndFontsNameStyles) {
     const PlistValue file = dictionaryOf(
         {{"ColorStyles", colorStyles},
          {"FontStyles", dictionaryOf({{"Body", dictionaryOf({{"Color", "Muted"}})}})},
-         {"Slides", slidesWithComponents({dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}, {"Color", "Own"}}),
-                                          dictionaryOf({{"Type", "Spacer"},
-                                                        {"Border", dictionaryOf({{"Edge", "Top"}, {"Color", "Accent"}})}}),
-                                          dictionaryOf({{"Type", "AppMonitor"}, {"NameFontConfiguration", "Body"}})})}});
+         {"Slides", slidesWithComponents(
+                        {dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}, {"Color", "Own"}}),
+                         dictionaryOf({{"Type", "Spacer"},
+                                       {"Border", dictionaryOf({{"Edge", "Top"}, {"Color", "Accent"}})}}),
+                         dictionaryOf({{"Type", "AppMonitor"}, {"NameFontConfiguration", "Body"}})})}});
     decodeWithStyles<std::vector<SlideItem>>(file, "Slides", [](const auto& slides) {
         const auto& components = slides.value().at(0).containers->rawValue().at(0).components->rawValue();
-        EXPECT_EQ(components.at(0).template as<ButtonComponent>()->color->wrappedValue()->alphaDark->wrappedValue(), 0.1);
-        EXPECT_EQ(components.at(1).item().border->wrappedValue()->color->wrappedValue()->alphaDark->wrappedValue(), 0.8);
-        const auto font = components.at(2).template as<AppMonitorComponent>()->nameFontConfiguration->wrappedValue();
+        EXPECT_EQ(
+            components.at(0).template as<ButtonComponent>()->color->wrappedValue()->alphaDark->wrappedValue(),
+            0.1);
+        EXPECT_EQ(
+            components.at(1).item().border->wrappedValue()->color->wrappedValue()->alphaDark->wrappedValue(),
+            0.8);
+        const auto font =
+            components.at(2).template as<AppMonitorComponent>()->nameFontConfiguration->wrappedValue();
         EXPECT_EQ(font->color->wrappedValue()->alphaDark->wrappedValue(), 0.2)
             << "a font style's colour style reaches the fonts that name the font style";
     });
@@ -199,19 +224,22 @@ TEST(ColorKeys, ofContainersBordersButtonsAndFontsNameStyles) {
 // ---- Equality and hashing ----
 
 TEST(ColorItemEquality, comparesEveryKeyTheNameAndTheFlagAndHashesTheNameAlone) {
-    decodeWithStyles<SlideItem>(dictionaryOf({{"ColorStyles", colorStyles}}), "MenuBarSlide", [](const auto&) {
-        const auto book = Library::current().book<ColorItem>(Library::colorStyles);
-        const ColorItem& accent = *book->model("Accent");
-        const ColorItem& muted = *book->model("Muted");
-        EXPECT_EQ(accent, ColorItem(accent));
-        EXPECT_NE(accent, muted);
+    decodeWithStyles<SlideItem>(
+        dictionaryOf({{"ColorStyles", colorStyles}}), "MenuBarSlide", [](const auto&) {
+            const auto book = Library::current().book<ColorItem>(Library::colorStyles);
+            const ColorItem& accent = *book->model("Accent");
+            const ColorItem& muted = *book->model("Muted");
+            EXPECT_EQ(accent, ColorItem(accent));
+            EXPECT_NE(accent, muted);
 
-        ColorItem renamed = accent;
-        renamed.setModelName("Other");
-        EXPECT_NE(renamed, accent) << "the model name counts";
-        EXPECT_EQ(std::hash<ColorItem>()(accent), std::hash<std::optional<std::string>>()(std::string("Accent")));
-        EXPECT_EQ(std::hash<ColorItem>()(ColorItem()), std::hash<std::optional<std::string>>()(std::nullopt));
-    });
+            ColorItem renamed = accent;
+            renamed.setModelName("Other");
+            EXPECT_NE(renamed, accent) << "the model name counts";
+            EXPECT_EQ(std::hash<ColorItem>()(accent),
+                      std::hash<std::optional<std::string>>()(std::string("Accent")));
+            EXPECT_EQ(std::hash<ColorItem>()(ColorItem()),
+                      std::hash<std::optional<std::string>>()(std::nullopt));
+        });
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "CodingTestPrinters.h"
-#include "ItemTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Components/ContainerItem.h"
 #include "Configuration/Items/SlideItem.h"
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ const std::vector<ComponentItem>& componentsOf(const std::vector<SlideItem>& sli
 
 // The components of one container of the first slide, decoded as the root decodes "Slides".
 std::vector<ComponentItem> decodeComponents(std::initializer_list<PlistValue> components) {
-    return componentsOf(decodeRootKey<std::vector<SlideItem>>("Slides", slidesWithComponents(components)).value());
+    return componentsOf(
+        decodeRootKey<std::vector<SlideItem>>("Slides", slidesWithComponents(components)).value());
 }
 
 std::string componentErrorOf(std::initializer_list<PlistValue> components) {
@@ -29,18 +30,21 @@ std::string componentErrorOf(std::initializer_list<PlistValue> components) {
 
 const std::string kindError =
     "Decoding error at 'Slides[0].Containers[0].Components[1]'. Missing required key 'Type' or wrong value. "
-    "Expected type: string | Possible values: 'Text', 'Image', 'Button', 'Web', 'Spacer', 'AppMonitor', 'PDF', "
+    "Expected type: string | Possible values: 'Text', 'Image', 'Button', 'Web', 'Spacer', 'AppMonitor', "
+    "'PDF', "
     "'Video', 'Input', 'Carousel'.";
 
 class ComponentKindError : public testing::TestWithParam<PlistValue> {};
 
 TEST_P(ComponentKindError, listsTheTenKindsAtTheComponentsPath) {
-    EXPECT_EQ(componentErrorOf({dictionaryOf({{"Type", "Spacer"}}), GetParam()}), kindError) << xmlOf(GetParam());
+    EXPECT_EQ(componentErrorOf({dictionaryOf({{"Type", "Spacer"}}), GetParam()}), kindError)
+        << xmlOf(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComponentKindError,
                          testing::Values(dictionaryOf({}), dictionaryOf({{"Type", "text"}}),
-                                         dictionaryOf({{"Type", "Checkbox"}}), dictionaryOf({{"Type", "AppMonitoring"}}),
+                                         dictionaryOf({{"Type", "Checkbox"}}),
+                                         dictionaryOf({{"Type", "AppMonitoring"}}),
                                          dictionaryOf({{"Type", "Text "}}), dictionaryOf({{"Type", 2}}),
                                          dictionaryOf({{"Type", arrayOf({"Text"})}})));
 
@@ -67,31 +71,32 @@ TEST_P(ComponentKinds, mapEachTextToTheKindOfTheSameName) {
 // "Button" comes before "Web" among the texts, after it among the kinds.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ComponentKinds,
-    testing::Values(KindRow{"Text", dictionaryOf({{"Type", "Text"}, {"Text", "Welcome"}}), 0},
-                    KindRow{"Image", dictionaryOf({{"Type", "Image"}, {"URL", "/logo.png"}}), 1},
-                    KindRow{"Web", dictionaryOf({{"Type", "Web"}, {"URL", "https://example.com"}}), 2},
-                    KindRow{"Button", dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}}), 3},
-                    KindRow{"Spacer", dictionaryOf({{"Type", "Spacer"}}), 4},
-                    KindRow{"AppMonitor", dictionaryOf({{"Type", "AppMonitor"}}), 5},
-                    KindRow{"PDF", dictionaryOf({{"Type", "PDF"}, {"URL", "/guide.pdf"}}), 6},
-                    KindRow{"Video", dictionaryOf({{"Type", "Video"}, {"URL", "/intro.mp4"}}), 7},
-                    KindRow{"Input",
-                            dictionaryOf({{"Type", "Input"}, {"InputType", "Text"}, {"Variable", "name"}}), 8},
-                    KindRow{"Carousel",
-                            dictionaryOf({{"Type", "Carousel"}, {"Components", arrayOf({dictionaryOf({{"Type", "Spacer"}})})}}),
-                            9}),
+    testing::Values(
+        KindRow{"Text", dictionaryOf({{"Type", "Text"}, {"Text", "Welcome"}}), 0},
+        KindRow{"Image", dictionaryOf({{"Type", "Image"}, {"URL", "/logo.png"}}), 1},
+        KindRow{"Web", dictionaryOf({{"Type", "Web"}, {"URL", "https://example.com"}}), 2},
+        KindRow{"Button", dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}}), 3},
+        KindRow{"Spacer", dictionaryOf({{"Type", "Spacer"}}), 4},
+        KindRow{"AppMonitor", dictionaryOf({{"Type", "AppMonitor"}}), 5},
+        KindRow{"PDF", dictionaryOf({{"Type", "PDF"}, {"URL", "/guide.pdf"}}), 6},
+        KindRow{"Video", dictionaryOf({{"Type", "Video"}, {"URL", "/intro.mp4"}}), 7},
+        KindRow{"Input", dictionaryOf({{"Type", "Input"}, {"InputType", "Text"}, {"Variable", "name"}}), 8},
+        KindRow{"Carousel",
+                dictionaryOf({{"Type", "Carousel"},
+                              {"Components", arrayOf({dictionaryOf({{"Type", "Spacer"}})})}}),
+                9}),
     [](const testing::TestParamInfo<KindRow>& row) { return std::string(row.param.type); });
 
 // ---- The keys every component has ----
 
 TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
-    const auto components = decodeComponents(
-        {dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}, {"URL", "ignored"}}),
-         dictionaryOf({{"Type", "Image"},
-                       {"URL", "/logo.png"},
-                       {"Margins", dictionaryOf({{"Top", 4}})},
-                       {"Border", dictionaryOf({{"Edge", "Bottom"}})},
-                       {"Condition", "CURRENT_SLIDE_INDEX == 1"}})});
+    const auto components =
+        decodeComponents({dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}, {"URL", "ignored"}}),
+                          dictionaryOf({{"Type", "Image"},
+                                        {"URL", "/logo.png"},
+                                        {"Margins", dictionaryOf({{"Top", 4}})},
+                                        {"Border", dictionaryOf({{"Edge", "Bottom"}})},
+                                        {"Condition", "CURRENT_SLIDE_INDEX == 1"}})});
     const ComponentItemProtocol& plain = components[0].item();
     EXPECT_EQ(plain.margins->rawValue(), std::nullopt);
     EXPECT_EQ(plain.border->rawValue(), std::nullopt);
@@ -108,7 +113,8 @@ TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
     ASSERT_TRUE(dressed.condition->rawValue());
     EXPECT_EQ(dressed.condition->rawValue()->variables(), (std::set<std::string>{"CURRENT_SLIDE_INDEX"}));
 
-    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()), dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}}))
+    EXPECT_EQ(ComponentItem::encode(components[0], Encoder()),
+              dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}}))
         << "a component writes its kind, then its item's keys";
 }
 
@@ -122,41 +128,43 @@ INSTANTIATE_TEST_SUITE_P(
     Common, ComponentDecodingFailure,
     testing::Values(
         ErrorRow{"a component that is no dictionary", PlistValue("Text"),
-                            atComponents + wrongFormat + "\nExpected type: array."},
+                 atComponents + wrongFormat + "\nExpected type: array."},
         ErrorRow{"an input without \"InputType\"", dictionaryOf({{"Type", "Input"}}),
-                            atComponents + "The data couldn't be read because it is missing.\nExpected type: array."},
+                 atComponents + "The data couldn't be read because it is missing.\nExpected type: array."},
         ErrorRow{"an input of no known kind", dictionaryOf({{"Type", "Input"}, {"InputType", "Email"}}),
-                            atComponents + wrongFormat + "\nExpected type: array."},
+                 atComponents + wrongFormat + "\nExpected type: array."},
         ErrorRow{"a border edge of no known kind",
-                            dictionaryOf({{"Type", "Spacer"}, {"Border", dictionaryOf({{"Edge", "Left"}})}}),
-                            "Decoding error at 'Slides[0].Containers[0].Components[0].Border.Edge'. " + wrongFormat +
-                                "\nExpected type: string | Possible values: 'Top', 'Bottom'."},
+                 dictionaryOf({{"Type", "Spacer"}, {"Border", dictionaryOf({{"Edge", "Left"}})}}),
+                 "Decoding error at 'Slides[0].Containers[0].Components[0].Border.Edge'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Top', 'Bottom'."},
         ErrorRow{"a border without \"Edge\"", dictionaryOf({{"Type", "Web"}, {"Border", dictionaryOf({})}}),
-                            "Missing required key 'Edge' at 'Slides[0].Containers[0].Components[0].Border'."},
+                 "Missing required key 'Edge' at 'Slides[0].Containers[0].Components[0].Border'."},
         ErrorRow{"a border line longer than the component",
-                            dictionaryOf({{"Type", "PDF"},
-                                          {"Border", dictionaryOf({{"Edge", "Top"}, {"WidthPercent", 1.2}})}}),
-                            "Decoding error at 'Slides[0].Containers[0].Components[0].Border'. Wrong value 1.2 in "
-                            "allowed range 0.0...1.0 at Slides[0].Containers[0].Components[0].Border.WidthPercent."},
+                 dictionaryOf({{"Type", "PDF"},
+                               {"Border", dictionaryOf({{"Edge", "Top"}, {"WidthPercent", 1.2}})}}),
+                 "Decoding error at 'Slides[0].Containers[0].Components[0].Border'. Wrong value 1.2 in "
+                 "allowed range 0.0...1.0 at Slides[0].Containers[0].Components[0].Border.WidthPercent."},
         ErrorRow{"margins of the wrong type",
-                            dictionaryOf({{"Type", "Video"}, {"Margins", dictionaryOf({{"Top", "4"}})}}),
-                            "Decoding error at 'Slides[0].Containers[0].Components[0].Margins.Top'. " + wrongFormat +
-                                "\nExpected type: real (number)."},
+                 dictionaryOf({{"Type", "Video"}, {"Margins", dictionaryOf({{"Top", "4"}})}}),
+                 "Decoding error at 'Slides[0].Containers[0].Components[0].Margins.Top'. " + wrongFormat +
+                     "\nExpected type: real (number)."},
         ErrorRow{"a condition that does not parse", dictionaryOf({{"Type", "Text"}, {"Condition", "D == 1"}}),
-                            "Decoding error at 'Slides[0].Containers[0].Components[0].Condition'. Invalid variable "
-                            "name or element: \"D\".\nExpected type: string."},
+                 "Decoding error at 'Slides[0].Containers[0].Components[0].Condition'. Invalid variable "
+                 "name or element: \"D\".\nExpected type: string."},
         ErrorRow{"margins that are no dictionary", dictionaryOf({{"Type", "Video"}, {"Margins", 4}}),
-                            "Decoding error at 'Slides[0].Containers[0].Components[0].Margins'. " + wrongFormat +
-                                "\nExpected type: MarginsItem (dictionary)."}),
+                 "Decoding error at 'Slides[0].Containers[0].Components[0].Margins'. " + wrongFormat +
+                     "\nExpected type: MarginsItem (dictionary)."}),
     rowName<ErrorRow>);
 
 TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
-    const auto components = decodeComponents(
-        {dictionaryOf({{"Type", "Input"},
-                       {"InputType", "SecureText"},
-                       {"Variable", "password"},
-                       {"Margins", dictionaryOf({{"Left", 2}})}}),
-         dictionaryOf({{"Type", "Input"}, {"InputType", "Checkboxes"}, {"Variable", "consent"}, {"Items", arrayOf({})}})});
+    const auto components = decodeComponents({dictionaryOf({{"Type", "Input"},
+                                                            {"InputType", "SecureText"},
+                                                            {"Variable", "password"},
+                                                            {"Margins", dictionaryOf({{"Left", 2}})}}),
+                                              dictionaryOf({{"Type", "Input"},
+                                                            {"InputType", "Checkboxes"},
+                                                            {"Variable", "consent"},
+                                                            {"Items", arrayOf({})}})});
     const auto* secure = components[0].as<InputComponent>();
     ASSERT_NE(secure, nullptr);
     ASSERT_TRUE(std::holds_alternative<SecureTextInput>(secure->kind()));
@@ -170,15 +178,14 @@ TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
 
 TEST(ContainerItem, decodesItsKeysAndDefaults) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(
-        "Slides",
-        arrayOf({dictionaryOf(
-            {{"Containers",
-              arrayOf({dictionaryOf({{"Components", arrayOf({})}}),
-                       dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Type", "Spacer"}})})},
-                                     {"Margins", dictionaryOf({{"Right", 8}})},
-                                     {"InputComponentsDistribution", "Center"},
-                                     {"InputComponentPercentWidth", 250},
-                                     {"BackgroundImage", "/Library/Background.png"}})})}})}));
+        "Slides", arrayOf({dictionaryOf(
+                      {{"Containers",
+                        arrayOf({dictionaryOf({{"Components", arrayOf({})}}),
+                                 dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Type", "Spacer"}})})},
+                                               {"Margins", dictionaryOf({{"Right", 8}})},
+                                               {"InputComponentsDistribution", "Center"},
+                                               {"InputComponentPercentWidth", 250},
+                                               {"BackgroundImage", "/Library/Background.png"}})})}})}));
     const auto& containers = slides.value().at(0).containers->rawValue();
     const ContainerItem& plain = containers.at(0);
     EXPECT_TRUE(plain.components->rawValue().empty());
@@ -202,7 +209,8 @@ TEST(ContainerItem, decodesItsKeysAndDefaults) {
 
 TEST(ContainerItem, withoutComponentsFails) {
     EXPECT_EQ(rootKeyErrorOf<std::vector<SlideItem>>(
-                  "Slides", arrayOf({dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"IsLarge", true}})})}})})),
+                  "Slides",
+                  arrayOf({dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"IsLarge", true}})})}})})),
               "Missing required key 'Components' at 'Slides[0].Containers[0]'.");
 }
 

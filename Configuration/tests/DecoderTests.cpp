@@ -271,10 +271,10 @@ TEST(DecodeWithTypeMessage, ConfigurationErrorOfANestedItemPassesUnchanged) {
     EXPECT_EQ(decodingFailureOf<std::vector<SampleItem>>(container, "Deep"),
               ConfigurationError::decodingError("Deep[0].Text", wrongFormat + "\nExpected type: string."));
     // A failure of another kind is wrapped once, at the key being read, with its own text.
-    EXPECT_EQ(
-        decodingFailureOf<SampleItem>(container, "Broken"),
-        ConfigurationError::decodingError("Broken", "The key Broken excludes a key specified in "
-                                                    "[\"Text\"].\nExpected type: SampleItem (dictionary)."));
+    EXPECT_EQ(decodingFailureOf<SampleItem>(container, "Broken"),
+              ConfigurationError::decodingError("Broken",
+                                                "The key Broken excludes a key specified in "
+                                                "[\"Text\"].\nExpected type: SampleItem (dictionary)."));
 }
 
 TEST(DecodeUrl, AddressesComeFromTexts) {

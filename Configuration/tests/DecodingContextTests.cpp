@@ -1,7 +1,7 @@
 #include "CodingTestPrinters.h"
+#include "Configuration/Decoding/DecodingSession.h"
 #include "KeyTestItems.h"
 #include "KeyTestSupport.h"
-#include "Configuration/Decoding/DecodingSession.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ using Record = VariablesRecords::Record;
 
 TestContainerItem decodeContainer(const std::string& text) {
     return TestContainerItem::decode(
-        Decoder(dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", text}})})}}), {"Slides", ConfigCodingKey::index(0)}));
+        Decoder(dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", text}})})}}),
+                {"Slides", ConfigCodingKey::index(0)}));
 }
 
 // The records of a decoded container: its one component's text and the container's empty tags.
@@ -40,8 +41,7 @@ TEST(DecodingContext, aDecodingIsPublishedOnlyWhenItSucceeds) {
         << "a failed decoding leaves the published state untouched";
 
     DecodingSession::decodeAndPublish([] { return decodeContainer("${THIRD}"); });
-    EXPECT_EQ(DecodingContext::published()->populatableRecords.records,
-              recordsOf("THIRD"))
+    EXPECT_EQ(DecodingContext::published()->populatableRecords.records, recordsOf("THIRD"))
         << "each decoding starts from a fresh context";
 }
 
@@ -53,8 +53,7 @@ TEST(DecodingContext, theRunningDecodingWritesIntoItsOwnContext) {
         EXPECT_EQ(DecodingContext::current(), &session.context());
         EXPECT_EQ(DecodingContext::active().get(), &session.context());
         decodeContainer("${INSIDE}");
-        EXPECT_EQ(session.context().populatableRecords.records,
-                  recordsOf("INSIDE"));
+        EXPECT_EQ(session.context().populatableRecords.records, recordsOf("INSIDE"));
         EXPECT_EQ(DecodingContext::published(), before);
     }
     EXPECT_EQ(DecodingContext::current(), nullptr);

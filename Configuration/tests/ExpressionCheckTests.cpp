@@ -1,3 +1,4 @@
+#include "CodingTestPrinters.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/StandardCoding.h"
@@ -6,7 +7,6 @@
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
-#include "CodingTestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,9 @@ template <class Check> std::string outcomeOf(Check check) {
     }
 }
 
-ConditionExpression condition(const std::string& text) { return ConditionExpression::parse(text); }
+ConditionExpression condition(const std::string& text) {
+    return ConditionExpression::parse(text);
+}
 
 struct TextCheckCase {
     std::string text;
@@ -54,7 +56,10 @@ TEST(ExpressionCheck, textsAgainstModelsAndRegisteredNames) {
         {"${}", {{"", "v"}}, {}, "passes"},
         // Models that refer to each other are checked once each, and the check ends.
         {"${A}", {{"A", "${B}"}, {"B", "${A}"}}, {}, "passes"},
-        {"${A}", {{"A", "${B}"}, {"B", "${A} ${C}"}}, {}, "Use of undefined variable 'C' in condition [ ${A} ${C} ]."},
+        {"${A}",
+         {{"A", "${B}"}, {"B", "${A} ${C}"}},
+         {},
+         "Use of undefined variable 'C' in condition [ ${A} ${C} ]."},
         {"${A}", {{"A", "${A}"}}, {}, "passes"},
     };
     for (const auto& c : cases) {
@@ -69,7 +74,9 @@ TEST(ExpressionCheck, conditionsAgainstModels) {
         {"CanVote", condition("IsAdult && CITIZEN == true")},
     });
     EXPECT_EQ(outcomeOf([&] { checkVariables(condition("CanVote"), models, {"AGE", "CITIZEN"}); }), "passes");
-    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("CanVote || VIP"), models, {"AGE", "CITIZEN"}); }),
+    EXPECT_EQ(outcomeOf([&] {
+                  checkVariables(condition("CanVote || VIP"), models, {"AGE", "CITIZEN"});
+              }),
               "Use of undefined variable 'VIP' in condition [ CanVote || VIP ].");
     EXPECT_EQ(outcomeOf([&] { checkVariables(condition("CanVote"), models, {"AGE"}); }),
               "Use of undefined variable 'CITIZEN' in condition [ IsAdult && CITIZEN == true ].");
@@ -105,7 +112,8 @@ TEST(ExpressionCheck, modelsSharedManyTimesOverStayCheap) {
     // Each model uses the next one twice: 2^80 paths, 81 models.
     VariableValues values;
     for (int index = 0; index < 80; ++index)
-        values["D" + std::to_string(index)] = "${D" + std::to_string(index + 1) + "} ${D" + std::to_string(index + 1) + "}";
+        values["D" + std::to_string(index)] =
+            "${D" + std::to_string(index + 1) + "} ${D" + std::to_string(index + 1) + "}";
     values["D80"] = "${END}";
     const ExpressionModels models = expressionModels(values);
     EXPECT_EQ(outcomeOf([&] { checkVariables(std::string("${D0}"), models, {}); }),
@@ -118,7 +126,8 @@ TEST(ExpressionCheck, optionalsAnswerWithNothing) {
     const std::optional<ConditionExpression> absent;
     const std::optional<ConditionExpression> present = condition("UNDEFINED_NAME == 1");
     const std::optional<std::string> presentText = std::string("${UNDEFINED_NAME}");
-    for (const AnyExpression& expression : {AnyExpression(absent), AnyExpression(present), AnyExpression(presentText)}) {
+    for (const AnyExpression& expression :
+         {AnyExpression(absent), AnyExpression(present), AnyExpression(presentText)}) {
         EXPECT_EQ(expression.text(), "");
         EXPECT_EQ(expression.variables(), std::set<std::string>{});
     }
@@ -211,7 +220,8 @@ KeyedDecodingContainer itemContainer(PlistValue conditionValue) {
 
 std::optional<ConfigurationError> decodingFailure(PlistValue conditionValue) {
     try {
-        itemContainer(std::move(conditionValue)).decodeIfPresentWithTypeMessage<ConditionExpression>("Condition");
+        itemContainer(std::move(conditionValue))
+            .decodeIfPresentWithTypeMessage<ConditionExpression>("Condition");
     } catch (const ConfigurationError& error) {
         return error;
     }
@@ -219,8 +229,8 @@ std::optional<ConfigurationError> decodingFailure(PlistValue conditionValue) {
 }
 
 TEST(ExpressionConditionCoding, decodesAndEncodesItsText) {
-    const auto decoded =
-        itemContainer(PlistValue("  AGE >  40 && (NAME == 'Ada')")).decodeWithTypeMessage<ConditionExpression>("Condition");
+    const auto decoded = itemContainer(PlistValue("  AGE >  40 && (NAME == 'Ada')"))
+                             .decodeWithTypeMessage<ConditionExpression>("Condition");
     EXPECT_EQ(decoded.text(), "AGE > 40.0 && (NAME == 'Ada')");
     EXPECT_EQ(decoded.variables(), (std::set<std::string>{"AGE", "NAME"}));
     EXPECT_EQ(decoded, condition("AGE > 40 && (NAME == 'Ada')"));
@@ -238,12 +248,16 @@ TEST(ExpressionConditionCoding, decodesAndEncodesItsText) {
 TEST(ExpressionConditionCoding, failuresNameTheKeyPathAndTheTypeText) {
     const std::string path = "Slides[0].Containers[0].Components[1].Condition";
     EXPECT_EQ(decodingFailure(PlistValue("A == 1")),
-              ConfigurationError::decodingError(path, "Invalid variable name or element: \"A\".\nExpected type: string."));
-    EXPECT_EQ(decodingFailure(PlistValue("NAME == 'it's'")),
-              ConfigurationError::decodingError(path, "Invalid string quotation: 'it's'.\nExpected type: string."));
-    EXPECT_EQ(decodingFailure(PlistValue(3)),
               ConfigurationError::decodingError(
-                  path, "The data couldn't be read because it isn't in the correct format.\nExpected type: string."));
+                  path, "Invalid variable name or element: \"A\".\nExpected type: string."));
+    EXPECT_EQ(
+        decodingFailure(PlistValue("NAME == 'it's'")),
+        ConfigurationError::decodingError(path, "Invalid string quotation: 'it's'.\nExpected type: string."));
+    EXPECT_EQ(
+        decodingFailure(PlistValue(3)),
+        ConfigurationError::decodingError(
+            path,
+            "The data couldn't be read because it isn't in the correct format.\nExpected type: string."));
 }
 
 } // namespace

@@ -25,17 +25,20 @@ TEST(ExpressionError, messages) {
          "Use of undefined variable 'NAME' in condition [ Hello ${NAME} ]."},
         {ExpressionError::undefinedVariable("", "${}"), "Use of undefined variable '' in condition [ ${} ]."},
         {ExpressionError::undefinedVariableAtPath(
-             "General.Variables.WHO", "Use of undefined variable 'USER_NAME' in condition [ Hello ${USER_NAME} ]."),
-         "Undefined variable in expression at 'General.Variables.WHO'. Use of undefined variable 'USER_NAME' in "
+             "General.Variables.WHO",
+             "Use of undefined variable 'USER_NAME' in condition [ Hello ${USER_NAME} ]."),
+         "Undefined variable in expression at 'General.Variables.WHO'. Use of undefined variable 'USER_NAME' "
+         "in "
          "condition [ Hello ${USER_NAME} ]."},
         {ExpressionError::undefined({"X"}, "Slides[0].Containers[0].Components[0].Text"),
          "Undefined variable(s) [\"X\"] in expression at Slides[0].Containers[0].Components[0].Text"},
         {ExpressionError::undefined({"A", "B"}, "Window.Title"),
          "Undefined variable(s) [\"A\", \"B\"] in expression at Window.Title"},
-        {ExpressionError::undefined({}, "Window.Title"), "Undefined variable(s) [] in expression at Window.Title"},
+        {ExpressionError::undefined({}, "Window.Title"),
+         "Undefined variable(s) [] in expression at Window.Title"},
         // Quotation marks, apostrophes, backslashes and control characters are escaped; other text stays.
-        {ExpressionError::undefined({"say \"hi\"", "it's", "a\\b", "tab\there", "line\nbreak", "cr\r", "bell\a",
-                                     std::string("nul\0", 4), "del\x7F", "c1\u0085", "Zoë 👋"},
+        {ExpressionError::undefined({"say \"hi\"", "it's", "a\\b", "tab\there", "line\nbreak", "cr\r",
+                                     "bell\a", std::string("nul\0", 4), "del\x7F", "c1\u0085", "Zoë 👋"},
                                     "P"),
          R"(Undefined variable(s) ["Zoë 👋", "a\\b", "bell\u{07}", "c1\u{85}", "cr\r", "del\u{7F}", "it\'s", )"
          R"("line\nbreak", "nul\0", "say \"hi\"", "tab\there"] in expression at P)"},
@@ -52,11 +55,14 @@ TEST(ExpressionError, equality) {
     EXPECT_NE(ExpressionError::undefined({"A"}, "P"), ExpressionError::undefined({"A", "B"}, "P"));
     EXPECT_NE(ExpressionError::undefined({"A"}, "P"), ExpressionError::undefined({"A"}, "Q"));
     // The traceback is a list: its order matters.
-    EXPECT_EQ(ExpressionError::circularReference("A", {"A", "B"}), ExpressionError::circularReference("A", {"A", "B"}));
-    EXPECT_NE(ExpressionError::circularReference("A", {"A", "B"}), ExpressionError::circularReference("A", {"B", "A"}));
+    EXPECT_EQ(ExpressionError::circularReference("A", {"A", "B"}),
+              ExpressionError::circularReference("A", {"A", "B"}));
+    EXPECT_NE(ExpressionError::circularReference("A", {"A", "B"}),
+              ExpressionError::circularReference("A", {"B", "A"}));
     // Texts exactly; the same payload in another case is another error.
     EXPECT_NE(ExpressionError::undefinedVariable("a", "x"), ExpressionError::undefinedVariable("A", "x"));
-    EXPECT_NE(ExpressionError::undefinedVariable("A", "x"), ExpressionError::undefinedVariableAtPath("A", "x"));
+    EXPECT_NE(ExpressionError::undefinedVariable("A", "x"),
+              ExpressionError::undefinedVariableAtPath("A", "x"));
     EXPECT_NE(ExpressionError::ownDefinition("A"), ExpressionError::circularReference("A", {}));
 
     const ExpressionError error = ExpressionError::undefinedVariable("V", "E");

@@ -1,8 +1,8 @@
 #include "CodingTestPrinters.h"
-#include "ItemTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/FontItem.h"
 #include "Configuration/Items/SlideItem.h"
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace vestril::config::test {
 namespace {
 
-const PlistValue colorStyles =
-    dictionaryOf({{"Ink", dictionaryOf({{"DarkMode", "#FFFFFF"}, {"LightMode", "#101010"}, {"AlphaLight", 0.7}})}});
+const PlistValue colorStyles = dictionaryOf(
+    {{"Ink", dictionaryOf({{"DarkMode", "#FFFFFF"}, {"LightMode", "#101010"}, {"AlphaLight", 0.7}})}});
 
 const PlistValue fontStyles = dictionaryOf(
     {{"Base", dictionaryOf({{"TextAlignment", "Center"},
@@ -37,7 +37,8 @@ PlistValue fileWithFont(const PlistValue& font) {
     return dictionaryOf(
         {{"ColorStyles", colorStyles},
          {"FontStyles", fontStyles},
-         {"Slides", slidesWithComponents({dictionaryOf({{"Type", "AppMonitor"}, {"NameFontConfiguration", font}})})}});
+         {"Slides",
+          slidesWithComponents({dictionaryOf({{"Type", "AppMonitor"}, {"NameFontConfiguration", font}})})}});
 }
 
 struct FontRow {
@@ -55,19 +56,24 @@ struct FontRow {
 class FontValue : public testing::TestWithParam<FontRow> {};
 
 TEST_P(FontValue, isCompletedFromTheFontStyles) {
-    decodeWithStyles<std::vector<SlideItem>>(fileWithFont(GetParam().value), "Slides", [](const auto& slides) {
-        const auto& component = slides.value().at(0).containers->rawValue().at(0).components->rawValue().at(0);
-        const std::optional<FontItem> font = component.template as<AppMonitorComponent>()->nameFontConfiguration->wrappedValue();
-        const FontRow& row = GetParam();
-        ASSERT_TRUE(font) << row.what;
-        EXPECT_EQ(font->textAlignment->wrappedValue(), row.alignment) << row.what;
-        EXPECT_EQ(font->size->wrappedValue(), row.size) << row.what;
-        const auto color = font->color->wrappedValue();
-        EXPECT_EQ(color ? std::optional(color->lightMode->wrappedValue().hexString()) : std::nullopt, row.color) << row.what;
-        EXPECT_EQ(font->name->wrappedValue(), row.name) << row.what;
-        EXPECT_EQ(font->systemFontWeight->wrappedValue(), row.weight) << row.what;
-        EXPECT_EQ(font->linksEnabled->wrappedValue(), row.linksEnabled) << row.what;
-    });
+    decodeWithStyles<std::vector<SlideItem>>(
+        fileWithFont(GetParam().value), "Slides", [](const auto& slides) {
+            const auto& component =
+                slides.value().at(0).containers->rawValue().at(0).components->rawValue().at(0);
+            const std::optional<FontItem> font =
+                component.template as<AppMonitorComponent>()->nameFontConfiguration->wrappedValue();
+            const FontRow& row = GetParam();
+            ASSERT_TRUE(font) << row.what;
+            EXPECT_EQ(font->textAlignment->wrappedValue(), row.alignment) << row.what;
+            EXPECT_EQ(font->size->wrappedValue(), row.size) << row.what;
+            const auto color = font->color->wrappedValue();
+            EXPECT_EQ(color ? std::optional(color->lightMode->wrappedValue().hexString()) : std::nullopt,
+                      row.color)
+                << row.what;
+            EXPECT_EQ(font->name->wrappedValue(), row.name) << row.what;
+            EXPECT_EQ(font->systemFontWeight->wrappedValue(), row.weight) << row.what;
+            EXPECT_EQ(font->linksEnabled->wrappedValue(), row.linksEnabled) << row.what;
+        });
 }
 
 using Alignment = FontItem::TextAlignment;
@@ -76,23 +82,25 @@ using Weight = FontItem::SystemFontWeight;
 INSTANTIATE_TEST_SUITE_P(
     Rows, FontValue,
     testing::Values(
-        FontRow{"the name of a style", PlistValue("Base"), Alignment::center, 14.0, "#101010", "Inter", Weight::semibold,
-                true},
-        FontRow{"a style that inherits; a given false stays false", PlistValue("Title"), Alignment::center, 28.0,
-                "#101010", "Inter", Weight::semibold, false},
-        FontRow{"a style that gives every key keeps its own", PlistValue("Mono"), Alignment::left, 12.0, "#008000",
-                "Menlo", Weight::regular, false},
-        FontRow{"a dictionary keeps its size and takes the rest", dictionaryOf({{"Style", "Base"}, {"Size", 20}}),
-                Alignment::center, 20.0, "#101010", "Inter", Weight::semibold, true},
-        FontRow{"a name the styles do not hold: the defaults", PlistValue("Nowhere"), std::nullopt, std::nullopt,
-                std::nullopt, std::nullopt, std::nullopt, false},
-        FontRow{"a whole dictionary", dictionaryOf({{"TextAlignment", "Justified"}, {"SystemFontWeight", "Ultralight"}}),
+        FontRow{"the name of a style", PlistValue("Base"), Alignment::center, 14.0, "#101010", "Inter",
+                Weight::semibold, true},
+        FontRow{"a style that inherits; a given false stays false", PlistValue("Title"), Alignment::center,
+                28.0, "#101010", "Inter", Weight::semibold, false},
+        FontRow{"a style that gives every key keeps its own", PlistValue("Mono"), Alignment::left, 12.0,
+                "#008000", "Menlo", Weight::regular, false},
+        FontRow{"a dictionary keeps its size and takes the rest",
+                dictionaryOf({{"Style", "Base"}, {"Size", 20}}), Alignment::center, 20.0, "#101010", "Inter",
+                Weight::semibold, true},
+        FontRow{"a name the styles do not hold: the defaults", PlistValue("Nowhere"), std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
+        FontRow{"a whole dictionary",
+                dictionaryOf({{"TextAlignment", "Justified"}, {"SystemFontWeight", "Ultralight"}}),
                 Alignment::justified, std::nullopt, std::nullopt, std::nullopt, Weight::ultralight, false}),
     rowName<FontRow>);
 
 TEST(FontItem, theColourOfAStyleIsCompletedFromTheColourStyles) {
-    decodeWithStyles<SlideItem>(dictionaryOf({{"ColorStyles", colorStyles}, {"FontStyles", fontStyles}}), "MenuBarSlide",
-                                [](const auto&) {
+    decodeWithStyles<SlideItem>(dictionaryOf({{"ColorStyles", colorStyles}, {"FontStyles", fontStyles}}),
+                                "MenuBarSlide", [](const auto&) {
                                     const auto fonts = Library::current().book<FontItem>(Library::fontStyles);
                                     const auto color = fonts->model("Title")->color->wrappedValue();
                                     ASSERT_TRUE(color);
@@ -105,7 +113,8 @@ TEST(FontItem, theColourOfAStyleIsCompletedFromTheColourStyles) {
 class FontFailure : public testing::TestWithParam<ErrorRow> {};
 
 TEST_P(FontFailure, reportsTheExactText) {
-    EXPECT_EQ(styledKeyErrorOf<std::vector<SlideItem>>(fileWithFont(GetParam().value), "Slides"), GetParam().message)
+    EXPECT_EQ(styledKeyErrorOf<std::vector<SlideItem>>(fileWithFont(GetParam().value), "Slides"),
+              GetParam().message)
         << GetParam().what;
 }
 
@@ -115,24 +124,26 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, FontFailure,
     testing::Values(
         ErrorRow{"an alignment in lower case", dictionaryOf({{"TextAlignment", "center"}}),
-                       "Decoding error at '" + atFont + ".TextAlignment'. " + wrongFormat +
-                           "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
-                           "'Natural'."},
+                 "Decoding error at '" + atFont + ".TextAlignment'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
+                     "'Natural'."},
         ErrorRow{"a misspelt weight", dictionaryOf({{"SystemFontWeight", "SemiBold"}}),
-                       "Decoding error at '" + atFont + ".SystemFontWeight'. " + wrongFormat +
-                           "\nExpected type: string | Possible values: 'Heavy', 'Black', 'Bold', 'Semibold', "
-                           "'Medium', 'Regular', 'Thin', 'Light', 'Ultralight'."},
+                 "Decoding error at '" + atFont + ".SystemFontWeight'. " + wrongFormat +
+                     "\nExpected type: string | Possible values: 'Heavy', 'Black', 'Bold', 'Semibold', "
+                     "'Medium', 'Regular', 'Thin', 'Light', 'Ultralight'."},
         ErrorRow{"a size given as text", dictionaryOf({{"Size", "12"}}),
-                       "Decoding error at '" + atFont + ".Size'. " + wrongFormat + "\nExpected type: real (number)."},
+                 "Decoding error at '" + atFont + ".Size'. " + wrongFormat +
+                     "\nExpected type: real (number)."},
         ErrorRow{"links given as text", dictionaryOf({{"LinksAreEnabled", "YES"}}),
-                       "Decoding error at '" + atFont + ".LinksAreEnabled'. " + wrongFormat +
-                           "\nExpected type: bool."},
+                 "Decoding error at '" + atFont + ".LinksAreEnabled'. " + wrongFormat +
+                     "\nExpected type: bool."},
         ErrorRow{"a bad colour inside the font",
-                       dictionaryOf({{"Color", dictionaryOf({{"DarkMode", "#12"}, {"LightMode", "#123456"}})}}),
-                       "Invalid string color specification '#12' at " + atFont +
-                           ".Color.DarkMode. Color specification: '#NNNNNN' where N is a number between 0 and F."},
+                 dictionaryOf({{"Color", dictionaryOf({{"DarkMode", "#12"}, {"LightMode", "#123456"}})}}),
+                 "Invalid string color specification '#12' at " + atFont +
+                     ".Color.DarkMode. Color specification: '#NNNNNN' where N is a number between 0 and F."},
         ErrorRow{"a font that is neither a name nor a dictionary", arrayOf({"Base"}),
-                       "Decoding error at '" + atFont + "'. " + wrongFormat + "\nExpected type: FontItem (dictionary)."}),
+                 "Decoding error at '" + atFont + "'. " + wrongFormat +
+                     "\nExpected type: FontItem (dictionary)."}),
     rowName<ErrorRow>);
 
 TEST(FontItem, defaultsAndEquality) {

@@ -1,7 +1,7 @@
 #include "BookTestModels.h"
 #include "CodingTestPrinters.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +20,23 @@ PlistValue color(const char* dark, const char* light) {
 // Colour styles, font styles that use them, and request models, as a root holds them.
 PlistValue libraryRoot() {
     return dictionaryOf(
-        {{"ColorStyles",
-          dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#0000aa"}, {"LightMode", "#0000bb"}, {"AlphaDark", 0.5}})},
-                        {"Other", color("#00aa00", "#00bb00")}})},
+        {{"ColorStyles", dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#0000aa"},
+                                                                {"LightMode", "#0000bb"},
+                                                                {"AlphaDark", 0.5}})},
+                                       {"Other", color("#00aa00", "#00bb00")}})},
          {"FontStyles",
           dictionaryOf({{"Base", dictionaryOf({{"Size", 12.0}, {"Color", "Accent"}})},
                         {"Body", dictionaryOf({{"Style", "Base"}})},
                         {"Named", dictionaryOf({{"Style", "Base"}, {"Color", "Other"}})},
                         {"Mixed", dictionaryOf({{"Style", "Base"},
-                                                {"Color", dictionaryOf({{"Style", "Other"}, {"AlphaLight", 0.25}})}})}})},
+                                                {"Color", dictionaryOf({{"Style", "Other"},
+                                                                        {"AlphaLight", 0.25}})}})}})},
          {"APIRequests",
           dictionaryOf({{"Models",
                          dictionaryOf({{"Base", dictionaryOf({{"Endpoint", "/base"},
                                                               {"Method", "POST"},
-                                                              {"Headers", dictionaryOf({{"Accept", "json"}})}})}})}})}});
+                                                              {"Headers",
+                                                               dictionaryOf({{"Accept", "json"}})}})}})}})}});
 }
 
 class Inheritance : public testing::Test {
@@ -57,7 +60,8 @@ struct NothingToApplyRow {
     friend void PrintTo(const NothingToApplyRow& row, std::ostream* out) { *out << row.what; }
 };
 
-class InheritanceNothingToApply : public Inheritance, public testing::WithParamInterface<NothingToApplyRow> {};
+class InheritanceNothingToApply : public Inheritance,
+                                  public testing::WithParamInterface<NothingToApplyRow> {};
 
 TEST_P(InheritanceNothingToApply, marksTheModelAppliedAndCopiesNothing) {
     TestColorModel model;
@@ -79,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InheritanceNothingToApply,
     testing::Values(NothingToApplyRow{"no book", "Accent", NothingToApplyRow::Lookup::none},
                     NothingToApplyRow{"no parent name", std::nullopt, NothingToApplyRow::Lookup::colours},
-                    NothingToApplyRow{"a name the book does not hold", "Missing", NothingToApplyRow::Lookup::colours},
+                    NothingToApplyRow{"a name the book does not hold", "Missing",
+                                      NothingToApplyRow::Lookup::colours},
                     NothingToApplyRow{"a model of another type", "Base", NothingToApplyRow::Lookup::fonts}));
 
 TEST_F(Inheritance, aModelNameGivesTheWholeModelAndCountsAsGiven) {
@@ -96,9 +101,12 @@ TEST_F(Inheritance, aModelNameGivesTheWholeModelAndCountsAsGiven) {
 }
 
 TEST_F(Inheritance, aModelNameIsSpecifiedForTheRequirementsOfItsItem) {
-    EXPECT_EQ(configurationErrorOf([&] { decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Accent"}})); }),
-              "Decoding error at 'Slides[0].Containers[0].Components[1]'. The key 'Title' is required when the "
-              "key(s) '[\"Color\"]' is/are specified.");
+    EXPECT_EQ(
+        configurationErrorOf([&] {
+            decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Accent"}}));
+        }),
+        "Decoding error at 'Slides[0].Containers[0].Components[1]'. The key 'Title' is required when the "
+        "key(s) '[\"Color\"]' is/are specified.");
 }
 
 TEST_F(Inheritance, aNameNoModelHasGivesTheDefaultNamingItWithoutError) {
@@ -143,29 +151,34 @@ struct WriteBackRow {
 class InheritanceWriteBack : public Inheritance, public testing::WithParamInterface<WriteBackRow> {};
 
 TEST_P(InheritanceWriteBack, writesTheNameAloneOnlyWhenNothingElseIsSet) {
-    const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Color", GetParam().color}, {"Title", "OK"}}));
+    const auto button =
+        decodeItem<TestButtonItem>(dictionaryOf({{"Color", GetParam().color}, {"Title", "OK"}}));
     const PlistValue written = TestButtonItem::encode(button, Encoder());
     EXPECT_EQ(xmlOf(written), xmlOf(dictionaryOf({{"Color", GetParam().written}, {"Title", "OK"}})))
         << GetParam().what;
 }
 
-const PlistValue accentWhole = dictionaryOf(
-    {{"Style", "Accent"}, {"DarkMode", "#0000aa"}, {"LightMode", "#0000bb"}, {"AlphaDark", 0.5}, {"AlphaLight", 1.0}});
+const PlistValue accentWhole = dictionaryOf({{"Style", "Accent"},
+                                             {"DarkMode", "#0000aa"},
+                                             {"LightMode", "#0000bb"},
+                                             {"AlphaDark", 0.5},
+                                             {"AlphaLight", 1.0}});
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, InheritanceWriteBack,
-    testing::Values(
-        WriteBackRow{"a model's name: the whole model with its name", "Accent", accentWhole},
-        WriteBackRow{"a name no model has: the name alone", "Missing", "Missing"},
-        WriteBackRow{"a dictionary naming a model: completed, so whole", dictionaryOf({{"Style", "Accent"}}),
-                     accentWhole},
-        WriteBackRow{"a dictionary with its own key", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}}),
-                     dictionaryOf({{"Style", "Accent"},
-                                   {"DarkMode", "#0000aa"},
-                                   {"LightMode", "#0000bb"},
-                                   {"AlphaDark", 0.5},
-                                   {"AlphaLight", 0.5}})},
-        WriteBackRow{"a dictionary without a parent", color("#010101", "#020202"), color("#010101", "#020202")}));
+    testing::Values(WriteBackRow{"a model's name: the whole model with its name", "Accent", accentWhole},
+                    WriteBackRow{"a name no model has: the name alone", "Missing", "Missing"},
+                    WriteBackRow{"a dictionary naming a model: completed, so whole",
+                                 dictionaryOf({{"Style", "Accent"}}), accentWhole},
+                    WriteBackRow{"a dictionary with its own key",
+                                 dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}}),
+                                 dictionaryOf({{"Style", "Accent"},
+                                               {"DarkMode", "#0000aa"},
+                                               {"LightMode", "#0000bb"},
+                                               {"AlphaDark", 0.5},
+                                               {"AlphaLight", 0.5}})},
+                    WriteBackRow{"a dictionary without a parent", color("#010101", "#020202"),
+                                 color("#010101", "#020202")}));
 
 TEST_F(Inheritance, anAbsentValueWritesNothing) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Title", "OK"}}));

@@ -1,6 +1,6 @@
 #include "BookTestModels.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@ namespace {
 TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
     const TestButtonItem button = DecodingSession::decodeAndPublish([] {
         decodeBooks(dictionaryOf(
-            {{"ColorStyles",
-              dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#0000aa"}, {"LightMode", "#0000bb"}})}})}}));
-        return TestButtonItem::decode(Decoder(
-            dictionaryOf({{"Color", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}})}, {"Title", "OK"}}),
-            componentPath()));
+            {{"ColorStyles", dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#0000aa"},
+                                                                    {"LightMode", "#0000bb"}})}})}}));
+        return TestButtonItem::decode(
+            Decoder(dictionaryOf({{"Color", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}})},
+                                  {"Title", "OK"}}),
+                    componentPath()));
     });
 
     constexpr int threadCount = 8;
@@ -34,7 +35,8 @@ TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
             start.arrive_and_wait();
             for (int read = 0; read < readCount; ++read) {
                 const auto value = button.color->wrappedValue();
-                if (!value || !value->isParentStyleApplied() || value->darkMode->wrappedValue() != "#0000aa" ||
+                if (!value || !value->isParentStyleApplied() ||
+                    value->darkMode->wrappedValue() != "#0000aa" ||
                     value->alphaLight->wrappedValue() != 0.5 || value->alphaDark->rawValue() != 1.0) {
                     ++wrongReads;
                 }

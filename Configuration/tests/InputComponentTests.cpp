@@ -88,14 +88,14 @@ TEST(InputComponent, writesItsKindsThenOnlyTheKindsGivenOrRequiredKeys) {
     const auto components = decodeFileComponents(dictionaryOf(
         {{"Slides", slidesWithComponents({inputOf("Text", {{"Label", "Name"}, {"Distribution", "Center"}}),
                                           inputOf("List")})}}));
-    EXPECT_EQ(ComponentItem::encode(components.at(0), Encoder()),
-              dictionaryOf({{"Type", "Input"},
-                            {"InputType", "Text"},
-                            {"Label", "Name"},
-                            {"Variable", "answer"},
-                            {"Distribution", "Center"}}));
-    EXPECT_EQ(InputComponent::encode(inputIn({components.at(1)}), Encoder()),
-              dictionaryOf({{"InputType", "List"}, {"Variable", "answer"}, {"Items", arrayOf({"One", "Two"})}}));
+    EXPECT_EQ(ComponentItem::encode(components.at(0), Encoder()), dictionaryOf({{"Type", "Input"},
+                                                                                {"InputType", "Text"},
+                                                                                {"Label", "Name"},
+                                                                                {"Variable", "answer"},
+                                                                                {"Distribution", "Center"}}));
+    EXPECT_EQ(
+        InputComponent::encode(inputIn({components.at(1)}), Encoder()),
+        dictionaryOf({{"InputType", "List"}, {"Variable", "answer"}, {"Items", arrayOf({"One", "Two"})}}));
 }
 
 using InputPlaceholders = ComponentPlaceholderReads;

@@ -1,8 +1,8 @@
 #include "CodingTestPrinters.h"
-#include "KeyTestItems.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "KeyTestItems.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ struct FailureRow {
 class JumpDecodingFailure : public testing::TestWithParam<FailureRow> {};
 
 TEST_P(JumpDecodingFailure, reportsTheFirstFailureInDeclarationOrder) {
-    EXPECT_EQ(configurationErrorOf([&] { decodeAt<TestJumpItem>(GetParam().dictionary); }), GetParam().message)
+    EXPECT_EQ(configurationErrorOf([&] { decodeAt<TestJumpItem>(GetParam().dictionary); }),
+              GetParam().message)
         << GetParam().what;
 }
 
@@ -58,43 +59,59 @@ INSTANTIATE_TEST_SUITE_P(
                    dictionaryOf({{"Title", 1}, {"Index", "x"}, {"Condition", 2}}),
                    "Decoding error at 'ActionSets[0].Actions[2].Condition'. " + wrongFormat +
                        "\nExpected type: string."},
-        FailureRow{"a missing required key beats a cross-key rule", dictionaryOf({{"Index", 1}, {"Offset", 1}}),
+        FailureRow{"a missing required key beats a cross-key rule",
+                   dictionaryOf({{"Index", 1}, {"Offset", 1}}),
                    "Missing required key 'Title' at 'ActionSets[0].Actions[2]'."},
-        FailureRow{"a cross-key rule, at the item's path", dictionaryOf({{"Title", "t"}}),
-                   R"(Decoding error at 'ActionSets[0].Actions[2]'. One of the keys ["Index", "Offset"] has to be specified. But only one can be specified.)"},
-        FailureRow{"a range, at the item's path", dictionaryOf({{"Title", "t"}, {"Index", 1}, {"PercentWidth", 1.5}}),
-                   "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value 1.5 in allowed range 0.0...1.0 at "
-                   "ActionSets[0].Actions[2].PercentWidth."},
-        FailureRow{"NaN fails every range",
-                   dictionaryOf({{"Title", "t"}, {"Index", 1}, {"PercentWidth", std::nan("")}}),
-                   "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value nan in allowed range 0.0...1.0 at "
-                   "ActionSets[0].Actions[2].PercentWidth."},
-        FailureRow{"the first key checked by declaration order",
-                   dictionaryOf({{"Title", "t"}, {"Index", 1}, {"Offset", 1}, {"PercentWidth", 1.5}}),
-                   R"(Decoding error at 'ActionSets[0].Actions[2]'. One of the keys ["Index", "Offset"] has to be specified. But only one can be specified.)"},
-        FailureRow{"the check after decoding", dictionaryOf({{"Title", "t"}, {"Index", 7}}),
-                   "Decoding error at 'ActionSets[0].Actions[2]'. Error at 'ActionSets[0].Actions[2].Index'. When "
-                   "specified, the index (7) should be greater than or equal to 0 and lesser than the slides count (5)."},
-        FailureRow{"a condition the evaluator refuses", dictionaryOf({{"Title", "t"}, {"Condition", "D == 1"}}),
-                   "Decoding error at 'ActionSets[0].Actions[2].Condition'. Invalid variable name or element: \"D\"."
-                   "\nExpected type: string."}),
+        FailureRow{
+            "a cross-key rule, at the item's path", dictionaryOf({{"Title", "t"}}),
+            R"(Decoding error at 'ActionSets[0].Actions[2]'. One of the keys ["Index", "Offset"] has to be specified. But only one can be specified.)"},
+        FailureRow{
+            "a range, at the item's path",
+            dictionaryOf({{"Title", "t"}, {"Index", 1}, {"PercentWidth", 1.5}}),
+            "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value 1.5 in allowed range 0.0...1.0 at "
+            "ActionSets[0].Actions[2].PercentWidth."},
+        FailureRow{
+            "NaN fails every range",
+            dictionaryOf({{"Title", "t"}, {"Index", 1}, {"PercentWidth", std::nan("")}}),
+            "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value nan in allowed range 0.0...1.0 at "
+            "ActionSets[0].Actions[2].PercentWidth."},
+        FailureRow{
+            "the first key checked by declaration order",
+            dictionaryOf({{"Title", "t"}, {"Index", 1}, {"Offset", 1}, {"PercentWidth", 1.5}}),
+            R"(Decoding error at 'ActionSets[0].Actions[2]'. One of the keys ["Index", "Offset"] has to be specified. But only one can be specified.)"},
+        FailureRow{
+            "the check after decoding", dictionaryOf({{"Title", "t"}, {"Index", 7}}),
+            "Decoding error at 'ActionSets[0].Actions[2]'. Error at 'ActionSets[0].Actions[2].Index'. When "
+            "specified, the index (7) should be greater than or equal to 0 and lesser than the slides count "
+            "(5)."},
+        FailureRow{
+            "a condition the evaluator refuses", dictionaryOf({{"Title", "t"}, {"Condition", "D == 1"}}),
+            "Decoding error at 'ActionSets[0].Actions[2].Condition'. Invalid variable name or element: \"D\"."
+            "\nExpected type: string."}),
     [](const testing::TestParamInfo<FailureRow>& row) { return "row" + std::to_string(row.index); });
 
 TEST(ItemDecoding, aValueThatIsNoDictionaryFailsWithTheDecodersOwnError) {
     EXPECT_THROW(decodeAt<TestTextItem>(PlistValue("text")), DecodingFailure);
-    EXPECT_EQ(configurationErrorOf([] { decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})},
-                                                                                   {"Header", "text"}})); }),
-              "Decoding error at 'ActionSets[0].Actions[2].Header'. " + wrongFormat +
-                  "\nExpected type: TestTextItem (dictionary).");
-    EXPECT_EQ(configurationErrorOf([] { decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({"x"})}})); }),
-              "Decoding error at 'ActionSets[0].Actions[2].Components'. " + wrongFormat + "\nExpected type: array.");
+    EXPECT_EQ(
+        configurationErrorOf([] {
+            decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})}, {"Header", "text"}}));
+        }),
+        "Decoding error at 'ActionSets[0].Actions[2].Header'. " + wrongFormat +
+            "\nExpected type: TestTextItem (dictionary).");
+    EXPECT_EQ(configurationErrorOf([] {
+                  decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({"x"})}}));
+              }),
+              "Decoding error at 'ActionSets[0].Actions[2].Components'. " + wrongFormat +
+                  "\nExpected type: array.");
 }
 
 TEST(ItemDecoding, hooksRunOnceAfterValidationAndNeverAfterAFailure) {
     testDeclaredVariables().clear();
-    const CodingPath inputPath{"Slides", ConfigCodingKey::index(1), "Containers", ConfigCodingKey::index(0),
+    const CodingPath inputPath{"Slides",     ConfigCodingKey::index(1),
+                               "Containers", ConfigCodingKey::index(0),
                                "Components", ConfigCodingKey::index(2)};
-    decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "consent"}, {"Items", arrayOf({1, 2.5, 3})}}), inputPath);
+    decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "consent"}, {"Items", arrayOf({1, 2.5, 3})}}),
+                                 inputPath);
     const std::string path = "Slides[1].Containers[0].Components[2]";
     EXPECT_EQ(testDeclaredVariables(), (std::vector<std::pair<std::string, std::string>>{
                                            {"consent-0", path}, {"consent-1", path}, {"consent-2", path}}));
@@ -102,19 +119,24 @@ TEST(ItemDecoding, hooksRunOnceAfterValidationAndNeverAfterAFailure) {
     testDeclaredVariables().clear();
     EXPECT_EQ(configurationErrorOf([&] {
                   decodeAt<TestCheckboxesItem>(
-                      dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({"a"})}, {"PercentWidth", 2}}), inputPath);
+                      dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({"a"})}, {"PercentWidth", 2}}),
+                      inputPath);
               }),
-              "Decoding error at 'Slides[1].Containers[0].Components[2]'. Wrong value 2.0 in allowed range 0.0...1.0 "
+              "Decoding error at 'Slides[1].Containers[0].Components[2]'. Wrong value 2.0 in allowed range "
+              "0.0...1.0 "
               "at Slides[1].Containers[0].Components[2].PercentWidth.");
     EXPECT_TRUE(testDeclaredVariables().empty());
 }
 
 TEST(ItemDecoding, theArrayStrategyDecidesInsideAnItem) {
-    EXPECT_EQ(configurationErrorOf([] {
-                  decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1, "x"})}}));
-              }),
-              "Unable to decode or encode the array as [Int], [Real], or [String] at ActionSets[0].Actions[2].Items.");
-    const auto checkboxes = decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1, 2.5})}}));
+    EXPECT_EQ(
+        configurationErrorOf([] {
+            decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1, "x"})}}));
+        }),
+        "Unable to decode or encode the array as [Int], [Real], or [String] at "
+        "ActionSets[0].Actions[2].Items.");
+    const auto checkboxes =
+        decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1, 2.5})}}));
     EXPECT_EQ(checkboxes.items->rawValue(), (std::vector<std::string>{"1.0", "2.5"}));
     EXPECT_EQ(TestCheckboxesItem::encode(checkboxes, Encoder()),
               dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1.0, 2.5})}}));
@@ -123,21 +145,25 @@ TEST(ItemDecoding, theArrayStrategyDecidesInsideAnItem) {
 // ---- Arrays, dictionaries and nested items ----
 
 TEST(ItemCollections, eachElementDecodesAtItsPositionAndTheFirstFailureEndsTheArray) {
-    const PlistValue container = dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}}),
-                                                                      dictionaryOf({{"Text", "b"}}),
-                                                                      dictionaryOf({{"Text", "c"}})})},
-                                               {"Named", dictionaryOf({{"first", dictionaryOf({{"Text", "n"}})}})}});
+    const PlistValue container =
+        dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}}), dictionaryOf({{"Text", "b"}}),
+                                              dictionaryOf({{"Text", "c"}})})},
+                      {"Named", dictionaryOf({{"first", dictionaryOf({{"Text", "n"}})}})}});
     const auto decoded = decodeAt<TestContainerItem>(container, {"Slides", ConfigCodingKey::index(0)});
     ASSERT_EQ(decoded.components->rawValue().size(), 3u);
     EXPECT_EQ(decoded.components->rawValue()[2].text->decodingPath(), "Slides[0].Components[2]");
     EXPECT_EQ(decoded.named->rawValue().at("first").text->decodingPath(), "Slides[0].Named.first");
 
-    const PlistValue broken = dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}}),
-                                                                   dictionaryOf({{"Label", "b"}}),
-                                                                   dictionaryOf({{"Text", 3}})})}});
-    EXPECT_EQ(configurationErrorOf([&] { decodeAt<TestContainerItem>(broken, {"Slides", ConfigCodingKey::index(0)}); }),
+    const PlistValue broken =
+        dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}}), dictionaryOf({{"Label", "b"}}),
+                                              dictionaryOf({{"Text", 3}})})}});
+    EXPECT_EQ(configurationErrorOf([&] {
+                  decodeAt<TestContainerItem>(broken, {"Slides", ConfigCodingKey::index(0)});
+              }),
               "Missing required key 'Text' at 'Slides[0].Components[1]'.");
-    EXPECT_TRUE(decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})}})).components->rawValue().empty());
+    EXPECT_TRUE(decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})}}))
+                    .components->rawValue()
+                    .empty());
 }
 
 TEST(ItemCollections, anAbsentInnerItemKeepsItsUndecodedDefault) {
@@ -145,7 +171,8 @@ TEST(ItemCollections, anAbsentInnerItemKeepsItsUndecodedDefault) {
     defaults.jump->setValue(TestJumpItem());
     const auto decoded = decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})}}));
     EXPECT_EQ(decoded.jump->rawValue(), std::nullopt);
-    EXPECT_EQ(TestJumpItem().index->decodingPath(), "") << "a default inner item is never decoded or validated";
+    EXPECT_EQ(TestJumpItem().index->decodingPath(), "")
+        << "a default inner item is never decoded or validated";
 }
 
 TEST(ItemCollections, encodesRequiredAndSetKeysWithNestedItems) {
@@ -154,16 +181,19 @@ TEST(ItemCollections, encodesRequiredAndSetKeysWithNestedItems) {
     EXPECT_EQ(TestJumpItem::encode(TestJumpItem(), Encoder()), dictionaryOf({{"Title", ""}}))
         << "keys with list-carrying requirements are not required";
 
-    const PlistValue file =
-        dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}, {"Margins", dictionaryOf({{"Top", 2.0}})}})})},
-                      {"Header", dictionaryOf({{"Text", "h"}, {"URL", "https://example.com/${A}"}})},
-                      {"Named", dictionaryOf({{"x", dictionaryOf({{"Text", "n"}})}})},
-                      {"Tags", arrayOf({"t"})}});
+    const PlistValue file = dictionaryOf(
+        {{"Components", arrayOf({dictionaryOf({{"Text", "a"}, {"Margins", dictionaryOf({{"Top", 2.0}})}})})},
+         {"Header", dictionaryOf({{"Text", "h"}, {"URL", "https://example.com/${A}"}})},
+         {"Named", dictionaryOf({{"x", dictionaryOf({{"Text", "n"}})}})},
+         {"Tags", arrayOf({"t"})}});
     const PlistValue written = TestContainerItem::encode(decodeAt<TestContainerItem>(file), Encoder());
-    EXPECT_EQ(xmlOf(written), xmlOf(dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}, {"Margins", dictionaryOf({{"Top", 2.0}})}})})},
-                                     {"Header", dictionaryOf({{"Text", "h"}, {"URL", "https://example.com/%24%7BA%7D"}})},
-                                     {"Named", dictionaryOf({{"x", dictionaryOf({{"Text", "n"}})}})},
-                                     {"Tags", arrayOf({"t"})}})));
+    EXPECT_EQ(xmlOf(written),
+              xmlOf(dictionaryOf(
+                  {{"Components",
+                    arrayOf({dictionaryOf({{"Text", "a"}, {"Margins", dictionaryOf({{"Top", 2.0}})}})})},
+                   {"Header", dictionaryOf({{"Text", "h"}, {"URL", "https://example.com/%24%7BA%7D"}})},
+                   {"Named", dictionaryOf({{"x", dictionaryOf({{"Text", "n"}})}})},
+                   {"Tags", arrayOf({"t"})}})));
     EXPECT_NO_THROW(decodeAt<TestContainerItem>(written));
 }
 
@@ -223,7 +253,8 @@ TEST_P(ItemCodingPath, isThePathOfTheEnclosingDictionary) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ItemCodingPath,
     testing::Values(PathRow{actionPath, "ActionSets[0]"},
-                    PathRow{{"Slides", ConfigCodingKey::index(1), "Containers", ConfigCodingKey::index(0)}, "Slides[1]"},
+                    PathRow{{"Slides", ConfigCodingKey::index(1), "Containers", ConfigCodingKey::index(0)},
+                            "Slides[1]"},
                     PathRow{{"Slides", ConfigCodingKey::index(1), "Containers", ConfigCodingKey::index(0),
                              "Components", ConfigCodingKey::index(3), "Margins"},
                             "Slides[1].Containers[0].Components[3]"},
@@ -237,23 +268,24 @@ TEST(ItemCodingPathOfDefaults, isEmptyForAnItemNeverDecoded) {
 // ---- Names of an item ----
 
 TEST(ItemNames, expressionVariablesComeFromTextKeysOnly) {
-    const auto text = decodeAt<TestTextItem>(
-        dictionaryOf({{"Text", "${AA} ${AB}"}, {"Label", "${BB}"}, {"Condition", "CC == 1"}, {"URL", "/${DD}"}}));
+    const auto text = decodeAt<TestTextItem>(dictionaryOf(
+        {{"Text", "${AA} ${AB}"}, {"Label", "${BB}"}, {"Condition", "CC == 1"}, {"URL", "/${DD}"}}));
     EXPECT_EQ(text.expressionVariables(), (std::set<std::string>{"AA", "AB"}));
     EXPECT_TRUE(TestMarginsItem().expressionVariables().empty());
 }
 
 TEST(ItemNames, allPlaceholderNamesReachOptionalNestedAndAddressValues) {
-    const PlistValue file = dictionaryOf(
-        {{"Components", arrayOf({dictionaryOf({{"Text", "${A}"}, {"Label", "${B}"}}),
-                                 dictionaryOf({{"Text", "x"}, {"URL", "${C}/logo.png"}})})},
-         {"Header", dictionaryOf({{"Text", "${D}"}, {"Condition", "NOT_A_PLACEHOLDER == 1"}})},
-         {"Named", dictionaryOf({{"n", dictionaryOf({{"Text", "${E}"}})}})},
-         {"Headers", dictionaryOf({{"k", "${F}"}})},
-         {"Tags", arrayOf({"${G}"})},
-         {"Checkboxes", dictionaryOf({{"Variable", "${H}"}, {"Items", arrayOf({"${I}"})}})}});
+    const PlistValue file =
+        dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "${A}"}, {"Label", "${B}"}}),
+                                              dictionaryOf({{"Text", "x"}, {"URL", "${C}/logo.png"}})})},
+                      {"Header", dictionaryOf({{"Text", "${D}"}, {"Condition", "NOT_A_PLACEHOLDER == 1"}})},
+                      {"Named", dictionaryOf({{"n", dictionaryOf({{"Text", "${E}"}})}})},
+                      {"Headers", dictionaryOf({{"k", "${F}"}})},
+                      {"Tags", arrayOf({"${G}"})},
+                      {"Checkboxes", dictionaryOf({{"Variable", "${H}"}, {"Items", arrayOf({"${I}"})}})}});
     const auto container = decodeAt<TestContainerItem>(file);
-    EXPECT_EQ(container.allPlaceholderNames(), (std::set<std::string>{"A", "B", "C", "D", "E", "G", "H", "I"}));
+    EXPECT_EQ(container.allPlaceholderNames(),
+              (std::set<std::string>{"A", "B", "C", "D", "E", "G", "H", "I"}));
 
     std::vector<std::string> visitedKeys;
     container.forEachPopulatableValue(
@@ -266,18 +298,23 @@ TEST(ItemNames, allPlaceholderNamesReachOptionalNestedAndAddressValues) {
 
 TEST(ItemKind, theKindComesFromTypeAndTheItemFromTheSameDictionary) {
     const CodingPath monitorPath{"Monitoring", "Monitors", ConfigCodingKey::index(0)};
-    const auto kind = decodeTestMonitor(Decoder(dictionaryOf({{"Type", "Application"}, {"Text", "t"}}), monitorPath));
+    const auto kind =
+        decodeTestMonitor(Decoder(dictionaryOf({{"Type", "Application"}, {"Text", "t"}}), monitorPath));
     ASSERT_TRUE(std::holds_alternative<TestTextItem>(kind));
     EXPECT_EQ(std::get<TestTextItem>(kind).text->rawValue(), "t");
 
-    const std::string missingType =
-        "Decoding error at 'Monitoring.Monitors[0]'. Missing required key 'Type' or wrong value. Expected type: "
-        "string | Possible values: 'Application', 'File'.";
-    for (const PlistValue& dictionary : {dictionaryOf({{"Text", "t"}}), dictionaryOf({{"Type", 1}}),
-                                         dictionaryOf({{"Type", "application"}}), dictionaryOf({{"Type", "Printer"}})}) {
-        EXPECT_EQ(configurationErrorOf([&] { decodeTestMonitor(Decoder(dictionary, monitorPath)); }), missingType);
+    const std::string missingType = "Decoding error at 'Monitoring.Monitors[0]'. Missing required key 'Type' "
+                                    "or wrong value. Expected type: "
+                                    "string | Possible values: 'Application', 'File'.";
+    for (const PlistValue& dictionary :
+         {dictionaryOf({{"Text", "t"}}), dictionaryOf({{"Type", 1}}), dictionaryOf({{"Type", "application"}}),
+          dictionaryOf({{"Type", "Printer"}})}) {
+        EXPECT_EQ(configurationErrorOf([&] { decodeTestMonitor(Decoder(dictionary, monitorPath)); }),
+                  missingType);
     }
-    EXPECT_EQ(configurationErrorOf([&] { decodeTestMonitor(Decoder(dictionaryOf({{"Type", "Application"}}), monitorPath)); }),
+    EXPECT_EQ(configurationErrorOf([&] {
+                  decodeTestMonitor(Decoder(dictionaryOf({{"Type", "Application"}}), monitorPath));
+              }),
               "Missing required key 'Text' at 'Monitoring.Monitors[0]'.")
         << "the kind's own failure passes unchanged";
 }

@@ -3,13 +3,13 @@
 // Decoding configuration items the way the root configuration decodes its keys, for the tests of
 // slides, colours, fonts and components.
 
-#include "KeyTestSupport.h"
 #include "Configuration/Books/Book.h"
 #include "Configuration/Books/Library.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ template <class T> std::string rootKeyErrorOf(const std::string& key, const Plis
 // A "Slides" array of one slide with one container holding the components: the components stand
 // at Slides[0].Containers[0].Components[n].
 inline PlistValue slidesWithComponents(std::initializer_list<PlistValue> components) {
-    return arrayOf({dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"Components", arrayOf(components)}})})}})});
+    return arrayOf(
+        {dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"Components", arrayOf(components)}})})}})});
 }
 
 // One input and the exact message it fails with.

@@ -1,9 +1,9 @@
 #include "CodingTestPrinters.h"
-#include "KeyTestItems.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Variables/Placeholders.h"
+#include "KeyTestItems.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,8 @@ TEST_F(KeyPlugins, nestedItemsAreProcessedByTheirOwnKeys) {
 
 TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
     DecodingSession session;
-    TestTextItem item = TestTextItem::decode(
-        Decoder(dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}), {"Slides", ConfigCodingKey::index(0)}));
+    TestTextItem item = TestTextItem::decode(Decoder(
+        dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}), {"Slides", ConfigCodingKey::index(0)}));
     EXPECT_EQ(item.text->rawValue(), "Hello ${A}");
     EXPECT_EQ(item.text->wrappedValue(), "Hello 1ab");
 
@@ -105,7 +105,8 @@ TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
               (std::set<Record>{{{"A"}, "Slides[0]"}, {{"B"}, "Slides[0]"}}));
     EXPECT_EQ(item.expressionVariables(), std::set<std::string>{"A"});
     EXPECT_EQ(item.allPlaceholderNames(), (std::set<std::string>{"A", "B"}));
-    EXPECT_EQ(TestTextItem::encode(item, Encoder()), dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}));
+    EXPECT_EQ(TestTextItem::encode(item, Encoder()),
+              dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}));
 
     KeyWrapper<std::string> copy("Text", "", RequirementType::required);
     copy.copy(*item.text);

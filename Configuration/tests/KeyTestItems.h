@@ -74,7 +74,8 @@ struct TestCheckboxesItem : KeysCodableItem<TestCheckboxesItem> {
     static std::string simpleTypeName() { return "TestCheckboxesItem"; }
 
     Key<std::string> variable{this, "Variable", "", required};
-    Key<std::vector<std::string>> items{this, "Items", {}, required, ArrayCodingStrategy::customStringConvertible};
+    Key<std::vector<std::string>> items{
+        this, "Items", {}, required, ArrayCodingStrategy::customStringConvertible};
     Key<std::optional<double>> percentWidth{this, "PercentWidth", std::nullopt, optional, ClosedRange{0, 1}};
 
     void registerDeclaredVariables() const override {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Configuration/Coding/Coding.h"
-#include "Foundation/PlistWriter.h"
 #include "Configuration/Decoding/VariablesRecords.h"
+#include "Foundation/PlistWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +46,8 @@ inline CodingPath pathOf(std::initializer_list<ConfigCodingKey> keys) {
 }
 
 inline const CodingPath& componentPath() {
-    static const CodingPath path{"Slides", ConfigCodingKey::index(0), "Containers", ConfigCodingKey::index(0),
+    static const CodingPath path{"Slides",     ConfigCodingKey::index(0),
+                                 "Containers", ConfigCodingKey::index(0),
                                  "Components", ConfigCodingKey::index(1)};
     return path;
 }

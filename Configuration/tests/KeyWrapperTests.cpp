@@ -1,8 +1,8 @@
 #include "CodingTestPrinters.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Variables/ConditionExpression.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,45 +80,74 @@ INSTANTIATE_TEST_SUITE_P(
         LifecycleRow{"creation", false, [](auto&) {}, {"default"}, false, false, ""},
         LifecycleRow{"decode, key present", false, decodeGiven, {"a", "b"}, true, true, itemPath},
         LifecycleRow{"decode, optional key absent", false, decodeEmpty, {"default"}, false, false, itemPath},
-        LifecycleRow{"decode absent after an assignment keeps it", false,
+        LifecycleRow{"decode absent after an assignment keeps it",
+                     false,
                      [](auto& w) {
                          w.setValue({"set"});
                          decodeEmpty(w);
                      },
-                     {"set"}, true, false, itemPath},
-        LifecycleRow{"decode absent after a decode keeps the flags", false,
+                     {"set"},
+                     true,
+                     false,
+                     itemPath},
+        LifecycleRow{"decode absent after a decode keeps the flags",
+                     false,
                      [](auto& w) {
                          decodeGiven(w);
                          decodeEmpty(w);
                      },
-                     {"a", "b"}, true, true, itemPath},
+                     {"a", "b"},
+                     true,
+                     true,
+                     itemPath},
         LifecycleRow{"strategy, given", true, decodeGiven, {"a", "b"}, true, true, itemPath},
-        LifecycleRow{"strategy, not given", true,
+        LifecycleRow{"strategy, not given",
+                     true,
                      [](auto& w) {
                          decodeGiven(w);
                          decodeEmpty(w);
                      },
-                     {"a", "b"}, true, false, itemPath},
-        LifecycleRow{"assignment", false,
+                     {"a", "b"},
+                     true,
+                     false,
+                     itemPath},
+        LifecycleRow{"assignment",
+                     false,
                      [](auto& w) {
                          decodeGiven(w);
                          w.setValue({"new"});
                      },
-                     {"new"}, true, true, itemPath},
-        LifecycleRow{"in-place change", false, [](auto& w) { w.changeValue([](Texts& v) { v.push_back("more"); }); },
-                     {"default", "more"}, true, false, ""},
-        LifecycleRow{"copy", false,
+                     {"new"},
+                     true,
+                     true,
+                     itemPath},
+        LifecycleRow{"in-place change",
+                     false,
+                     [](auto& w) { w.changeValue([](Texts& v) { v.push_back("more"); }); },
+                     {"default", "more"},
+                     true,
+                     false,
+                     ""},
+        LifecycleRow{"copy",
+                     false,
                      [](auto& w) {
                          KeyWrapper<Texts> other("Other", {"copied"}, RequirementType::required);
                          w.copy(other);
                      },
-                     {"copied"}, true, false, ""},
-        LifecycleRow{"reset after decode", false,
+                     {"copied"},
+                     true,
+                     false,
+                     ""},
+        LifecycleRow{"reset after decode",
+                     false,
                      [](auto& w) {
                          decodeGiven(w);
                          w.resetToDefault();
                      },
-                     {"default"}, false, true, itemPath}),
+                     {"default"},
+                     false,
+                     true,
+                     itemPath}),
     eventName);
 
 TEST(KeyWrapperDecoding, requiredKeyMissingNamesKeyAndItemPath) {
@@ -140,7 +169,9 @@ TEST(KeyWrapperDecoding, listCarryingRequirementsDecodeLikeOptional) {
 
 TEST(KeyWrapperDecoding, typedDecodingFailurePassesUnchanged) {
     KeyWrapper<std::string> text("Text", "", RequirementType::required);
-    EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({{"Text", 3}}))); }),
+    EXPECT_EQ(configurationErrorOf([&] {
+                  text.decode(containerOf(dictionaryOf({{"Text", 3}})));
+              }),
               "Decoding error at 'Slides[0].Containers[0].Components[1].Text'. The data couldn't be read "
               "because it isn't in the correct format.\nExpected type: string.");
     EXPECT_EQ(text.rawValue(), "");
@@ -164,13 +195,15 @@ class TextArrayStrategyDecoding : public testing::TestWithParam<StrategyDecoding
 
 TEST_P(TextArrayStrategyDecoding, keepsEachElementAsItsText) {
     const auto& row = GetParam();
-    KeyWrapper<Texts> items("Items", {"default"}, row.required ? RequirementType::required : RequirementType::optional,
+    KeyWrapper<Texts> items("Items", {"default"},
+                            row.required ? RequirementType::required : RequirementType::optional,
                             ArrayCodingStrategy::customStringConvertible);
     DecodingSession session;
     items.decode(containerOf(dictionaryOf({{"Items", row.items}})));
     EXPECT_EQ(items.wasGivenValueWhileDecoding(), row.value.has_value());
     EXPECT_EQ(items.rawValue(), row.value.value_or(Texts{"default"}));
-    EXPECT_TRUE(session.context().populatableRecords.records.empty()) << "the strategy records no placeholders";
+    EXPECT_TRUE(session.context().populatableRecords.records.empty())
+        << "the strategy records no placeholders";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,11 +218,16 @@ INSTANTIATE_TEST_SUITE_P(
                     StrategyDecodingRow{PlistValue("x"), false, std::nullopt}));
 
 TEST(TextArrayStrategyFailures, requiredKeyMixedOrMissingFailsAtTheKeyPath) {
-    KeyWrapper<Texts> items("Items", {}, RequirementType::required, ArrayCodingStrategy::customStringConvertible);
-    EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({{"Items", arrayOf({1, "x"})}}))); }),
+    KeyWrapper<Texts> items("Items", {}, RequirementType::required,
+                            ArrayCodingStrategy::customStringConvertible);
+    EXPECT_EQ(configurationErrorOf([&] {
+                  items.decode(containerOf(dictionaryOf({{"Items", arrayOf({1, "x"})}})));
+              }),
               "Unable to decode or encode the array as [Int], [Real], or [String] at "
               "Slides[0].Containers[0].Components[1].Items.");
-    EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({{"Items", true}}))); }),
+    EXPECT_EQ(configurationErrorOf([&] {
+                  items.decode(containerOf(dictionaryOf({{"Items", true}})));
+              }),
               "Unable to decode or encode the array as [Int], [Real], or [String] at "
               "Slides[0].Containers[0].Components[1].Items.");
     EXPECT_EQ(configurationErrorOf([&] { items.decode(containerOf(dictionaryOf({}))); }),
@@ -205,7 +243,8 @@ struct StrategyEncodingRow {
 class TextArrayStrategyEncoding : public testing::TestWithParam<StrategyEncodingRow> {};
 
 TEST_P(TextArrayStrategyEncoding, writesIntegersElseRealsElseTexts) {
-    KeyWrapper<Texts> items("Items", {}, RequirementType::required, ArrayCodingStrategy::customStringConvertible);
+    KeyWrapper<Texts> items("Items", {}, RequirementType::required,
+                            ArrayCodingStrategy::customStringConvertible);
     items.setValue(GetParam().texts);
     EXPECT_EQ(encodedKey(items), dictionaryOf({{"Items", GetParam().written}}));
 }
@@ -218,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StrategyEncodingRow{{"9223372036854775808"}, arrayOf({9223372036854775808.0})},
                     StrategyEncodingRow{{"1.5", "x"}, arrayOf({"1.5", "x"})},
                     StrategyEncodingRow{{" 1"}, arrayOf({" 1"})},
-                    StrategyEncodingRow{{"+-1"}, arrayOf({"+-1"})},
-                    StrategyEncodingRow{{""}, arrayOf({""})},
+                    StrategyEncodingRow{{"+-1"}, arrayOf({"+-1"})}, StrategyEncodingRow{{""}, arrayOf({""})},
                     StrategyEncodingRow{{}, arrayOf({})}));
 
 // ---- Writing back ----
@@ -267,16 +305,18 @@ TEST_P(KeyWrapperRange, boundsAreAllowedAndNaNNeverIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, KeyWrapperRange,
-    testing::Values(RangeRow{0.0, ""}, RangeRow{1.0, ""}, RangeRow{0.5, ""}, RangeRow{std::nullopt, ""},
-                    RangeRow{1.01, "Wrong value 1.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
-                    RangeRow{-0.01, "Wrong value -0.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
-                    RangeRow{std::nan(""), "Wrong value nan in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
-                    RangeRow{std::numeric_limits<double>::infinity(),
-                             "Wrong value inf in allowed range 0.0...1.0 at Slides[0].PercentWidth."}));
+    testing::Values(
+        RangeRow{0.0, ""}, RangeRow{1.0, ""}, RangeRow{0.5, ""}, RangeRow{std::nullopt, ""},
+        RangeRow{1.01, "Wrong value 1.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+        RangeRow{-0.01, "Wrong value -0.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+        RangeRow{std::nan(""), "Wrong value nan in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
+        RangeRow{std::numeric_limits<double>::infinity(),
+                 "Wrong value inf in allowed range 0.0...1.0 at Slides[0].PercentWidth."}));
 
 TEST(KeyWrapperRangeKinds, plainRealsAreCheckedIntegersAndUnrangedKeysPass) {
     KeyWrapper<double> alpha("Alpha", std::nan(""), RequirementType::optional, ClosedRange{0, 1});
-    EXPECT_EQ(configurationErrorOf([&] { alpha.checkRange(); }), "Wrong value nan in allowed range 0.0...1.0 at Alpha.");
+    EXPECT_EQ(configurationErrorOf([&] { alpha.checkRange(); }),
+              "Wrong value nan in allowed range 0.0...1.0 at Alpha.");
     KeyWrapper<int> index("Index", 40, RequirementType::optional, ClosedRange{0, 1});
     EXPECT_NO_THROW(index.checkRange());
     KeyWrapper<double> unranged("Size", std::nan(""), RequirementType::optional);
@@ -335,8 +375,10 @@ TEST(KeyWrapperPlaceholderRecords, recordsEveryPopulatableValueWithTheItemPath) 
                                                      {"Index", 3}}));
     KeyWrapper<std::string>("Text", "", RequirementType::required).decode(container);
     KeyWrapper<std::string>("Plain", "", RequirementType::required).decode(container);
-    KeyWrapper<std::optional<std::string>>("Label", std::nullopt, RequirementType::optional).decode(container);
-    KeyWrapper<std::optional<std::string>>("Absent", std::nullopt, RequirementType::optional).decode(container);
+    KeyWrapper<std::optional<std::string>>("Label", std::nullopt, RequirementType::optional)
+        .decode(container);
+    KeyWrapper<std::optional<std::string>>("Absent", std::nullopt, RequirementType::optional)
+        .decode(container);
     KeyWrapper<std::optional<Url>>("URL", std::nullopt, RequirementType::optional).decode(container);
     KeyWrapper<Texts>("Tags", {}, RequirementType::optional).decode(container);
     KeyWrapper<int>("Index", 0, RequirementType::optional).decode(container);
@@ -354,9 +396,10 @@ TEST(KeyWrapperPlaceholderRecords, recordsEveryPopulatableValueWithTheItemPath) 
 TEST(KeyWrapperExpressionVariables, onlyTextsAnswer) {
     KeyWrapper<std::string> text("Text", "${A} and ${B}", RequirementType::required);
     KeyWrapper<std::optional<std::string>> label("Label", "${C}", RequirementType::optional);
-    KeyWrapper<std::optional<ConditionExpression>> condition("Condition", ConditionExpression::parse("DD == 1"),
-                                                             RequirementType::optional);
-    KeyWrapper<std::optional<Url>> url("URL", urlFromConfigurationText("https://x/${E}"), RequirementType::optional);
+    KeyWrapper<std::optional<ConditionExpression>> condition(
+        "Condition", ConditionExpression::parse("DD == 1"), RequirementType::optional);
+    KeyWrapper<std::optional<Url>> url("URL", urlFromConfigurationText("https://x/${E}"),
+                                       RequirementType::optional);
     EXPECT_EQ(text.expressionVariables(), (std::set<std::string>{"A", "B"}));
     EXPECT_TRUE(label.expressionVariables().empty());
     EXPECT_TRUE(condition.expressionVariables().empty());

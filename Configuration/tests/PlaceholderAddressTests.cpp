@@ -1,7 +1,7 @@
 #include "Configuration/Coding/ConfigurationUrl.h"
-#include "Foundation/Url.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Populatable.h"
+#include "Foundation/Url.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,20 @@ const std::string directory = "/Library/Application Support/Vestril";
 TEST(PlaceholderAddress, findsNamesAndFills) {
     const std::vector<AddressCase> cases{
         // A file path that starts with a placeholder.
-        {"file:///$%7BVESTRIL_DIRECTORY%7D/logo.png", {{"VESTRIL_DIRECTORY", directory}}, {"VESTRIL_DIRECTORY"},
+        {"file:///$%7BVESTRIL_DIRECTORY%7D/logo.png",
+         {{"VESTRIL_DIRECTORY", directory}},
+         {"VESTRIL_DIRECTORY"},
          "file:///Library/Application%20Support/Vestril/logo.png"},
         {"file:///$%7BDIR%7D/logo.png", {{"DIR", "Users/ada"}}, {"DIR"}, "file:///Users/ada/logo.png"},
         // Web addresses keep "$" encoded as well; either case of hexadecimal digit.
-        {"https://example.org/%24%7BPATH%7D?user=%24%7bUSER%7d", {{"PATH", "a/b"}, {"USER", "ada"}},
-         {"PATH", "USER"}, "https://example.org/a/b?user=ada"},
+        {"https://example.org/%24%7BPATH%7D?user=%24%7bUSER%7d",
+         {{"PATH", "a/b"}, {"USER", "ada"}},
+         {"PATH", "USER"},
+         "https://example.org/a/b?user=ada"},
         // White space of the values is encoded, and text beyond ASCII as the address requires.
-        {"https://example.org/%24%7BA%7D", {{"A", "a b\tc\u00A0d\u3000e"}}, {"A"},
+        {"https://example.org/%24%7BA%7D",
+         {{"A", "a b\tc\u00A0d\u3000e"}},
+         {"A"},
          "https://example.org/a%20b%09c%C2%A0d%E3%80%80e"},
         {"https://example.org/%24%7BA%7D", {{"A", "Zoë"}}, {"A"}, "https://example.org/Zo%C3%AB"},
         // A value that leaves no valid address gives the address back unchanged.
@@ -67,9 +73,13 @@ TEST(PlaceholderAddress, findsNamesAndFills) {
         {"https://example.org/a%20b?q=%24x", {}, {}, "https://example.org/a%20b?q=%24x"},
         {"file:///Library/logo.png", {}, {}, "file:///Library/logo.png"},
         // Failures name the text with its placeholders decoded.
-        {"https://example.org/%24%7BA%7D", {}, {"A"},
+        {"https://example.org/%24%7BA%7D",
+         {},
+         {"A"},
          "error: Use of undefined variable 'A' in condition [ https://example.org/${A} ]."},
-        {"https://example.org/%24%7BA%7D", {{"A", "${B}"}}, {"A"},
+        {"https://example.org/%24%7BA%7D",
+         {{"A", "${B}"}},
+         {"A"},
          "error: Use of undefined variable 'B' in condition [ ${B} ]."},
     };
     expectOutcomes(cases);
@@ -89,7 +99,9 @@ TEST(PlaceholderAddress, configurationTextsBecomeFilledAddresses) {
 TEST(PlaceholderAddress, filePathsThatStartWithTextStayPaths) {
     const std::vector<AddressCase> cases{
         {"file:///Library/$%7BNAME%7D.png", {{"NAME", "logo"}}, {"NAME"}, "file:///Library/logo.png"},
-        {"file:///Library/Application%20Support/$%7BNAME%7D", {{"NAME", "Vestril"}}, {"NAME"},
+        {"file:///Library/Application%20Support/$%7BNAME%7D",
+         {{"NAME", "Vestril"}},
+         {"NAME"},
          "file:///Library/Application%20Support/Vestril"},
         {"file:///$%7BA%7D$%7BB%7D", {{"A", "/x"}, {"B", "/y"}}, {"A", "B"}, "file:///x/y"},
     };
@@ -106,8 +118,13 @@ TEST(PlaceholderAddress, filePathsThatStartWithTextStayPaths) {
 // keeps its meaning.
 TEST(PlaceholderAddress, otherEscapesSurviveFilling) {
     const std::vector<AddressCase> cases{
-        {"https://example.org/%24%7BA%7D?q=a%26b", {{"A", "search"}}, {"A"}, "https://example.org/search?q=a%26b"},
-        {"https://example.org/%24%7BA%7D?next=%2Fhome%3Fx%3D1%23top", {{"A", "go"}}, {"A"},
+        {"https://example.org/%24%7BA%7D?q=a%26b",
+         {{"A", "search"}},
+         {"A"},
+         "https://example.org/search?q=a%26b"},
+        {"https://example.org/%24%7BA%7D?next=%2Fhome%3Fx%3D1%23top",
+         {{"A", "go"}},
+         {"A"},
          "https://example.org/go?next=%2Fhome%3Fx%3D1%23top"},
         {"https://example.org/%24%7BA%7D/100%25", {{"A", "p"}}, {"A"}, "https://example.org/p/100%25"},
         {"https://example.org/%24%7BA%7D/a%20b", {{"A", "p"}}, {"A"}, "https://example.org/p/a%20b"},
@@ -123,7 +140,8 @@ TEST(PlaceholderAddress, selfReferenceEnds) {
 }
 
 TEST(PlaceholderAddress, collectionsOfAddresses) {
-    const std::vector<Url> addresses{addressOf("https://example.org/%24%7BA%7D"), addressOf("https://example.org/b")};
+    const std::vector<Url> addresses{addressOf("https://example.org/%24%7BA%7D"),
+                                     addressOf("https://example.org/b")};
     EXPECT_EQ(populatableVariables(addresses), std::set<std::string>{"A"});
     const std::vector<Url> filled = populated(addresses, {{"A", "a"}});
     ASSERT_EQ(filled.size(), 2u);

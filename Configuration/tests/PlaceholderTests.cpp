@@ -53,7 +53,10 @@ TEST(PlaceholderText, findsNamesAndFills) {
         {"${}", {{"A", "1"}}, {""}, "error: Use of undefined variable '' in condition [ ${} ]."},
         // Everything between the first "${" and the first "}" is the name.
         {"${a${b}}", {{"a${b", "V"}}, {"a${b"}, "V}"},
-        {"${a${b}}", {{"b", "V"}}, {"a${b"}, "error: Use of undefined variable 'a${b' in condition [ ${a${b}} ]."},
+        {"${a${b}}",
+         {{"b", "V"}},
+         {"a${b"},
+         "error: Use of undefined variable 'a${b' in condition [ ${a${b}} ]."},
         // Never closed: no placeholder, and none after it either.
         {"x ${A", {}, {}, "x ${A"},
         {"x ${A ${B", {}, {}, "x ${A ${B"},
@@ -62,19 +65,31 @@ TEST(PlaceholderText, findsNamesAndFills) {
         {"${A}}", {{"A", "v"}}, {"A"}, "v}"},
         {"{${A}}", {{"A", "v"}}, {"A"}, "{v}"},
         // Names may hold blanks, line breaks, "$" and "{".
-        {"${two words}|${line\nbreak}", {{"two words", "1"}, {"line\nbreak", "2"}}, {"two words", "line\nbreak"}, "1|2"},
+        {"${two words}|${line\nbreak}",
+         {{"two words", "1"}, {"line\nbreak", "2"}},
+         {"two words", "line\nbreak"},
+         "1|2"},
         // Values are filled in turn; the inner failure names the inner value.
         {"${A}!", {{"A", "Hi ${B}"}, {"B", "Bob"}}, {"A"}, "Hi Bob!"},
-        {"${A}!", {{"A", "Hi ${C}"}}, {"A"}, "error: Use of undefined variable 'C' in condition [ Hi ${C} ]."},
+        {"${A}!",
+         {{"A", "Hi ${C}"}},
+         {"A"},
+         "error: Use of undefined variable 'C' in condition [ Hi ${C} ]."},
         // The output is not scanned again.
         {"${A}{B}", {{"A", "$"}}, {"A"}, "${B}"},
         {"${A}", {{"A", "${"}, {"B", "x"}}, {"A"}, "${"},
         // The leftmost missing name fails first, values depth first.
-        {"${A}${B}", {{"A", "${C}"}}, {"A", "B"}, "error: Use of undefined variable 'C' in condition [ ${C} ]."},
+        {"${A}${B}",
+         {{"A", "${C}"}},
+         {"A", "B"},
+         "error: Use of undefined variable 'C' in condition [ ${C} ]."},
         {"${A}${B}", {}, {"A", "B"}, "error: Use of undefined variable 'A' in condition [ ${A}${B} ]."},
         {"Hi ${A}", {}, {"A"}, "error: Use of undefined variable 'A' in condition [ Hi ${A} ]."},
         // Text around placeholders that is not ASCII stays whole.
-        {"Grüße, ${NAME} 👋 ${ORT}…", {{"NAME", "Zoë"}, {"ORT", "東京"}}, {"NAME", "ORT"}, "Grüße, Zoë 👋 東京…"},
+        {"Grüße, ${NAME} 👋 ${ORT}…",
+         {{"NAME", "Zoë"}, {"ORT", "東京"}},
+         {"NAME", "ORT"},
+         "Grüße, Zoë 👋 東京…"},
         {"${名前}さん", {{"名前", "山田"}}, {"名前"}, "山田さん"},
         {"${É}", {{"É", "é"}}, {"É"}, "é"},
     };
@@ -93,9 +108,14 @@ TEST(PlaceholderText, failureCarriesTheUndefinedVariableCase) {
 TEST(PlaceholderText, selfReferenceEndsWithTheRepeatedName) {
     const std::vector<TextCase> cases{
         {"${A}", {{"A", "x ${A}"}}, {"A"}, "error: Use of undefined variable 'A' in condition [ x ${A} ]."},
-        {"${A}", {{"A", "${B}"}, {"B", "${C}"}, {"C", "<${A}>"}}, {"A"},
+        {"${A}",
+         {{"A", "${B}"}, {"B", "${C}"}, {"C", "<${A}>"}},
+         {"A"},
          "error: Use of undefined variable 'A' in condition [ <${A}> ]."},
-        {"${A}", {{"A", "${B}"}, {"B", "${B}"}}, {"A"}, "error: Use of undefined variable 'B' in condition [ ${B} ]."},
+        {"${A}",
+         {{"A", "${B}"}, {"B", "${B}"}},
+         {"A"},
+         "error: Use of undefined variable 'B' in condition [ ${B} ]."},
         // A name used twice side by side is no cycle.
         {"${A}", {{"A", "${B}${B}"}, {"B", "${C}-${C}"}, {"C", "c"}}, {"A"}, "c-cc-c"},
         // The text given is no variable: filling the value of A itself expands A once.
@@ -116,7 +136,8 @@ TEST(PlaceholderText, longChainsAndRepeatedValuesStayCheap) {
     // Each level doubles the output: empty values are filled once each, not 2^60 times.
     VariableValues doubling;
     for (int index = 0; index < 60; ++index)
-        doubling["D" + std::to_string(index)] = "${D" + std::to_string(index + 1) + "}${D" + std::to_string(index + 1) + "}";
+        doubling["D" + std::to_string(index)] =
+            "${D" + std::to_string(index + 1) + "}${D" + std::to_string(index + 1) + "}";
     doubling["D60"] = "";
     EXPECT_EQ(populated(std::string("<${D0}>"), doubling), "<>");
 
@@ -127,8 +148,8 @@ TEST(PlaceholderText, longChainsAndRepeatedValuesStayCheap) {
 
 TEST(PlaceholderText, stripsDelimiters) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"${NAME}", "NAME"}, {"${}", ""}, {"NAME}", "NAME"}, {"${NAME", "NAME"},
-        {"NAME", "NAME"},    {"${a}}", "a}"}, {"}", ""},      {"${", ""},
+        {"${NAME}", "NAME"}, {"${}", ""},     {"NAME}", "NAME"}, {"${NAME", "NAME"},
+        {"NAME", "NAME"},    {"${a}}", "a}"}, {"}", ""},         {"${", ""},
     };
     for (const auto& [placeholder, name] : cases)
         EXPECT_EQ(stripPlaceholderDelimiters(placeholder), name) << placeholder;
@@ -150,12 +171,14 @@ std::vector<std::string> icuMatches(const icu::RegexPattern& pattern, const std:
 }
 
 TEST(PlaceholderText, scannerFindsWhatThePatternsFind) {
-    const std::optional<RegularExpression> namePattern = RegularExpression::compile(R"((?<=\$\{)[^\}]*(?=\}))");
+    const std::optional<RegularExpression> namePattern =
+        RegularExpression::compile(R"((?<=\$\{)[^\}]*(?=\}))");
     ASSERT_TRUE(namePattern);
     EXPECT_EQ(placeholderPattern().pattern(), R"(\$\{[^\}]*\})");
     const std::vector<std::string> texts{
-        "", "${}", "${A}", "a${A}b${B}c", "${a${b}}", "$${A}", "${A}}", "${A", "${A ${B}", "}${A}",
-        "${\n}", "${é}${😀}x", "$ {A}", "${A}${", "x}${y}}${z", "${}${}", "{${}$}",
+        "",      "${}",    "${A}",       "a${A}b${B}c", "${a${b}}", "$${A}",
+        "${A}}", "${A",    "${A ${B}",   "}${A}",       "${\n}",    "${é}${😀}x",
+        "$ {A}", "${A}${", "x}${y}}${z", "${}${}",      "{${}$}",
     };
     for (const std::string& text : texts) {
         std::vector<std::string> scanned;

@@ -1,6 +1,6 @@
 #include "Configuration/Coding/ConfigurationEnums.h"
-#include "Foundation/OrderedDictionary.h"
 #include "Configuration/Coding/PlistType.h"
+#include "Foundation/OrderedDictionary.h"
 
 #include <gtest/gtest.h>
 

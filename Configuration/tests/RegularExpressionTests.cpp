@@ -1,10 +1,10 @@
+#include "CodingTestPrinters.h"
 #include "Configuration/Coding/ConfigurationError.h"
 #include "Configuration/Coding/ConfigurationVersion.h"
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/RegularExpression.h"
 #include "Configuration/Coding/StandardCoding.h"
-#include "CodingTestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,9 @@
 namespace vestril::config {
 namespace {
 
-const CodingPath componentPath{ConfigCodingKey("Slides"), ConfigCodingKey::index(0), ConfigCodingKey("Containers"),
-                               ConfigCodingKey::index(0), ConfigCodingKey("Components"), ConfigCodingKey::index(1)};
+const CodingPath componentPath{ConfigCodingKey("Slides"),     ConfigCodingKey::index(0),
+                               ConfigCodingKey("Containers"), ConfigCodingKey::index(0),
+                               ConfigCodingKey("Components"), ConfigCodingKey::index(1)};
 
 KeyedDecodingContainer componentWith(PlistValue regex) {
     PlistDictionary dictionary;
@@ -38,7 +39,8 @@ TEST(RegularExpression, decodesAndWritesBackThePatternAsWritten) {
         "^[A-Z]{2}\\d{4}$", "", "(?i)caf\u00E9|CAF\u00C9", "\\p{L}+ 👋", "[[:alpha:]]+(?=x)", "a|ab",
     };
     for (const std::string& pattern : patterns) {
-        const auto expression = componentWith(PlistValue(pattern)).decodeWithTypeMessage<RegularExpression>("Regex");
+        const auto expression =
+            componentWith(PlistValue(pattern)).decodeWithTypeMessage<RegularExpression>("Regex");
         EXPECT_EQ(expression.pattern(), pattern);
         const PlistValue encoded = encodeValue(expression);
         ASSERT_NE(encoded.asString(), nullptr) << pattern;
@@ -54,11 +56,14 @@ TEST(RegularExpression, badPatternsFailWithThePathOfTheKey) {
         const auto failure = decodingFailure(PlistValue(pattern));
         EXPECT_EQ(failure, ConfigurationError::invalidRegex(pattern, path)) << pattern;
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->description(), "The regular expression pattern '" + pattern + "' at '" + path + "' is invalid.");
+        EXPECT_EQ(failure->description(),
+                  "The regular expression pattern '" + pattern + "' at '" + path + "' is invalid.");
     }
-    EXPECT_EQ(decodingFailure(PlistValue(42)),
-              ConfigurationError::decodingError(
-                  path, "The data couldn't be read because it isn't in the correct format.\nExpected type: String."));
+    EXPECT_EQ(
+        decodingFailure(PlistValue(42)),
+        ConfigurationError::decodingError(
+            path,
+            "The data couldn't be read because it isn't in the correct format.\nExpected type: String."));
     EXPECT_FALSE(RegularExpression::compile("ab\xFF"));
 }
 

@@ -1,7 +1,7 @@
 #include "CodingTestPrinters.h"
-#include "KeyTestSupport.h"
 #include "Configuration/Keys/KeyMap.h"
 #include "Configuration/Keys/KeyWrapper.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,10 @@ TEST_P(Requirement, judgesPresenceWithTheExactMessage) {
 }
 
 using R = RequirementType;
-const std::string m1AB = R"(KeyValidationError: The key 'A' is required when the key(s) '["B", "C"]' is/are specified.)";
-const std::string m2 = R"(KeyValidationError: The key A is required when one of the following keys is missing: ["B"].)";
+const std::string m1AB =
+    R"(KeyValidationError: The key 'A' is required when the key(s) '["B", "C"]' is/are specified.)";
+const std::string m2 =
+    R"(KeyValidationError: The key A is required when one of the following keys is missing: ["B"].)";
 const std::string m3 = R"(KeyValidationError: The key A excludes a key specified in ["B"].)";
 const std::string m4 =
     R"(KeyValidationError: One of the keys ["A", "B"] has to be specified. But only one can be specified.)";
@@ -72,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         RequirementRow{{R::requiredIfNotSpecified, {"B"}}, "C", m2},
         RequirementRow{{R::requiredIfNotSpecified, {"B"}}, "B", ""},
         RequirementRow{{R::requiredIfNotSpecified, {"B"}}, "A", ""},
-        RequirementRow{{R::requiredIfNotSpecified, {"B", "C"}},
-                       "B",
-                       R"(KeyValidationError: The key A is required when one of the following keys is missing: ["B", "C"].)"},
+        RequirementRow{
+            {R::requiredIfNotSpecified, {"B", "C"}},
+            "B",
+            R"(KeyValidationError: The key A is required when one of the following keys is missing: ["B", "C"].)"},
         RequirementRow{{R::requiredIfNotSpecified, {}}, "", ""},
-        RequirementRow{{R::exclude, {"B"}}, "AB", m3},
-        RequirementRow{{R::exclude, {"B"}}, "A", ""},
+        RequirementRow{{R::exclude, {"B"}}, "AB", m3}, RequirementRow{{R::exclude, {"B"}}, "A", ""},
         RequirementRow{{R::exclude, {"B"}}, "B", ""},
         RequirementRow{{R::exclude, {"B", "C"}},
                        "AC",
@@ -86,19 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
         RequirementRow{{R::requiredExcluding, {"B"}}, "AB", m4},
         RequirementRow{{R::requiredExcluding, {"B"}}, "A", ""},
         RequirementRow{{R::requiredExcluding, {"B"}}, "B", ""},
-        RequirementRow{{R::requiredExcluding, {}},
-                       "",
-                       R"(KeyValidationError: One of the keys ["A"] has to be specified. But only one can be specified.)"},
+        RequirementRow{
+            {R::requiredExcluding, {}},
+            "",
+            R"(KeyValidationError: One of the keys ["A"] has to be specified. But only one can be specified.)"},
         RequirementRow{{R::optional}, "", ""},
         RequirementRow{{R::required}, "BC", "KeyValidationError: Missing required key A"},
         RequirementRow{{R::required}, "A", ""},
         RequirementRow{{R::exclude, {"B", "D"}}, "", "ConfigurationError: Missing value for key D."},
-        RequirementRow{{R::requiredIfSpecified, {"D", "B"}}, "ABC", "ConfigurationError: Missing value for key D."}));
+        RequirementRow{
+            {R::requiredIfSpecified, {"D", "B"}}, "ABC", "ConfigurationError: Missing value for key D."}));
 
 TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
     KeyMap keys;
-    auto index = std::make_shared<KeyWrapper<int>>("Index", 0, KeyRequirement(R::requiredExcluding, {"Offset"}));
-    auto offset = std::make_shared<KeyWrapper<int>>("Offset", 0, KeyRequirement(R::requiredExcluding, {"Index"}));
+    auto index =
+        std::make_shared<KeyWrapper<int>>("Index", 0, KeyRequirement(R::requiredExcluding, {"Offset"}));
+    auto offset =
+        std::make_shared<KeyWrapper<int>>("Offset", 0, KeyRequirement(R::requiredExcluding, {"Index"}));
     keys.insert(index);
     keys.insert(offset);
     for (const auto& wrapper : {index, offset}) {
@@ -107,8 +113,9 @@ TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
     try {
         offset->validate(keys);
     } catch (const KeyValidationError& error) {
-        EXPECT_EQ(error.description(),
-                  R"(One of the keys ["Offset", "Index"] has to be specified. But only one can be specified.)");
+        EXPECT_EQ(
+            error.description(),
+            R"(One of the keys ["Offset", "Index"] has to be specified. But only one can be specified.)");
     }
     index->setWasGivenValueWhileDecoding(true);
     EXPECT_NO_THROW(index->validate(keys));
@@ -123,9 +130,11 @@ TEST(RequirementPresence, aValueSetByCodeDoesNotCountAsSpecified) {
 
 TEST(RequirementPresence, theRangeIsCheckedBeforeTheRequirement) {
     KeyMap keys;
-    auto width = std::make_shared<KeyWrapper<double>>("A", 2.0, KeyRequirement(R::required), ClosedRange{0, 1});
+    auto width =
+        std::make_shared<KeyWrapper<double>>("A", 2.0, KeyRequirement(R::required), ClosedRange{0, 1});
     keys.insert(width);
-    EXPECT_EQ(validationFailure(keys), "ConfigurationError: Wrong value 2.0 in allowed range 0.0...1.0 at A.");
+    EXPECT_EQ(validationFailure(keys),
+              "ConfigurationError: Wrong value 2.0 in allowed range 0.0...1.0 at A.");
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The root decoding as a whole: what a decoding publishes, what a failed one leaves, the default
 // style look-ups and the registries that later keys read while they decode.
 
-#include "KeyTestSupport.h"
 #include "Configuration/Books/Library.h"
-#include "Foundation/PlistReader.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Foundation/PlistReader.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +35,26 @@ const std::string simpleWindowWithSlides(int count) {
 }
 
 std::string colorStyle(const std::string& name, const std::string& hex) {
-    return "<key>" + name + "</key><dict><key>DarkMode</key><string>" + hex + "</string><key>LightMode</key><string>" +
-           hex + "</string></dict>";
+    return "<key>" + name + "</key><dict><key>DarkMode</key><string>" + hex +
+           "</string><key>LightMode</key><string>" + hex + "</string></dict>";
 }
 
 // Every registry given a value of its own: styles, a named variable, a declared variable, a named
 // condition, a request model and two slides.
 std::string fileWith(const std::string& tag) {
-    return "<key>ColorStyles</key><dict>" + colorStyle("DefaultBorder", tag == "first" ? "#111111" : "#222222") +
+    return "<key>ColorStyles</key><dict>" +
+           colorStyle("DefaultBorder", tag == "first" ? "#111111" : "#222222") +
            "</dict><key>FontStyles</key><dict><key>DefaultPrimary</key><dict><key>Size</key><real>" +
            (tag == "first" ? "13" : "17") +
-           "</real></dict></dict><key>General</key><dict><key>Variables</key><dict><key>COMPANY</key><string>" + tag +
-           "</string></dict></dict><key>Conditions</key><dict><key>IS_" + tag + "</key><string>OS_NAME == '" + tag +
+           "</real></dict></dict><key>General</key><dict><key>Variables</key><dict><key>COMPANY</"
+           "key><string>" +
+           tag + "</string></dict></dict><key>Conditions</key><dict><key>IS_" + tag +
+           "</key><string>OS_NAME == '" + tag +
            "'</string></dict><key>ActionSets</key><array><dict><key>Type</key><string>Parallel</string>"
-           "<key>Triggers</key><array><string>Launch</string></array><key>Actions</key><array><dict><key>Type</key>"
-           "<string>ExecuteCommand</string><key>Command</key><string>true</string><key>Variable</key><string>" +
+           "<key>Triggers</key><array><string>Launch</string></array><key>Actions</"
+           "key><array><dict><key>Type</key>"
+           "<string>ExecuteCommand</string><key>Command</key><string>true</string><key>Variable</"
+           "key><string>" +
            tag + "_OUTPUT</string></dict></array></dict></array>" +
            simpleWindowWithSlides(tag == "first" ? 2 : 3);
 }
@@ -126,12 +131,12 @@ TEST(RootDecoding, AFailedDecodingLeavesThePreviousConfigurationInPlace) {
         {"a missing window", second.substr(0, second.find("<key>Window</key>")),
          "Decoding error at 'Window'. The data couldn't be read because it is missing.\n"
          "Expected type: WindowSection (dictionary)."},
-        {"the slides check",
-         second.substr(0, second.find("<key>Slides</key>")) + "<key>Slides</key><array/>",
+        {"the slides check", second.substr(0, second.find("<key>Slides</key>")) + "<key>Slides</key><array/>",
          "Error at 'Slides'. The 'Slides' configuration array should be specified and cannot be empty when "
          "'Window.OnScreen' is set to 'Simple', 'BlurredBackground', or 'Fullscreen'."},
-        {"the placeholder check", second + "<key>Navigation</key><dict><key>QuitButtonText</key>"
-                                           "<string>${NOPE}</string></dict>",
+        {"the placeholder check",
+         second + "<key>Navigation</key><dict><key>QuitButtonText</key>"
+                  "<string>${NOPE}</string></dict>",
          "Undefined variable(s) [\"NOPE\"] in expression at Navigation"},
         {"a failing last key", second + "<key>ActionSets</key><string>none</string>",
          "Decoding error at 'ActionSets'. The data couldn't be read because it isn't in the correct format.\n"
@@ -159,13 +164,15 @@ TEST(RootDecoding, DefaultStyleLookUps) {
     const std::string window = simpleWindowWithSlides(1) +
                                "<key>General</key><dict><key>Variables</key><dict><key>COMPANY</key>"
                                "<string>Corvane</string></dict></dict>";
-    const Configuration configuration = Configuration::decodeAndPublish(plistOf(
-        "<key>ColorStyles</key><dict>" + colorStyle("Brand", "#0A84FF") +
-        "<key>DefaultBorder</key><dict><key>Style</key><string>Brand</string><key>AlphaDark</key><real>0.5</real>"
-        "</dict></dict><key>FontStyles</key><dict><key>DefaultSecondary</key><dict><key>Color</key>"
-        "<string>DefaultBorder</string><key>Size</key><real>11</real></dict><key>defaultprimary</key><dict/></dict>"
-        "<key>Navigation</key><dict><key>PreviousButtonTextColor</key><string>Brand</string></dict>" +
-        window));
+    const Configuration configuration = Configuration::decodeAndPublish(
+        plistOf("<key>ColorStyles</key><dict>" + colorStyle("Brand", "#0A84FF") +
+                "<key>DefaultBorder</key><dict><key>Style</key><string>Brand</string><key>AlphaDark</"
+                "key><real>0.5</real>"
+                "</dict></dict><key>FontStyles</key><dict><key>DefaultSecondary</key><dict><key>Color</key>"
+                "<string>DefaultBorder</string><key>Size</key><real>11</real></dict><key>defaultprimary</"
+                "key><dict/></dict>"
+                "<key>Navigation</key><dict><key>PreviousButtonTextColor</key><string>Brand</string></dict>" +
+                window));
 
     // Completed from their parents; names compared exactly.
     const auto border = Configuration::defaultBorderColor();
@@ -187,9 +194,9 @@ TEST(RootDecoding, DefaultStyleLookUps) {
 }
 
 TEST(RootDecoding, TheFlagsOfSlidesAndTheKeys) {
-    const Configuration menuBar = Configuration::decodeAndPublish(
-        plistOf("<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
-                "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict><key>Slides</key><array/>"));
+    const Configuration menuBar = Configuration::decodeAndPublish(plistOf(
+        "<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
+        "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict><key>Slides</key><array/>"));
     EXPECT_TRUE(menuBar.slidesWereSpecified);
     EXPECT_TRUE(menuBar.menuBarSlideWasSpecified);
     EXPECT_TRUE(menuBar.slides.empty());

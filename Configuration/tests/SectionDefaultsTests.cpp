@@ -1,9 +1,9 @@
 // What the root's sections hold when the file leaves their keys out, and the given values they
 // read back.
 
-#include "KeyTestSupport.h"
-#include "Foundation/PlistReader.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Foundation/PlistReader.h"
+#include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace {
 // A file of the given top-level entries; a simple window with one slide unless they give a window.
 Configuration decodeFile(const std::string& entries) {
     const bool ownWindow = entries.find("<key>Window</key>") != std::string::npos;
-    const std::string window = ownWindow ? "" : "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>";
+    const std::string window =
+        ownWindow ? "" : "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>";
     return Configuration::decodeAndPublish(PlistReader::read(
         "<plist version=\"1.0\"><dict>" + entries + window +
         "<key>Slides</key><array><dict><key>Containers</key><array/></dict></array></dict></plist>"));
@@ -35,9 +36,9 @@ void expectSize(const SizeItem& size, SizeValues expected, const char* what) {
 
 TEST(SectionWindow, AWindowGivingOnlyItsKindTakesEveryDefault) {
     for (const char* kind : {"Simple", "BlurredBackground", "FullScreen"}) {
-        const WindowSection window =
-            decodeFile("<key>Window</key><dict><key>OnScreen</key><string>" + std::string(kind) + "</string></dict>")
-                .window;
+        const WindowSection window = decodeFile("<key>Window</key><dict><key>OnScreen</key><string>" +
+                                                std::string(kind) + "</string></dict>")
+                                         .window;
         EXPECT_EQ(rawText(window.onScreen->wrappedValue()), kind);
         expectSize(window.minimumSize->wrappedValue(), {600, 800}, "minimum");
         expectSize(window.maximumSize->wrappedValue(), {768, 1280}, "maximum");
@@ -60,15 +61,17 @@ TEST(SectionWindow, AWindowGivingOnlyItsKindTakesEveryDefault) {
 
 TEST(SectionWindow, GivenValuesReplaceTheDefaultsWhole) {
     const WindowSection window =
-        decodeFile("<key>Window</key><dict><key>OnScreen</key><string>FullScreen</string>"
-                   "<key>MinimumSize</key><dict><key>Height</key><real>500</real><key>Width</key><real>700.5</real>"
-                   "</dict><key>Position</key><dict><key>Horizontal</key><string>Right</string>"
-                   "<key>Vertical</key><string>Top</string></dict><key>ScreenIndex</key><integer>0</integer>"
-                   "<key>Title</key><string></string></dict>")
+        decodeFile(
+            "<key>Window</key><dict><key>OnScreen</key><string>FullScreen</string>"
+            "<key>MinimumSize</key><dict><key>Height</key><real>500</real><key>Width</key><real>700.5</real>"
+            "</dict><key>Position</key><dict><key>Horizontal</key><string>Right</string>"
+            "<key>Vertical</key><string>Top</string></dict><key>ScreenIndex</key><integer>0</integer>"
+            "<key>Title</key><string></string></dict>")
             .window;
     expectSize(window.minimumSize->wrappedValue(), {500, 700.5}, "minimum");
     expectSize(window.maximumSize->wrappedValue(), {768, 1280}, "maximum");
-    EXPECT_EQ(window.position->wrappedValue().horizontal->wrappedValue(), WindowPositionItem::Horizontal::right);
+    EXPECT_EQ(window.position->wrappedValue().horizontal->wrappedValue(),
+              WindowPositionItem::Horizontal::right);
     EXPECT_EQ(window.position->wrappedValue().vertical->wrappedValue(), WindowPositionItem::Vertical::top);
     EXPECT_EQ(window.position->wrappedValue().padding->wrappedValue(), 20.0);
     EXPECT_EQ(window.screenIndex->wrappedValue(), 0);
@@ -133,21 +136,24 @@ TEST(SectionDefaults, SectionsTheFileLeavesOut) {
 }
 
 TEST(SectionDefaults, GivenSectionValues) {
-    const Configuration configuration = decodeFile(
-        "<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/><key>IsMenuBarSemiTransient</key><true/></dict>"
-        "<key>Input</key><dict><key>FileFormat</key><string>PLIST</string><key>FilePath</key>"
-        "<string>/Users/Shared/inputs.plist</string></dict>"
-        "<key>AppTermination</key><dict><key>ForceQuitShortcutKey</key><string>q</string>"
-        "<key>ForceQuitShortcutIsEnabled</key><false/><key>CompleteInstallationScriptPath</key>"
-        "<string>/usr/local/bin/done.sh</string><key>RelaunchAtLogin</key><false/></dict>"
-        "<key>SideContainer</key><dict><key>Container</key><dict><key>Components</key><array/></dict></dict>");
+    const Configuration configuration =
+        decodeFile("<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/><key>IsMenuBarSemiTransient</"
+                   "key><true/></dict>"
+                   "<key>Input</key><dict><key>FileFormat</key><string>PLIST</string><key>FilePath</key>"
+                   "<string>/Users/Shared/inputs.plist</string></dict>"
+                   "<key>AppTermination</key><dict><key>ForceQuitShortcutKey</key><string>q</string>"
+                   "<key>ForceQuitShortcutIsEnabled</key><false/><key>CompleteInstallationScriptPath</key>"
+                   "<string>/usr/local/bin/done.sh</string><key>RelaunchAtLogin</key><false/></dict>"
+                   "<key>SideContainer</key><dict><key>Container</key><dict><key>Components</key><array/></"
+                   "dict></dict>");
     EXPECT_TRUE(configuration.admin.isAdminModeOn->wrappedValue());
     EXPECT_TRUE(configuration.admin.isMenuBarSemiTransient->wrappedValue());
     EXPECT_EQ(configuration.input.fileFormat->wrappedValue(), InputFileFormat::PLIST);
     EXPECT_EQ(configuration.input.filePath->wrappedValue(), "/Users/Shared/inputs.plist");
     EXPECT_EQ(configuration.appTermination.forceQuitShortcutKey->wrappedValue(), "q");
     EXPECT_FALSE(configuration.appTermination.isForceQuitShortcutEnabled->wrappedValue());
-    EXPECT_EQ(configuration.appTermination.completeInstallationScriptPath->wrappedValue(), "/usr/local/bin/done.sh");
+    EXPECT_EQ(configuration.appTermination.completeInstallationScriptPath->wrappedValue(),
+              "/usr/local/bin/done.sh");
     EXPECT_FALSE(configuration.appTermination.relaunchAtLogin->wrappedValue());
     ASSERT_TRUE(configuration.sideContainer.has_value());
     EXPECT_EQ(configuration.sideContainer->width->wrappedValue(), 250.0);
@@ -162,15 +168,16 @@ TEST(SectionGeneral, TheBuiltInPlaceholdersInTheirOrder) {
     EXPECT_EQ(names[21], "FAILED_INSTALL_MONITORS_COUNT");
     EXPECT_EQ(names[23], "ALL_MANDATORY_FILES_PRESENT");
     EXPECT_EQ(names.back(), "OS_VERSION");
-    EXPECT_EQ(enumFromRawText<GeneralSection::Placeholders>("OS_NAME"), GeneralSection::Placeholders::OS_NAME);
+    EXPECT_EQ(enumFromRawText<GeneralSection::Placeholders>("OS_NAME"),
+              GeneralSection::Placeholders::OS_NAME);
     EXPECT_EQ(enumFromRawText<GeneralSection::Placeholders>("os_name"), std::nullopt);
 }
 
 TEST(SectionGeneral, TheCheckRegistersEachBuiltInPlaceholderAtItsPath) {
     // A variable named like a built-in placeholder is a named variable and a built-in record.
-    const Configuration configuration =
-        decodeFile("<key>General</key><dict><key>Variables</key><dict><key>OS_NAME</key><string>Debian</string>"
-                   "</dict></dict>");
+    const Configuration configuration = decodeFile(
+        "<key>General</key><dict><key>Variables</key><dict><key>OS_NAME</key><string>Debian</string>"
+        "</dict></dict>");
     const VariablesBook& book = configuration.general.variables->rawValue();
     EXPECT_EQ(book.models().count("OS_NAME"), 1u);
     std::vector<std::string> records;

@@ -1,7 +1,7 @@
 #include "CodingTestPrinters.h"
-#include "ItemTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Items/SlideItem.h"
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,9 @@ PlistValue slide(std::initializer_list<PlistValue> containers) {
 class SlideWidthRules : public testing::TestWithParam<ErrorRow> {};
 
 TEST_P(SlideWidthRules, refuseTheSlideWithTheExactText) {
-    EXPECT_EQ(rootKeyErrorOf<std::vector<SlideItem>>("Slides", arrayOf({slide({container()}), GetParam().value})),
-              GetParam().message)
+    EXPECT_EQ(
+        rootKeyErrorOf<std::vector<SlideItem>>("Slides", arrayOf({slide({container()}), GetParam().value})),
+        GetParam().message)
         << GetParam().what;
 }
 
@@ -44,67 +45,76 @@ const std::string atSecondSlide = "Decoding error at 'Slides[1]'. Error at 'Slid
 INSTANTIATE_TEST_SUITE_P(
     Rows, SlideWidthRules,
     testing::Values(
-        ErrorRow{"the sum above one", slide({container({{"WidthRatio", 0.7}}), container({{"WidthRatio", 0.6}})}),
-                     atSecondSlide + "Widths ratios sum for containers should be lesser than or equal to 1 (currently "
-                                     "equal to 1.2999999999999998)"},
+        ErrorRow{
+            "the sum above one", slide({container({{"WidthRatio", 0.7}}), container({{"WidthRatio", 0.6}})}),
+            atSecondSlide + "Widths ratios sum for containers should be lesser than or equal to 1 (currently "
+                            "equal to 1.2999999999999998)"},
         ErrorRow{"a sum one step above one is compared exactly",
-                     slide({container({{"WidthRatio", 0.2}}), container({{"WidthRatio", 0.4}}),
-                            container({{"WidthRatio", 0.3}}), container({{"WidthRatio", 0.1}})}),
-                     atSecondSlide + "Widths ratios sum for containers should be lesser than or equal to 1 (currently "
-                                     "equal to 1.0000000000000002)"},
+                 slide({container({{"WidthRatio", 0.2}}), container({{"WidthRatio", 0.4}}),
+                        container({{"WidthRatio", 0.3}}), container({{"WidthRatio", 0.1}})}),
+                 atSecondSlide +
+                     "Widths ratios sum for containers should be lesser than or equal to 1 (currently "
+                     "equal to 1.0000000000000002)"},
         ErrorRow{"a sum one step below one is compared exactly",
-                     slide({container({{"WidthRatio", 0.7}}), container({{"WidthRatio", 0.2}}),
-                            container({{"WidthRatio", 0.1}})}),
-                     atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to "
-                                     "0.9999999999999999)"},
+                 slide({container({{"WidthRatio", 0.7}}), container({{"WidthRatio", 0.2}}),
+                        container({{"WidthRatio", 0.1}})}),
+                 atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to "
+                                 "0.9999999999999999)"},
         ErrorRow{"the sum equal to one with a container left without a ratio",
-                     slide({container({{"WidthRatio", 0.5}}), container({{"WidthRatio", 0.5}}), container()}),
-                     atSecondSlide + "Widths ratios sum for containers is equal to 1 but other containers have no "
-                                     "width specified.\nPlease specify a 'WidthRatio' for the remaining containers "
-                                     "or make the sum lesser than 1."},
+                 slide({container({{"WidthRatio", 0.5}}), container({{"WidthRatio", 0.5}}), container()}),
+                 atSecondSlide +
+                     "Widths ratios sum for containers is equal to 1 but other containers have no "
+                     "width specified.\nPlease specify a 'WidthRatio' for the remaining containers "
+                     "or make the sum lesser than 1."},
         ErrorRow{"every container with a ratio and the sum below one",
-                     slide({container({{"WidthRatio", 0.3}}), container({{"WidthRatio", 0.3}})}),
-                     atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to 0.6)"},
+                 slide({container({{"WidthRatio", 0.3}}), container({{"WidthRatio", 0.3}})}),
+                 atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to 0.6)"},
         ErrorRow{"a whole sum keeps its decimal", slide({container({{"WidthRatio", 0.0}})}),
-                     atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to 0.0)"},
+                 atSecondSlide + "The sum of widths ratios should be equal to 1 (currently equal to 0.0)"},
         ErrorRow{"\"IsLarge\" among three containers",
-                     slide({container({{"IsLarge", true}}), container(), container()}),
-                     atSecondSlide + "'IsLarge' containers option only be used with 2 containers"},
+                 slide({container({{"IsLarge", true}}), container(), container()}),
+                 atSecondSlide + "'IsLarge' containers option only be used with 2 containers"},
         ErrorRow{"\"IsLarge\" given false on a single container", slide({container({{"IsLarge", false}})}),
-                     atSecondSlide + "'IsLarge' containers option only be used with 2 containers"},
+                 atSecondSlide + "'IsLarge' containers option only be used with 2 containers"},
         ErrorRow{"both containers large",
-                     slide({container({{"IsLarge", true}}), container({{"IsLarge", true}})}),
-                     atSecondSlide + "Only one container can have the 'IsLarge' option."},
+                 slide({container({{"IsLarge", true}}), container({{"IsLarge", true}})}),
+                 atSecondSlide + "Only one container can have the 'IsLarge' option."},
         ErrorRow{"\"IsLarge\" and \"WidthRatio\" mixed across containers",
-                     slide({container({{"IsLarge", false}}), container({{"WidthRatio", 0.5}})}),
-                     atSecondSlide + "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in "
-                                     "a slide"},
+                 slide({container({{"IsLarge", false}}), container({{"WidthRatio", 0.5}})}),
+                 atSecondSlide +
+                     "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in "
+                     "a slide"},
         ErrorRow{"the mix is refused before the count of large containers",
-                     slide({container({{"IsLarge", true}}), container({{"WidthRatio", 0.2}}), container()}),
-                     atSecondSlide + "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in "
-                                     "a slide"},
+                 slide({container({{"IsLarge", true}}), container({{"WidthRatio", 0.2}}), container()}),
+                 atSecondSlide +
+                     "It's not possible to mix 'IsLarge' and 'WidthRatio' options for containers in "
+                     "a slide"},
         ErrorRow{"both keys in one container: the container's own exclusion",
-                     slide({container({{"IsLarge", false}, {"WidthRatio", 0.5}}), container()}),
-                     "Decoding error at 'Slides[1].Containers[0]'. The key IsLarge excludes a key specified in "
-                     "[\"WidthRatio\"]."},
-        ErrorRow{"a ratio above the range", slide({container(), container({{"WidthRatio", 1.01}})}),
-                     "Decoding error at 'Slides[1].Containers[1]'. Wrong value 1.01 in allowed range 0.0...1.0 at "
-                     "Slides[1].Containers[1].WidthRatio."},
-        ErrorRow{"a ratio below the range", slide({container({{"WidthRatio", -0.1}})}),
-                     "Decoding error at 'Slides[1].Containers[0]'. Wrong value -0.1 in allowed range 0.0...1.0 at "
-                     "Slides[1].Containers[0].WidthRatio."},
+                 slide({container({{"IsLarge", false}, {"WidthRatio", 0.5}}), container()}),
+                 "Decoding error at 'Slides[1].Containers[0]'. The key IsLarge excludes a key specified in "
+                 "[\"WidthRatio\"]."},
+        ErrorRow{
+            "a ratio above the range", slide({container(), container({{"WidthRatio", 1.01}})}),
+            "Decoding error at 'Slides[1].Containers[1]'. Wrong value 1.01 in allowed range 0.0...1.0 at "
+            "Slides[1].Containers[1].WidthRatio."},
+        ErrorRow{
+            "a ratio below the range", slide({container({{"WidthRatio", -0.1}})}),
+            "Decoding error at 'Slides[1].Containers[0]'. Wrong value -0.1 in allowed range 0.0...1.0 at "
+            "Slides[1].Containers[0].WidthRatio."},
         ErrorRow{"no \"Containers\"", dictionaryOf({{"HideNextButton", true}}),
-                     "Missing required key 'Containers' at 'Slides[1]'."},
+                 "Missing required key 'Containers' at 'Slides[1]'."},
         ErrorRow{"a slide that is no dictionary", PlistValue("slide"),
-                     "Decoding error at 'Slides'. " + wrongFormat + "\nExpected type: array."}),
+                 "Decoding error at 'Slides'. " + wrongFormat + "\nExpected type: array."}),
     rowName<ErrorRow>);
 
 TEST(SlideWidthRules, theMenuBarSlideReportsItsOwnPath) {
-    EXPECT_EQ(rootKeyErrorOf<SlideItem>("MenuBarSlide", slide({container({{"IsLarge", true}})})),
-              "Decoding error at 'MenuBarSlide'. Error at 'MenuBarSlide.Containers'. 'IsLarge' containers option "
-              "only be used with 2 containers");
+    EXPECT_EQ(
+        rootKeyErrorOf<SlideItem>("MenuBarSlide", slide({container({{"IsLarge", true}})})),
+        "Decoding error at 'MenuBarSlide'. Error at 'MenuBarSlide.Containers'. 'IsLarge' containers option "
+        "only be used with 2 containers");
     EXPECT_EQ(rootKeyErrorOf<SlideItem>("MenuBarSlide", PlistValue(3)),
-              "Decoding error at 'MenuBarSlide'. " + wrongFormat + "\nExpected type: SlideItem (dictionary).");
+              "Decoding error at 'MenuBarSlide'. " + wrongFormat +
+                  "\nExpected type: SlideItem (dictionary).");
 }
 
 // ---- What decodes, and how the width is shared ----
@@ -148,11 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionRow{"containers that give neither key", slide({container(), container()}), std::nullopt},
         CompositionRow{"the first container large", slide({container({{"IsLarge", true}}), container()}),
                        std::vector{0.6666666666666666, 0.3333333333333333}},
-        CompositionRow{"only the second container large", slide({container(), container({{"IsLarge", true}})}),
+        CompositionRow{"only the second container large",
+                       slide({container(), container({{"IsLarge", true}})}),
                        std::vector{1.0 / 3.0, 2.0 / 3.0}},
         CompositionRow{"a given false makes the other container the large one",
-                       slide({container({{"IsLarge", false}}), container()}), std::vector{1.0 / 3.0, 2.0 / 3.0}},
-        CompositionRow{"both given false", slide({container({{"IsLarge", false}}), container({{"IsLarge", false}})}),
+                       slide({container({{"IsLarge", false}}), container()}),
+                       std::vector{1.0 / 3.0, 2.0 / 3.0}},
+        CompositionRow{"both given false",
+                       slide({container({{"IsLarge", false}}), container({{"IsLarge", false}})}),
                        std::vector{1.0 / 3.0, 2.0 / 3.0}},
         CompositionRow{"ratios added in container order reach one exactly",
                        slide({container({{"WidthRatio", 0.1}}), container({{"WidthRatio", 0.2}}),
@@ -164,9 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionRow{"the containers without a ratio share the rest equally",
                        slide({container({{"WidthRatio", 0.5}}), container(), container()}),
                        std::vector{0.5, 0.25, 0.25}},
-        CompositionRow{"the rest is not rounded", slide({container(), container({{"WidthRatio", 0.1}}), container()}),
+        CompositionRow{"the rest is not rounded",
+                       slide({container(), container({{"WidthRatio", 0.1}}), container()}),
                        std::vector{(1.0 - 0.1) / 2, 0.1, (1.0 - 0.1) / 2}},
-        CompositionRow{"ratios of 0 and 1 are in range", slide({container({{"WidthRatio", 0.0}}), container({{"WidthRatio", 1.0}})}),
+        CompositionRow{"ratios of 0 and 1 are in range",
+                       slide({container({{"WidthRatio", 0.0}}), container({{"WidthRatio", 1.0}})}),
                        std::vector{0.0, 1.0}}),
     rowName<CompositionRow>);
 

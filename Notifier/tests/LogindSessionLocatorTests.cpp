@@ -107,7 +107,8 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
     EXPECT_EQ(locate(), std::nullopt) << "no logind on the bus";
 
     FakeLogind logind;
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                          QDBusConnection::SubPath));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
 
     const QString seat0 = QStringLiteral("seat0");
@@ -121,12 +122,14 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
     const std::vector<Case> cases{
         {"no sessions", {}, std::nullopt},
         {"a desktop beside the login screen",
-         {{110, seat0, x11, QStringLiteral("greeter"), true}, {1000, seat0, QStringLiteral("wayland"), user, true}},
+         {{110, seat0, x11, QStringLiteral("greeter"), true},
+          {1000, seat0, QStringLiteral("wayland"), user, true}},
          1000},
         {"only the login screen", {{110, seat0, x11, QStringLiteral("greeter"), true}}, std::nullopt},
         {"only a text console", {{1000, seat0, QStringLiteral("tty"), user, true}}, std::nullopt},
         {"a desktop in the background", {{1000, seat0, x11, user, false}}, std::nullopt},
-        {"seat0 before other seats", {{2000, QStringLiteral("seat1"), x11, user, true}, {1000, seat0, x11, user, true}},
+        {"seat0 before other seats",
+         {{2000, QStringLiteral("seat1"), x11, user, true}, {1000, seat0, x11, user, true}},
          1000},
         {"a desktop on another seat only", {{2000, QStringLiteral("seat1"), x11, user, true}}, 2000},
     };

@@ -58,7 +58,8 @@ TEST(AppMonitorUpdateStateTest, ListsTheFourStatesInOrderWithTheirTexts) {
 }
 
 TEST(AppMonitorUpdateStateTest, MakesNoStateFromAnyOtherText) {
-    for (const char* other : {"Installed", "INSTALLING", "notinstalled", "done", "", " installed", "installed "}) {
+    for (const char* other :
+         {"Installed", "INSTALLING", "notinstalled", "done", "", " installed", "installed "}) {
         EXPECT_EQ(AppMonitorUpdate::stateFromText(text(other)), std::nullopt) << other;
     }
 }
@@ -84,14 +85,17 @@ TEST(MessageCodingTest, MessagesAreBinaryPropertyListsThatReadBack) {
 }
 
 TEST(MessageCodingTest, WritesExactlyTheEntriesOfEachMessage) {
-    const auto update = PropertyListCoder::decode(AppMonitorUpdate{State::failed, QStringLiteral("Safari")}.data().value());
+    const auto update =
+        PropertyListCoder::decode(AppMonitorUpdate{State::failed, QStringLiteral("Safari")}.data().value());
     ASSERT_TRUE(update);
-    EXPECT_EQ(update.value(), (PropertyListCoder::Dictionary{{QStringLiteral("state"), QStringLiteral("failed")},
-                                                             {QStringLiteral("name"), QStringLiteral("Safari")}}));
+    EXPECT_EQ(update.value(),
+              (PropertyListCoder::Dictionary{{QStringLiteral("state"), QStringLiteral("failed")},
+                                             {QStringLiteral("name"), QStringLiteral("Safari")}}));
 
     const auto trigger = PropertyListCoder::decode(CustomTrigger{QStringLiteral("welcome")}.data().value());
     ASSERT_TRUE(trigger);
-    EXPECT_EQ(trigger.value(), (PropertyListCoder::Dictionary{{QStringLiteral("name"), QStringLiteral("welcome")}}));
+    EXPECT_EQ(trigger.value(),
+              (PropertyListCoder::Dictionary{{QStringLiteral("name"), QStringLiteral("welcome")}}));
 }
 
 TEST(MessageCodingTest, ReadsEntriesInAnyOrderAndIgnoresOtherKeys) {
@@ -112,8 +116,9 @@ TEST(MessageCodingTest, ReadsEntriesInAnyOrderAndIgnoresOtherKeys) {
 }
 
 TEST(MessageCodingTest, ReadsAnXmlPropertyListAsWell) {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<plist version=\"1.0\"><dict><key>name</key><string>welcome</string></dict></plist>\n";
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><dict><key>name</key><string>welcome</string></dict></plist>\n";
     const auto trigger = CustomTrigger::from(xml);
     ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger.value().name, QStringLiteral("welcome"));
@@ -127,20 +132,32 @@ TEST(MessageCodingTest, RefusesBytesThatDoNotHoldTheMessage) {
         bool customTriggerReads;
     };
     const std::vector<Case> cases{
-        {"state outside the four", binaryPropertyList(dictionary({{"state", plist_new_string("done")}, {"name", plist_new_string("Safari")}})), false, true},
-        {"state in another case", binaryPropertyList(dictionary({{"state", plist_new_string("Installed")}, {"name", plist_new_string("Safari")}})), false, true},
+        {"state outside the four",
+         binaryPropertyList(
+             dictionary({{"state", plist_new_string("done")}, {"name", plist_new_string("Safari")}})),
+         false, true},
+        {"state in another case",
+         binaryPropertyList(
+             dictionary({{"state", plist_new_string("Installed")}, {"name", plist_new_string("Safari")}})),
+         false, true},
         {"no name", binaryPropertyList(dictionary({{"state", plist_new_string("installed")}})), false, false},
         {"no state", binaryPropertyList(dictionary({{"name", plist_new_string("Safari")}})), false, true},
-        {"name that is a number", binaryPropertyList(dictionary({{"state", plist_new_string("installed")}, {"name", plist_new_uint(3)}})), false, false},
+        {"name that is a number",
+         binaryPropertyList(
+             dictionary({{"state", plist_new_string("installed")}, {"name", plist_new_uint(3)}})),
+         false, false},
         {"root that is an array", binaryPropertyList(plist_new_array()), false, false},
         {"root that is a text", binaryPropertyList(plist_new_string("name")), false, false},
         {"no property list", QByteArray("not a property list"), false, false},
-        {"truncated binary list", AppMonitorUpdate{State::installed, QStringLiteral("Safari")}.data().value().left(20), false, false},
+        {"truncated binary list",
+         AppMonitorUpdate{State::installed, QStringLiteral("Safari")}.data().value().left(20), false, false},
         {"no bytes", QByteArray(), false, false},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(static_cast<bool>(AppMonitorUpdate::from(testCase.bytes)), testCase.monitorUpdateReads) << testCase.label;
-        EXPECT_EQ(static_cast<bool>(CustomTrigger::from(testCase.bytes)), testCase.customTriggerReads) << testCase.label;
+        EXPECT_EQ(static_cast<bool>(AppMonitorUpdate::from(testCase.bytes)), testCase.monitorUpdateReads)
+            << testCase.label;
+        EXPECT_EQ(static_cast<bool>(CustomTrigger::from(testCase.bytes)), testCase.customTriggerReads)
+            << testCase.label;
     }
 }
 

@@ -38,8 +38,9 @@ TEST(NotificationTest, MessageNotificationsCarryOnlyThePackage) {
 }
 
 TEST(NotificationTest, WithReplacesTheWholeUserInfo) {
-    const Notification original(QStringLiteral("com.corvane.vestril.customTrigger"),
-                                QVariantMap{{QStringLiteral("other"), 1}, {QStringLiteral("package"), QByteArray("x")}});
+    const Notification original(
+        QStringLiteral("com.corvane.vestril.customTrigger"),
+        QVariantMap{{QStringLiteral("other"), 1}, {QStringLiteral("package"), QByteArray("x")}});
     const auto replaced = original.with(CustomTrigger{QStringLiteral("welcome")});
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced.value().name(), original.name());
@@ -50,9 +51,10 @@ TEST(NotificationTest, WithReplacesTheWholeUserInfo) {
 }
 
 TEST(NotificationTest, UnpackingFailsWithTheExactTexts) {
-    const QByteArray badState = PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("done")},
-                                                           {QStringLiteral("name"), QStringLiteral("Safari")}})
-                                    .value();
+    const QByteArray badState =
+        PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("done")},
+                                   {QStringLiteral("name"), QStringLiteral("Safari")}})
+            .value();
     struct Case {
         const char* label;
         std::optional<QVariantMap> userInfo;
@@ -61,9 +63,10 @@ TEST(NotificationTest, UnpackingFailsWithTheExactTexts) {
     };
     const std::vector<Case> cases{
         {"no user info", std::nullopt, noPackage, noPackage},
-        {"no package entry", QVariantMap{{QStringLiteral("name"), QStringLiteral("Safari")}}, noPackage, noPackage},
-        {"package that is a text", QVariantMap{{QStringLiteral("package"), QStringLiteral("bplist00")}}, noPackage,
+        {"no package entry", QVariantMap{{QStringLiteral("name"), QStringLiteral("Safari")}}, noPackage,
          noPackage},
+        {"package that is a text", QVariantMap{{QStringLiteral("package"), QStringLiteral("bplist00")}},
+         noPackage, noPackage},
         {"package that is no property list", QVariantMap{{QStringLiteral("package"), QByteArray("garbage")}},
          QStringLiteral("The data in the user info is not convertible to AppMonitorUpdate"),
          QStringLiteral("The data in the user info is not convertible to CustomTrigger")},
@@ -89,7 +92,8 @@ TEST(NotificationTest, UnpackingFailsWithTheExactTexts) {
 }
 
 TEST(NotificationSignalTest, SplitsTheNameIntoInterfaceAndMember) {
-    const auto signal = NotificationSignal::signalFor(Notification::customTrigger(QStringLiteral("welcome")).value());
+    const auto signal =
+        NotificationSignal::signalFor(Notification::customTrigger(QStringLiteral("welcome")).value());
     EXPECT_EQ(signal.type(), QDBusMessage::SignalMessage);
     EXPECT_EQ(signal.path(), QStringLiteral("/com/corvane/vestril"));
     EXPECT_EQ(signal.interface(), QStringLiteral("com.corvane.vestril"));
@@ -103,9 +107,9 @@ TEST(NotificationSignalTest, SplitsTheNameIntoInterfaceAndMember) {
 }
 
 TEST(NotificationSignalTest, AnArgumentOfAnotherShapeGivesNoUserInfo) {
-    QDBusMessage noArgument = QDBusMessage::createSignal(NotificationSignal::objectPath(),
-                                                         QStringLiteral("com.corvane.vestril"),
-                                                         QStringLiteral("monitorUpdate"));
+    QDBusMessage noArgument =
+        QDBusMessage::createSignal(NotificationSignal::objectPath(), QStringLiteral("com.corvane.vestril"),
+                                   QStringLiteral("monitorUpdate"));
     QDBusMessage text = noArgument;
     text << QStringLiteral("package");
     QDBusMessage twoMaps = noArgument;

@@ -28,12 +28,11 @@ protected:
         ASSERT_FALSE(failure) << failure->message.toStdString();
     }
 
-    static void send(QDBusMessage signal) {
-        ASSERT_TRUE(PostService::center().send(signal));
-    }
+    static void send(QDBusMessage signal) { ASSERT_TRUE(PostService::center().send(signal)); }
 
     static QDBusMessage monitorUpdateSignal() {
-        return QDBusMessage::createSignal(QStringLiteral("/com/corvane/vestril"), QStringLiteral("com.corvane.vestril"),
+        return QDBusMessage::createSignal(QStringLiteral("/com/corvane/vestril"),
+                                          QStringLiteral("com.corvane.vestril"),
                                           QStringLiteral("monitorUpdate"));
     }
 };
@@ -72,10 +71,12 @@ TEST_F(ObserverTest, PackagesThatCannotBeReadReachTheHandlerAsFailures) {
         std::optional<QVariantMap> userInfo;
         QString failure;
     };
-    const QByteArray badState = PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("done")},
-                                                           {QStringLiteral("name"), QStringLiteral("Safari")}})
-                                    .value();
-    const QByteArray noName = PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("installed")}}).value();
+    const QByteArray badState =
+        PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("done")},
+                                   {QStringLiteral("name"), QStringLiteral("Safari")}})
+            .value();
+    const QByteArray noName =
+        PropertyListCoder::encode({{QStringLiteral("state"), QStringLiteral("installed")}}).value();
     const std::vector<Case> cases{
         {"no user info", std::nullopt, QStringLiteral("No package value in the user info")},
         {"package that is a text", QVariantMap{{QStringLiteral("package"), QStringLiteral("Safari")}},
@@ -100,12 +101,12 @@ TEST_F(ObserverTest, PackagesThatCannotBeReadReachTheHandlerAsFailures) {
 TEST_F(ObserverTest, SomethingThatIsNoNotificationCannotBeRetrieved) {
     Recorder<CustomTrigger> triggers;
     const auto observer = Observer<CustomTrigger>::customTrigger(triggers.handler());
-    observer->receive(QDBusMessage::createMethodCall(QStringLiteral("com.corvane.vestril"),
-                                                     QStringLiteral("/com/corvane/vestril"),
-                                                     QStringLiteral("com.corvane.vestril"),
-                                                     QStringLiteral("customTrigger")));
+    observer->receive(QDBusMessage::createMethodCall(
+        QStringLiteral("com.corvane.vestril"), QStringLiteral("/com/corvane/vestril"),
+        QStringLiteral("com.corvane.vestril"), QStringLiteral("customTrigger")));
     ASSERT_EQ(triggers.results().size(), 1U);
-    EXPECT_EQ(triggers.results()[0].error().message, QStringLiteral("Received notification but cannot retrieve it"));
+    EXPECT_EQ(triggers.results()[0].error().message,
+              QStringLiteral("Received notification but cannot retrieve it"));
 }
 
 TEST_F(ObserverTest, SignalsOfAnotherShapeNeverReachTheHandler) {
@@ -150,13 +151,14 @@ TEST_F(ObserverTest, AReleasedObserverReceivesNothingMore) {
 }
 
 TEST_F(ObserverTest, NothingGoesThroughAConnectionWithoutABus) {
-    const QDBusConnection nowhere = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/vestril/bus"),
-                                                                  QStringLiteral("nowhere"));
+    const QDBusConnection nowhere = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/vestril/bus"), QStringLiteral("nowhere"));
     Recorder<CustomTrigger> triggers;
     const Observer<CustomTrigger> observer(NotificationName::customTrigger(), triggers.handler(), nowhere);
     EXPECT_FALSE(observer.isRegistered());
 
-    const auto failure = PostService::post(Notification::customTrigger(QStringLiteral("welcome")).value(), nowhere);
+    const auto failure =
+        PostService::post(Notification::customTrigger(QStringLiteral("welcome")).value(), nowhere);
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Unable to connect to the session bus: ")))
         << failure->message.toStdString();
@@ -166,7 +168,8 @@ TEST_F(ObserverTest, NothingGoesThroughAConnectionWithoutABus) {
 TEST_F(ObserverTest, ANameThatIsNoSignalNameIsNotPosted) {
     const auto failure = PostService::post(Notification(QStringLiteral("vestril"), QVariantMap{}));
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Unable to send vestril: "))) << failure->message.toStdString();
+    EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Unable to send vestril: ")))
+        << failure->message.toStdString();
 }
 
 } // namespace

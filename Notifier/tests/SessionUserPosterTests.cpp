@@ -72,9 +72,10 @@ public:
         }
         m_socket = runtimeDirectory / "bus";
 
-        startAsSessionUser(m_daemon, QStringLiteral("dbus-daemon"),
-                           {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                            QStringLiteral("--address=unix:path=") + QString::fromStdString(m_socket.string())});
+        startAsSessionUser(
+            m_daemon, QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+             QStringLiteral("--address=unix:path=") + QString::fromStdString(m_socket.string())});
         if (!m_daemon.waitForReadyRead(10000)) {
             throw std::runtime_error("dbus-daemon did not start");
         }
@@ -92,11 +93,13 @@ public:
     const std::filesystem::path& socket() const { return m_socket; }
 
     bool readUntil(const QString& text) {
-        return test::waitUntil([&] {
-            m_monitor.waitForReadyRead(10);
-            m_output += QString::fromUtf8(m_monitor.readAllStandardOutput());
-            return m_output.contains(text);
-        }, 10s);
+        return test::waitUntil(
+            [&] {
+                m_monitor.waitForReadyRead(10);
+                m_output += QString::fromUtf8(m_monitor.readAllStandardOutput());
+                return m_output.contains(text);
+            },
+            10s);
     }
 
     // The bytes of the first byte array printed after the given signal member.
@@ -139,12 +142,19 @@ TEST(SessionUserPosterTest, IsNeededOnlyByRootWithoutASessionBusOfItsOwn) {
     };
     const std::vector<Case> cases{
         {"root with nothing", 0, {}, true},
-        {"root with a bus address", 0, {{"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/tmp/bus")}}, false},
+        {"root with a bus address",
+         0,
+         {{"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/tmp/bus")}},
+         false},
         {"root with an empty bus address", 0, {{"DBUS_SESSION_BUS_ADDRESS", QString()}}, true},
-        {"root with a runtime folder without bus", 0,
-         {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string())}}, true},
-        {"root with a bus in its runtime folder", 0,
-         {{"XDG_RUNTIME_DIR", QString::fromStdString(runtimeWithBus.path().string())}}, false},
+        {"root with a runtime folder without bus",
+         0,
+         {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string())}},
+         true},
+        {"root with a bus in its runtime folder",
+         0,
+         {{"XDG_RUNTIME_DIR", QString::fromStdString(runtimeWithBus.path().string())}},
+         false},
         {"a user with nothing", 1000, {}, false},
     };
     for (const auto& testCase : cases) {
@@ -176,7 +186,8 @@ TEST(SessionUserPosterTest, ReportsWhyTheChildCouldNotPost) {
     const auto notification = Notification::customTrigger(QStringLiteral("welcome")).value();
     for (const auto& testCase : cases) {
         const auto started = std::chrono::steady_clock::now();
-        const auto failure = SessionUserPoster(testCase.locator, base.path(), testCase.timeout).post(notification);
+        const auto failure =
+            SessionUserPoster(testCase.locator, base.path(), testCase.timeout).post(notification);
         ASSERT_TRUE(failure) << testCase.label;
         EXPECT_EQ(failure->message, testCase.failure) << testCase.label;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << testCase.label;
@@ -199,12 +210,14 @@ TEST_F(SessionUserPosterBusTest, PostsOnTheSessionUsersBusWithTheirIdentity) {
 
     // As root this only works when the child has become the session user: the bus refuses anyone else.
     const SessionUserPoster poster(std::make_shared<FixedLocator>(sessionUser()), base.path());
-    const auto failure = poster.post(Notification::monitorUpdate(State::installed, QStringLiteral("Safari")).value());
+    const auto failure =
+        poster.post(Notification::monitorUpdate(State::installed, QStringLiteral("Safari")).value());
     ASSERT_FALSE(failure) << failure->message.toStdString();
 
     ASSERT_TRUE(bus.readUntil(QStringLiteral("member=monitorUpdate"))) << bus.output().toStdString();
     ASSERT_TRUE(bus.readUntil(QStringLiteral("]"))) << bus.output().toStdString();
-    EXPECT_TRUE(bus.output().contains(QStringLiteral("path=/com/corvane/vestril;"))) << bus.output().toStdString();
+    EXPECT_TRUE(bus.output().contains(QStringLiteral("path=/com/corvane/vestril;")))
+        << bus.output().toStdString();
     EXPECT_TRUE(bus.output().contains(QStringLiteral("string \"package\""))) << bus.output().toStdString();
     const auto update = AppMonitorUpdate::from(bus.bytesAfter(QStringLiteral("monitorUpdate")));
     ASSERT_TRUE(update) << bus.output().toStdString();
@@ -217,9 +230,10 @@ TEST_F(SessionUserPosterBusTest, ReportsAUserBusThatCannotBeReached) {
     const SessionUserPoster poster(std::make_shared<FixedLocator>(sessionUser()), base.path());
     const auto failure = poster.post(Notification::customTrigger(QStringLiteral("welcome")).value());
     ASSERT_TRUE(failure);
-    const QString expectedStart = QStringLiteral("Unable to connect to the session bus of user %1 at %2: ")
-                                      .arg(sessionUser())
-                                      .arg(QString::fromStdString((base.path() / std::to_string(sessionUser()) / "bus").string()));
+    const QString expectedStart =
+        QStringLiteral("Unable to connect to the session bus of user %1 at %2: ")
+            .arg(sessionUser())
+            .arg(QString::fromStdString((base.path() / std::to_string(sessionUser()) / "bus").string()));
     EXPECT_TRUE(failure->message.startsWith(expectedStart)) << failure->message.toStdString();
 }
 

@@ -38,8 +38,7 @@ private:
 };
 
 // Keeps what an observer's handler was called with, and on which thread.
-template <typename Message>
-class Recorder {
+template <typename Message> class Recorder {
 public:
     std::function<void(const ObservationResult<Message>&)> handler() {
         return [this](const ObservationResult<Message>& result) {

@@ -12,7 +12,8 @@ CompShell layout(CompletionScript::Shell shell, std::string name, const std::fil
 } // namespace
 
 CompShell CompShell::ohMyZsh(const std::filesystem::path& homeDirectory) {
-    return layout(CompletionScript::Shell::zsh, "Oh My Zsh", homeDirectory / ".oh-my-zsh" / "completions", "_kestl");
+    return layout(CompletionScript::Shell::zsh, "Oh My Zsh", homeDirectory / ".oh-my-zsh" / "completions",
+                  "_kestl");
 }
 
 CompShell CompShell::zsh(const std::filesystem::path& homeDirectory) {

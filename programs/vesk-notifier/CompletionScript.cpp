@@ -43,12 +43,12 @@ std::vector<OptionModel> optionsOf(const CLI::App& command, const CompletionScri
     return options;
 }
 
-std::vector<CommandModel> visibleSubcommands(const CLI::App& root, const CompletionScript::ValueChoices& choices) {
+std::vector<CommandModel> visibleSubcommands(const CLI::App& root,
+                                             const CompletionScript::ValueChoices& choices) {
     std::vector<CommandModel> commands;
     // An empty group hides a subcommand from help, and so from completion.
-    for (const CLI::App* command : root.get_subcommands([](const CLI::App* candidate) {
-             return !candidate->get_group().empty();
-         })) {
+    for (const CLI::App* command :
+         root.get_subcommands([](const CLI::App* candidate) { return !candidate->get_group().empty(); })) {
         CommandModel model{command->get_name(), command->get_description(), optionsOf(*command, choices), {}};
         for (const CLI::Option* option : command->get_options()) {
             if (option->get_positional()) {
@@ -155,7 +155,8 @@ std::string bashScript(const std::string& program, const std::vector<OptionModel
     return script.str();
 }
 
-void writeZshArguments(std::ostream& script, const std::vector<OptionModel>& options, const std::string& indent) {
+void writeZshArguments(std::ostream& script, const std::vector<OptionModel>& options,
+                       const std::string& indent) {
     for (const auto& option : options) {
         const std::string exclusions = "'(" + joined(option.names) + ")'";
         std::string names;
@@ -190,7 +191,8 @@ std::string zshScript(const std::string& program, const std::vector<OptionModel>
            << "            local -a commands\n"
            << "            commands=(\n";
     for (const auto& command : commands) {
-        script << "                '" << zshQuoted(command.name) << ":" << zshQuoted(command.description) << "'\n";
+        script << "                '" << zshQuoted(command.name) << ":" << zshQuoted(command.description)
+               << "'\n";
     }
     script << "            )\n"
            << "            _describe -t commands '" << program << " command' commands\n"

@@ -78,8 +78,8 @@ CLI::App* InstallCompletionScriptCommand::addTo(CLI::App& root, CompletionScript
 int InstallCompletionScriptCommand::run(std::ostream& out, std::ostream& err) const {
     try {
         const CompShell layout = detectLayout();
-        out << layout.name << " detected. Installing the completion script at " << layout.completionScript.string()
-            << '\n';
+        out << layout.name << " detected. Installing the completion script at "
+            << layout.completionScript.string() << '\n';
         installScript(layout, out);
         return 0;
     } catch (const RuntimeError& error) {
@@ -102,7 +102,8 @@ CompShell InstallCompletionScriptCommand::detectLayout() const {
         if (fs::is_directory(home / ".zsh")) {
             return CompShell::zsh(home);
         }
-        throw RuntimeError::completionScriptInstallation("Unable to find Oh My Zsh or Zsh directory" + referral());
+        throw RuntimeError::completionScriptInstallation("Unable to find Oh My Zsh or Zsh directory" +
+                                                         referral());
     case DetectedShell::bash:
         if (fs::is_directory(m_environment.bashCompletionDirectory)) {
             return CompShell::bashCompletion(m_environment.bashCompletionDirectory);

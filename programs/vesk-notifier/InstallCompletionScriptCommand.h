@@ -18,7 +18,8 @@ public:
     static constexpr const char* manualInstallationAddress =
         "https://zsh.sourceforge.io/Doc/Release/Completion-System.html";
 
-    explicit InstallCompletionScriptCommand(const ToolEnvironment& environment) : m_environment(environment) {}
+    explicit InstallCompletionScriptCommand(const ToolEnvironment& environment)
+        : m_environment(environment) {}
 
     // Adds the hidden subcommand; the script it writes completes the given root command.
     CLI::App* addTo(CLI::App& root, CompletionScript::ValueChoices choices);

@@ -9,7 +9,8 @@ namespace {
 
 // Makes and posts one notification; "Posted …" only once the bus has it, the failure on standard error.
 int post(const ToolEnvironment& environment, const Result<Notification, SerializationError>& notification,
-         const std::string& postedText, const std::string& failureText, std::ostream& out, std::ostream& err) {
+         const std::string& postedText, const std::string& failureText, std::ostream& out,
+         std::ostream& err) {
     QString failure;
     if (!notification) {
         failure = notification.error().description();
@@ -49,7 +50,8 @@ CompletionScript::ValueChoices MonitorUpdateCommand::completionChoices() const {
 
 std::string MonitorUpdateCommand::notificationDescription() const {
     // The state's case name is its text.
-    return "[ name: " + m_name + ", state: " + m_state + " ] " + NotificationName::monitorUpdate().toStdString();
+    return "[ name: " + m_name + ", state: " + m_state + " ] " +
+           NotificationName::monitorUpdate().toStdString();
 }
 
 int MonitorUpdateCommand::run(std::ostream& out, std::ostream& err) const {

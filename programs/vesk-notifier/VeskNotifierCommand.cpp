@@ -10,9 +10,11 @@
 
 namespace vestril::notifier {
 
-VeskNotifierCommand::VeskNotifierCommand(ToolEnvironment environment) : m_environment(std::move(environment)) {}
+VeskNotifierCommand::VeskNotifierCommand(ToolEnvironment environment)
+    : m_environment(std::move(environment)) {}
 
-int VeskNotifierCommand::run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) const {
+int VeskNotifierCommand::run(const std::vector<std::string>& arguments, std::ostream& out,
+                             std::ostream& err) const {
     CLI::App root("Send notification to Vestril public interface", "vesk-notifier");
     root.set_version_flag("--version", VeskNotifierVersion::current);
     // At most one subcommand, so that a name such as "monitor" after "trigger" stays a name.

@@ -8,5 +8,6 @@ int main(int argc, char* argv[]) {
     // The bus connection expects an application object; nothing else of Qt looks at the arguments.
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);
-    return vestril::notifier::VeskNotifierCommand(vestril::notifier::ToolEnvironment::fromProcess()).run(arguments, std::cout, std::cerr);
+    return vestril::notifier::VeskNotifierCommand(vestril::notifier::ToolEnvironment::fromProcess())
+        .run(arguments, std::cout, std::cerr);
 }

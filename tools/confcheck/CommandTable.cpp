@@ -7,7 +7,8 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {"--url", "TEXT", "print the address that a configuration text becomes", &runUrl},
         {"--eval", "CONDITION [NAME=VALUE ...]", "evaluate a condition with the given variables", &runEval},
-        {"--fill", "TEXT [NAME=VALUE ...]", "fill the placeholders of a text with the given variables", &runFill},
+        {"--fill", "TEXT [NAME=VALUE ...]", "fill the placeholders of a text with the given variables",
+         &runFill},
         {"", "FILE", "decode a configuration file as the application does: OK or its error", &runCheckFile},
         {"--declared", "FILE", "print the variables the file declares, NAME<TAB>PATH, sorted", &runDeclared},
         {"--encode", "FILE", "print the decoded configuration as an XML property list", &runEncode},

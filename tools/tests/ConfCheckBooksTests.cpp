@@ -62,8 +62,8 @@ using ConfCheckBooks = ConfCheckFileTest;
 
 TEST_F(ConfCheckBooks, ModelBooks) {
     expectRows({
-        {"a child takes its parent's keys", colorStyles({{"Base", fullColor}, {"Primary", parent("Base")}}) + simpleWindow,
-         "OK\n"},
+        {"a child takes its parent's keys",
+         colorStyles({{"Base", fullColor}, {"Primary", parent("Base")}}) + simpleWindow, "OK\n"},
         {"a model naming itself", colorStyles({{"Base", parent("Base")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Variable 'Base) used within its own initial value" + colorBook},
         {"a model naming itself that another model names first",
@@ -85,19 +85,23 @@ TEST_F(ConfCheckBooks, ModelBooks) {
          "Decoding error at 'FontStyles'. FontItem Title has an undefined parent Body\n"
          "Expected type: Book<FontItem> (dictionary).\n"},
         {"a font style naming a colour style that does not exist is no error",
-         "<key>FontStyles</key><dict>" + models({{"Body", texts({{"Color", "Nope"}})}}) + "</dict>" + simpleWindow,
+         "<key>FontStyles</key><dict>" + models({{"Body", texts({{"Color", "Nope"}})}}) + "</dict>" +
+             simpleWindow,
          "OK\n"},
         {"a request model naming itself",
          "<key>APIRequests</key><dict><key>Models</key><dict>" +
-             models({{"Req", "<key>ParentRequest</key><string>Req</string>"}}) + "</dict></dict>" + simpleWindow,
+             models({{"Req", "<key>ParentRequest</key><string>Req</string>"}}) + "</dict></dict>" +
+             simpleWindow,
          "Decoding error at 'APIRequests.Models'. Variable 'Req) used within its own initial value\n"
          "Expected type: Book<APIRequestItem> (dictionary).\n"},
         {"a model's own failure keeps its own path",
          colorStyles({{"Base", texts({{"DarkMode", "zz"}, {"LightMode", "#FFFFFF"}})}}) + simpleWindow,
-         "Invalid string color specification 'zz' at ColorStyles.Base.DarkMode. Color specification: '#NNNNNN' "
+         "Invalid string color specification 'zz' at ColorStyles.Base.DarkMode. Color specification: "
+         "'#NNNNNN' "
          "where N is a number between 0 and F.\n"},
         {"a book that is no dictionary", "<key>ColorStyles</key><array/>" + simpleWindow,
-         "Decoding error at 'ColorStyles'. The data couldn't be read because it isn't in the correct format." +
+         "Decoding error at 'ColorStyles'. The data couldn't be read because it isn't in the correct "
+         "format." +
              colorBook},
     });
 }
@@ -110,13 +114,16 @@ TEST_F(ConfCheckBooks, ExpressionBooks) {
          "Decoding error at 'General.Variables'. Circular reference involving B. Traceback: "
          "'B \u2192 C \u2192 B \u2192 B'." +
              variablesBook},
-        {"two conditions using each other", conditions({{"IS_A", "IS_B || X1 == 1"}, {"IS_B", "IS_A"}}) + simpleWindow,
-         "Decoding error at 'Conditions'. Circular reference involving IS_A. Traceback: 'IS_B \u2192 IS_A \u2192 "
+        {"two conditions using each other",
+         conditions({{"IS_A", "IS_B || X1 == 1"}, {"IS_B", "IS_A"}}) + simpleWindow,
+         "Decoding error at 'Conditions'. Circular reference involving IS_A. Traceback: 'IS_B \u2192 IS_A "
+         "\u2192 "
          "IS_B'." +
              conditionsBook},
         {"two references meeting again are no loop",
          variables(texts({{"X1", "x"}})) +
-             conditions({{"IS_A", "IS_B &amp;&amp; IS_C"}, {"IS_B", "X1 == 1"}, {"IS_C", "IS_B"}}) + simpleWindow,
+             conditions({{"IS_A", "IS_B &amp;&amp; IS_C"}, {"IS_B", "X1 == 1"}, {"IS_C", "IS_B"}}) +
+             simpleWindow,
          "OK\n"},
         {"a named variable may not use a named condition",
          variables(texts({{"VV", "${IS_C}"}})) + conditions({{"IS_C", "VV == 1"}}) + simpleWindow,
@@ -124,11 +131,13 @@ TEST_F(ConfCheckBooks, ExpressionBooks) {
          "condition [ ${IS_C} ].\n"},
         {"the first named variable in name order fails, quoting the text that uses the name",
          variables(texts({{"WHO", "${GREETING}!"}, {"GREETING", "Hello ${NOBODY}"}})) + simpleWindow,
-         "Undefined variable in expression at 'General.Variables.GREETING'. Use of undefined variable 'NOBODY' in "
+         "Undefined variable in expression at 'General.Variables.GREETING'. Use of undefined variable "
+         "'NOBODY' in "
          "condition [ Hello ${NOBODY} ].\n"},
         {"a declared name holding an undefined placeholder fails at its item",
          slideWith(textInput("${NOPE}")),
-         "Undefined variable in expression at 'Slides[0].Containers[0].Components[0]'. Use of undefined variable "
+         "Undefined variable in expression at 'Slides[0].Containers[0].Components[0]'. Use of undefined "
+         "variable "
          "'NOPE' in condition [ ${NOPE} ].\n"},
         {"a declared name holding a named variable passes",
          variables(texts({{"NOPE", "n"}})) + slideWith(textInput("${NOPE}")), "OK\n"},
@@ -153,9 +162,10 @@ std::vector<std::string> itemDeclarations(const std::string& printed) {
 }
 
 TEST_F(ConfCheckBooks, DeclaredVariablesAndTheirPaths) {
-    const std::string checkboxes = "<dict><key>Type</key><string>Input</string><key>InputType</key>"
-                                   "<string>Checkboxes</string><key>Variable</key><string>box</string>"
-                                   "<key>Items</key><array><string>a</string><string>b</string></array></dict>";
+    const std::string checkboxes =
+        "<dict><key>Type</key><string>Input</string><key>InputType</key>"
+        "<string>Checkboxes</string><key>Variable</key><string>box</string>"
+        "<key>Items</key><array><string>a</string><string>b</string></array></dict>";
     const std::string monitor = "<key>Monitoring</key><dict><key>Monitors</key><array><dict><key>Type</key>"
                                 "<string>Application</string><key>Name</key><string>straße app</string>"
                                 "<key>Installer</key><string>Jamf</string></dict></array></dict>";
@@ -176,22 +186,21 @@ TEST_F(ConfCheckBooks, DeclaredVariablesAndTheirPaths) {
                      "<key>Request</key><dict><key>ParentRequest</key><string>Base</string>"
                      "<key>VariableReadingPaths</key><dict><key>OWN</key><string>x</string></dict></dict>") +
                 dict(texts({{"Type", "SendRequest"}, {"Request", "Base"}}))) +
-        conditions({{"IS_SET", "USER_CHOICE == 'x' &amp;&amp; box-1 == true &amp;&amp; ORDER_ID == 1 &amp;&amp; "
-                               "OWN == 2 &amp;&amp; STRASSE_APP_INSTALLATION_STATE == 1"}}));
+        conditions(
+            {{"IS_SET", "USER_CHOICE == 'x' &amp;&amp; box-1 == true &amp;&amp; ORDER_ID == 1 &amp;&amp; "
+                        "OWN == 2 &amp;&amp; STRASSE_APP_INSTALLATION_STATE == 1"}}));
 
     EXPECT_EQ(runWith({file}).out, "OK\n");
     const FileOutcome declared = runWith({"--declared", file});
     EXPECT_EQ(declared.exitCode, exitSuccess);
-    EXPECT_EQ(itemDeclarations(declared.out),
-              (std::vector<std::string>{"ANSWER\tActionSets[0].Actions[1]",
-                                        "ORDER_ID\tAPIRequests.Models.Base",
-                                        "OWN\tActionSets[0].Actions[3].Request",
-                                        "STATUS\tAPIRequests.Models.Base",
-                                        "STRASSE_APP_INSTALLATION_STATE\tMonitoring.Monitors[0]",
-                                        "UPDATED\tActionSets[0].Actions[0]",
-                                        "USER_CHOICE\tSlides[0].Containers[0].Components[0]",
-                                        "box-0\tSlides[0].Containers[0].Components[1]",
-                                        "box-1\tSlides[0].Containers[0].Components[1]"}))
+    EXPECT_EQ(
+        itemDeclarations(declared.out),
+        (std::vector<std::string>{
+            "ANSWER\tActionSets[0].Actions[1]", "ORDER_ID\tAPIRequests.Models.Base",
+            "OWN\tActionSets[0].Actions[3].Request", "STATUS\tAPIRequests.Models.Base",
+            "STRASSE_APP_INSTALLATION_STATE\tMonitoring.Monitors[0]", "UPDATED\tActionSets[0].Actions[0]",
+            "USER_CHOICE\tSlides[0].Containers[0].Components[0]",
+            "box-0\tSlides[0].Containers[0].Components[1]", "box-1\tSlides[0].Containers[0].Components[1]"}))
         << declared.out;
 }
 

@@ -46,16 +46,25 @@ TEST(ConfCheckEval, printsTheResultOrTheConditionError) {
 // Every kind of condition failure reaches the command line as its own text, unchanged.
 TEST(ConfCheckEval, conditionErrorsSurfaceUnchanged) {
     expectOutcomes({
-        {{"--eval", "5 == 5"}, exitFailure,
-         "Trying to evaluate a comparison which doesn't have at least one variable for operand: 5.0 ==, 5.0\n", ""},
+        {{"--eval", "5 == 5"},
+         exitFailure,
+         "Trying to evaluate a comparison which doesn't have at least one variable for operand: 5.0 ==, "
+         "5.0\n",
+         ""},
         {{"--eval", "AGE > -5", "AGE=1"}, exitFailure, "Incorrect element in the expression: \"-\".\n", ""},
         {{"--eval", "NAME == 'it's'", "NAME=x"}, exitFailure, "Invalid string quotation: 'it's'.\n", ""},
         {{"--eval", "A == 1", "A=1"}, exitFailure, "Invalid variable name or element: \"A\".\n", ""},
         {{"--eval", "AGE == true", "AGE=42"}, exitFailure, "The types of the two operands mistmatch.\n", ""},
         {{"--eval", "AGE > 40", "AGE=word"}, exitFailure, "The types of the two operands mistmatch.\n", ""},
-        {{"--eval", "FLAG", "FLAG=yes"}, exitFailure,
-         "Invalid elements chaining: Trying to evaluate a single variable which has not a boolean value: FLAG.\n", ""},
-        {{"--eval", "NAME matches '(a'", "NAME=a"}, exitFailure, "The regular expression '(a' is invalid\n", ""},
+        {{"--eval", "FLAG", "FLAG=yes"},
+         exitFailure,
+         "Invalid elements chaining: Trying to evaluate a single variable which has not a boolean value: "
+         "FLAG.\n",
+         ""},
+        {{"--eval", "NAME matches '(a'", "NAME=a"},
+         exitFailure,
+         "The regular expression '(a' is invalid\n",
+         ""},
         {{"--eval", "(AGE > 1", "AGE=3"}, exitFailure, "The expression contains unbaled brackets.\n", ""},
     });
 }
@@ -66,9 +75,14 @@ TEST(ConfCheckFill, printsTheFilledTextOrTheExpressionError) {
         {{"--fill", "no placeholder"}, exitSuccess, "no placeholder\n", ""},
         {{"--fill", "${A}", "A=Hi ${B}", "B=x=y"}, exitSuccess, "Hi x=y\n", ""},
         {{"--fill", "${}", "=empty"}, exitSuccess, "empty\n", ""},
-        {{"--fill", "${A}!", "A=Hi ${C}"}, exitFailure,
-         "Use of undefined variable 'C' in condition [ Hi ${C} ].\n", ""},
-        {{"--fill", "${A}", "A=${A}"}, exitFailure, "Use of undefined variable 'A' in condition [ ${A} ].\n", ""},
+        {{"--fill", "${A}!", "A=Hi ${C}"},
+         exitFailure,
+         "Use of undefined variable 'C' in condition [ Hi ${C} ].\n",
+         ""},
+        {{"--fill", "${A}", "A=${A}"},
+         exitFailure,
+         "Use of undefined variable 'A' in condition [ ${A} ].\n",
+         ""},
     });
 }
 
@@ -76,19 +90,28 @@ TEST(ConfCheckFill, placeholderEdgeCases) {
     expectOutcomes({
         {{"--fill", "${}"}, exitFailure, "Use of undefined variable '' in condition [ ${} ].\n", ""},
         {{"--fill", "${a${b}}", "a${b=V"}, exitSuccess, "V}\n", ""},
-        {{"--fill", "${a${b}}", "b=V"}, exitFailure, "Use of undefined variable 'a${b' in condition [ ${a${b}} ].\n", ""},
+        {{"--fill", "${a${b}}", "b=V"},
+         exitFailure,
+         "Use of undefined variable 'a${b' in condition [ ${a${b}} ].\n",
+         ""},
         {{"--fill", "x ${A"}, exitSuccess, "x ${A\n", ""},
         {{"--fill", "$${A}", "A=v"}, exitSuccess, "$v\n", ""},
         {{"--fill", "${A}}", "A=v"}, exitSuccess, "v}\n", ""},
         {{"--fill", "${A}{B}", "A=$"}, exitSuccess, "${B}\n", ""},
-        {{"--fill", "${A}${B}", "A=${C}"}, exitFailure, "Use of undefined variable 'C' in condition [ ${C} ].\n", ""},
-        {{"--fill", "${A}", "A=${B}", "B=<${A}>"}, exitFailure,
-         "Use of undefined variable 'A' in condition [ <${A}> ].\n", ""},
+        {{"--fill", "${A}${B}", "A=${C}"},
+         exitFailure,
+         "Use of undefined variable 'C' in condition [ ${C} ].\n",
+         ""},
+        {{"--fill", "${A}", "A=${B}", "B=<${A}>"},
+         exitFailure,
+         "Use of undefined variable 'A' in condition [ <${A}> ].\n",
+         ""},
     });
 }
 
 TEST(ConfCheckExpressions, wrongCommandLines) {
-    const std::string evalProblem = "vestril-confcheck: --eval takes a CONDITION and NAME=VALUE arguments\n\n";
+    const std::string evalProblem =
+        "vestril-confcheck: --eval takes a CONDITION and NAME=VALUE arguments\n\n";
     const std::string fillProblem = "vestril-confcheck: --fill takes a TEXT and NAME=VALUE arguments\n\n";
     expectOutcomes({
         {{"--eval"}, exitUsage, "", evalProblem + usage()},

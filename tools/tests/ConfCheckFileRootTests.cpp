@@ -33,22 +33,28 @@ TEST_F(ConfCheckFileRoot, SlidesThatEachKindOfWindowNeeds) {
         {"BlurredBackground with a slide", windowOnScreen("BlurredBackground") + oneSlide, "OK\n"},
         {"FullScreen with a slide", windowOnScreen("FullScreen") + oneSlide, "OK\n"},
         {"MenuBar without a menu-bar slide", windowOnScreen("MenuBar"), menuBarSlideMessage},
-        {"MenuBar with slides but no menu-bar slide", windowOnScreen("MenuBar") + oneSlide, menuBarSlideMessage},
+        {"MenuBar with slides but no menu-bar slide", windowOnScreen("MenuBar") + oneSlide,
+         menuBarSlideMessage},
         {"MenuBar with a menu-bar slide and no slides", windowOnScreen("MenuBar") + menuBarSlide, "OK\n"},
-        {"MenuBar with a menu-bar slide and empty slides", windowOnScreen("MenuBar") + menuBarSlide + emptySlides,
-         "OK\n"},
+        {"MenuBar with a menu-bar slide and empty slides",
+         windowOnScreen("MenuBar") + menuBarSlide + emptySlides, "OK\n"},
         {"OnScreen written Fullscreen", windowOnScreen("Fullscreen") + oneSlide,
-         "Decoding error at 'Window.OnScreen'. The data couldn't be read because it isn't in the correct format.\n"
-         "Expected type: string | Possible values: 'Simple', 'BlurredBackground', 'FullScreen', 'MenuBar'.\n"},
+         "Decoding error at 'Window.OnScreen'. The data couldn't be read because it isn't in the correct "
+         "format.\n"
+         "Expected type: string | Possible values: 'Simple', 'BlurredBackground', 'FullScreen', "
+         "'MenuBar'.\n"},
         {"OnScreen in lower case", windowOnScreen("menubar") + menuBarSlide,
-         "Decoding error at 'Window.OnScreen'. The data couldn't be read because it isn't in the correct format.\n"
-         "Expected type: string | Possible values: 'Simple', 'BlurredBackground', 'FullScreen', 'MenuBar'.\n"},
+         "Decoding error at 'Window.OnScreen'. The data couldn't be read because it isn't in the correct "
+         "format.\n"
+         "Expected type: string | Possible values: 'Simple', 'BlurredBackground', 'FullScreen', "
+         "'MenuBar'.\n"},
     });
 }
 
 TEST_F(ConfCheckFileRoot, TheWindowIsRequiredAndTheTopLevelIsADictionary) {
-    const std::string missingWindow = "Decoding error at 'Window'. The data couldn't be read because it is missing.\n"
-                                      "Expected type: WindowSection (dictionary).\n";
+    const std::string missingWindow =
+        "Decoding error at 'Window'. The data couldn't be read because it is missing.\n"
+        "Expected type: WindowSection (dictionary).\n";
     expectRows({
         {"no window", oneSlide, missingWindow},
         {"no window in an otherwise right menu-bar file", menuBarSlide + oneSlide, missingWindow},
@@ -56,14 +62,15 @@ TEST_F(ConfCheckFileRoot, TheWindowIsRequiredAndTheTopLevelIsADictionary) {
         {"a window that is no dictionary", "<key>Window</key><string>Simple</string>" + oneSlide,
          "Decoding error at 'Window'. The data couldn't be read because it isn't in the correct format.\n"
          "Expected type: WindowSection (dictionary).\n"},
-        {"a window without OnScreen", "<key>Window</key><dict><key>Title</key><string>Hi</string></dict>" + oneSlide,
+        {"a window without OnScreen",
+         "<key>Window</key><dict><key>Title</key><string>Hi</string></dict>" + oneSlide,
          "Missing required key 'OnScreen' at 'Window'.\n"},
         {"a key of no section is ignored", simpleWindow + "<key>Colour</key><integer>1</integer>", "OK\n"},
     });
 
-    const std::string array = writeFile("array.plist",
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                                        "<array/></plist>\n");
+    const std::string array =
+        writeFile("array.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                                 "<array/></plist>\n");
     const FileOutcome outcome = runWith({array});
     EXPECT_EQ(outcome.out, "The data couldn't be read because it isn't in the correct format.\n");
     EXPECT_EQ(outcome.exitCode, exitFailure);
@@ -87,16 +94,20 @@ TEST_F(ConfCheckFileRoot, PlaceholdersAndNamedConditionsAreCheckedOnceTheFileDec
          "<key>Title</key><string>Hello ${USER_FIRST_NAME}</string></dict>" +
              oneSlide,
          "OK\n"},
-        {"a placeholder of a named variable", variables("<key>COMPANY</key><string>Corvane</string>") +
-                                                  "<key>Navigation</key><dict><key>QuitButtonText</key>"
-                                                  "<string>Leave ${COMPANY}</string></dict>" +
-                                                  simpleWindow,
+        {"a placeholder of a named variable",
+         variables("<key>COMPANY</key><string>Corvane</string>") +
+             "<key>Navigation</key><dict><key>QuitButtonText</key>"
+             "<string>Leave ${COMPANY}</string></dict>" +
+             simpleWindow,
          "OK\n"},
         {"a named condition through another one", conditions + simpleWindow,
-         "Undefined variable in expression at 'Conditions.IS_READY'. Use of undefined variable 'UNKNOWN_FLAG' in "
+         "Undefined variable in expression at 'Conditions.IS_READY'. Use of undefined variable "
+         "'UNKNOWN_FLAG' in "
          "condition [ UNKNOWN_FLAG == 1.0 ].\n"},
-        {"a named condition using itself", "<key>Conditions</key><dict><key>IS_A</key><string>IS_A == true</string>"
-                                           "</dict>" + simpleWindow,
+        {"a named condition using itself",
+         "<key>Conditions</key><dict><key>IS_A</key><string>IS_A == true</string>"
+         "</dict>" +
+             simpleWindow,
          "Decoding error at 'Conditions'. Variable 'IS_A' used within its own initial value.\n"
          "Expected type: ExpressionsBook<ConditionExpression> (dictionary).\n"},
         {"named conditions over variables and built-ins",
@@ -108,7 +119,8 @@ TEST_F(ConfCheckFileRoot, PlaceholdersAndNamedConditionsAreCheckedOnceTheFileDec
         {"an item's condition is not checked",
          windowOnScreen("Simple") +
              "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>"
-             "<dict><key>Type</key><string>Spacer</string><key>Condition</key><string>NOPE == 1</string></dict>"
+             "<dict><key>Type</key><string>Spacer</string><key>Condition</key><string>NOPE == "
+             "1</string></dict>"
              "</array></dict></array></dict></array>",
          "OK\n"},
     });
@@ -159,7 +171,8 @@ TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
         std::string printed;
     } rows[] = {
         {missing, "Unable to read the configuration file at '" + missing + "': No such file or directory.\n"},
-        {folder().string(), "Unable to read the configuration file at '" + folder().string() + "': Is a directory.\n"},
+        {folder().string(),
+         "Unable to read the configuration file at '" + folder().string() + "': Is a directory.\n"},
         {text, "Invalid property list: it is neither an XML nor a binary property list.\n"},
     };
     for (const auto& row : rows) {
@@ -195,14 +208,32 @@ TEST_F(ConfCheckFileRoot, WrongCommandLines) {
 
 TEST_F(ConfCheckFileRoot, DeclaredVariablesSortedByNameThenPath) {
     std::string builtIns;
-    for (const char* name :
-         {"ALL_MANDATORY_FILES_PRESENT", "CURRENT_SLIDE_INDEX", "CURRENT_SLIDE_VALID", "DEVICE_BATTERY_IS_CHARGING",
-          "DEVICE_BATTERY_IS_CRITICAL", "DEVICE_BATTERY_IS_FULLY_CHARGED", "DEVICE_BATTERY_STATUS",
-          "DEVICE_MARKETING_MODEL_NAME", "DEVICE_MODEL_NAME", "DEVICE_NAME", "DEVICE_PROCESSOR",
-          "DEVICE_SERIAL_NUMBER", "DEVICE_UUID", "FAILED_INSTALL_MONITORS_COUNT", "INSTALLATION_COMPLETE",
-          "INSTALLED_MONITORS_COUNT", "MONITORS_COUNT", "NOT_INSTALLED_MONITORS_COUNT", "OS_NAME", "OS_VERSION",
-          "PROCESSOR_TYPE", "USER_FIRST_NAME", "USER_FULL_NAME", "USER_LAST_NAME", "USER_NAME",
-          "VESTRIL_DIRECTORY"}) {
+    for (const char* name : {"ALL_MANDATORY_FILES_PRESENT",
+                             "CURRENT_SLIDE_INDEX",
+                             "CURRENT_SLIDE_VALID",
+                             "DEVICE_BATTERY_IS_CHARGING",
+                             "DEVICE_BATTERY_IS_CRITICAL",
+                             "DEVICE_BATTERY_IS_FULLY_CHARGED",
+                             "DEVICE_BATTERY_STATUS",
+                             "DEVICE_MARKETING_MODEL_NAME",
+                             "DEVICE_MODEL_NAME",
+                             "DEVICE_NAME",
+                             "DEVICE_PROCESSOR",
+                             "DEVICE_SERIAL_NUMBER",
+                             "DEVICE_UUID",
+                             "FAILED_INSTALL_MONITORS_COUNT",
+                             "INSTALLATION_COMPLETE",
+                             "INSTALLED_MONITORS_COUNT",
+                             "MONITORS_COUNT",
+                             "NOT_INSTALLED_MONITORS_COUNT",
+                             "OS_NAME",
+                             "OS_VERSION",
+                             "PROCESSOR_TYPE",
+                             "USER_FIRST_NAME",
+                             "USER_FULL_NAME",
+                             "USER_LAST_NAME",
+                             "USER_NAME",
+                             "VESTRIL_DIRECTORY"}) {
         builtIns += std::string(name) + "\tGeneral." + name + "\n";
     }
     const FileOutcome bare = runWith({"--declared", writePlist(simpleWindow, "bare.plist")});
@@ -216,8 +247,10 @@ TEST_F(ConfCheckFileRoot, DeclaredVariablesSortedByNameThenPath) {
     const std::string body =
         variables("<key>OS_NAME</key><string>Debian</string><key>COMPANY</key><string>Corvane</string>") +
         simpleWindow +
-        "<key>Monitoring</key><dict><key>Monitors</key><array><dict><key>Type</key><string>Application</string>"
-        "<key>Name</key><string>Google Chrome</string><key>Installer</key><string>Jamf</string></dict></array>"
+        "<key>Monitoring</key><dict><key>Monitors</key><array><dict><key>Type</key><string>Application</"
+        "string>"
+        "<key>Name</key><string>Google "
+        "Chrome</string><key>Installer</key><string>Jamf</string></dict></array>"
         "</dict><key>ActionSets</key><array><dict><key>Type</key><string>Chained</string><key>Triggers</key>"
         "<array><string>Launch</string></array><key>Actions</key><array>" +
         command + command +
@@ -231,11 +264,13 @@ TEST_F(ConfCheckFileRoot, DeclaredVariablesSortedByNameThenPath) {
                            "ACCOUNT\tActionSets[0].Actions[1]\n"
                            "ACCOUNT\tActionSets[1].Actions[0]\n" +
                            builtIns;
-    expected.insert(expected.find("INSTALLATION_COMPLETE"), "GOOGLE_CHROME_INSTALLATION_STATE\tMonitoring.Monitors[0]\n");
+    expected.insert(expected.find("INSTALLATION_COMPLETE"),
+                    "GOOGLE_CHROME_INSTALLATION_STATE\tMonitoring.Monitors[0]\n");
     EXPECT_EQ(declared.out, expected);
     EXPECT_EQ(declared.exitCode, exitSuccess);
 
-    const FileOutcome failed = runWith({"--declared", writePlist(windowOnScreen("MenuBar"), "menubar.plist")});
+    const FileOutcome failed =
+        runWith({"--declared", writePlist(windowOnScreen("MenuBar"), "menubar.plist")});
     EXPECT_EQ(failed.out, menuBarSlideMessage);
     EXPECT_EQ(failed.exitCode, exitFailure);
 }
@@ -255,7 +290,8 @@ TEST_F(ConfCheckFileRoot, EncodingDecodesBackToTheSameConfiguration) {
         "<key>Navigation</key><dict><key>NextButtonText</key><string>Go on</string>"
         "<key>PreviousButtonTextColor</key><string>Brand</string></dict>"
         "<key>AppTermination</key><dict><key>ForceQuitShortcutKey</key><string>q</string></dict>" +
-        variables("<key>COMPANY</key><string>Corvane</string><key>TITLE</key><string>${COMPANY} setup</string>") +
+        variables(
+            "<key>COMPANY</key><string>Corvane</string><key>TITLE</key><string>${COMPANY} setup</string>") +
         "<key>Conditions</key><dict><key>IS_MAC</key><string>OS_NAME == 'macOS'</string></dict>"
         "<key>Window</key><dict><key>OnScreen</key><string>BlurredBackground</string>"
         "<key>Title</key><string>${TITLE}</string><key>ScreenIndex</key><integer>0</integer>"
@@ -278,7 +314,8 @@ TEST_F(ConfCheckFileRoot, EncodingDecodesBackToTheSameConfiguration) {
     // keys left at their defaults are not written.
     for (const char* piece :
          {"<key>Muted</key>\n\t\t<dict>\n\t\t\t<key>Style</key>\n\t\t\t<string>Brand</string>",
-          "<key>IsAdminModeEnabled</key>\n\t\t<true/>", "<key>OnScreen</key>\n\t\t<string>BlurredBackground</string>",
+          "<key>IsAdminModeEnabled</key>\n\t\t<true/>",
+          "<key>OnScreen</key>\n\t\t<string>BlurredBackground</string>",
           "<key>IS_MAC</key>\n\t\t<string>OS_NAME == 'macOS'</string>"}) {
         EXPECT_NE(first.out.find(piece), std::string::npos) << piece << "\n" << first.out;
     }
@@ -295,9 +332,9 @@ TEST_F(ConfCheckFileRoot, TheExampleWithEveryKindEncodesBackToItself) {
     ASSERT_EQ(runWith({encoded}).out, "OK\n") << first.out;
     EXPECT_EQ(runWith({"--encode", encoded}).out, first.out);
     const std::string compact = withoutLayout(first.out);
-    for (const char* piece : {"<key>Type</key><string>Input</string><key>InputType</key><string>Checkboxes</string>",
-                              "<key>Type</key><string>UpdateVariable</string>",
-                              "<key>Type</key><string>Application</string>"}) {
+    for (const char* piece :
+         {"<key>Type</key><string>Input</string><key>InputType</key><string>Checkboxes</string>",
+          "<key>Type</key><string>UpdateVariable</string>", "<key>Type</key><string>Application</string>"}) {
         EXPECT_NE(compact.find(piece), std::string::npos) << piece;
     }
 }

@@ -47,7 +47,8 @@ inline std::string dict(const std::string& keys) {
 inline std::string windowOnScreen(const std::string& kind) {
     return "<key>Window</key><dict><key>OnScreen</key><string>" + kind + "</string></dict>";
 }
-inline const std::string oneSlide = "<key>Slides</key><array><dict><key>Containers</key><array/></dict></array>";
+inline const std::string oneSlide =
+    "<key>Slides</key><array><dict><key>Containers</key><array/></dict></array>";
 inline const std::string menuBarSlide = "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>";
 // A window with one slide: the smallest file that decodes.
 inline const std::string simpleWindow = windowOnScreen("Simple") + oneSlide;
@@ -98,7 +99,8 @@ protected:
         return path.string();
     }
 
-    std::string writePlist(const std::string& dictionaryBody, const std::string& name = "Vestril.plist") const {
+    std::string writePlist(const std::string& dictionaryBody,
+                           const std::string& name = "Vestril.plist") const {
         return writeFile(name, plistFile(dictionaryBody));
     }
 

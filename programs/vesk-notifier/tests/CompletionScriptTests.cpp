@@ -35,10 +35,11 @@ protected:
         for (const auto& word : words) {
             quoted.append(QStringLiteral("'") + word + QStringLiteral("'"));
         }
-        const QString program = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _vesk_notifier; "
-                                               "printf '%s\\n' \"${COMPREPLY[@]}\"; complete -p vesk-notifier >&2")
-                                    .arg(QString::fromStdString(script.string()), quoted.join(u' '))
-                                    .arg(words.size() - 1);
+        const QString program =
+            QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _vesk_notifier; "
+                           "printf '%s\\n' \"${COMPREPLY[@]}\"; complete -p vesk-notifier >&2")
+                .arg(QString::fromStdString(script.string()), quoted.join(u' '))
+                .arg(words.size() - 1);
         QProcess bash;
         bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), program});
         bash.waitForFinished(10000);
@@ -57,18 +58,20 @@ TEST_F(CompletionScriptTest, TheBashScriptCompletesTheCommandLine) {
     const QString tool = QStringLiteral("vesk-notifier");
     const std::vector<Case> cases{
         {{tool, QString()},
-         {QStringLiteral("monitor"), QStringLiteral("trigger"), QStringLiteral("-h"), QStringLiteral("--help"),
-          QStringLiteral("--version")}},
+         {QStringLiteral("monitor"), QStringLiteral("trigger"), QStringLiteral("-h"),
+          QStringLiteral("--help"), QStringLiteral("--version")}},
         {{tool, QStringLiteral("t")}, {QStringLiteral("trigger")}},
         {{tool, QStringLiteral("in")}, {}},
         {{tool, QStringLiteral("monitor"), QStringLiteral("-s"), QString()},
          {QStringLiteral("notInstalled"), QStringLiteral("installing"), QStringLiteral("installed"),
           QStringLiteral("failed")}},
-        {{tool, QStringLiteral("monitor"), QStringLiteral("Safari"), QStringLiteral("--state"), QStringLiteral("inst")},
+        {{tool, QStringLiteral("monitor"), QStringLiteral("Safari"), QStringLiteral("--state"),
+          QStringLiteral("inst")},
          {QStringLiteral("installing"), QStringLiteral("installed")}},
         {{tool, QStringLiteral("monitor"), QStringLiteral("Safari"), QStringLiteral("--")},
          {QStringLiteral("--help"), QStringLiteral("--state")}},
-        {{tool, QStringLiteral("trigger"), QStringLiteral("-")}, {QStringLiteral("-h"), QStringLiteral("--help")}},
+        {{tool, QStringLiteral("trigger"), QStringLiteral("-")},
+         {QStringLiteral("-h"), QStringLiteral("--help")}},
         // A flag takes no value: what follows it completes as usual.
         {{tool, QStringLiteral("monitor"), QStringLiteral("--help"), QString()},
          {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-s"), QStringLiteral("--state")}},
@@ -104,7 +107,8 @@ TEST_F(CompletionScriptTest, TheZshScriptDescribesTheVisibleCommands) {
     const QString zsh = QStandardPaths::findExecutable(QStringLiteral("zsh"));
     if (!zsh.isEmpty()) {
         QProcess check;
-        check.start(zsh, {QStringLiteral("-n"), QString::fromStdString((home() / ".zsh/completion/kestl.sh").string())});
+        check.start(zsh, {QStringLiteral("-n"),
+                          QString::fromStdString((home() / ".zsh/completion/kestl.sh").string())});
         ASSERT_TRUE(check.waitForFinished(10000));
         EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     }

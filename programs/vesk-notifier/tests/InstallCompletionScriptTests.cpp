@@ -40,7 +40,8 @@ protected:
             {"{system}", m_environment.bashCompletionDirectory.string()},
         };
         for (const auto& [placeholder, value] : placeholders) {
-            for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+            for (auto at = text.find(placeholder); at != std::string::npos;
+                 at = text.find(placeholder, at + value.size())) {
                 text.replace(at, placeholder.size(), value);
             }
         }
@@ -59,29 +60,49 @@ TEST_F(InstallCompletionScriptTest, InstallsWhereTheShellLooks) {
         std::string scriptStart;
     };
     const std::vector<Case> cases{
-        {"bash without its folder", "/bin/bash", {}, false,
+        {"bash without its folder",
+         "/bin/bash",
+         {},
+         false,
          "Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"
          "Bash completion directory not found. Creating it at {home}/.bash_completions...\n"
          "Re/Installed completion script.\n",
-         {".bash_completions/kestl.bash"}, "# bash completion for vesk-notifier\n"},
-        {"bash with its folder", "/usr/local/bin/bash", {".bash_completions"}, false,
+         {".bash_completions/kestl.bash"},
+         "# bash completion for vesk-notifier\n"},
+        {"bash with its folder",
+         "/usr/local/bin/bash",
+         {".bash_completions"},
+         false,
          "Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"
          "Re/Installed completion script.\n",
-         {".bash_completions/kestl.bash"}, "# bash completion for vesk-notifier\n"},
-        {"Oh My Zsh before Zsh", "/bin/zsh", {".oh-my-zsh", ".zsh"}, false,
+         {".bash_completions/kestl.bash"},
+         "# bash completion for vesk-notifier\n"},
+        {"Oh My Zsh before Zsh",
+         "/bin/zsh",
+         {".oh-my-zsh", ".zsh"},
+         false,
          "Oh My Zsh detected. Installing the completion script at {home}/.oh-my-zsh/completions/_kestl\n"
          "Oh My Zsh completion directory not found. Creating it at {home}/.oh-my-zsh/completions...\n"
          "Re/Installed completion script.\n",
-         {".oh-my-zsh/completions/_kestl"}, "#compdef vesk-notifier\n"},
-        {"Oh My Zsh with its completions folder", "/usr/bin/zsh", {".oh-my-zsh", ".oh-my-zsh/completions"}, false,
+         {".oh-my-zsh/completions/_kestl"},
+         "#compdef vesk-notifier\n"},
+        {"Oh My Zsh with its completions folder",
+         "/usr/bin/zsh",
+         {".oh-my-zsh", ".oh-my-zsh/completions"},
+         false,
          "Oh My Zsh detected. Installing the completion script at {home}/.oh-my-zsh/completions/_kestl\n"
          "Re/Installed completion script.\n",
-         {".oh-my-zsh/completions/_kestl"}, "#compdef vesk-notifier\n"},
-        {"Zsh", "/bin/zsh", {".zsh"}, false,
+         {".oh-my-zsh/completions/_kestl"},
+         "#compdef vesk-notifier\n"},
+        {"Zsh",
+         "/bin/zsh",
+         {".zsh"},
+         false,
          "Zsh detected. Installing the completion script at {home}/.zsh/completion/kestl.sh\n"
          "Zsh completion directory not found. Creating it at {home}/.zsh/completion...\n"
          "Re/Installed completion script.\n",
-         {".zsh/completion/kestl.sh"}, "#compdef vesk-notifier\n"},
+         {".zsh/completion/kestl.sh"},
+         "#compdef vesk-notifier\n"},
     };
     for (const auto& testCase : cases) {
         const test::TemporaryFolder folder;
@@ -106,8 +127,9 @@ TEST_F(InstallCompletionScriptTest, PrefersTheSystemBashCompletionFolder) {
     fs::create_directory(m_environment.bashCompletionDirectory);
     const Outcome outcome = run({"install-completion-script"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, expand("Bash Completion detected. Installing the completion script at {system}/_kestl\n"
-                                  "Re/Installed completion script.\n"));
+    EXPECT_EQ(outcome.out,
+              expand("Bash Completion detected. Installing the completion script at {system}/_kestl\n"
+                     "Re/Installed completion script.\n"));
     EXPECT_EQ(filesBelow(m_environment.bashCompletionDirectory), std::vector<std::string>{"_kestl"});
     EXPECT_TRUE(filesBelow(home()).empty());
 }
@@ -120,9 +142,11 @@ TEST_F(InstallCompletionScriptTest, ReinstallingReplacesTheScript) {
 
     const Outcome outcome = run({"install-completion-script"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, expand("Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"
-                                  "Completion script found. Re-installing it...\n"
-                                  "Re/Installed completion script.\n"));
+    EXPECT_EQ(
+        outcome.out,
+        expand("Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"
+               "Completion script found. Re-installing it...\n"
+               "Re/Installed completion script.\n"));
     EXPECT_EQ(filesBelow(home()), std::vector<std::string>{".bash_completions/kestl.bash"});
     EXPECT_EQ(contentOf(script), installed);
 }
@@ -138,7 +162,8 @@ TEST_F(InstallCompletionScriptTest, FailsWithTheExactTextsAndStatus1) {
         {"an empty shell", "", failurePrefix + "Unable to find the preferred shell\n"},
         {"an unknown shell", "/bin/tcsh", failurePrefix + "Unable to find the preferred shell\n"},
         {"a shell named like zsh", "/bin/zsh5", failurePrefix + "Unable to find the preferred shell\n"},
-        {"fish", "/usr/bin/fish", failurePrefix + "Unable to find the preferred shell. Please refer to " + address + "\n"},
+        {"fish", "/usr/bin/fish",
+         failurePrefix + "Unable to find the preferred shell. Please refer to " + address + "\n"},
         {"zsh with neither folder", "/bin/zsh",
          failurePrefix + "Unable to find Oh My Zsh or Zsh directory. Please refer to " + address + "\n"},
     };
@@ -157,8 +182,11 @@ TEST_F(InstallCompletionScriptTest, AScriptThatCannotBeWrittenIsAFailure) {
     fs::create_directories(home() / ".bash_completions" / "kestl.bash.partial");
     const Outcome outcome = run({"install-completion-script"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, expand("Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"));
-    EXPECT_EQ(outcome.err, expand(failurePrefix + "Unable to write the script at {home}/.bash_completions/kestl.bash\n"));
+    EXPECT_EQ(
+        outcome.out,
+        expand("Bash detected. Installing the completion script at {home}/.bash_completions/kestl.bash\n"));
+    EXPECT_EQ(outcome.err,
+              expand(failurePrefix + "Unable to write the script at {home}/.bash_completions/kestl.bash\n"));
     EXPECT_FALSE(fs::exists(home() / ".bash_completions" / "kestl.bash"));
 }
 
@@ -166,8 +194,11 @@ TEST_F(InstallCompletionScriptTest, AFolderThatCannotBeMadeEndsTheCommandWithIts
     m_environment.homeDirectory = home() / "missing";
     const Outcome outcome = run({"install-completion-script"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, expand("Bash detected. Installing the completion script at {home}/missing/.bash_completions/kestl.bash\n"
-                                  "Bash completion directory not found. Creating it at {home}/missing/.bash_completions...\n"));
+    EXPECT_EQ(
+        outcome.out,
+        expand(
+            "Bash detected. Installing the completion script at {home}/missing/.bash_completions/kestl.bash\n"
+            "Bash completion directory not found. Creating it at {home}/missing/.bash_completions...\n"));
     EXPECT_NE(outcome.err.find(expand("{home}/missing/.bash_completions")), std::string::npos) << outcome.err;
     EXPECT_FALSE(fs::exists(home() / "missing"));
 }

@@ -41,23 +41,34 @@ TEST_F(PostingCommandTest, PostsEachMessageAndPrintsWhatItPosted) {
     const std::vector<Case> cases{
         {{"monitor", "Safari", "-s", "installed"},
          "Posted monitor update [ name: Safari, state: installed ] com.corvane.vestril.monitorUpdate\n",
-         AppMonitorUpdate{State::installed, QStringLiteral("Safari")}, std::nullopt},
+         AppMonitorUpdate{State::installed, QStringLiteral("Safari")},
+         std::nullopt},
         {{"monitor", "-s", "failed", "Safari"},
          "Posted monitor update [ name: Safari, state: failed ] com.corvane.vestril.monitorUpdate\n",
-         AppMonitorUpdate{State::failed, QStringLiteral("Safari")}, std::nullopt},
+         AppMonitorUpdate{State::failed, QStringLiteral("Safari")},
+         std::nullopt},
         {{"monitor", "Google Chrome", "--state", "notInstalled"},
-         "Posted monitor update [ name: Google Chrome, state: notInstalled ] com.corvane.vestril.monitorUpdate\n",
-         AppMonitorUpdate{State::notInstalled, QStringLiteral("Google Chrome")}, std::nullopt},
+         "Posted monitor update [ name: Google Chrome, state: notInstalled ] "
+         "com.corvane.vestril.monitorUpdate\n",
+         AppMonitorUpdate{State::notInstalled, QStringLiteral("Google Chrome")},
+         std::nullopt},
         {{"monitor", "--state=installing", "com.example.app"},
-         "Posted monitor update [ name: com.example.app, state: installing ] com.corvane.vestril.monitorUpdate\n",
-         AppMonitorUpdate{State::installing, QStringLiteral("com.example.app")}, std::nullopt},
-        {{"trigger", "welcome"}, "Posted custom trigger [ name: welcome] com.corvane.vestril.customTrigger\n",
-         std::nullopt, QStringLiteral("welcome")},
+         "Posted monitor update [ name: com.example.app, state: installing ] "
+         "com.corvane.vestril.monitorUpdate\n",
+         AppMonitorUpdate{State::installing, QStringLiteral("com.example.app")},
+         std::nullopt},
+        {{"trigger", "welcome"},
+         "Posted custom trigger [ name: welcome] com.corvane.vestril.customTrigger\n",
+         std::nullopt,
+         QStringLiteral("welcome")},
         {{"trigger", "setup is done"},
-         "Posted custom trigger [ name: setup is done] com.corvane.vestril.customTrigger\n", std::nullopt,
+         "Posted custom trigger [ name: setup is done] com.corvane.vestril.customTrigger\n",
+         std::nullopt,
          QStringLiteral("setup is done")},
-        {{"trigger", "monitor"}, "Posted custom trigger [ name: monitor] com.corvane.vestril.customTrigger\n",
-         std::nullopt, QStringLiteral("monitor")},
+        {{"trigger", "monitor"},
+         "Posted custom trigger [ name: monitor] com.corvane.vestril.customTrigger\n",
+         std::nullopt,
+         QStringLiteral("monitor")},
     };
     std::vector<AppMonitorUpdate> expectedUpdates;
     std::vector<QString> expectedTriggers;
@@ -122,7 +133,8 @@ TEST_F(PostingCommandTest, NamesTheRefusedValue) {
 
 TEST_F(PostingCommandTest, TheProgramItselfPostsBeforeItExits) {
     QProcess tool;
-    tool.start(QStringLiteral(VESK_NOTIFIER_PROGRAM), {QStringLiteral("trigger"), QStringLiteral("from the program")});
+    tool.start(QStringLiteral(VESK_NOTIFIER_PROGRAM),
+               {QStringLiteral("trigger"), QStringLiteral("from the program")});
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(tool.readAllStandardOutput().toStdString(),
@@ -150,14 +162,27 @@ TEST(ProgramTest, RunsWithTheEnvironmentOfItsProcess) {
         {"version", {QStringLiteral("--version")}, QStringLiteral("/bin/bash"), 0, "1.0.0\n", ""},
         {"state outside the four",
          {QStringLiteral("monitor"), QStringLiteral("Safari"), QStringLiteral("-s"), QStringLiteral("done")},
-         QStringLiteral("/bin/bash"), 64, "",
-         "Error: --state: done not in {notInstalled,installing,installed,failed}\n", true},
-        {"no shell", {QStringLiteral("install-completion-script")}, std::nullopt, 1, "",
+         QStringLiteral("/bin/bash"),
+         64,
+         "",
+         "Error: --state: done not in {notInstalled,installing,installed,failed}\n",
+         true},
+        {"no shell",
+         {QStringLiteral("install-completion-script")},
+         std::nullopt,
+         1,
+         "",
          "Error while installating the completion script. Unable to find the preferred shell\n"},
-        {"zsh", {QStringLiteral("install-completion-script")}, QStringLiteral("/usr/bin/zsh"), 0,
-         "Zsh detected. Installing the completion script at " + homePath + "/.zsh/completion/kestl.sh\n"
-         "Zsh completion directory not found. Creating it at " + homePath + "/.zsh/completion...\n"
-         "Re/Installed completion script.\n",
+        {"zsh",
+         {QStringLiteral("install-completion-script")},
+         QStringLiteral("/usr/bin/zsh"),
+         0,
+         "Zsh detected. Installing the completion script at " + homePath +
+             "/.zsh/completion/kestl.sh\n"
+             "Zsh completion directory not found. Creating it at " +
+             homePath +
+             "/.zsh/completion...\n"
+             "Re/Installed completion script.\n",
          ""},
     };
     for (const auto& testCase : cases) {
@@ -222,9 +247,10 @@ TEST_F(FailingPostTest, ReportsAMessageThatCannotBeMadeWithoutPosting) {
     const Outcome outcome = run({"trigger", std::string("wel\0come", 8)});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Error while posting the custom trigger notification [ name: " + std::string("wel\0come", 8) +
-                               "] com.corvane.vestril.customTrigger.\n"
-                               "The value of \"name\" contains a null character\n");
+    EXPECT_EQ(outcome.err,
+              "Error while posting the custom trigger notification [ name: " + std::string("wel\0come", 8) +
+                  "] com.corvane.vestril.customTrigger.\n"
+                  "The value of \"name\" contains a null character\n");
     EXPECT_EQ(posts, 0);
 }
 
@@ -243,12 +269,14 @@ TEST_F(HelpTest, TheRootHelpListsTheMessageCommandsButNotTheHiddenOne) {
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out.rfind(rootHelpStart, 0), 0U) << outcome.out;
-        EXPECT_NE(outcome.out.find("monitor                     Send an update for a monitor installation state"),
-                  std::string::npos)
+        EXPECT_NE(
+            outcome.out.find("monitor                     Send an update for a monitor installation state"),
+            std::string::npos)
             << outcome.out;
-        EXPECT_NE(outcome.out.find("trigger                     Send a custom trigger event to execute one or more "
-                                   "ActionSets"),
-                  std::string::npos)
+        EXPECT_NE(
+            outcome.out.find("trigger                     Send a custom trigger event to execute one or more "
+                             "ActionSets"),
+            std::string::npos)
             << outcome.out;
         EXPECT_NE(outcome.out.find("--version"), std::string::npos);
         EXPECT_EQ(outcome.out.find("install-completion-script"), std::string::npos) << outcome.out;
@@ -265,8 +293,8 @@ TEST_F(HelpTest, EachSubcommandHasItsOwnHelp) {
          {"Send an update for a monitor installation state", "Usage: vesk-notifier monitor [OPTIONS] name",
           "The monitor name", "-s,--state", "The monitor installation state"}},
         {{"trigger", "-h"},
-         {"Send a custom trigger event to execute one or more ActionSets", "Usage: vesk-notifier trigger [OPTIONS] name",
-          "The custom trigger name"}},
+         {"Send a custom trigger event to execute one or more ActionSets",
+          "Usage: vesk-notifier trigger [OPTIONS] name", "The custom trigger name"}},
         {{"install-completion-script", "--help"},
          {"Install vesk-notifier completion script in the right directory",
           "See https://zsh.sourceforge.io/Doc/Release/Completion-System.html"}},
