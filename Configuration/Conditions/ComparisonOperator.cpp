@@ -1,7 +1,7 @@
 #include "Configuration/Conditions/ComparisonOperator.h"
 
 #include "Configuration/Conditions/ConditionError.h"
-#include "Configuration/Conditions/ConditionRegex.h"
+#include "Foundation/Regex.h"
 #include "Configuration/Conditions/UnicodeText.h"
 
 #include <optional>
@@ -113,7 +113,7 @@ bool isInList(const std::string& left, const std::string& list) {
 }
 
 bool matchesEntirely(const std::string& text, const std::string& pattern) {
-    const auto regex = ConditionRegex::compile(pattern);
+    const auto regex = Regex::compile(pattern);
     if (!regex) {
         throw ConditionError(ConditionErrorKind::invalidOperand,
                              "The regular expression '" + pattern + "' is invalid");

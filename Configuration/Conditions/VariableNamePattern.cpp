@@ -7,8 +7,8 @@ namespace vestril::config {
 
 namespace {
 
-ConditionRegex compiledOrThrow(std::string_view pattern) {
-    auto regex = ConditionRegex::compile(pattern);
+Regex compiledOrThrow(std::string_view pattern) {
+    auto regex = Regex::compile(pattern);
     if (!regex) {
         throw std::invalid_argument("Invalid variable name pattern: " + std::string(pattern));
     }

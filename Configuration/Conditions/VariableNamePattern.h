@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Conditions/ConditionRegex.h"
+#include "Foundation/Regex.h"
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    ConditionRegex m_regex;
+    Regex m_regex;
 };
 
 } // namespace vestril::config

@@ -11,15 +11,15 @@ U_NAMESPACE_BEGIN
 class RegexPattern;
 U_NAMESPACE_END
 
-namespace vestril::config {
+namespace vestril {
 
 // A compiled ICU regular expression (no options) that answers whether it matches a whole text:
 // its first leftmost match must cover the text, so "a|ab" does not match all of "ab".
 // Immutable once compiled; copies share the compiled pattern and may be used from any thread.
-class ConditionRegex {
+class Regex {
 public:
     // Nothing when the pattern does not compile.
-    static std::optional<ConditionRegex> compile(std::string_view pattern);
+    static std::optional<Regex> compile(std::string_view pattern);
 
     // Nothing when the match gave up (too many steps or too deep a backtrack), which a
     // hostile pattern can otherwise make last for ages.
@@ -28,10 +28,10 @@ public:
     const std::string& pattern() const { return m_pattern; }
 
 private:
-    ConditionRegex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled);
+    Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled);
 
     std::string m_pattern;
     std::shared_ptr<const icu::RegexPattern> m_compiled;
 };
 
-} // namespace vestril::config
+} // namespace vestril

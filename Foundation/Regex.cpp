@@ -1,4 +1,4 @@
-#include "Configuration/Conditions/ConditionRegex.h"
+#include "Foundation/Regex.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace vestril::config {
+namespace vestril {
 
 namespace {
 
@@ -26,10 +26,10 @@ icu::UnicodeString toIcu(std::string_view text) {
 
 } // namespace
 
-ConditionRegex::ConditionRegex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled)
+Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled)
     : m_pattern(std::move(pattern)), m_compiled(std::move(compiled)) {}
 
-std::optional<ConditionRegex> ConditionRegex::compile(std::string_view pattern) {
+std::optional<Regex> Regex::compile(std::string_view pattern) {
     if (!fitsIcu(pattern)) {
         return std::nullopt;
     }
@@ -40,10 +40,10 @@ std::optional<ConditionRegex> ConditionRegex::compile(std::string_view pattern) 
     if (U_FAILURE(status) || !compiled) {
         return std::nullopt;
     }
-    return ConditionRegex(std::string(pattern), std::move(compiled));
+    return Regex(std::string(pattern), std::move(compiled));
 }
 
-std::optional<bool> ConditionRegex::matchesEntirely(std::string_view text) const {
+std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;
     }
@@ -66,4 +66,4 @@ std::optional<bool> ConditionRegex::matchesEntirely(std::string_view text) const
     return U_SUCCESS(status) && start == 0 && end == input.length();
 }
 
-} // namespace vestril::config
+} // namespace vestril
