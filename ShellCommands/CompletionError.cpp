@@ -7,8 +7,8 @@ namespace {
 
 // The two original cases carry no text of their own: they read as any error of their type and case.
 std::string genericDescription(int code) {
-    return "The operation couldn't be completed. (Commander.CompletionError error " + std::to_string(code) +
-           ".)";
+    return "The operation couldn't be completed. (" + std::string(CompletionError::domain) + " error " +
+           std::to_string(code) + ".)";
 }
 
 std::string systemErrorText(int errorNumber) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vestril::commander {
@@ -19,6 +20,9 @@ struct Termination {
 // position is the code under which it reaches the application from the helper.
 class CompletionError {
 public:
+    // The name under which the error type is known where errors cross as a domain and a code.
+    static constexpr std::string_view domain = "Commander.CompletionError";
+
     // The command line yielded no process to run (blank, only bars, or untokenisable).
     struct NoProcessesBuiltFromRawCommand {
         std::string rawCommand;
