@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ShellCommands/CompletionError.h"
+
+#include <tl/expected.hpp>
+
+#include <functional>
+#include <string>
+
+namespace vestril::commander {
+
+// What a run hands back: the text its (last) process printed on standard output, or why there is none.
+using CommandResult = tl::expected<std::string, CompletionError>;
+
+// Called exactly once per run. An empty completion makes the run fire and forget.
+using Completion = std::function<void(CommandResult)>;
+
+} // namespace vestril::commander
