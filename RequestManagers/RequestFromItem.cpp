@@ -57,19 +57,18 @@ struct EncodedEndpoint {
 Result<EncodedEndpoint, std::string> encodeEndpoint(const std::string& endpoint,
                                                     const config::VariableValues& values) {
     return attemptFilling([&] {
-        EncodedEndpoint result;
+        // Filled whole first, so a failure names the whole endpoint.
+        EncodedEndpoint result{config::fillPlaceholders(endpoint, values), {}, false};
         std::size_t position = 0;
         for (const config::PlaceholderRange& range : config::findPlaceholders(endpoint)) {
             const std::string literal = endpoint.substr(position, range.begin - position);
             const std::string value =
                 config::fillPlaceholders(endpoint.substr(range.begin, range.end - range.begin), values);
             result.refused = result.refused || value == "." || value == "..";
-            result.filled += literal + value;
             result.encoded +=
                 Url::percentEncode(literal, Url::pathAllowed()) + Url::percentEncode(value, segmentAllowed());
             position = range.end;
         }
-        result.filled += endpoint.substr(position);
         result.encoded += Url::percentEncode(endpoint.substr(position), Url::pathAllowed());
         return result;
     });
