@@ -1,10 +1,10 @@
 #include "RequestManagers/PathReadError.h"
 
+#include "RequestManagers/Overloaded.h"
+
 namespace vestril::api {
 
 namespace {
-
-template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
 
 std::string caseText(const PathReadError::Case& errorCase) {
     using E = PathReadError;

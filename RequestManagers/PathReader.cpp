@@ -3,6 +3,7 @@
 #include "Configuration/Coding/RealDescription.h"
 #include "Foundation/Regex.h"
 #include "RequestManagers/JaroWinkler.h"
+#include "RequestManagers/Overloaded.h"
 #include "RequestManagers/ValuePath.h"
 
 #include <nlohmann/json.hpp>
@@ -52,8 +53,6 @@ bool AnswerDocument::isJSON() const {
 namespace {
 
 using Error = PathReadError;
-
-template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
 
 // The inside of a bracketed element as written ("[-1]" gives "-1").
 std::string bracketed(const PathElement& element) {

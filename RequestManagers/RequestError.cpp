@@ -1,12 +1,12 @@
 #include "RequestManagers/RequestError.h"
 
+#include "RequestManagers/Overloaded.h"
+
 #include <string_view>
 
 namespace vestril::api {
 
 namespace {
-
-template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
 
 std::string_view statusText(int code) {
     switch (code) {

@@ -1,10 +1,10 @@
 #include "RequestManagers/RequestHeader.h"
 
+#include "RequestManagers/Overloaded.h"
+
 namespace vestril::api {
 
 namespace {
-
-template <class... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
 
 std::string applicationType(Format format) {
     return "application/" + std::string(formatText(format));
