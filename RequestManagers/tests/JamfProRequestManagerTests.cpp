@@ -98,14 +98,14 @@ TEST_F(JamfProRequestManagerTest, replaysFiftyQueuedRequestsInOrderWithTheBearer
         manager->send(*manager->request("computers/" + std::to_string(i)), results.back()->completion());
     }
     // The first one was pushed out by the fifty-first, before any token.
-    EXPECT_EQ(describe(*results[0]->wait(0ms)), "error: request dropped: token queue full");
+    EXPECT_EQ(results[0]->described(0ms), "error: request dropped: token queue full");
     EXPECT_EQ(manager->queuedRequestCount(), 50u);
     EXPECT_TRUE(session->requests().empty());
 
     EXPECT_EQ(obtainToken(*manager, "../api/v1/"), true);
 
     for (int i = 1; i <= 50; ++i) {
-        EXPECT_EQ(describe(*results[i]->wait()), "bytes: /JSSResource/computers/" + std::to_string(i));
+        EXPECT_EQ(results[i]->described(), "bytes: /JSSResource/computers/" + std::to_string(i));
         EXPECT_EQ(results[i]->calls(), 1);
     }
     EXPECT_EQ(results[0]->calls(), 1);
@@ -178,12 +178,12 @@ TEST_F(JamfProRequestManagerTest, aFailedTokenRequestFailsTheQueueAndEveryLaterR
         const auto token = obtainToken(*manager, "");
         ASSERT_FALSE(token) << answer;
         EXPECT_EQ(token.error().description(), error);
-        EXPECT_EQ(describe(*queued.wait()), "error: " + error);
+        EXPECT_EQ(queued.described(), "error: " + error);
         EXPECT_EQ(manager->bearerToken(), std::nullopt);
 
         AwaitedResult later;
         manager->send(*manager->request("later"), later.completion());
-        EXPECT_EQ(describe(*later.wait(0ms)), "error: " + error);
+        EXPECT_EQ(later.described(0ms), "error: " + error);
     }
     EXPECT_TRUE(jamf.requestsTo("/JSSResource/queued").empty());
     EXPECT_TRUE(jamf.requestsTo("/JSSResource/later").empty());
@@ -205,7 +205,7 @@ TEST_F(JamfProRequestManagerTest, anEmptyTokenKeepsTheBasicCredentialAndStillRep
     AwaitedResult queued;
     manager->send(*manager->request("queued"), queued.completion());
     EXPECT_EQ(obtainToken(*manager, ""), true);
-    EXPECT_EQ(describe(*queued.wait()), "bytes: /JSSResource/queued");
+    EXPECT_EQ(queued.described(), "bytes: /JSSResource/queued");
     EXPECT_EQ(jamf.requestsTo("/JSSResource/queued").at(0).header("Authorization"), "Basic Y3JlZA==");
 }
 

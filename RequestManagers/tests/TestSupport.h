@@ -47,6 +47,9 @@ public:
         return m_cached;
     }
 
+    // The result as describe() gives it, or "no result" when none came in time.
+    std::string described(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     int calls() const {
         const std::lock_guard lock(m_mutex);
         return m_calls;
@@ -141,6 +144,11 @@ private:
 
 inline std::string describe(const RequestResult& result) {
     return result ? "bytes: " + *result : "error: " + result.error().description();
+}
+
+inline std::string AwaitedResult::described(std::chrono::milliseconds timeout) {
+    const std::optional<RequestResult> result = wait(timeout);
+    return result ? describe(*result) : "no result";
 }
 
 } // namespace vestril::api::test

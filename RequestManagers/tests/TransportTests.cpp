@@ -92,7 +92,7 @@ TEST(Transport, thePostProcessingPluginsReadAtSendSeeTheResult) {
     AwaitedResult awaited;
     manager.send(*manager.request(server.url("/x")), awaited.completion());
     manager.setPostProcessingPlugins({});
-    EXPECT_EQ(describe(*awaited.wait()), "bytes: Status code 404: Resource not found");
+    EXPECT_EQ(awaited.described(), "bytes: Status code 404: Resource not found");
 }
 
 TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationField) {
@@ -171,7 +171,7 @@ TEST(Transport, aSessionReleasedWithTransfersRunningCompletesEachOnce) {
         manager.send(*manager.request(server.url("/slow")), awaited.completion());
         ASSERT_TRUE(server.waitForRequests(1));
     }
-    EXPECT_EQ(describe(*awaited.wait()), "error: Response not HTTP Response");
+    EXPECT_EQ(awaited.described(), "error: Response not HTTP Response");
     EXPECT_EQ(awaited.calls(), 1);
 }
 
