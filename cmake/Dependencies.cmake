@@ -6,6 +6,13 @@ add_library(Vestril::plist ALIAS PkgConfig::libplist)
 
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 
+# The HTTP request managers: libcurl for the transport, nlohmann-json and pugixml for bodies and
+# answers.
+find_package(Threads REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(pugixml REQUIRED)
+
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

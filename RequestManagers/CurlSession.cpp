@@ -1,0 +1,279 @@
+#include "RequestManagers/CurlSession.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vestril::api {
+
+namespace {
+
+constexpr long maximumRedirects = 10;
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One transfer from its start to its completion. Touched only by the session's thread once
+// started.
+struct Transfer {
+    URLRequest request;
+    DataTaskCompletion completion;
+    CURL* easy = nullptr;
+    curl_slist* fields = nullptr;
+    Data received;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    Transfer(URLRequest urlRequest, DataTaskCompletion done)
+        : request(std::move(urlRequest)), completion(std::move(done)) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(fields);
+    }
+
+    void complete(std::optional<Data> data, std::optional<HTTPResponse> response,
+                  std::optional<TransportError> error) {
+        DataTaskCompletion done = std::move(completion);
+        completion = nullptr;
+        if (done) {
+            done(std::move(data), std::move(response), std::move(error));
+        }
+    }
+};
+
+std::size_t collect(char* bytes, std::size_t size, std::size_t count, void* transfer) {
+    static_cast<Transfer*>(transfer)->received.append(bytes, size * count);
+    return size * count;
+}
+
+TransportError cancelled() {
+    return TransportError{CURLE_ABORTED_BY_CALLBACK, "The request was cancelled"};
+}
+
+// A field with an empty value is written "Name;": curl takes "Name:" as "leave this field out".
+std::string fieldLine(const std::pair<std::string, std::string>& field) {
+    return field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
+}
+
+// Sets up the easy handle; a failure here is reported as the transfer's transport error.
+std::optional<TransportError> prepare(Transfer& transfer) {
+    transfer.easy = curl_easy_init();
+    if (!transfer.easy) {
+        return TransportError{CURLE_FAILED_INIT, "The HTTP client could not start a transfer"};
+    }
+    CURL* easy = transfer.easy;
+    const URLRequest& request = transfer.request;
+    for (const auto& field : request.headerFields) {
+        transfer.fields = curl_slist_append(transfer.fields, fieldLine(field).c_str());
+    }
+    // No "Expect: 100-continue" round trip before a body.
+    transfer.fields = curl_slist_append(transfer.fields, "Expect:");
+
+    const long seconds = static_cast<long>(request.timeout.count());
+    CURLcode status = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (status == CURLE_OK) {
+            status = curl_easy_setopt(easy, option, value);
+        }
+    };
+    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, maximumRedirects);
+    set(CURLOPT_UNRESTRICTED_AUTH, 0L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_CONNECTTIMEOUT, seconds);
+    // Idle time-out: less than one byte a second for that long ends the transfer.
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, seconds);
+    set(CURLOPT_HTTPHEADER, transfer.fields);
+    set(CURLOPT_WRITEFUNCTION, &collect);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_ERRORBUFFER, transfer.errorText);
+    set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+    if (request.method == "POST") {
+        // A POST becomes a GET after a 301, 302 or 303, as browsers do.
+        set(CURLOPT_POST, 1L);
+    } else if (request.method == "GET" && !request.body) {
+        set(CURLOPT_HTTPGET, 1L);
+    } else {
+        set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (request.body) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        set(CURLOPT_POSTFIELDS, request.body->data());
+    } else if (request.method == "POST") {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        set(CURLOPT_POSTFIELDS, "");
+    }
+    if (status != CURLE_OK) {
+        return TransportError{static_cast<int>(status), curl_easy_strerror(status)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+struct CurlSession::Engine {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    bool stopping = false;
+    CURLM* multi = nullptr;
+
+    Engine() : multi(curl_multi_init()) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine() { curl_multi_cleanup(multi); }
+
+    // Hands a transfer to the thread; false once the session is being released.
+    bool enqueue(std::unique_ptr<Transfer>& transfer) {
+        {
+            const std::lock_guard lock(mutex);
+            if (stopping) {
+                return false;
+            }
+            incoming.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi);
+        return true;
+    }
+
+    void run() {
+        std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+        while (true) {
+            std::vector<std::unique_ptr<Transfer>> arrived;
+            bool stop = false;
+            {
+                const std::lock_guard lock(mutex);
+                arrived.swap(incoming);
+                stop = stopping;
+            }
+            for (auto& transfer : arrived) {
+                if (stop) {
+                    transfer->complete(std::nullopt, std::nullopt, cancelled());
+                } else if (auto error = prepare(*transfer)) {
+                    transfer->complete(std::nullopt, std::nullopt, std::move(error));
+                } else if (const CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
+                           added != CURLM_OK) {
+                    transfer->complete(std::nullopt, std::nullopt,
+                                       TransportError{static_cast<int>(added), curl_multi_strerror(added)});
+                } else {
+                    CURL* easy = transfer->easy;
+                    running.emplace(easy, std::move(transfer));
+                }
+            }
+            if (stop) {
+                for (auto& [easy, transfer] : running) {
+                    curl_multi_remove_handle(multi, easy);
+                    transfer->complete(std::nullopt, std::nullopt, cancelled());
+                }
+                return;
+            }
+            int stillRunning = 0;
+            curl_multi_perform(multi, &stillRunning);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                const auto found = running.find(message->easy_handle);
+                if (found == running.end()) {
+                    continue;
+                }
+                std::unique_ptr<Transfer> transfer = std::move(found->second);
+                running.erase(found);
+                const CURLcode result = message->data.result;
+                curl_multi_remove_handle(multi, transfer->easy);
+                finish(*transfer, result);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    static void finish(Transfer& transfer, CURLcode result) {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        std::optional<HTTPResponse> response;
+        if (status > 0) {
+            response = HTTPResponse{static_cast<int>(status)};
+        }
+        if (result == CURLE_OK) {
+            transfer.complete(std::move(transfer.received), response, std::nullopt);
+            return;
+        }
+        std::string message = std::strlen(transfer.errorText) > 0 ? std::string(transfer.errorText)
+                                                                  : std::string(curl_easy_strerror(result));
+        transfer.complete(std::nullopt, response,
+                          TransportError{static_cast<int>(result), std::move(message)});
+    }
+};
+
+namespace {
+
+class CurlDataTask final : public DataTask {
+public:
+    CurlDataTask(std::shared_ptr<CurlSession::Engine> engine, std::unique_ptr<Transfer> transfer)
+        : m_engine(std::move(engine)), m_transfer(std::move(transfer)) {}
+
+    void resume() override {
+        if (!m_transfer) {
+            return;
+        }
+        if (!m_engine->enqueue(m_transfer)) {
+            std::unique_ptr<Transfer> transfer = std::move(m_transfer);
+            transfer->complete(std::nullopt, std::nullopt, cancelled());
+        }
+    }
+
+private:
+    std::shared_ptr<CurlSession::Engine> m_engine;
+    std::unique_ptr<Transfer> m_transfer;
+};
+
+} // namespace
+
+CurlSession::CurlSession() {
+    initialiseCurlOnce();
+    m_engine = std::make_shared<Engine>();
+    m_thread = std::thread([engine = m_engine] { engine->run(); });
+}
+
+CurlSession::~CurlSession() {
+    {
+        const std::lock_guard lock(m_engine->mutex);
+        m_engine->stopping = true;
+    }
+    curl_multi_wakeup(m_engine->multi);
+    // A completion that releases the last owner runs on the session's own thread: that thread
+    // then finishes on its own, holding the engine until it ends.
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();
+    } else {
+        m_thread.join();
+    }
+}
+
+std::shared_ptr<CurlSession> CurlSession::shared() {
+    static const std::shared_ptr<CurlSession> session = std::make_shared<CurlSession>();
+    return session;
+}
+
+std::unique_ptr<DataTask> CurlSession::dataTask(URLRequest request, DataTaskCompletion completion) {
+    return std::make_unique<CurlDataTask>(
+        m_engine, std::make_unique<Transfer>(std::move(request), std::move(completion)));
+}
+
+} // namespace vestril::api

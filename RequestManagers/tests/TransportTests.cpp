@@ -1,0 +1,179 @@
+#include "LoopbackServer.h"
+#include "RequestManagers/CurlSession.h"
+#include "RequestManagers/DeviceManagementRequestManagers.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vestril::api::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+Reply answering(int status, std::string body = {}) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+TEST(Transport, sendsTheHeadersInListOrderTheRequestsOwnLast) {
+    LoopbackServer server([](const RecordedRequest&) { return answering(200, "{\"ok\":true}"); });
+    JamfRequestManager manager(address(server.url("/JSSResource")), "Y3JlZA==");
+    Request request = *manager.request("computers/id/7");
+    request.headers.push_back(RequestHeader::generic("X-Trace", "abc"));
+    request.method = HTTPMethod::put;
+    request.body = "<computer/>";
+
+    EXPECT_EQ(describe(sendAndWait(manager, request)), "bytes: {\"ok\":true}");
+    const RecordedRequest received = server.requests().at(0);
+    EXPECT_EQ(received.method, "PUT");
+    EXPECT_EQ(received.target, "/JSSResource/computers/id/7");
+    EXPECT_EQ(received.fieldNames(),
+              (std::vector<std::string>{"Authorization", "Content-Type", "Accept", "X-Trace"}));
+    EXPECT_EQ(received.header("Authorization"), "Basic Y3JlZA==");
+    EXPECT_EQ(received.header("Content-Type"), "application/xml");
+    EXPECT_EQ(received.header("Accept"), "application/json");
+    EXPECT_EQ(received.body, "<computer/>");
+}
+
+TEST(Transport, aDirectRequestCarriesOnlyItsJsonFieldsAndTheParametersAsQuery) {
+    LoopbackServer server([](const RecordedRequest&) { return answering(200, "[]"); });
+    DirectRequestManager manager;
+    Request request = *manager.request(server.url("/devices?stale=1"));
+    request.parameters.insertOrAssign("serial", "C02 X&Y");
+    request.headers.push_back(RequestHeader::accept(Format::json));
+
+    EXPECT_EQ(describe(sendAndWait(manager, request)), "bytes: []");
+    const RecordedRequest received = server.requests().at(0);
+    EXPECT_EQ(received.method, "GET");
+    EXPECT_EQ(received.target, "/devices?serial=C02%20X%26Y");
+    EXPECT_EQ(received.fieldNames(), (std::vector<std::string>{"Content-Type", "Accept"}));
+    EXPECT_EQ(received.header("Content-Type"), "application/json");
+    EXPECT_EQ(received.header("Accept"), "application/json, application/json");
+}
+
+TEST(Transport, turnsEachStatusIntoTheCallersResult) {
+    const std::vector<std::pair<Reply, std::string>> rows{
+        {answering(204), "bytes: "},
+        {answering(201, "made"), "bytes: made"},
+        {answering(304), "error: Status code 304: Unreferenced network error"},
+        {answering(401, "{\"error\":\"expired\"}"), "error: Status code 401: Unauthorized"},
+        {answering(503), "error: Status code 503: Service unavailable"},
+    };
+    for (const auto& [reply, expected] : rows) {
+        LoopbackServer server([&reply](const RecordedRequest&) { return reply; });
+        DirectRequestManager manager;
+        EXPECT_EQ(describe(sendAndWait(manager, *manager.request(server.url("/status")))), expected);
+    }
+}
+
+TEST(Transport, aTransportErrorGivesNoHTTPAnswer) {
+    std::string closedPort;
+    {
+        LoopbackServer server([](const RecordedRequest&) { return answering(200); });
+        closedPort = server.url("/gone");
+    }
+    DirectRequestManager manager;
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request(closedPort))),
+              "error: Response not HTTP Response");
+}
+
+TEST(Transport, thePostProcessingPluginsReadAtSendSeeTheResult) {
+    LoopbackServer server([](const RecordedRequest&) { return answering(404); });
+    DirectRequestManager manager;
+    manager.setPostProcessingPlugins({{[](RequestResult result) -> RequestResult {
+        return result ? result : RequestResult(result.error().description());
+    }}});
+    AwaitedResult awaited;
+    manager.send(*manager.request(server.url("/x")), awaited.completion());
+    manager.setPostProcessingPlugins({});
+    EXPECT_EQ(awaited.described(), "bytes: Status code 404: Resource not found");
+}
+
+TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationField) {
+    LoopbackServer other([](const RecordedRequest&) { return answering(200, "other"); }, "127.0.0.2");
+    LoopbackServer first([&other](const RecordedRequest& request) {
+        if (request.target == "/landed") {
+            return answering(200, "same");
+        }
+        Reply reply = answering(302);
+        reply.headers = {
+            {"Location", request.target == "/same" ? std::string("/landed") : other.url("/landed")}};
+        return reply;
+    });
+    JamfRequestManager manager(address(first.url("")), "Y3JlZA==");
+
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request("elsewhere"))), "bytes: other");
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests()[0].header("Authorization"), std::nullopt);
+    EXPECT_EQ(other.requests()[0].header("Accept"), "application/json");
+
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request("same"))), "bytes: same");
+    EXPECT_EQ(first.requests().back().target, "/landed");
+    EXPECT_EQ(first.requests().back().header("Authorization"), "Basic Y3JlZA==");
+}
+
+TEST(Transport, followsAtMostTenRedirectsOverHttpOnly) {
+    LoopbackServer server([](const RecordedRequest& request) {
+        Reply reply = answering(302);
+        if (request.target == "/file") {
+            reply.headers = {{"Location", "file:///etc/passwd"}};
+        } else {
+            const int hop = std::stoi(request.target.substr(5));
+            reply.headers = {{"Location", "/hop/" + std::to_string(hop + 1)}};
+        }
+        return reply;
+    });
+    DirectRequestManager manager;
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request(server.url("/file")))),
+              "error: Status code 302: Moved temporarily");
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request(server.url("/hop/0")))),
+              "error: Status code 302: Moved temporarily");
+    EXPECT_EQ(server.requests().size(), 1u + 11u);
+}
+
+TEST(Transport, aSilentServerEndsTheTransferAfterTheIdleTimeOut) {
+    LoopbackServer server([](const RecordedRequest& request) {
+        Reply reply = answering(200, "late");
+        (request.target == "/before" ? reply.stallBeforeAnswer : reply.stallBeforeBody) = 30s;
+        return reply;
+    });
+    DirectRequestManager manager;
+    manager.setSession(std::make_shared<RecordingSession>(CurlSession::shared(), 1s));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(describe(sendAndWait(manager, *manager.request(server.url("/before")))),
+              "error: Response not HTTP Response");
+    const RequestResult cutShort = sendAndWait(manager, *manager.request(server.url("/body")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    ASSERT_FALSE(cutShort);
+    // Headers arrived, then silence: the transport's own error reaches the caller.
+    ASSERT_NE(cutShort.error().as<TransportError>(), nullptr) << describe(cutShort);
+    EXPECT_NE(cutShort.error().description().find("too slow"), std::string::npos) << describe(cutShort);
+}
+
+TEST(Transport, aSessionReleasedWithTransfersRunningCompletesEachOnce) {
+    LoopbackServer server([](const RecordedRequest&) {
+        Reply reply = answering(200);
+        reply.stallBeforeAnswer = 30s;
+        return reply;
+    });
+    AwaitedResult awaited;
+    {
+        auto session = std::make_shared<CurlSession>();
+        DirectRequestManager manager;
+        manager.setSession(session);
+        manager.send(*manager.request(server.url("/slow")), awaited.completion());
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    EXPECT_EQ(awaited.described(), "error: Response not HTTP Response");
+    EXPECT_EQ(awaited.calls(), 1);
+}
+
+} // namespace
+} // namespace vestril::api::test
