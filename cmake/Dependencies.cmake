@@ -6,6 +6,10 @@ add_library(Vestril::plist ALIAS PkgConfig::libplist)
 
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 
+# The helper: sessions from logind and the socket that systemd hands over.
+pkg_check_modules(libsystemd REQUIRED IMPORTED_TARGET libsystemd)
+add_library(Vestril::systemd ALIAS PkgConfig::libsystemd)
+
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
