@@ -39,8 +39,9 @@ ListeningSocket::bindTo(const std::filesystem::path& path) {
         }
         ::unlink(text.c_str());
     }
+    // Opened to everyone only once it listens, so that whoever sees the mode can connect.
     if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(text.c_str(), 0666) != 0 || ::listen(socket.get(), SOMAXCONN) != 0) {
+        ::listen(socket.get(), SOMAXCONN) != 0 || ::chmod(text.c_str(), 0666) != 0) {
         return tl::unexpected(failure(path, std::strerror(errno)));
     }
     return socket;
