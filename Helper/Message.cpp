@@ -222,14 +222,14 @@ tl::expected<std::string, std::string> encode(const Request& request) {
 tl::expected<std::string, std::string> encode(const Reply& reply) {
     WireValue::Dictionary entries{{"id", WireValue{reply.id}}};
     if (reply.output) {
-        entries.emplace_back("output", WireValue{*reply.output});
+        entries.push_back({"output", WireValue{*reply.output}});
     }
     if (reply.error) {
-        entries.emplace_back(
-            "error", WireValue{WireValue::Dictionary{
-                         {"domain", WireValue{reply.error->domain}},
-                         {"code", WireValue{static_cast<std::uint64_t>(std::max(reply.error->code, 0))}},
-                         {"description", WireValue{reply.error->description}}}});
+        entries.push_back(
+            {"error", WireValue{WireValue::Dictionary{
+                          {"domain", WireValue{reply.error->domain}},
+                          {"code", WireValue{static_cast<std::uint64_t>(std::max(reply.error->code, 0))}},
+                          {"description", WireValue{reply.error->description}}}}});
     }
     return toBinaryPropertyList(WireValue{std::move(entries)});
 }

@@ -140,7 +140,7 @@ tl::expected<void, HelperError> SecretStore::save(const std::vector<Item>& items
             {"description", WireValue{item.description}},
         };
         if (item.data) {
-            entries.emplace_back("data", WireValue{WireValue::Data{*item.data}});
+            entries.push_back({"data", WireValue{WireValue::Data{*item.data}}});
         }
         elements.push_back(WireValue{std::move(entries)});
     }

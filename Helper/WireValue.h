@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,8 +17,10 @@ struct WireValue {
         std::string bytes;
         bool operator==(const Data&) const = default;
     };
+    struct Entry;
     using Array = std::vector<WireValue>;
-    using Dictionary = std::vector<std::pair<std::string, WireValue>>;
+    // Entries in their order; a key stands once.
+    using Dictionary = std::vector<Entry>;
 
     std::variant<bool, std::uint64_t, std::string, Data, Array, Dictionary> value;
 
@@ -28,11 +29,19 @@ struct WireValue {
     // The entry of a dictionary, or none when this is no dictionary or has no such key.
     const WireValue* find(std::string_view key) const;
 
-    bool operator==(const WireValue&) const = default;
+    // Written out where the type is complete: containers of itself need it so.
+    bool operator==(const WireValue& other) const;
 };
 
-// The binary property list ("bplist00") of a value, or why it cannot be written (a text or key
-// with a null character, which the format's library would cut short).
+struct WireValue::Entry {
+    std::string key;
+    WireValue value;
+};
+
+bool operator==(const WireValue::Entry& lhs, const WireValue::Entry& rhs);
+
+// The binary property list ("bplist00") of a value, or why it cannot be written: a text or key with a
+// null character (the format's library would cut it short) or a text that is not UTF-8.
 tl::expected<std::string, std::string> toBinaryPropertyList(const WireValue& value);
 
 // The value of a binary property list, or why it is none: other formats, malformed or hostile

@@ -3,6 +3,7 @@
 
 #include "Configuration/Coding/PlistInputGuard.h"
 #include "Configuration/Coding/PlistReadError.h"
+#include "ShellCommands/Unicode.h"
 
 #include <plist/plist.h>
 
@@ -36,6 +37,10 @@ struct NodeMaker {
     Node operator()(const std::string& text) const {
         if (text.find('\0') != std::string::npos) {
             throw WriteFailure{"a text contains a null character"};
+        }
+        // The format holds Unicode text: other bytes would come back as something else.
+        if (!commander::unicode::isValidUtf8(text)) {
+            throw WriteFailure{"a text is not UTF-8"};
         }
         return Node(plist_new_string(text.c_str()));
     }
@@ -74,6 +79,9 @@ std::string textOf(const char* text, std::uint64_t length) {
     if (result.find('\0') != std::string::npos) {
         // Nothing that runs a program or names an item can carry it, and it would be cut short there.
         throw ReadFailure{"a text contains a null character"};
+    }
+    if (!commander::unicode::isValidUtf8(result)) {
+        throw ReadFailure{"a text is not UTF-8"};
     }
     return result;
 }
@@ -124,11 +132,11 @@ WireValue fromNode(plist_t node) {
             }
             WireValue converted = fromNode(element);
             for (const auto& entry : entries) {
-                if (entry.first == key.get()) {
-                    throw ReadFailure{"the key \"" + entry.first + "\" stands twice in one dictionary"};
+                if (entry.key == key.get()) {
+                    throw ReadFailure{"the key \"" + entry.key + "\" stands twice in one dictionary"};
                 }
             }
-            entries.emplace_back(key.get(), std::move(converted));
+            entries.push_back({key.get(), std::move(converted)});
         }
         return WireValue{std::move(entries)};
     }
@@ -138,6 +146,14 @@ WireValue fromNode(plist_t node) {
 }
 
 } // namespace
+
+bool WireValue::operator==(const WireValue& other) const {
+    return value == other.value;
+}
+
+bool operator==(const WireValue::Entry& lhs, const WireValue::Entry& rhs) {
+    return lhs.key == rhs.key && lhs.value == rhs.value;
+}
 
 const WireValue* WireValue::find(std::string_view key) const {
     const auto* entries = as<Dictionary>();

@@ -136,7 +136,7 @@ TEST_F(SecretStoreTest, AValueThatIsNoTextCannotBeExtracted) {
                                       {"account", WireValue{std::string("Vestril Helper")}},
                                       {"description", WireValue{std::string("d")}}};
         if (data) {
-            entries.emplace_back("data", WireValue{WireValue::Data{*data}});
+            entries.push_back({"data", WireValue{WireValue::Data{*data}}});
         }
         return WireValue{std::move(entries)};
     };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace vestril::helper {
 namespace {
@@ -115,6 +117,11 @@ TEST(WireValue, RefusesWhatItCannotCarry) {
               "a text contains a null character");
     EXPECT_EQ(toBinaryPropertyList(dictionary({{std::string("k\0", 2), WireValue{true}}})).error(),
               "a key contains a null character");
+    EXPECT_EQ(toBinaryPropertyList(WireValue{std::string("caf\xe9")}).error(), "a text is not UTF-8");
+    // An ASCII string object holding a byte above 127: read back, it would not be the text that was sent.
+    std::string latin = binary(WireValue{std::string("cafe")});
+    latin[latin.find("cafe") + 3] = '\xe9';
+    EXPECT_EQ(fromBinaryPropertyList(latin).error(), "a text is not UTF-8");
     const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>";
     EXPECT_EQ(fromBinaryPropertyList(xml).error(), "it is not a binary property list");
     EXPECT_FALSE(fromBinaryPropertyList("bplist00"));
@@ -243,6 +250,18 @@ TEST(Message, ErrorsCrossAsDomainCodeAndDescription) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.actual, row.expected);
+    }
+}
+
+// Inputs the fuzz target once failed on: a request that decodes encodes and decodes to itself.
+TEST(Message, FuzzRegressionsRoundTrip) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(HELPER_TEST_DATA "/message-fuzz-regressions")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (const auto request = decodeRequest(bytes)) {
+            EXPECT_EQ(decodeRequest(encode(*request).value()), request) << entry.path();
+        }
     }
 }
 
