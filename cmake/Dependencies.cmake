@@ -13,6 +13,10 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(pugixml REQUIRED)
 
+# The helper: sessions from logind and the socket that systemd hands over.
+pkg_check_modules(libsystemd REQUIRED IMPORTED_TARGET libsystemd)
+add_library(Vestril::systemd ALIAS PkgConfig::libsystemd)
+
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -1,0 +1,11 @@
+#include "Application/CommandLine/ProcessProtection.h"
+
+#include <sys/prctl.h>
+
+namespace vestril::commandline {
+
+bool preventAttaching() {
+    return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+}
+
+} // namespace vestril::commandline

@@ -1,0 +1,41 @@
+#include "Helper/HelperOptions.h"
+
+namespace vestril::helper {
+
+std::string HelperOptions::usage(const std::string& programName) {
+    return "Usage: " + programName +
+           " [--socket PATH] [--admitted-client PROGRAM] [--secret-store FOLDER]\n"
+           "  --socket PATH              listen at PATH instead of the socket that systemd passes\n"
+           "  --admitted-client PROGRAM  serve the processes of PROGRAM instead of the installed "
+           "application\n"
+           "  --secret-store FOLDER      keep the secrets in FOLDER\n";
+}
+
+tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+                                                            HelperOptions defaults) {
+    HelperOptions options = std::move(defaults);
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& option = arguments[index];
+        if (option == "--help" || option == "-h") {
+            options.showHelp = true;
+            continue;
+        }
+        if (option != "--socket" && option != "--admitted-client" && option != "--secret-store") {
+            return tl::unexpected("Unknown option: " + option);
+        }
+        if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
+            return tl::unexpected("The option " + option + " needs a value");
+        }
+        const std::filesystem::path value = arguments[++index];
+        if (option == "--socket") {
+            options.socketPath = value;
+        } else if (option == "--admitted-client") {
+            options.admittedClient = value;
+        } else {
+            options.secretStoreFolder = value;
+        }
+    }
+    return options;
+}
+
+} // namespace vestril::helper

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <tl/expected.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vestril::helper {
+
+// The helper program's command line. Without options it serves the socket that systemd hands it
+// (or listens at the default path) and admits the installed application only.
+struct HelperOptions {
+    // Listen here instead (development and tests).
+    std::optional<std::filesystem::path> socketPath;
+    // Serve this program's processes instead of the installed application's.
+    std::filesystem::path admittedClient;
+    // Keep the secrets in this folder instead.
+    std::filesystem::path secretStoreFolder;
+    bool showHelp = false;
+
+    // The usage text, for --help and for a command line that is refused.
+    static std::string usage(const std::string& programName);
+};
+
+// The options of the arguments (without the program's name), over the given defaults; or what is wrong.
+tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+                                                            HelperOptions defaults);
+
+} // namespace vestril::helper

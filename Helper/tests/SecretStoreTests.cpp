@@ -1,0 +1,157 @@
+// The secret store: one root-only property list, written whole, never logged.
+#include "Helper/SecretStore.h"
+#include "Helper/WireValue.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace vestril::helper {
+namespace {
+
+using test::CaptureLog;
+using test::TemporaryFolder;
+
+const std::string notFound = "The specified item could not be found in the keychain.";
+
+std::string keychainText(const HelperError& error) {
+    const auto* keychain = error.as<HelperError::KeychainError>();
+    return keychain ? keychain->description : "not a keychain error: " + error.debugDescription();
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+class SecretStoreTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::shared_ptr<CaptureLog> log = std::make_shared<CaptureLog>();
+    SecretStore store{{folder.path() / "vestril-helper", "secrets.plist"}, log};
+
+    // The items of the file as written.
+    WireValue::Array fileItems() const {
+        std::ifstream file(store.filePath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto root = fromBinaryPropertyList(bytes);
+        const auto* items = root ? root->as<WireValue::Array>() : nullptr;
+        return items ? *items : WireValue::Array{};
+    }
+
+    void writeFile(const std::string& bytes) const {
+        std::filesystem::create_directories(store.filePath().parent_path());
+        std::ofstream(store.filePath(), std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(SecretStoreTest, SavesAndReadsBackAValue) {
+    ASSERT_TRUE(store.saveOrUpdate("pässwörd ✓", "jamfBasicAuth", "Vestril MDM credential"));
+    EXPECT_EQ(store.readItem("jamfBasicAuth").value(), "pässwörd ✓");
+    EXPECT_EQ(keychainText(store.readItem("airwatchApiKey").error()), notFound);
+    const WireValue::Array items = fileItems();
+    ASSERT_EQ(items.size(), 1u);
+    const WireValue expected{WireValue::Dictionary{
+        {"service", WireValue{std::string("jamfBasicAuth")}},
+        {"label", WireValue{std::string("jamfBasicAuth")}},
+        {"account", WireValue{std::string("Vestril Helper")}},
+        {"description", WireValue{std::string("Vestril MDM credential")}},
+        {"data", WireValue{WireValue::Data{"pässwörd ✓"}}},
+    }};
+    EXPECT_EQ(items[0], expected);
+    EXPECT_TRUE(log->lines().empty()) << "a secret store that works says nothing";
+}
+
+TEST_F(SecretStoreTest, AnUpdateReplacesValueAndDescriptionAndKeepsOtherItems) {
+    ASSERT_TRUE(store.saveOrUpdate("one", "first", "old"));
+    ASSERT_TRUE(store.saveOrUpdate("two", "second", "kept"));
+    ASSERT_TRUE(store.saveOrUpdate("three", "first", "new"));
+    EXPECT_EQ(store.readItem("first").value(), "three");
+    EXPECT_EQ(store.readItem("second").value(), "two");
+    const WireValue::Array items = fileItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(*items[0].find("description"), WireValue{std::string("new")});
+}
+
+TEST_F(SecretStoreTest, DeletesAndAddsItems) {
+    ASSERT_TRUE(store.addItem("v", "title", "d"));
+    EXPECT_EQ(keychainText(store.addItem("w", "title", "d").error()),
+              "The specified item already exists in the keychain.");
+    ASSERT_TRUE(store.deleteItem("title"));
+    EXPECT_EQ(keychainText(store.readItem("title").error()), notFound);
+    EXPECT_EQ(keychainText(store.deleteItem("title").error()), notFound);
+    EXPECT_EQ(log->lines(), (std::vector<std::string>{
+                                "Error while writing item title in the keychain. keychainError(description: "
+                                "\"The specified item already exists in the keychain.\")",
+                                "Error while updating item title in the keychain. keychainError(description: "
+                                "\"The specified item could not be found in the keychain.\")",
+                            }));
+}
+
+TEST_F(SecretStoreTest, OnlyItsOwnerMayReadFolderAndFile) {
+    ASSERT_TRUE(store.saveOrUpdate("v", "t", "d"));
+    EXPECT_EQ(modeOf(store.filePath().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(store.filePath()), 0600u);
+
+    // A folder made by someone else with a looser mode is tightened at the next write.
+    ::chmod(store.filePath().parent_path().c_str(), 0755);
+    ::chmod(store.filePath().c_str(), 0644);
+    ASSERT_TRUE(store.saveOrUpdate("w", "t", "d"));
+    EXPECT_EQ(modeOf(store.filePath().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(store.filePath()), 0600u);
+}
+
+TEST_F(SecretStoreTest, AFailedWriteLeavesTheOldValue) {
+    ASSERT_TRUE(store.saveOrUpdate("old", "t", "d"));
+    // The new file is written beside the old one first; make that impossible.
+    std::filesystem::create_directory(store.filePath().string() + ".new");
+    const auto saved = store.saveOrUpdate("new", "t", "d");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(keychainText(saved.error()), "The secret store could not be written: Is a directory");
+    EXPECT_EQ(store.readItem("t").value(), "old");
+    EXPECT_EQ(log->lines(),
+              (std::vector<std::string>{"Error while writing item t in the keychain. "
+                                        "keychainError(description: \"The secret store could not be "
+                                        "written: Is a directory\")"}));
+}
+
+TEST_F(SecretStoreTest, AStoreThatCannotBeReadIsNeverOverwritten) {
+    writeFile("not a property list");
+    const auto saved = store.saveOrUpdate("v", "t", "d");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(keychainText(saved.error()),
+              "The secret store could not be read: it is not a binary property list");
+    std::ifstream file(store.filePath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+              "not a property list");
+}
+
+TEST_F(SecretStoreTest, AValueThatIsNoTextCannotBeExtracted) {
+    const auto item = [](const char* title, std::optional<std::string> data) {
+        WireValue::Dictionary entries{{"service", WireValue{std::string(title)}},
+                                      {"label", WireValue{std::string(title)}},
+                                      {"account", WireValue{std::string("Vestril Helper")}},
+                                      {"description", WireValue{std::string("d")}}};
+        if (data) {
+            entries.push_back({"data", WireValue{WireValue::Data{*data}}});
+        }
+        return WireValue{std::move(entries)};
+    };
+    writeFile(toBinaryPropertyList(
+                  WireValue{WireValue::Array{item("latin", std::string("caf\xe9")),
+                                             item("empty", std::nullopt), item("fine", std::string("ok"))}})
+                  .value());
+    EXPECT_EQ(keychainText(store.readItem("latin").error()), "Unable to extract the item latin");
+    EXPECT_EQ(keychainText(store.readItem("empty").error()), "Unable to extract the item empty");
+    EXPECT_EQ(store.readItem("fine").value(), "ok");
+    // Replacing the broken item mends it.
+    ASSERT_TRUE(store.saveOrUpdate("mended", "latin", "d"));
+    EXPECT_EQ(store.readItem("latin").value(), "mended");
+    EXPECT_TRUE(log->lines().empty());
+}
+
+} // namespace
+} // namespace vestril::helper

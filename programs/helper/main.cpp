@@ -1,0 +1,5 @@
+#include "Helper/HelperProgram.h"
+
+int main(int argc, char** argv) {
+    return vestril::helper::runHelperProgram(argc, argv);
+}
