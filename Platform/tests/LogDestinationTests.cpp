@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
+using test::contentsOf;
 
 void writeFile(const fs::path& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
@@ -46,12 +40,7 @@ TEST(ConsoleDestinationTest, WritesEveryLineItAcceptsInOrder) {
         }
         facility.flush();
     }
-    std::rewind(stream);
-    std::string written;
-    char buffer[4096];
-    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream)) {
-        written.append(buffer, count);
-    }
+    const std::string written = contentsOf(stream);
     std::fclose(stream);
     std::string expected = "01:00 DEBUG first\n01:00 ERROR second with context\n";
     for (int line = 0; line < 200; ++line) {
@@ -181,9 +170,7 @@ TEST_F(FileDestinationTest, NotesAMissingBaseFolderOnceAndLosesOnlyItsOwnLines) 
     const std::string notes = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(notes.rfind("Log file skipped: " + location.baseFolder.string() + ": ", 0), 0u) << notes;
     EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 1);
-    std::rewind(stream);
-    char buffer[64] = {};
-    EXPECT_EQ(std::string(buffer, std::fread(buffer, 1, sizeof buffer, stream)), "one\ntwo\n");
+    EXPECT_EQ(contentsOf(stream), "one\ntwo\n");
     std::fclose(stream);
 }
 

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -28,6 +30,24 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+std::string contentsOf(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string contents;
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream)) {
+        contents.append(buffer, count);
+    }
+    return contents;
 }
 
 TemporaryFolder::TemporaryFolder() {

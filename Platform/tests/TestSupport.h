@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace vestril::platform::test {
 
@@ -14,6 +16,10 @@ QCoreApplication& coreApplication();
 // time is up.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Everything in the file, or everything written to the stream so far (read from its start).
+std::string contentsOf(const std::filesystem::path& file);
+std::string contentsOf(std::FILE* stream);
 
 // A folder of its own for one test, removed with it.
 class TemporaryFolder {
