@@ -1,8 +1,8 @@
 #include "Notifier/PostService.h"
 
-#include "Notifier/LogindSessionLocator.h"
 #include "Notifier/NotificationSignal.h"
 #include "Notifier/SessionUserPoster.h"
+#include "Platform/Session/LogindSessionLocator.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
@@ -19,7 +19,7 @@ QDBusConnection PostService::center() {
 
 std::optional<PostError> PostService::post(const Notification& notification) {
     if (SessionUserPoster::isNeeded(geteuid(), QProcessEnvironment::systemEnvironment())) {
-        return SessionUserPoster(std::make_shared<LogindSessionLocator>()).post(notification);
+        return SessionUserPoster(std::make_shared<platform::LogindSessionLocator>()).post(notification);
     }
     return post(notification, center());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Notifier/ActiveSessionLocator.h"
 #include "Notifier/Notification.h"
 #include "Notifier/PostService.h"
+#include "Platform/Session/ActiveSessionLocator.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace vestril::notifier {
+
+using platform::ActiveSessionLocator;
 
 // Posts for root on the session bus of the user at the screen. Device-management scripts run as root, and a
 // session bus admits only its owner, so a child process takes that user's identity before it connects.

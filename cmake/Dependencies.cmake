@@ -21,6 +21,12 @@ if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
+find_package(Threads REQUIRED)
+
 # The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
-find_package(Qt6 REQUIRED COMPONENTS Core DBus)
+# The application: widgets, and QtMultimedia (GStreamer backend) for sounds.
+find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia)
 find_package(CLI11 REQUIRED)
+
+# The platform layer's logging facility.
+find_package(spdlog REQUIRED)

@@ -1,5 +1,5 @@
-#include "Notifier/LogindSessionLocator.h"
-#include "Notifier/tests/TestSupport.h"
+#include "Platform/Session/LogindSessionLocator.h"
+#include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, LoginSessionEntry
     return argument;
 }
 
-namespace vestril::notifier {
+namespace vestril::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -97,8 +97,7 @@ std::optional<uid_t> locate() {
 }
 
 TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
-    test::application();
-    test::noteDBusUse();
+    test::coreApplication();
     qDBusRegisterMetaType<LoginSessionEntry>();
     qDBusRegisterMetaType<QList<LoginSessionEntry>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -143,4 +142,4 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
 }
 
 } // namespace
-} // namespace vestril::notifier
+} // namespace vestril::platform

@@ -3,9 +3,9 @@
 #include <optional>
 #include <sys/types.h>
 
-namespace vestril::notifier {
+namespace vestril::platform {
 
-// Finds who sits at the screen, so that root can post to that user's session bus.
+// Finds who sits at the screen: root posts to that user's session bus and logs under that user's name.
 class ActiveSessionLocator {
 public:
     virtual ~ActiveSessionLocator() = default;
@@ -14,4 +14,4 @@ public:
     virtual std::optional<uid_t> activeGraphicalSessionUser() const = 0;
 };
 
-} // namespace vestril::notifier
+} // namespace vestril::platform

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Notifier/ActiveSessionLocator.h"
+#include "Platform/Session/ActiveSessionLocator.h"
 
 #include <QDBusConnection>
 
-namespace vestril::notifier {
+namespace vestril::platform {
 
 // Asks logind for the active graphical session of a user (not a login screen), preferring seat0.
 class LogindSessionLocator : public ActiveSessionLocator {
@@ -18,4 +18,4 @@ private:
     QDBusConnection::BusType m_bus;
 };
 
-} // namespace vestril::notifier
+} // namespace vestril::platform

@@ -1,4 +1,4 @@
-#include "Notifier/LogindSessionLocator.h"
+#include "Platform/Session/LogindSessionLocator.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <vector>
 
-namespace vestril::notifier {
+namespace vestril::platform {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<uid_t> LogindSessionLocator::activeGraphicalSessionUser() const {
     return user;
 }
 
-} // namespace vestril::notifier
+} // namespace vestril::platform

@@ -1,0 +1,13 @@
+#include "Application/tests/TestApplication.h"
+
+namespace vestril::app::test {
+
+QGuiApplication& guiApplication() {
+    static int argc = 1;
+    static char name[] = "VestrilTests";
+    static char* argv[] = {name, nullptr};
+    static auto* instance = new QGuiApplication(argc, argv);
+    return *instance;
+}
+
+} // namespace vestril::app::test

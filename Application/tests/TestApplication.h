@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QGuiApplication>
+
+namespace vestril::app::test {
+
+// The one application object of the test process (offscreen); never destroyed.
+QGuiApplication& guiApplication();
+
+} // namespace vestril::app::test

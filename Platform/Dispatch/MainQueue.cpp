@@ -1,0 +1,65 @@
+#include "Platform/Dispatch/MainQueue.h"
+
+#include "Platform/Dispatch/WorkFailure.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace vestril::platform {
+
+namespace {
+
+QCoreApplication& application() {
+    QCoreApplication* instance = QCoreApplication::instance();
+    if (instance == nullptr) {
+        throw std::logic_error("the main queue needs a QCoreApplication");
+    }
+    return *instance;
+}
+
+// Exceptions must not cross Qt's event loop.
+void runReporting(const DispatchQueue::Work& work) {
+    try {
+        work();
+    } catch (...) {
+        reportUncaughtWorkFailure("main", std::current_exception());
+    }
+}
+
+} // namespace
+
+MainQueue& MainQueue::shared() {
+    static MainQueue queue;
+    return queue;
+}
+
+bool MainQueue::isMainThread() {
+    return QThread::currentThread() == application().thread();
+}
+
+void MainQueue::async(Work work) {
+    QMetaObject::invokeMethod(
+        &application(), [work = std::move(work)] { runReporting(work); }, Qt::QueuedConnection);
+}
+
+void MainQueue::asyncAfter(std::chrono::milliseconds delay, Work work) {
+    // The timer is started on the main thread, which has the event loop; the delay counts from now.
+    const auto due = std::chrono::steady_clock::now() + delay;
+    async([due, work = std::move(work)] {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), Qt::PreciseTimer, &application(),
+                           [work] { runReporting(work); });
+    });
+}
+
+void MainQueue::runAndWait(const std::function<void()>& work) {
+    detail::postAndWait([this](Work job) { async(std::move(job)); }, work);
+}
+
+} // namespace vestril::platform

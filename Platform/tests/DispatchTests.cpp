@@ -1,0 +1,239 @@
+#include "Platform/Dispatch/DispatchGroup.h"
+#include "Platform/Dispatch/GlobalQueue.h"
+#include "Platform/Dispatch/MainQueue.h"
+#include "Platform/Dispatch/SerialQueue.h"
+#include "Platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vestril::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SerialQueueTest, RunsOnePieceAtATimeInTheOrderEachThreadQueuedIt) {
+    SerialQueue queue("test.order", QualityOfService::userInteractive);
+    constexpr int submitters = 4;
+    constexpr int piecesEach = 500;
+    std::vector<std::vector<int>> seen(submitters);
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<std::thread> threads;
+    for (int submitter = 0; submitter < submitters; ++submitter) {
+        threads.emplace_back([&, submitter] {
+            for (int piece = 0; piece < piecesEach; ++piece) {
+                queue.async([&, submitter, piece] {
+                    if (running.fetch_add(1) != 0) {
+                        overlapped = true;
+                    }
+                    seen[submitter].push_back(piece);
+                    running.fetch_sub(1);
+                });
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    // A sync piece runs after everything queued before it.
+    const auto total = queue.sync([&] {
+        std::size_t count = 0;
+        for (const auto& pieces : seen) {
+            count += pieces.size();
+        }
+        return count;
+    });
+    EXPECT_EQ(total, std::size_t{submitters * piecesEach});
+    EXPECT_FALSE(overlapped);
+    for (const auto& pieces : seen) {
+        ASSERT_EQ(pieces.size(), std::size_t{piecesEach});
+        for (int piece = 0; piece < piecesEach; ++piece) {
+            EXPECT_EQ(pieces[piece], piece);
+        }
+    }
+}
+
+TEST(SerialQueueTest, SyncGivesTheResultOrTheFailureAndRefusesToWaitForItself) {
+    SerialQueue queue("test.sync");
+    EXPECT_EQ(queue.sync([] { return std::string("done"); }), "done");
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("broken"); }), std::runtime_error);
+
+    // From its own work a sync would wait for itself: it throws, and the queue goes on.
+    const bool refused = queue.sync([&queue] {
+        EXPECT_TRUE(queue.isCurrent());
+        try {
+            queue.sync([] {});
+        } catch (const std::logic_error&) {
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(queue.isCurrent());
+    EXPECT_EQ(queue.sync([] { return 7; }), 7);
+}
+
+TEST(SerialQueueTest, ReleasingTheQueueRunsWhatIsStillQueued) {
+    std::atomic<int> ran{0};
+    {
+        SerialQueue queue("test.release");
+        queue.async([] { std::this_thread::sleep_for(50ms); });
+        for (int piece = 0; piece < 10; ++piece) {
+            queue.async([&ran] { ++ran; });
+        }
+    }
+    EXPECT_EQ(ran, 10);
+}
+
+TEST(GlobalQueueTest, WorkThatWaitsForOtherWorkStillFinishes) {
+    // Each piece waits until all have started: a pool that did not grow past its first threads
+    // would never finish.
+    constexpr int pieces = 48;
+    std::latch allStarted(pieces);
+    DispatchGroup group;
+    const QualityOfService qualities[] = {QualityOfService::userInteractive, QualityOfService::userInitiated,
+                                          QualityOfService::background};
+    for (int piece = 0; piece < pieces; ++piece) {
+        group.async(GlobalQueue::shared(qualities[piece % 3]),
+                    [&allStarted] { allStarted.arrive_and_wait(); });
+    }
+    EXPECT_TRUE(group.wait(20s));
+}
+
+TEST(DispatchGroupTest, NotifiesOnceAfterTheLastLeave) {
+    DispatchGroup group;
+    SerialQueue queue("test.group");
+    std::atomic<int> notified{0};
+
+    // Nothing pending: the notification is queued at once.
+    group.notify(queue, [&notified] { ++notified; });
+    queue.sync([] {});
+    EXPECT_EQ(notified, 1);
+
+    group.enter();
+    group.enter();
+    group.notify(queue, [&notified] { ++notified; });
+    EXPECT_FALSE(group.wait(20ms));
+    group.leave();
+    queue.sync([] {});
+    EXPECT_EQ(notified, 1) << "one enter is still pending";
+    group.leave();
+    EXPECT_TRUE(group.wait(1s));
+    queue.sync([] {});
+    EXPECT_EQ(notified, 2);
+
+    // A later round does not run an earlier notification again.
+    group.enter();
+    group.leave();
+    queue.sync([] {});
+    EXPECT_EQ(notified, 2);
+
+    EXPECT_THROW(group.leave(), std::logic_error);
+}
+
+TEST(DispatchGroupTest, AsyncWorkLeavesWhenItHasRun) {
+    DispatchGroup group;
+    std::atomic<int> ran{0};
+    for (int piece = 0; piece < 20; ++piece) {
+        group.async(GlobalQueue::shared(QualityOfService::background), [&ran] {
+            std::this_thread::sleep_for(1ms);
+            ++ran;
+        });
+    }
+    group.async(GlobalQueue::shared(QualityOfService::userInitiated),
+                [] { throw std::runtime_error("a failing piece still leaves"); });
+    EXPECT_TRUE(group.wait(10s));
+    EXPECT_EQ(ran, 20);
+}
+
+class MainQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::coreApplication(); }
+};
+
+TEST_F(MainQueueTest, SyncRunsOnTheMainThreadFromAWorkerAndInLineOnTheMainThread) {
+    QThread* const mainThread = QThread::currentThread();
+    ASSERT_TRUE(MainQueue::isMainThread());
+
+    // On the main thread: at once, without the event loop turning.
+    EXPECT_EQ(MainQueue::shared().sync([] { return QThread::currentThread(); }), mainThread);
+
+    std::atomic<QThread*> ranOn{nullptr};
+    std::atomic<bool> workerDone{false};
+    std::atomic<bool> wasMainThread{true};
+    std::thread worker([&] {
+        wasMainThread = MainQueue::isMainThread();
+        ranOn = MainQueue::shared().sync([] { return QThread::currentThread(); });
+        try {
+            MainQueue::shared().sync([] { throw std::runtime_error("broken"); });
+        } catch (const std::runtime_error&) {
+            workerDone = true;
+        }
+    });
+    EXPECT_TRUE(test::waitUntil([&] { return workerDone.load(); }));
+    worker.join();
+    EXPECT_FALSE(wasMainThread);
+    EXPECT_EQ(ranOn.load(), mainThread);
+}
+
+TEST_F(MainQueueTest, AsyncRunsOnTheMainThreadInOrder) {
+    std::vector<int> order;
+    std::atomic<bool> allOnMain{true};
+    std::thread worker([&] {
+        for (int piece = 0; piece < 50; ++piece) {
+            MainQueue::shared().async([&, piece] {
+                allOnMain = allOnMain && MainQueue::isMainThread();
+                order.push_back(piece);
+            });
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty()) << "nothing runs before the loop turns";
+    EXPECT_TRUE(test::waitUntil([&] { return order.size() == 50; }));
+    EXPECT_TRUE(allOnMain);
+    for (int piece = 0; piece < 50; ++piece) {
+        EXPECT_EQ(order[piece], piece);
+    }
+}
+
+TEST_F(MainQueueTest, AsyncAfterRunsOnceItsDelayHasPassed) {
+    struct Case {
+        std::chrono::milliseconds delay;
+        int name;
+    };
+    const std::vector<Case> cases{{120ms, 1}, {30ms, 2}, {70ms, 3}, {0ms, 4}};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<int, std::chrono::microseconds>> fired;
+    std::thread worker([&] {
+        for (const Case& scheduled : cases) {
+            MainQueue::shared().asyncAfter(scheduled.delay, [&fired, start, name = scheduled.name] {
+                fired.emplace_back(name, std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - start));
+            });
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(test::waitUntil([&] { return fired.size() == cases.size(); }));
+    ASSERT_EQ(fired.size(), cases.size());
+    const std::vector<int> expectedOrder{4, 2, 3, 1};
+    for (std::size_t index = 0; index < fired.size(); ++index) {
+        EXPECT_EQ(fired[index].first, expectedOrder[index]);
+        const auto delay = std::find_if(cases.begin(), cases.end(), [&](const Case& scheduled) {
+                               return scheduled.name == fired[index].first;
+                           })->delay;
+        // The timer counts in whole milliseconds.
+        EXPECT_GE(fired[index].second + 1ms, delay) << "piece " << fired[index].first;
+    }
+}
+
+} // namespace
+} // namespace vestril::platform
