@@ -11,6 +11,7 @@
 #include "Configuration/Variables/Populatable.h"
 
 #include <concepts>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -265,5 +266,18 @@ private:
     T m_value;
     T m_initialDefaultValue;
 };
+
+// Compiled once in KeyWrapper.cpp.
+extern template class KeyWrapper<bool>;
+extern template class KeyWrapper<double>;
+extern template class KeyWrapper<std::int64_t>;
+extern template class KeyWrapper<std::string>;
+extern template class KeyWrapper<Url>;
+extern template class KeyWrapper<std::optional<bool>>;
+extern template class KeyWrapper<std::optional<double>>;
+extern template class KeyWrapper<std::optional<std::int64_t>>;
+extern template class KeyWrapper<std::optional<std::string>>;
+extern template class KeyWrapper<std::optional<Url>>;
+extern template class KeyWrapper<std::vector<std::string>>;
 
 } // namespace vestril::config
