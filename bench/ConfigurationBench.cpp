@@ -9,8 +9,8 @@
 #include "Foundation/PlistValue.h"
 #include "Foundation/PlistWriter.h"
 
+#include <malloc.h>
 #include <plist/plist.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,50 @@ PlistValue grown(const PlistValue& example, int factor) {
     return PlistValue(std::move(root));
 }
 
+// A field of /proc/self/status, in KiB.
+long statusKilobytes(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long value = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, std::strlen(field)) == 0) {
+            value = std::strtol(line + std::strlen(field), nullptr, 10);
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return value;
+}
+
+// The peak memory one run adds, in a child process: the heap's free memory given back first (so
+// that the run cannot hide in it), the peak reset, then the peak past the memory held before.
+long addedPeakKilobytes(const std::function<void()>& work) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        malloc_trim(0);
+        if (std::FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", reset);
+            std::fclose(reset);
+        }
+        const long before = statusKilobytes("VmRSS:");
+        work();
+        const long added = statusKilobytes("VmHWM:") - before;
+        (void)!write(channel[1], &added, sizeof added);
+        _exit(0);
+    }
+    long added = -1;
+    (void)!read(channel[0], &added, sizeof added);
+    close(channel[0]);
+    close(channel[1]);
+    waitpid(child, nullptr, 0);
+    return added;
+}
+
 struct Measure {
     double seconds = 0;
     long peakKilobytes = 0;
@@ -122,19 +167,7 @@ Measure measure(const std::function<void()>& run, int runs) {
         result.seconds = std::min(
             result.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const auto peakOfChild = [](const std::function<void()>& work) {
-        const pid_t child = fork();
-        if (child == 0) {
-            work();
-            _exit(0);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        return usage.ru_maxrss;
-    };
-    const long idle = peakOfChild([] {});
-    result.peakKilobytes = std::max(0L, peakOfChild(run) - idle);
+    result.peakKilobytes = addedPeakKilobytes(run);
     return result;
 }
 
