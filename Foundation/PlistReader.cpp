@@ -1,5 +1,7 @@
 #include "Foundation/PlistReader.h"
 
+#include "Foundation/BoundedFile.h"
+
 #include "Foundation/LibplistSupport.h"
 #include "Foundation/PlistInputGuard.h"
 #include "Foundation/PlistReadError.h"
@@ -150,15 +152,23 @@ PlistValue PlistReader::read(std::string_view bytes) {
 }
 
 PlistValue PlistReader::readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    auto file = BoundedFile::open(path);
     if (!file) {
         throw PlistReadError("cannot open " + path.string());
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    const auto bytes = file->readAll(maximumFileSize);
+    if (!bytes) {
+        switch (bytes.error().kind) {
+        case FileReadError::Kind::notRegularFile:
+            throw PlistReadError(path.string() + " is not a regular file");
+        case FileReadError::Kind::tooLarge:
+            throw PlistReadError(path.string() + " is larger than 64 MiB");
+        case FileReadError::Kind::unreadable:
+            break;
+        }
         throw PlistReadError("cannot read " + path.string());
     }
-    return read(bytes);
+    return read(*bytes);
 }
 
 } // namespace vestril

@@ -2,6 +2,7 @@
 
 #include "Foundation/PlistValue.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -12,7 +13,11 @@ namespace vestril {
 class PlistReader {
 public:
     static PlistValue read(std::string_view bytes);
+    // A regular file of at most maximumFileSize bytes (BoundedFile); anything else is a
+    // PlistReadError naming the path.
     static PlistValue readFile(const std::filesystem::path& path);
+
+    static constexpr std::size_t maximumFileSize = 64 * 1024 * 1024;
 };
 
 } // namespace vestril

@@ -35,21 +35,22 @@ public:
     }
 };
 
-void readThroughPlugins(const TestTextItem& text) {
-    (void)text.text->wrappedValue();
-    (void)text.label->wrappedValue();
-    (void)text.url->wrappedValue();
-    (void)text.condition->wrappedValue();
+void readThroughPlugins(const TestTextItem& text, const PluginList& fillers) {
+    (void)text.text->wrappedValue(fillers);
+    (void)text.label->wrappedValue(fillers);
+    (void)text.url->wrappedValue(fillers);
+    (void)text.condition->wrappedValue(fillers);
 }
 
 void exercise(const TestContainerItem& container) {
-    for (const auto& component : container.components->wrappedValue()) {
-        readThroughPlugins(component);
+    const PluginList fillers{std::make_shared<FillingPlugin>()};
+    for (const auto& component : container.components->wrappedValue(fillers)) {
+        readThroughPlugins(component, fillers);
         (void)component.itemCodingPath();
         (void)component.expressionVariables();
     }
     (void)container.allPlaceholderNames();
-    (void)container.tags->wrappedValue();
+    (void)container.tags->wrappedValue(fillers);
 
     const PlistValue written = TestContainerItem::encode(container, Encoder());
     DecodingSession session;
@@ -60,7 +61,7 @@ template <class Decode> void decodeExpectingOneFailure(Decode decode) {
     DecodingSession session;
     try {
         decode();
-        session.publish();
+        session.finish();
     } catch (const ConfigurationError& error) {
         if (error.description().empty()) {
             std::abort();
@@ -72,12 +73,6 @@ template <class Decode> void decodeExpectingOneFailure(Decode decode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = [] {
-        KeyWrapperBase::registerPlugin(std::make_shared<FillingPlugin>());
-        return true;
-    }();
-    (void)registered;
-
     PlistValue value;
     try {
         value = PlistReader::read(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -5,52 +5,65 @@
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/StandardCoding.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
-#include <array>
-#include <climits>
-#include <memory>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace vestril::config {
 
 namespace {
 
-// The parameterised forms, in the order they are tried.
-enum class ParameterForm { update, appLaunch, custom, interval };
-
-// Compiled once, on first use, and only read afterwards; a pattern that failed to compile
-// matches nothing.
-const std::optional<RegularExpression>& formPattern(ParameterForm form) {
-    static const std::array<std::optional<RegularExpression>, 4> patterns{
-        RegularExpression::compile(R"((?<=Update\().+(?=\)))"),
-        RegularExpression::compile(R"((?<=AppLaunch\().+(?=\)))"),
-        RegularExpression::compile(R"((?<=Custom\().+(?=\)))"),
-        RegularExpression::compile(R"((?<=Every\().+(?=\)))")};
-    return patterns[static_cast<std::size_t>(form)];
+// The length of the line terminator at `position` (LF, VT, FF, CR, NEL, LS, PS), or 0.
+std::size_t lineTerminatorLength(std::string_view text, std::size_t position) {
+    const auto byte = static_cast<unsigned char>(text[position]);
+    if (byte >= 0x0a && byte <= 0x0d) {
+        return 1;
+    }
+    if (byte == 0xc2 && position + 1 < text.size() &&
+        static_cast<unsigned char>(text[position + 1]) == 0x85) {
+        return 2;
+    }
+    if (byte == 0xe2 && position + 2 < text.size() &&
+        static_cast<unsigned char>(text[position + 1]) == 0x80) {
+        const auto last = static_cast<unsigned char>(text[position + 2]);
+        if (last == 0xa8 || last == 0xa9) {
+            return 3;
+        }
+    }
+    return 0;
 }
 
-// The first match of the form's pattern anywhere in the text.
-std::optional<std::string> firstMatch(ParameterForm form, std::string_view text) {
-    const auto& pattern = formPattern(form);
-    if (!pattern || text.size() > static_cast<std::size_t>(INT32_MAX)) {
-        return std::nullopt;
+// The parameter of the first "Keyword(" in the text that a ")" follows on the same line: what
+// follows that "Keyword(", up to the last ")" of its line, never empty. Lines end at the line
+// terminators, as "." stops at them in a regular expression; every other character, whatever its
+// length in bytes, may stand in the parameter. One pass over the text.
+std::optional<std::string> parameterOf(std::string_view keyword, std::string_view text) {
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        std::size_t lineEnd = lineStart;
+        std::size_t terminator = 0;
+        while (lineEnd < text.size() && (terminator = lineTerminatorLength(text, lineEnd)) == 0) {
+            ++lineEnd;
+        }
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        const std::size_t lastClose = line.rfind(')');
+        if (lastClose != std::string_view::npos) {
+            // The first opening whose parameter reaches a ")" of this line; a keyword that
+            // starts on an earlier line cannot end its opening on this one.
+            for (std::size_t at = line.find(keyword); at != std::string_view::npos;
+                 at = line.find(keyword, at + 1)) {
+                const std::size_t parameterStart = at + keyword.size();
+                if (lastClose > parameterStart) {
+                    return std::string(line.substr(parameterStart, lastClose - parameterStart));
+                }
+            }
+        }
+        if (lineEnd == text.size()) {
+            break;
+        }
+        lineStart = lineEnd + terminator;
     }
-    const icu::UnicodeString subject =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->compiled().matcher(subject, status));
-    if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    const icu::UnicodeString matched = matcher->group(status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    std::string result;
-    matched.toUTF8String(result);
-    return result;
+    return std::nullopt;
 }
 
 } // namespace
@@ -76,19 +89,19 @@ ActionTrigger ActionTrigger::fromString(std::string_view text, const std::string
 
 std::optional<ActionTrigger> ActionTrigger::parameterizedTrigger(std::string_view text,
                                                                  const std::string& codingPath) {
-    if (auto name = firstMatch(ParameterForm::update, text)) {
+    if (auto name = parameterOf("Update(", text)) {
         return ActionTrigger(VariableUpdate{std::move(*name)});
     }
-    if (auto pattern = firstMatch(ParameterForm::appLaunch, text)) {
+    if (auto pattern = parameterOf("AppLaunch(", text)) {
         if (auto expression = RegularExpression::compile(*pattern)) {
             return ActionTrigger(AppLaunch{std::move(*expression)});
         }
         throw ConfigurationError::invalidRegex(std::move(*pattern), codingPath);
     }
-    if (auto name = firstMatch(ParameterForm::custom, text)) {
+    if (auto name = parameterOf("Custom(", text)) {
         return ActionTrigger(Custom{std::move(*name)});
     }
-    if (auto interval = firstMatch(ParameterForm::interval, text)) {
+    if (auto interval = parameterOf("Every(", text)) {
         return ActionTrigger(EverySecond{std::move(*interval)});
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "Configuration/Decoding/DecodingContext.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vestril::config {
 
@@ -18,9 +19,10 @@ void NavigateToSlideAction::validateAfterDecoding() const {
     if (!slideIndex->wasGivenValueWhileDecoding()) {
         return;
     }
-    const int index = slideIndex->rawValue();
-    const std::size_t count = DecodingContext::active()->slidesCount;
-    if (index >= 0 && static_cast<std::size_t>(index) < count) {
+    const std::int64_t index = slideIndex->rawValue();
+    const DecodingContext* context = DecodingContext::current();
+    const std::size_t count = context ? context->slidesCount : 0;
+    if (index >= 0 && static_cast<std::uint64_t>(index) < count) {
         return;
     }
     throw ConfigurationError::custom(

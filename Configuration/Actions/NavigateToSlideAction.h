@@ -2,6 +2,7 @@
 
 #include "Configuration/Actions/ActionItemProtocol.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vestril::config {
@@ -13,18 +14,18 @@ struct NavigateToSlideAction : ActionKind<NavigateToSlideAction> {
     struct Jump {
         enum class Kind { index, offset };
         Kind kind = Kind::offset;
-        int value = 0;
+        std::int64_t value = 0;
 
-        static Jump index(int slideIndex) { return {Kind::index, slideIndex}; }
-        static Jump offset(int slideOffset) { return {Kind::offset, slideOffset}; }
+        static Jump index(std::int64_t slideIndex) { return {Kind::index, slideIndex}; }
+        static Jump offset(std::int64_t slideOffset) { return {Kind::offset, slideOffset}; }
 
         friend bool operator==(const Jump&, const Jump&) = default;
     };
 
     static std::string simpleTypeName() { return "NavigateToSlide"; }
 
-    Key<int> slideIndex{this, "Index", 0, requiredExcluding({"Offset"})};
-    Key<int> slideOffset{this, "Offset", 0, requiredExcluding({"Index"})};
+    Key<std::int64_t> slideIndex{this, "Index", 0, requiredExcluding({"Offset"})};
+    Key<std::int64_t> slideOffset{this, "Offset", 0, requiredExcluding({"Index"})};
 
     // `index` when "Index" was given in the file, else `offset` (0 for an item never decoded).
     Jump jump() const;

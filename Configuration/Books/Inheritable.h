@@ -95,7 +95,7 @@ public:
         const KeyMap parentKeys = parent->codableKeys();
         const ConfigCodingKey parentKey = Item::parentModelNameKey();
         bool applied = true;
-        for (const auto& key : this->codableKeys()) {
+        for (CodableKey* key : this->declaredKeys()) {
             if (key->name() == parentKey || key->wasGivenValueWhileDecoding()) {
                 continue;
             }

@@ -8,9 +8,9 @@
 //   Library::fontStyles}; InheritableKey<APIRequestItem> request{this, "Request", APIRequestItem(), optional,
 //   Library::apiRequests};
 //
-// The book is the library's book at the moment the wrapper is created (when its item is created,
-// at the start of the item's decoding), so the root decoding stores the books before the sections
-// that use them.
+// The book is the running decoding's book at the moment the wrapper is created (when its item is
+// created, at the start of the item's decoding), so the root decoding stores the books before the
+// sections that use them. Outside a decoding it is an empty book.
 //
 // The value is completed when it is stored: a stored item that names a parent takes the keys it
 // was not given from that model of the book at once (decoding, assignment and copies all store).
@@ -39,6 +39,10 @@ public:
         : KeyWrapper<T>(std::move(name), std::move(defaultValue), std::move(requirement)),
           m_book(Library::current().book<Model>(book)) {}
 
+    std::shared_ptr<CodableKey> clone() const override {
+        return std::make_shared<InheritableKeyWrapper>(*this);
+    }
+
     // The book a model name is looked up in.
     const std::shared_ptr<const Book<Model>>& book() const { return m_book; }
 
@@ -64,7 +68,7 @@ public:
 
     // A value whose only set key is its parent's name is written as that name alone; any other
     // value is written whole (an absent one writes nothing).
-    void encodeIfNeeded(KeyedEncodingContainer& container) override {
+    void encodeIfNeeded(KeyedEncodingContainer& container) const override {
         const Model* item = Traits::item(this->rawValue());
         if (item) {
             const KeyMap keys = item->codableKeys();

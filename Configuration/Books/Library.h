@@ -17,7 +17,8 @@ namespace vestril::config {
 //
 //   Library::store(Library::colorStyles, container.decodeWithTypeMessage<Book<ColorItem>>("ColorStyles"));
 //
-// and every inheritable key takes its book from Library::current() when it is created.
+// and every inheritable key takes its book from Library::current() when it is created. A loaded
+// configuration gives its own books (LoadedConfiguration).
 class Library {
 public:
     static constexpr LibraryBook fontStyles = LibraryBook::fontStyles;
@@ -25,15 +26,22 @@ public:
     // The "Models" book of the API requests section.
     static constexpr LibraryBook apiRequests = LibraryBook::apiRequestModels;
 
-    // The books as the decoding running on this thread holds them, else as the last published
-    // decoding holds them.
-    static Library current() { return Library(DecodingContext::active()); }
+    // The books as the decoding running on this thread holds them; empty books outside one.
+    static Library current() {
+        const DecodingContext* context = DecodingContext::current();
+        return Library(context ? &context->modelBooks : nullptr);
+    }
+
+    // The books of a finished decoding's context.
+    explicit Library(const BookShelf* shelf) : m_shelf(shelf) {}
 
     // The book of that slot, an empty one until a decoding stored it. Slots are kept apart by
     // model type too, so models of another type stored there are never seen.
     template <class Model> std::shared_ptr<const Book<Model>> book(LibraryBook which) const {
-        if (auto stored = m_context->modelBooks.find<Model>(which)) {
-            return stored;
+        if (m_shelf) {
+            if (auto stored = m_shelf->find<Model>(which)) {
+                return stored;
+            }
         }
         static const auto empty = std::make_shared<const Book<Model>>();
         return empty;
@@ -54,9 +62,7 @@ public:
     }
 
 private:
-    explicit Library(std::shared_ptr<const DecodingContext> context) : m_context(std::move(context)) {}
-
-    std::shared_ptr<const DecodingContext> m_context;
+    const BookShelf* m_shelf = nullptr;
 };
 
 } // namespace vestril::config

@@ -31,9 +31,9 @@ struct ImageComponent : ComponentKind<ImageComponent> {
     // The address for the appearance: its own address, else "URL", read through the value
     // plugins. None only for an item that was never decoded; the view then reports it and shows
     // the root folder's address.
-    std::optional<Url> modeAdaptiveURL(Appearance appearance) const {
-        auto own = (appearance == Appearance::dark ? darkModeURL : lightModeURL)->wrappedValue();
-        return own ? own : url->wrappedValue();
+    std::optional<Url> modeAdaptiveURL(Appearance appearance, const PluginList& fillers = {}) const {
+        auto own = (appearance == Appearance::dark ? darkModeURL : lightModeURL)->wrappedValue(fillers);
+        return own ? own : url->wrappedValue(fillers);
     }
 };
 

@@ -79,6 +79,11 @@ std::string ConditionElement::description() const {
     case Kind::variable:
         return m_string;
     case Kind::text:
+        // A text holding a single quote is written in double quotes, so that it reads back whole
+        // (a text literal holds no quote of its own kind, so it never holds both).
+        if (m_string.find('\'') != std::string::npos) {
+            return "\"" + m_string + "\"";
+        }
         return "'" + m_string + "'";
     case Kind::number:
         return conditionNumberText(m_number);

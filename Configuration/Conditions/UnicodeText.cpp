@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -99,6 +100,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
 std::string canonicalForm(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalisation data is unavailable");
     }
@@ -107,7 +109,53 @@ std::string canonicalForm(std::string_view text) {
     }
     const auto source =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    const icu::UnicodeString normalised = nfc->normalize(source, status);
+    if (nfc->quickCheck(source, status) == UNORM_YES && U_SUCCESS(status)) {
+        std::string result;
+        source.toUTF8String(result);
+        return result;
+    }
+    status = U_ZERO_ERROR;
+
+    // The canonical decomposition, built here rather than by the normaliser: it puts each
+    // combining mark in place by walking back over the marks before it, which takes the square of
+    // the length of a long run of marks given out of order. Each character's own decomposition,
+    // then every run of marks sorted by combining class (stably, as canonical ordering asks),
+    // gives the same decomposition in n log n; composing it is then linear.
+    std::vector<UChar32> decomposed;
+    decomposed.reserve(static_cast<std::size_t>(source.length()));
+    icu::UnicodeString mapping;
+    for (int32_t index = 0; index < source.length();) {
+        const UChar32 c = source.char32At(index);
+        index += U16_LENGTH(c);
+        if (nfd->getDecomposition(c, mapping)) {
+            for (int32_t at = 0; at < mapping.length();) {
+                const UChar32 part = mapping.char32At(at);
+                at += U16_LENGTH(part);
+                decomposed.push_back(part);
+            }
+        } else {
+            decomposed.push_back(c);
+        }
+    }
+    const auto combiningClass = [](UChar32 c) { return u_getCombiningClass(c); };
+    for (auto run = decomposed.begin(); run != decomposed.end();) {
+        if (combiningClass(*run) == 0) {
+            ++run;
+            continue;
+        }
+        auto end = run;
+        while (end != decomposed.end() && combiningClass(*end) != 0) {
+            ++end;
+        }
+        std::stable_sort(run, end,
+                         [&](UChar32 a, UChar32 b) { return combiningClass(a) < combiningClass(b); });
+        run = end;
+    }
+    icu::UnicodeString ordered;
+    for (const UChar32 c : decomposed) {
+        ordered.append(c);
+    }
+    const icu::UnicodeString normalised = nfc->normalize(ordered, status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalisation failed");
     }

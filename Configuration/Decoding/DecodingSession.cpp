@@ -15,12 +15,12 @@ DecodingSession::~DecodingSession() {
     }
 }
 
-void DecodingSession::publish() {
+std::shared_ptr<DecodingContext> DecodingSession::finish() {
     if (!m_isCurrent) {
-        throw std::logic_error("a decoding session publishes once");
+        throw std::logic_error("a decoding session finishes once");
     }
     restorePrevious();
-    DecodingContext::publish(m_context);
+    return m_context;
 }
 
 void DecodingSession::restorePrevious() {

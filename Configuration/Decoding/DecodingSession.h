@@ -3,17 +3,17 @@
 #include "Configuration/Decoding/DecodingContext.h"
 
 #include <memory>
-#include <type_traits>
-#include <utility>
 
 namespace vestril::config {
 
 // One decoding of the configuration: a fresh context, current on this thread while the session
-// lives. publish() makes it the published context; a session that ends without it (a decoding
-// that failed) drops its context and leaves the published one untouched. Sessions nest: the
-// context that was current before comes back when the session ends or publishes.
+// lives. finish() ends its time as the current one and hands the context over (to the loaded
+// configuration); a session that ends without it (a decoding that failed) drops its context.
+// Sessions nest: the context that was current before comes back when the session ends.
 //
-//   Configuration configuration = DecodingSession::decodeAndPublish([&] { return decodeRoot(decoder); });
+//   DecodingSession session;
+//   Configuration configuration = Configuration::decode(decoder);
+//   auto loaded = std::make_shared<const LoadedConfiguration>(std::move(configuration), session.finish());
 class DecodingSession {
 public:
     DecodingSession();
@@ -21,25 +21,12 @@ public:
     DecodingSession(const DecodingSession&) = delete;
     DecodingSession& operator=(const DecodingSession&) = delete;
 
-    // The session's own context, while it is the current one.
+    // The session's own context.
     DecodingContext& context() { return *m_context; }
 
-    // Publishes the context and ends its time as the current one. Once only.
-    void publish();
-
-    // Runs a whole decoding in a fresh session and publishes it when the decoding returns; a
-    // decoding that throws publishes nothing.
-    template <class Decode> static auto decodeAndPublish(Decode&& decode) -> decltype(decode()) {
-        DecodingSession session;
-        if constexpr (std::is_void_v<decltype(decode())>) {
-            std::forward<Decode>(decode)();
-            session.publish();
-        } else {
-            auto result = std::forward<Decode>(decode)();
-            session.publish();
-            return result;
-        }
-    }
+    // Ends the session's time as the current one and gives its context. Once only
+    // (std::logic_error after).
+    std::shared_ptr<DecodingContext> finish();
 
 private:
     void restorePrevious();

@@ -1,6 +1,5 @@
 #include "Configuration/Decoding/ExpressionRegistries.h"
 
-#include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Variables/ExpressionsBook.h"
 
 #include <stdexcept>
@@ -23,23 +22,33 @@ std::shared_ptr<ConditionsBook> makeConditionsBook() {
     return std::make_shared<ConditionsBook>();
 }
 
-std::shared_ptr<VariablesKeyWrapper> makeVariablesKeyWrapper() {
-    return std::make_shared<VariablesKeyWrapper>(ConfigCodingKey("Variables"), VariablesBook(),
-                                                 RequirementType::required);
+std::shared_ptr<VariablesBook> makeVariablesBook() {
+    return std::make_shared<VariablesBook>();
 }
 
-std::shared_ptr<const ConditionsBook> ExpressionRegistries::conditions() {
-    return DecodingContext::active()->conditions;
+const ConditionsBook& ExpressionRegistries::conditions() {
+    return *runningDecoding("reading the conditions book").conditions;
 }
 
-std::shared_ptr<const VariablesKeyWrapper> ExpressionRegistries::variablesKeyWrapper() {
-    return DecodingContext::active()->variablesKeyWrapper;
+const VariablesBook& ExpressionRegistries::variables() {
+    return *runningDecoding("reading the variables book").variables;
+}
+
+RegisteredExpressionBooks ExpressionRegistries::books() {
+    const DecodingContext* context = DecodingContext::current();
+    if (!context) {
+        return {};
+    }
+    return RegisteredExpressionBooks(context->conditions->protocolModels(),
+                                     context->variables->protocolModels(), variableNames());
 }
 
 std::set<std::string> ExpressionRegistries::variableNames() {
     std::set<std::string> names;
-    for (const auto& record : variablesKeyWrapper()->rawValue().registeredExpressions()) {
-        names.insert(record.expression);
+    if (const DecodingContext* context = DecodingContext::current()) {
+        for (const auto& record : context->variables->registeredExpressions()) {
+            names.insert(record.expression);
+        }
     }
     return names;
 }
@@ -49,18 +58,14 @@ void ExpressionRegistries::setConditions(ConditionsBook book) {
         std::make_shared<ConditionsBook>(std::move(book));
 }
 
-void ExpressionRegistries::setVariablesKeyWrapper(std::shared_ptr<VariablesKeyWrapper> wrapper) {
-    if (!wrapper) {
-        throw std::invalid_argument("the variables key wrapper is missing");
-    }
-    runningDecoding("setting the variables key wrapper").variablesKeyWrapper = std::move(wrapper);
+void ExpressionRegistries::setVariables(VariablesBook book) {
+    runningDecoding("setting the variables book").variables =
+        std::make_shared<VariablesBook>(std::move(book));
 }
 
 void ExpressionRegistries::registerVariable(const std::string& name, const std::string& codingPath) {
     if (DecodingContext* context = DecodingContext::current()) {
-        context->variablesKeyWrapper->changeValue([&](VariablesBook& book) {
-            book.registeredExpressions().insert({name, codingPath});
-        });
+        context->variables->registeredExpressions().insert({name, codingPath});
     }
 }
 

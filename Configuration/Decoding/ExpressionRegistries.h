@@ -1,40 +1,43 @@
 #pragma once
 
 #include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Variables/RegisteredExpressionBooks.h"
 
-#include <memory>
 #include <set>
 #include <string>
 
 namespace vestril::config {
 
 // The two expression books that one decoding of the configuration fills: the conditions book and
-// the general "Variables" key wrapper, whose book receives the variables that items declare. They
-// live in the decoding's context (DecodingContext), so a decoding that fails takes its records
-// with it and the published books stay those of the last successful decoding.
+// the general variables book, whose records are the variables that items declare. They live in
+// the decoding's context (DecodingContext), so a decoding that fails takes its records with it and
+// one that succeeds hands them to its loaded configuration.
 //
 // During the root decoding, in this order:
-//   // the general section's wrapper, or makeVariablesKeyWrapper() when the section is absent
-//   ExpressionRegistries::setVariablesKeyWrapper(general.variables.wrapper());
+//   // the general section's named variables, or an empty book when the section is absent
+//   ExpressionRegistries::setVariables(general.variables->rawValue());
 //   // the decoded "Conditions" book, or an empty book
 //   ExpressionRegistries::setConditions(decodedConditions);
 //   // ... the items decode; their condition and variable key wrappers register below ...
 // then the checks after decoding (ExpressionsBook::validate).
 class ExpressionRegistries {
 public:
-    // The conditions book of the decoding running on this thread, else of the last published one.
-    static std::shared_ptr<const ConditionsBook> conditions();
-    // The general "Variables" key wrapper, taken the same way.
-    static std::shared_ptr<const VariablesKeyWrapper> variablesKeyWrapper();
+    // The books of the decoding running on this thread; std::logic_error when none runs.
+    static const ConditionsBook& conditions();
+    static const VariablesBook& variables();
 
-    // The names declared so far: the expressions of the records of the variables book (not the
-    // names of its named variables).
+    // What the expression checks read of the decoding running on this thread: its named
+    // conditions, its named variables and the names declared so far. Empty books outside one.
+    static RegisteredExpressionBooks books();
+
+    // The names declared so far in the decoding running on this thread: the expressions of the
+    // records of the variables book (not the names of its named variables). None outside one.
     static std::set<std::string> variableNames();
 
     // Replace the registries of the decoding running on this thread; std::logic_error when none
-    // runs (the registries of a published decoding never change).
+    // runs.
     static void setConditions(ConditionsBook book);
-    static void setVariablesKeyWrapper(std::shared_ptr<VariablesKeyWrapper> wrapper);
+    static void setVariables(VariablesBook book);
 
     // Record one declared variable, or one item condition, with the path of the dictionary that
     // declares it, in the registries of the decoding running on this thread. An equal record

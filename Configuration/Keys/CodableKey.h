@@ -4,6 +4,7 @@
 #include "Configuration/Keys/KeyRequirement.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -25,9 +26,12 @@ using PopulatableVisitor = std::function<void(const CodableKey& key, const std::
 class CodableKey {
 public:
     CodableKey() = default;
-    CodableKey(const CodableKey&) = delete;
     CodableKey& operator=(const CodableKey&) = delete;
     virtual ~CodableKey() = default;
+
+    // A wrapper of the same kind holding a copy of everything this one holds: what a copy of an
+    // item holds, so that copies never share a wrapper. Every kind of wrapper overrides it.
+    virtual std::shared_ptr<CodableKey> clone() const = 0;
 
     // True once the key was present in a dictionary the wrapper decoded from ("specified").
     virtual bool wasGivenValueWhileDecoding() const = 0;
@@ -44,7 +48,7 @@ public:
     // Reads the key from the item's dictionary. Fails with a configuration error.
     virtual void decode(const KeyedDecodingContainer& container) = 0;
     // Writes the key when it is required or its value was set.
-    virtual void encodeIfNeeded(KeyedEncodingContainer& container) = 0;
+    virtual void encodeIfNeeded(KeyedEncodingContainer& container) const = 0;
     virtual void resetToDefault() = 0;
     // Fails with `wrongValueInRange` for a real outside the key's range.
     virtual void checkRange() const = 0;
@@ -63,6 +67,9 @@ public:
     // The key's text, which is also the wrapper's description.
     const std::string& keyName() const { return name().stringValue(); }
     const std::string& description() const { return keyName(); }
+
+protected:
+    CodableKey(const CodableKey&) = default;
 };
 
 } // namespace vestril::config

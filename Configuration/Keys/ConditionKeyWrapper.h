@@ -23,6 +23,10 @@ public:
     // The plain key's decoding, then the record of a present condition at the item's path (not
     // when the decoding failed, and not outside a decoding session).
     void decode(const KeyedDecodingContainer& container) override;
+
+    std::shared_ptr<CodableKey> clone() const override {
+        return std::make_shared<ConditionKeyWrapper>(*this);
+    }
 };
 
 } // namespace vestril::config

@@ -11,7 +11,8 @@ namespace vestril::config {
 
 // A field of an item that holds one key wrapper. Declaring the field creates the wrapper and adds
 // it to the item's keys, so the member declarations are the item's key list, in declaration
-// order. Copies of the field (and of the item) share the wrapper.
+// order. A copy of the field (and of the item) holds a copy of the wrapper; through a const field
+// only the wrapper's const members are reachable.
 //
 //   Key<std::string> text{this, "Text", "", required};
 //   Key<std::optional<double>> percentWidth{this, "PercentWidth", std::nullopt, optional, ClosedRange{0, 1}};
@@ -19,10 +20,7 @@ namespace vestril::config {
 // Wrappers of a derived kind take their own construction arguments after the requirement
 // (`KeyField<VariableKeyWrapper<std::string>> variable{this, "Variable", "", required, transform};`),
 // or come ready-made (`{this, std::make_shared<Wrapper>(...)}`).
-//
-// Assign a whole item, never one field from another item's field: the item's key list would keep
-// the old wrapper.
-template <class Wrapper> class KeyField {
+template <class Wrapper> class KeyField : public KeyFieldBase {
 public:
     using Value = typename Wrapper::Value;
 
@@ -42,19 +40,20 @@ public:
         std::constructible_from<Wrapper, ConfigCodingKey, KeyRequirement>
         : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(requirement))) {}
 
-    KeyField(KeysCodableItemBase* owner, std::shared_ptr<Wrapper> wrapper) : m_wrapper(std::move(wrapper)) {
-        owner->declareKey(m_wrapper);
-    }
+    KeyField(KeysCodableItemBase* owner, std::shared_ptr<Wrapper> wrapper)
+        : KeyFieldBase(owner, std::move(wrapper)) {}
 
-    Wrapper* operator->() const { return m_wrapper.get(); }
-    Wrapper& operator*() const { return *m_wrapper; }
-    const std::shared_ptr<Wrapper>& wrapper() const { return m_wrapper; }
+    const Wrapper* operator->() const { return get(); }
+    Wrapper* operator->() { return get(); }
+    const Wrapper& operator*() const { return *get(); }
+    Wrapper& operator*() { return *get(); }
+    const Wrapper* wrapper() const { return get(); }
 
     // The same key and equal values.
     friend bool operator==(const KeyField& lhs, const KeyField& rhs) { return lhs->isEqual(*rhs); }
 
 private:
-    std::shared_ptr<Wrapper> m_wrapper;
+    Wrapper* get() const { return static_cast<Wrapper*>(m_key.get()); }
 };
 
 // The field of a plain key wrapper.

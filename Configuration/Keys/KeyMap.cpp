@@ -6,7 +6,7 @@
 
 namespace vestril::config {
 
-void KeyMap::insert(std::shared_ptr<CodableKey> key) {
+void KeyMap::insert(std::shared_ptr<const CodableKey> key) {
     const auto existing = std::find_if(m_entries.begin(), m_entries.end(),
                                        [&](const auto& entry) { return entry->name() == key->name(); });
     if (existing != m_entries.end()) {
@@ -16,7 +16,7 @@ void KeyMap::insert(std::shared_ptr<CodableKey> key) {
     }
 }
 
-CodableKey* KeyMap::find(const ConfigCodingKey& key) const {
+const CodableKey* KeyMap::find(const ConfigCodingKey& key) const {
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const auto& entry) { return entry->name() == key; });
     return found != m_entries.end() ? found->get() : nullptr;

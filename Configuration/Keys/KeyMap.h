@@ -15,14 +15,14 @@ class CodableKey;
 // in the same order. Entries refer to the item's own wrappers, never to copies.
 class KeyMap {
 public:
-    using Entries = std::vector<std::shared_ptr<CodableKey>>;
+    using Entries = std::vector<std::shared_ptr<const CodableKey>>;
 
     // Stores the wrapper under its key; a wrapper already stored under an equal key is replaced
     // in its place.
-    void insert(std::shared_ptr<CodableKey> key);
+    void insert(std::shared_ptr<const CodableKey> key);
 
     // The wrapper stored under the key, or null.
-    CodableKey* find(const ConfigCodingKey& key) const;
+    const CodableKey* find(const ConfigCodingKey& key) const;
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }

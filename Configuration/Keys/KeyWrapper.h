@@ -11,7 +11,9 @@
 #include "Configuration/Variables/Populatable.h"
 
 #include <concepts>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,19 +83,20 @@ template <class T> constexpr bool isEqualityComparable() {
 } // namespace detail
 
 // One configuration key of an item: its value and default, its presence flags, its key and
-// decoding path, its requirement, and the range or array strategy the item sets. Items hold
-// their wrappers through shared pointers, so copies of an item share the same wrappers.
+// decoding path, its requirement, and the range or array strategy the item sets. Each item holds
+// its own wrappers: a copy of an item holds copies of them.
 //
 // Two reads of the value, kept apart on purpose:
-//  - wrappedValue(): the application's read. The value passes through every registered plugin,
-//    in registration order, on every read (placeholders are filled with the variables of the
-//    moment); nothing is cached and the stored value never changes.
+//  - wrappedValue(fillers): the application's read. The value passes through the fillers the
+//    reader gives (the placeholder filler reads the variables of the moment), in order, on every
+//    read; nothing is cached and the stored value never changes. Without fillers it is the
+//    model's read.
 //  - rawValue(): every read inside the configuration model (inheritance copies, placeholder
 //    records, declared variables, range and after-decoding checks, equality, encoding). A value
 //    stored by the model therefore never carries the variables of the moment it was stored.
 //
 // The condition, variable and inheritable key wrappers derive from it and override decode,
-// encodeIfNeeded and rawValue.
+// encodeIfNeeded, rawValue and clone.
 template <class T> class KeyWrapper : public KeyWrapperBase {
 public:
     using Value = T;
@@ -106,11 +109,24 @@ public:
     KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
-    // The application's read: the model's read passed through the plugins.
-    T wrappedValue() const { return throughPlugins(rawValue()); }
+    std::shared_ptr<CodableKey> clone() const override { return std::make_shared<KeyWrapper>(*this); }
 
-    // The stored value passed through the plugins, without what a derived wrapper adds on read.
-    T valueThroughPlugins() const { return throughPlugins(m_value); }
+    // The application's read: the model's read passed through the reader's fillers, in order.
+    T wrappedValue(const PluginList& fillers = {}) const {
+        return processThroughPlugins(T(rawValue()), fillers);
+    }
+    T wrappedValue(const Plugin& filler) const {
+        if constexpr (reachesPlugins<T>()) {
+            return filler.process(T(rawValue()));
+        } else {
+            return rawValue();
+        }
+    }
+
+    // The stored value passed through the fillers, without what a derived wrapper adds on read.
+    T valueThroughPlugins(const PluginList& fillers) const {
+        return processThroughPlugins(T(m_value), fillers);
+    }
 
     // The model's read: no plugins.
     virtual const T& rawValue() const { return m_value; }
@@ -169,7 +185,7 @@ public:
         registerPopulatableVariables();
     }
 
-    void encodeIfNeeded(KeyedEncodingContainer& container) override {
+    void encodeIfNeeded(KeyedEncodingContainer& container) const override {
         if (requirement().isRequired() || valueWasSet()) {
             encode(container);
         }
@@ -241,14 +257,6 @@ public:
     }
 
 private:
-    static T throughPlugins(const T& value) {
-        if constexpr (reachesPlugins<T>()) {
-            return processThroughPlugins(T(value), *plugins());
-        } else {
-            return value;
-        }
-    }
-
     void record(std::set<std::string> variables) const {
         if (DecodingContext* context = DecodingContext::current()) {
             context->populatableRecords.insert({std::move(variables), decodingPath()});
@@ -258,5 +266,18 @@ private:
     T m_value;
     T m_initialDefaultValue;
 };
+
+// Compiled once in KeyWrapper.cpp.
+extern template class KeyWrapper<bool>;
+extern template class KeyWrapper<double>;
+extern template class KeyWrapper<std::int64_t>;
+extern template class KeyWrapper<std::string>;
+extern template class KeyWrapper<Url>;
+extern template class KeyWrapper<std::optional<bool>>;
+extern template class KeyWrapper<std::optional<double>>;
+extern template class KeyWrapper<std::optional<std::int64_t>>;
+extern template class KeyWrapper<std::optional<std::string>>;
+extern template class KeyWrapper<std::optional<Url>>;
+extern template class KeyWrapper<std::vector<std::string>>;
 
 } // namespace vestril::config

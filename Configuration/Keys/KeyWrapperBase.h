@@ -25,8 +25,7 @@ struct KeySettings {
 };
 
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
-// key, the decoding path, the requirement, the range and the array strategy; and the process-wide
-// list of value plugins.
+// key, the decoding path, the requirement, the range and the array strategy.
 class KeyWrapperBase : public CodableKey {
 public:
     bool wasGivenValueWhileDecoding() const override { return m_wasGivenValueWhileDecoding; }
@@ -57,14 +56,9 @@ public:
     // The path of the key itself: the decoding path followed by the key (Slides[0].Index).
     std::string keyPath() const;
 
-    // Appends a plugin to the process-wide list. Plugins are never removed; the application
-    // registers its own at start-up. Safe from any thread.
-    static void registerPlugin(std::shared_ptr<const Plugin> plugin);
-    // The list as registered so far: an immutable snapshot, safe to read from any thread.
-    static std::shared_ptr<const PluginList> plugins();
-
 protected:
     KeyWrapperBase(ConfigCodingKey name, KeyRequirement requirement, KeySettings settings);
+    KeyWrapperBase(const KeyWrapperBase&) = default;
 
     // Fails with `wrongValueInRange` when the key has a range and the real lies outside it; a NaN
     // lies outside every range.

@@ -6,13 +6,69 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 namespace vestril::config {
 
+KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::shared_ptr<CodableKey> key)
+    : m_key(std::move(key)) {
+    owner->declareKey(this);
+}
+
+namespace {
+
+std::shared_ptr<CodableKey> cloneOf(const CodableKey& key) {
+    std::shared_ptr<CodableKey> copy = key.clone();
+    // A kind of wrapper that forgot to override clone() would lose what its kind adds.
+    if (typeid(*copy) != typeid(key)) {
+        throw std::logic_error("the key wrapper of " + key.keyName() + " cannot be copied whole");
+    }
+    return copy;
+}
+
+} // namespace
+
+KeyFieldBase::KeyFieldBase(const KeyFieldBase& other) : m_key(cloneOf(*other.m_key)) {}
+
+KeyFieldBase& KeyFieldBase::operator=(const KeyFieldBase& other) {
+    if (this != &other) {
+        m_key = cloneOf(*other.m_key);
+    }
+    return *this;
+}
+
+void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
+    m_keyOffsets.push_back(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this));
+}
+
+const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
+    return *reinterpret_cast<const KeyFieldBase*>(reinterpret_cast<const char*>(this) + offset);
+}
+
+std::vector<const CodableKey*> KeysCodableItemBase::declaredKeys() const {
+    std::vector<const CodableKey*> keys;
+    keys.reserve(m_keyOffsets.size());
+    for (const std::ptrdiff_t offset : m_keyOffsets) {
+        keys.push_back(&fieldAt(offset).key());
+    }
+    return keys;
+}
+
+std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
+    std::vector<CodableKey*> keys;
+    keys.reserve(m_keyOffsets.size());
+    for (const std::ptrdiff_t offset : m_keyOffsets) {
+        keys.push_back(&const_cast<KeyFieldBase&>(fieldAt(offset)).key());
+    }
+    return keys;
+}
+
 KeyMap KeysCodableItemBase::codableKeys() const {
     KeyMap keys;
-    for (const auto& key : m_keys) {
-        keys.insert(key);
+    for (const std::ptrdiff_t offset : m_keyOffsets) {
+        const KeyFieldBase& field = fieldAt(offset);
+        keys.insert(std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &field.key()));
     }
     return keys;
 }
@@ -24,10 +80,10 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
 }
 
 std::string KeysCodableItemBase::itemCodingPath() const {
-    if (m_keys.empty()) {
+    if (m_keyOffsets.empty()) {
         return {};
     }
-    const std::string& path = m_keys.front()->decodingPath();
+    const std::string& path = fieldAt(m_keyOffsets.front()).key().decodingPath();
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -60,7 +116,7 @@ std::set<std::string> KeysCodableItemBase::expressionVariables() const {
 }
 
 void KeysCodableItemBase::forEachPopulatableValue(const PopulatableVisitor& visitor) const {
-    for (const auto& key : m_keys) {
+    for (const CodableKey* key : declaredKeys()) {
         key->forEachPopulatableValue(visitor);
     }
 }
@@ -74,7 +130,7 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
 }
 
 void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
-    for (const auto& key : m_keys) {
+    for (CodableKey* key : declaredKeys()) {
         key->decode(container);
     }
     try {
@@ -97,8 +153,10 @@ PlistValue KeysCodableItemBase::encodeKeys(const Encoder& encoder) const {
 }
 
 bool operator==(const KeysCodableItemBase& lhs, const KeysCodableItemBase& rhs) {
-    return std::equal(lhs.m_keys.begin(), lhs.m_keys.end(), rhs.m_keys.begin(), rhs.m_keys.end(),
-                      [](const auto& left, const auto& right) { return left->isEqual(*right); });
+    const std::vector<const CodableKey*> left = lhs.declaredKeys();
+    const std::vector<const CodableKey*> right = rhs.declaredKeys();
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const CodableKey* one, const CodableKey* other) { return one->isEqual(*other); });
 }
 
 KeyRequirement KeysCodableItemBase::requiredIfSpecified(std::vector<ConfigCodingKey> keys) {

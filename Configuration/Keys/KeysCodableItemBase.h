@@ -6,6 +6,7 @@
 #include "Foundation/PlistValue.h"
 
 #include <concepts>
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,7 +16,28 @@ namespace vestril::config {
 
 class Encoder;
 class KeyedDecodingContainer;
-template <class Wrapper> class KeyField;
+class KeysCodableItemBase;
+
+// What every field of an item that holds a key wrapper has in common: the wrapper, owned by the
+// field alone. Copying the field copies the wrapper, so a copy of an item is independent of the
+// original; a const field gives only const access to its wrapper (KeyField.h).
+class KeyFieldBase {
+public:
+    KeyFieldBase(const KeyFieldBase& other);
+    KeyFieldBase(KeyFieldBase&&) noexcept = default;
+    KeyFieldBase& operator=(const KeyFieldBase& other);
+    KeyFieldBase& operator=(KeyFieldBase&&) noexcept = default;
+    ~KeyFieldBase() = default;
+
+    const CodableKey& key() const { return *m_key; }
+    CodableKey& key() { return *m_key; }
+
+protected:
+    // Adds the field to the owner's keys, in declaration order.
+    KeyFieldBase(KeysCodableItemBase* owner, std::shared_ptr<CodableKey> key);
+
+    std::shared_ptr<CodableKey> m_key;
+};
 
 // What every configuration item has in common: the key wrappers it declares, in declaration order,
 // and the walks over them. Items derive from KeysCodableItem<Item> (KeysCodableItem.h), which
@@ -30,7 +52,8 @@ public:
     virtual ~KeysCodableItemBase() = default;
 
     // The item's key wrappers in declaration order, two fields with equal keys included.
-    const std::vector<std::shared_ptr<CodableKey>>& declaredKeys() const { return m_keys; }
+    std::vector<const CodableKey*> declaredKeys() const;
+    std::vector<CodableKey*> declaredKeys();
 
     // The key map: every key wrapper by key, the later of two with equal keys kept. Built anew
     // on every call.
@@ -83,10 +106,14 @@ protected:
     static KeyRequirement requiredExcluding(std::vector<ConfigCodingKey> keys);
 
 private:
-    template <class Wrapper> friend class KeyField;
-    void declareKey(std::shared_ptr<CodableKey> key) { m_keys.push_back(std::move(key)); }
+    friend class KeyFieldBase;
+    void declareKey(const KeyFieldBase* field);
+    const KeyFieldBase& fieldAt(std::ptrdiff_t offset) const;
 
-    std::vector<std::shared_ptr<CodableKey>> m_keys;
+    // Where each key field lies within the item, in declaration order. Offsets rather than
+    // pointers, so that a copy of the item (of the same type, hence the same layout) finds its
+    // own fields.
+    std::vector<std::ptrdiff_t> m_keyOffsets;
 };
 
 template <class T>

@@ -21,8 +21,10 @@ class Plugin;
 //   };
 template <class T> struct PluginTraversal {};
 
-// A value plugin: what the application's reads of configuration values pass through, in
-// registration order (the placeholder filler is the one the application registers).
+// A value plugin (a filler): what the application's reads of configuration values pass through.
+// The reader of a value gives the fillers to the read (`key->wrappedValue(fillers)`), in order;
+// nothing is registered process-wide, so two readers never see each other's fillers (the
+// placeholder filler of the application reads its own variables store).
 //
 // C++ has no type-generic virtual, so a plugin sees the leaves a value is built of: `process`
 // takes a value of any type and hands every text to processText and every address to
@@ -35,9 +37,10 @@ template <class T> struct PluginTraversal {};
 //       std::string processText(std::string text) const override { return fill(text); }
 //       Url processAddress(Url address) const override { return fill(address); }
 //   };
-//   KeyWrapperBase::registerPlugin(std::make_shared<PlaceholderPlugin>());
+//   const PluginList fillers{std::make_shared<PlaceholderPlugin>(store)};
+//   std::string title = item.title->wrappedValue(fillers);
 //
-// A plugin is called from any thread that reads a value; it must be safe for that.
+// A plugin is called from every thread its reader reads values on; it must be safe for that.
 class Plugin {
 public:
     Plugin() = default;

@@ -60,6 +60,8 @@ public:
         return {};
     }
 
+    std::shared_ptr<CodableKey> clone() const override { return std::make_shared<VariableKeyWrapper>(*this); }
+
     const Transform& transform() const { return m_transform; }
 
     // The names the value declares.

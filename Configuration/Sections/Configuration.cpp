@@ -3,14 +3,9 @@
 #include "Configuration/Books/Library.h"
 #include "Configuration/Coding/StandardCoding.h"
 #include "Configuration/Decoding/DecodingContext.h"
-#include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Variables/ExpressionError.h"
-#include "Foundation/PlistReader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -44,39 +39,6 @@ template <class Model> PlistValue encodeBook(const Book<Model>& book, const Codi
     return container.value();
 }
 
-std::string readFileBytes(const std::filesystem::path& path) {
-    const auto unreadable = [&] {
-        return ConfigurationError::unexpectedError("Unable to read the configuration file at '" +
-                                                   path.string() + "': " + std::strerror(errno) + ".");
-    };
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw unreadable();
-    }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, count);
-    }
-    if (std::ferror(file.get())) {
-        throw unreadable();
-    }
-    return bytes;
-}
-
-template <class Model> std::optional<Model> styleNamed(LibraryBook which, const std::string& name) {
-    const auto book = Library::current().book<Model>(which);
-    if (book->empty()) {
-        return std::nullopt;
-    }
-    if (const Model* model = book->model(name)) {
-        return *model;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const std::vector<ConfigCodingKey>& Configuration::keys() {
@@ -98,14 +60,6 @@ const std::vector<ConfigCodingKey>& Configuration::keys() {
     return keys;
 }
 
-Configuration Configuration::retrieve(const std::filesystem::path& path) {
-    return decodeAndPublish(PlistReader::read(readFileBytes(path)));
-}
-
-Configuration Configuration::decodeAndPublish(const PlistValue& root) {
-    return DecodingSession::decodeAndPublish([&] { return decode(Decoder(root)); });
-}
-
 Configuration Configuration::decode(const Decoder& decoder) {
     DecodingContext* context = DecodingContext::current();
     if (!context) {
@@ -122,7 +76,7 @@ Configuration Configuration::decode(const Decoder& decoder) {
         *Library::store(Library::fontStyles, decodeOrDefault<Book<FontItem>>(container, fontStylesKey));
 
     configuration.general = decodeOrDefault<GeneralSection>(container, GeneralSection::sectionKey());
-    ExpressionRegistries::setVariablesKeyWrapper(configuration.general.variables.wrapper());
+    ExpressionRegistries::setVariables(configuration.general.variables->rawValue());
 
     configuration.conditions = decodeOrDefault<ConditionsBook>(container, conditionsKey);
     ExpressionRegistries::setConditions(configuration.conditions);
@@ -186,10 +140,18 @@ PlistValue Configuration::encode(const Configuration& configuration, const Encod
     return container.value();
 }
 
-void Configuration::validateAfterDecoding() const {
+void Configuration::validateAfterDecoding() {
+    DecodingContext* context = DecodingContext::current();
+    if (!context) {
+        throw std::logic_error("the configuration is checked inside a decoding session");
+    }
     validateSlides();
-    general.validateAfterDecoding({GeneralSection::sectionKey()});
-    conditions.validate({conditionsKey});
+    // The variables the items declared become the records of the general book.
+    general.variables->setValue(*context->variables);
+    const ExpressionModels namedConditions = conditions.protocolModels();
+    general.validateAfterDecoding({GeneralSection::sectionKey()}, namedConditions);
+    *context->variables = general.variables->rawValue();
+    conditions.validate({conditionsKey}, general.expressionBooks(namedConditions));
 
     const VariablesBook& variables = general.variables->rawValue();
     std::set<std::string> definedNames;
@@ -199,7 +161,7 @@ void Configuration::validateAfterDecoding() const {
     for (const auto& record : variables.registeredExpressions()) {
         definedNames.insert(record.expression);
     }
-    for (const auto& record : DecodingContext::active()->populatableRecords.records) {
+    for (const auto& record : context->populatableRecords.records) {
         std::set<std::string> undefined;
         for (const std::string& name : record.variables) {
             if (!definedNames.contains(name)) {
@@ -225,26 +187,6 @@ void Configuration::validateSlides() const {
                                          "empty when 'Window.OnScreen' is "
                                          "set to 'Simple', 'BlurredBackground', or 'Fullscreen'.");
     }
-}
-
-std::optional<ColorItem> Configuration::defaultBorderColor() {
-    return styleNamed<ColorItem>(Library::colorStyles, "DefaultBorder");
-}
-
-std::optional<FontItem> Configuration::defaultPrimaryFont() {
-    return styleNamed<FontItem>(Library::fontStyles, "DefaultPrimary");
-}
-
-std::optional<FontItem> Configuration::defaultSecondaryFont() {
-    return styleNamed<FontItem>(Library::fontStyles, "DefaultSecondary");
-}
-
-void Configuration::registerVariable(const std::string& name, const std::string& codingPath) {
-    ExpressionRegistries::registerVariable(name, codingPath);
-}
-
-std::set<std::string> Configuration::variableNames() {
-    return ExpressionRegistries::variableNames();
 }
 
 } // namespace vestril::config

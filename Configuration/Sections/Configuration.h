@@ -21,7 +21,6 @@
 #include "Configuration/Variables/ExpressionsBook.h"
 #include "Foundation/PlistValue.h"
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,11 +38,9 @@ namespace vestril::config {
 // that a slide navigation is checked against the slides of the same file. Once every key has
 // decoded, validateAfterDecoding() checks the file as a whole.
 //
-// A decoding runs in a decoding session of its own (decodeAndPublish, retrieve), whose registries
-// are published only when the whole file has decoded and passed the checks: a file that fails,
-// at start or on reload, leaves the previous configuration's registries as they were. The
-// registries are read through Library (the style and request books), ExpressionRegistries (the
-// variables wrapper and the conditions) and DecodingContext, and through the look-ups below.
+// A decoding runs in a decoding session of its own; loadConfiguration (Loading/LoadConfiguration.h)
+// runs it and hands the configuration, with everything the session gathered, to the caller as one
+// immutable value (LoadedConfiguration). Nothing is published process-wide.
 struct Configuration {
     // Whether the file gave "Slides" (an empty array counts) and "MenuBarSlide".
     bool slidesWereSpecified = false;
@@ -71,18 +68,10 @@ struct Configuration {
     // The fifteen top-level keys, as the file writes them.
     static const std::vector<ConfigCodingKey>& keys();
 
-    // Reads the property list at the path (XML or binary) and decodes it with decodeAndPublish.
-    // A file that cannot be read fails with `unexpectedError`; one that is no property list with
-    // the reader's PlistReadError.
-    static Configuration retrieve(const std::filesystem::path& path);
-
-    // Decodes the top-level value of a file in a decoding session of its own, published only on
-    // success. Throws the first failure: ConfigurationError, ExpressionError, or the decoder's
-    // DecodingFailure when the top level is no dictionary.
-    static Configuration decodeAndPublish(const PlistValue& root);
-
     // The root decoding itself, inside the decoding session running on this thread (a
     // std::logic_error without one): every key in the fixed order, then validateAfterDecoding().
+    // Throws the first failure: ConfigurationError, ExpressionError, or the decoder's
+    // DecodingFailure when the top level is no dictionary.
     static Configuration decode(const Decoder& decoder);
 
     // Each value under its top-level key, in the order of keys(); the three books of named models
@@ -91,26 +80,13 @@ struct Configuration {
 
     // The checks once every key has decoded, in this order, the first failure thrown unchanged:
     // the slides the window's kind needs (validateSlides), the general section's check (the
-    // built-in placeholders registered, the named variables checked), the named conditions, and
-    // every ${name} recorded while the file decoded. Runs inside the decoding session.
-    void validateAfterDecoding() const;
+    // variables the items declared stored in its book, the built-in placeholders registered, the
+    // named variables checked), the named conditions, and every ${name} recorded while the file
+    // decoded. Runs inside the decoding session.
+    void validateAfterDecoding();
     // "Slides" must not be empty in a regular, blurred or full-screen window; "MenuBarSlide" must
     // be given for a menu-bar window. `custom` at "Slides" or "MenuBarSlide".
     void validateSlides() const;
-
-    // The colour style "DefaultBorder" and the font styles "DefaultPrimary" and
-    // "DefaultSecondary" of the published configuration (of the running decoding, during one),
-    // already completed from their parents; absent when the book has no such style.
-    static std::optional<ColorItem> defaultBorderColor();
-    static std::optional<FontItem> defaultPrimaryFont();
-    static std::optional<FontItem> defaultSecondaryFont();
-
-    // Records a variable an item declares, with the path of the item's dictionary, in the running
-    // decoding (nothing outside one). An equal record is kept once.
-    static void registerVariable(const std::string& name, const std::string& codingPath);
-    // The names of the declared variables (the built-in placeholders among them once the general
-    // section's check has run), not those of the "Variables" dictionary.
-    static std::set<std::string> variableNames();
 };
 
 } // namespace vestril::config

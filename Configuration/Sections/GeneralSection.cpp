@@ -10,7 +10,8 @@ std::vector<std::string> GeneralSection::placeholderNames() {
     return names;
 }
 
-void GeneralSection::validateAfterDecoding(const CodingPath& codingPath) const {
+void GeneralSection::validateAfterDecoding(const CodingPath& codingPath,
+                                           const ExpressionModels& namedConditions) {
     const std::string sectionPath = codingPathDescription(codingPath);
     variables->changeValue([&](VariablesBook& book) {
         for (const std::string& name : placeholderNames()) {
@@ -18,7 +19,17 @@ void GeneralSection::validateAfterDecoding(const CodingPath& codingPath) const {
                 {name, codingPathDescription(ConfigCodingKey(name), sectionPath)});
         }
     });
-    variables->rawValue().validate(appendingKey(codingPath, variables->name()));
+    variables->rawValue().validate(appendingKey(codingPath, variables->name()),
+                                   expressionBooks(namedConditions));
+}
+
+RegisteredExpressionBooks GeneralSection::expressionBooks(ExpressionModels namedConditions) const {
+    const VariablesBook& book = variables->rawValue();
+    std::set<std::string> declared;
+    for (const auto& record : book.registeredExpressions()) {
+        declared.insert(record.expression);
+    }
+    return RegisteredExpressionBooks(std::move(namedConditions), book.protocolModels(), std::move(declared));
 }
 
 } // namespace vestril::config

@@ -3,6 +3,7 @@
 #include "Configuration/Coding/ConfigurationEnums.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Variables/ExpressionsBook.h"
+#include "Configuration/Variables/RegisteredExpressionBooks.h"
 
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ namespace vestril::config {
 // cycle of variables; the names they use that are no named variables are checked once the whole
 // file has decoded (validateAfterDecoding).
 //
-// The "Variables" key wrapper of the decoded section is the very wrapper the decoding registers
-// declared variables in (ExpressionRegistries::variablesKeyWrapper), so its book's records are
-// the declared variables of the whole file, and, after the check, the built-in placeholders.
+// Once the whole file has decoded, the root stores the variables that items declared (gathered by
+// ExpressionRegistries) as the records of its "Variables" book, and the check adds the built-in
+// placeholders to them.
 struct GeneralSection : KeysCodableItem<GeneralSection> {
     // The 26 names the application fills by itself, in their fixed order.
     using Placeholders = GeneralSectionPlaceholders;
@@ -29,12 +30,17 @@ struct GeneralSection : KeysCodableItem<GeneralSection> {
     // The raw names of the built-in placeholders, in their fixed order.
     static std::vector<std::string> placeholderNames();
 
-    // The check run by the root once every key has decoded, with the section's path: registers
-    // each built-in placeholder as declared at that path followed by its name (General.USER_NAME),
-    // then checks the names every named variable and every declared variable uses, at the path
-    // followed by "Variables". Throws ExpressionError `undefinedVariableAtPath`.
+    // The check run by the root once every key has decoded, with the section's path and the
+    // named conditions: registers each built-in placeholder as declared at that path followed by
+    // its name (General.USER_NAME), then checks the names every named variable and every declared
+    // variable uses, at the path followed by "Variables". Throws ExpressionError
+    // `undefinedVariableAtPath`.
     using KeysCodableItemBase::validateAfterDecoding;
-    void validateAfterDecoding(const CodingPath& codingPath) const;
+    void validateAfterDecoding(const CodingPath& codingPath, const ExpressionModels& namedConditions);
+
+    // The books the checks read: the given named conditions, the named variables and the declared
+    // variables of this section.
+    RegisteredExpressionBooks expressionBooks(ExpressionModels namedConditions) const;
 };
 
 } // namespace vestril::config

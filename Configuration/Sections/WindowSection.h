@@ -5,6 +5,7 @@
 #include "Configuration/Items/WindowPositionItem.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,7 +33,7 @@ struct WindowSection : KeysCodableItem<WindowSection> {
     Key<std::optional<std::string>> title       {this, "Title",            std::nullopt,            optional};
     Key<WindowPositionItem> position            {this, "Position",         WindowPositionItem(),    optional};
     // A position in the system's list of screens.
-    Key<std::optional<int>> screenIndex         {this, "ScreenIndex",      std::nullopt,            optional};
+    Key<std::optional<std::int64_t>> screenIndex{this, "ScreenIndex",     std::nullopt,            optional};
     Key<OnScreen> onScreen                      {this, "OnScreen",         OnScreen::simple,        required};
     Key<std::optional<std::string>> menuBarIconPath{this, "MenuBarIconPath", std::nullopt,          optional};
     Key<std::optional<std::string>> appIconPath {this, "AppIconPath",      std::nullopt,            optional};

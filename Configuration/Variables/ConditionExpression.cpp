@@ -12,17 +12,12 @@ ConditionExpression ConditionExpression::parse(std::string_view text) {
     return ConditionExpression(ParsedCondition::parse(text));
 }
 
-std::set<std::string> ConditionExpression::resolvedVariables() const {
-    return vestril::config::resolvedVariables(
-        *this, expressionModels(registeredExpressionBooks().namedConditions()));
+std::set<std::string> ConditionExpression::resolvedVariables(const ExpressionModels& namedConditions) const {
+    return vestril::config::resolvedVariables(*this, namedConditions);
 }
 
-void checkVariables(const ConditionExpression& condition) {
-    const RegisteredExpressionBooks& books = registeredExpressionBooks();
-    std::set<std::string> registered = books.declaredVariables();
-    for (const auto& [name, value] : books.namedVariables())
-        registered.insert(name);
-    checkVariables(condition, expressionModels(books.namedConditions()), registered);
+void checkVariables(const ConditionExpression& condition, const RegisteredExpressionBooks& books) {
+    checkVariables(condition, books.namedConditions(), books.conditionOperandNames());
 }
 
 ConditionExpression Coding<ConditionExpression>::decode(const Decoder& decoder) {

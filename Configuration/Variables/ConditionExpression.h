@@ -4,6 +4,7 @@
 #include "Configuration/Coding/PlistType.h"
 #include "Configuration/Conditions/ParsedCondition.h"
 #include "Configuration/Variables/ExpressionProtocol.h"
+#include "Configuration/Variables/Expressions.h"
 #include "Foundation/PlistValue.h"
 
 #include <set>
@@ -32,9 +33,9 @@ public:
     // The names of its variable operands.
     std::set<std::string> variables() const { return m_condition.variables(); }
 
-    // The names it depends on, each reference to a registered named condition replaced by the
-    // names that condition depends on.
-    std::set<std::string> resolvedVariables() const;
+    // The names it depends on, each reference to one of the named conditions replaced by the names
+    // that condition depends on.
+    std::set<std::string> resolvedVariables(const ExpressionModels& namedConditions) const;
 
     static std::string plistTypeDescription() { return std::string(conditionExpressionTypeDescription); }
 
@@ -51,9 +52,11 @@ template <> struct ExpressionTraits<ConditionExpression> : std::true_type {
     }
 };
 
+class RegisteredExpressionBooks;
+
 // Check against the registered books: the names may be named conditions (whose own names are
 // checked in turn), named variables or declared variables. Throws ExpressionError.
-void checkVariables(const ConditionExpression& condition);
+void checkVariables(const ConditionExpression& condition, const RegisteredExpressionBooks& books);
 
 // Read from a text; a text that is no condition fails with the ConditionError, whose message the
 // typed decoding shows before "Expected type: string.". Written back as its text.

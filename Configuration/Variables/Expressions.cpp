@@ -3,74 +3,113 @@
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
+#include <utility>
+#include <vector>
+
 namespace vestril::config {
 
 namespace {
 
-// `following` holds the models on the current path of references: books refuse cycles before
-// anything is checked, but models handed over from elsewhere may hold them. A model is looked at
-// once per check or expansion, so models that share references many times over stay cheap.
-struct Walk {
-    const ExpressionModels& models;
-    std::set<std::string> following;
-    std::set<std::string> passed;
-    std::map<std::string, std::set<std::string>> resolved;
+// One expression being looked at by a walk, with the names it uses and the next one to look at.
+// Walks keep their own stack of these, so a chain of references of any length never deepens
+// the call stack.
+struct Frame {
+    const AnyExpression* expression;
+    // The model's name; empty for the starting expression.
+    std::string name;
+    std::vector<std::string> names;
+    std::size_t next = 0;
 };
 
-void checkNames(const AnyExpression& expression, const std::set<std::string>& registered, Walk& walk) {
-    for (const std::string& name : expression.variables()) {
-        if (const auto model = walk.models.find(name); model != walk.models.end()) {
-            if (!walk.passed.contains(name) && walk.following.insert(name).second) {
-                checkNames(model->second, registered, walk);
-                walk.following.erase(name);
-                walk.passed.insert(name);
-            }
-        } else if (!registered.contains(name)) {
-            throw ExpressionError::undefinedVariable(name, expression.text());
-        }
-    }
-}
-
-std::set<std::string> resolveNames(const AnyExpression& expression, Walk& walk) {
-    std::set<std::string> names = expression.variables();
-    for (const std::string& name : expression.variables()) {
-        const auto model = walk.models.find(name);
-        if (model == walk.models.end())
-            continue;
-        if (const auto known = walk.resolved.find(name); known != walk.resolved.end()) {
-            names.insert(known->second.begin(), known->second.end());
-        } else if (walk.following.insert(name).second) {
-            std::set<std::string> modelNames = resolveNames(model->second, walk);
-            walk.following.erase(name);
-            names.insert(modelNames.begin(), modelNames.end());
-            walk.resolved.emplace(name, std::move(modelNames));
-        }
-        names.erase(name);
-    }
-    return names;
+Frame frameOf(const AnyExpression& expression, std::string name) {
+    return Frame{&expression, std::move(name),
+                 std::vector<std::string>(expression.variables().begin(), expression.variables().end())};
 }
 
 } // namespace
 
 namespace detail {
 
+ExpressionChecker::ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered)
+    : m_models(models), m_registered(registered) {}
+
+// `following` holds the models on the current path of references: books refuse cycles before
+// anything is checked, but models handed over from elsewhere may hold them. A model that passed
+// is not looked at again by this checker, so models that share references many times over, and
+// the many expressions of one book, stay cheap.
+void ExpressionChecker::check(const AnyExpression& expression) {
+    std::set<std::string> following;
+    std::vector<Frame> stack{frameOf(expression, {})};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.names.size()) {
+            if (!frame.name.empty()) {
+                following.erase(frame.name);
+                m_passed.insert(frame.name);
+            }
+            stack.pop_back();
+            continue;
+        }
+        const std::string& name = frame.names[frame.next++];
+        if (const auto model = m_models.find(name); model != m_models.end()) {
+            if (!m_passed.contains(name) && following.insert(name).second) {
+                stack.push_back(frameOf(model->second, name));
+            }
+        } else if (!m_registered.contains(name)) {
+            throw ExpressionError::undefinedVariable(name, frame.expression->text());
+        }
+    }
+}
+
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
                               const std::set<std::string>& registered) {
-    Walk walk{models, {}, {}, {}};
-    checkNames(expression, registered, walk);
+    ExpressionChecker(models, registered).check(expression);
 }
 
 std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
                                                  const ExpressionModels& models) {
-    Walk walk{models, {}, {}, {}};
-    return resolveNames(expression, walk);
+    // Each frame gathers the names its expression resolves to; a model's names are kept once
+    // resolved, and a model reached again while it is still being followed adds nothing.
+    struct Resolving {
+        Frame frame;
+        std::set<std::string> names;
+    };
+    std::set<std::string> following;
+    std::map<std::string, std::set<std::string>> resolved;
+    std::vector<Resolving> stack;
+    stack.push_back({frameOf(expression, {}), expression.variables()});
+    while (true) {
+        Resolving& top = stack.back();
+        if (top.frame.next == top.frame.names.size()) {
+            if (top.frame.name.empty()) {
+                return std::move(top.names);
+            }
+            std::string name = std::move(top.frame.name);
+            std::set<std::string> names = std::move(top.names);
+            stack.pop_back();
+            following.erase(name);
+            stack.back().names.insert(names.begin(), names.end());
+            resolved.emplace(std::move(name), std::move(names));
+            continue;
+        }
+        const std::string& name = top.frame.names[top.frame.next++];
+        const auto model = models.find(name);
+        if (model == models.end()) {
+            continue;
+        }
+        top.names.erase(name);
+        if (const auto known = resolved.find(name); known != resolved.end()) {
+            top.names.insert(known->second.begin(), known->second.end());
+        } else if (following.insert(name).second) {
+            stack.push_back({frameOf(model->second, name), model->second.variables()});
+        }
+    }
 }
 
 } // namespace detail
 
-void checkVariables(const std::string& text) {
-    const RegisteredExpressionBooks& books = registeredExpressionBooks();
-    checkVariables(text, expressionModels(books.namedVariables()), books.declaredVariables());
+void checkVariables(const std::string& text, const RegisteredExpressionBooks& books) {
+    detail::checkExpressionVariables(AnyExpression(text), books.namedVariables(), books.declaredVariables());
 }
 
 } // namespace vestril::config

@@ -48,6 +48,20 @@ template <ExpressionValue T> ExpressionModels expressionModels(const std::map<st
 }
 
 namespace detail {
+
+// The check of many expressions against the same models and registered names: a model found
+// sound once is not walked again.
+class ExpressionChecker {
+public:
+    ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered);
+    void check(const AnyExpression& expression);
+
+private:
+    const ExpressionModels& m_models;
+    const std::set<std::string>& m_registered;
+    std::set<std::string> m_passed;
+};
+
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
                               const std::set<std::string>& registered);
 std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
@@ -72,12 +86,14 @@ std::set<std::string> resolvedVariables(const T& expression, const ExpressionMod
     return detail::resolveExpressionVariables(AnyExpression(expression), models);
 }
 
+class RegisteredExpressionBooks;
+
 // The check of a text against the registered books: the names may be named variables (whose
 // values are checked in turn) or declared variables, never named conditions. Throws
 // ExpressionError.
-void checkVariables(const std::string& text);
+void checkVariables(const std::string& text, const RegisteredExpressionBooks& books);
 
 // An optional expression passes without looking.
-template <ExpressionValue T> void checkVariables(const std::optional<T>&) {}
+template <ExpressionValue T> void checkVariables(const std::optional<T>&, const RegisteredExpressionBooks&) {}
 
 } // namespace vestril::config

@@ -8,6 +8,7 @@
 #include "Configuration/Variables/ConditionExpression.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
+#include "Configuration/Variables/RegisteredExpressionBooks.h"
 
 #include <algorithm>
 #include <map>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace vestril::config {
+
+class RegisteredExpressionBooks;
 
 namespace detail {
 
@@ -28,10 +31,6 @@ template <class T> std::string expressionSimpleName() {
         return simpleTypeName<T>();
     }
 }
-
-// One set of names in ascending order, so that the reference walk always starts and goes on from
-// the same expression and reports the same failure.
-using NameSet = std::set<std::string>;
 
 } // namespace detail
 
@@ -62,19 +61,27 @@ public:
     };
 
     // The declared expressions in the order they were declared, each equal record once. Records
-    // with one path and different expressions are all kept.
+    // with one path and different expressions are all kept. Looking a record up costs the
+    // logarithm of their number, so a file that declares many variables stays linear.
     class RecordSet {
     public:
         // False when an equal record was already held.
         bool insert(ExpressionRecord record) {
-            if (contains(record)) {
-                return false;
+            auto& sameText = m_index[keyOf(record)];
+            for (const std::size_t position : sameText) {
+                if (m_records[position] == record) {
+                    return false;
+                }
             }
+            sameText.push_back(m_records.size());
             m_records.push_back(std::move(record));
             return true;
         }
         bool contains(const ExpressionRecord& record) const {
-            return std::find(m_records.begin(), m_records.end(), record) != m_records.end();
+            const auto entry = m_index.find(keyOf(record));
+            return entry != m_index.end() &&
+                   std::any_of(entry->second.begin(), entry->second.end(),
+                               [&](std::size_t position) { return m_records[position] == record; });
         }
         std::size_t size() const { return m_records.size(); }
         bool empty() const { return m_records.empty(); }
@@ -89,15 +96,14 @@ public:
         }
 
     private:
-        std::vector<ExpressionRecord> m_records;
-    };
+        // Equal records have equal texts and paths.
+        using Key = std::pair<std::string, std::string>;
+        static Key keyOf(const ExpressionRecord& record) {
+            return {ExpressionTraits<T>::text(record.expression), record.codingPath};
+        }
 
-    // A position of the reference walk: the named expression being followed and the names followed
-    // from the starting expression to reach it (empty for the starting expression, this name last).
-    struct TracebackExpression {
-        std::string name;
-        T value;
-        std::vector<std::string> originPath;
+        std::vector<ExpressionRecord> m_records;
+        std::map<Key, std::vector<std::size_t>> m_index;
     };
 
     ExpressionsBook() = default;
@@ -136,29 +142,27 @@ public:
     // expression (at the book's path followed by its name: Conditions.HasVPN), then every record
     // (at its own path), against the registered books. The first failure ends the check as
     // `undefinedVariableAtPath`, with the failing record's path and the inner error's message.
-    void validate(const CodingPath& codingPath) const {
+    void validate(const CodingPath& codingPath, const RegisteredExpressionBooks& books) const {
         const std::string bookPath = codingPathDescription(codingPath);
+        detail::ExpressionChecker checker = checkerFor(books);
         for (const auto& [name, expression] : m_models) {
-            checkRecord(expression, codingPathDescription(ConfigCodingKey(name), bookPath));
+            checkRecord(checker, expression, codingPathDescription(ConfigCodingKey(name), bookPath));
         }
         for (const ExpressionRecord& record : m_registeredExpressions) {
-            checkRecord(record.expression, record.codingPath);
+            checkRecord(checker, record.expression, record.codingPath);
         }
     }
 
-    // The reference walk over every named expression: each starting expression is the first name
-    // not yet reached from an earlier one.
+    // The reference walk over every named expression, in ascending order of names: each starting
+    // expression is the first name not yet reached from an earlier one. A name whose walk ended
+    // without failure is not walked again: nothing reachable from it can lead back to a name being
+    // followed (that would be a loop through it, found on its first walk). The walk keeps its own
+    // stack, so a chain of references of any length never deepens the call stack.
     void resolveAll() const {
-        detail::NameSet pending;
+        std::set<std::string> walked;
         for (const auto& entry : m_models) {
-            pending.insert(entry.first);
-        }
-        Walked walked;
-        while (!pending.empty()) {
-            const std::string first = *pending.begin();
-            for (const std::string& name :
-                 resolve(TracebackExpression{first, m_models.at(first), {}}, {}, walked)) {
-                pending.erase(name);
+            if (!walked.contains(entry.first)) {
+                walkFrom(entry.first, entry.second, walked);
             }
         }
     }
@@ -168,58 +172,73 @@ public:
     }
 
 private:
-    // Names whose walk ended without failure, with every name reached below them (themselves
-    // included). Such a name is not walked again: nothing reachable from it can lead back to a name
-    // being followed (that would be a loop through it, found on its first walk), so the outcome is
-    // that of walking it again, without the walks of every path below it.
-    using Walked = std::map<std::string, detail::NameSet>;
+    // One named expression being followed, with the names it uses and the next one to follow.
+    struct Step {
+        std::string name;
+        std::vector<std::string> references;
+        std::size_t next = 0;
+    };
 
-    // Follows every reference of the traceback's expression; `chain` holds the names being followed
-    // on the current path. Gives the names reached: the traceback's and every named expression
-    // below it.
-    detail::NameSet resolve(const TracebackExpression& traceback, const detail::NameSet& chain,
-                            Walked& walked) const {
-        if (chain.contains(traceback.name)) {
-            std::vector<std::string> originPath = traceback.originPath;
-            if (!originPath.empty()) {
-                originPath.push_back(originPath.front());
+    static Step stepOf(std::string name, const T& value) {
+        const std::set<std::string> references = ExpressionTraits<T>::variables(value);
+        return Step{std::move(name), std::vector<std::string>(references.begin(), references.end())};
+    }
+
+    // `chain` holds the names being followed on the current path; `originPath` the names followed
+    // from the starting expression (which it leaves out) to the one on top. Every reference goes
+    // on from the same chain, so two references that meet again at one named expression are no
+    // loop.
+    void walkFrom(const std::string& first, const T& value, std::set<std::string>& walked) const {
+        std::vector<Step> stack{stepOf(first, value)};
+        std::set<std::string> chain{first};
+        std::vector<std::string> originPath;
+        while (!stack.empty()) {
+            Step& step = stack.back();
+            if (step.next == step.references.size()) {
+                chain.erase(step.name);
+                walked.insert(std::move(step.name));
+                stack.pop_back();
+                if (!originPath.empty()) {
+                    originPath.pop_back();
+                }
+                continue;
             }
-            throw ExpressionError::circularReference(traceback.name, std::move(originPath));
+            const std::string& reference = step.references[step.next++];
+            if (reference == step.name) {
+                throw ExpressionError::ownDefinition(reference);
+            }
+            const auto model = m_models.find(reference);
+            if (model == m_models.end()) {
+                // A plain variable: the check after decoding looks at it.
+                continue;
+            }
+            if (chain.contains(reference)) {
+                std::vector<std::string> loop = originPath;
+                loop.push_back(reference);
+                loop.push_back(loop.front());
+                throw ExpressionError::circularReference(reference, std::move(loop));
+            }
+            if (walked.contains(reference)) {
+                continue;
+            }
+            chain.insert(reference);
+            originPath.push_back(reference);
+            stack.push_back(stepOf(reference, model->second));
         }
-        if (const auto known = walked.find(traceback.name); known != walked.end()) {
-            return known->second;
-        }
-        detail::NameSet extended = chain;
-        extended.insert(traceback.name);
-        detail::NameSet reached{traceback.name};
-        for (const std::string& reference : ExpressionTraits<T>::variables(traceback.value)) {
-            detail::NameSet below = follow(reference, traceback, extended, walked);
-            reached.insert(below.begin(), below.end());
-        }
-        walked.emplace(traceback.name, reached);
-        return reached;
     }
 
-    // Every reference goes on from the same chain, so two references that meet again at one named
-    // expression are no loop.
-    detail::NameSet follow(const std::string& reference, const TracebackExpression& from,
-                           const detail::NameSet& chain, Walked& walked) const {
-        if (reference == from.name) {
-            throw ExpressionError::ownDefinition(reference);
+    static detail::ExpressionChecker checkerFor(const RegisteredExpressionBooks& books) {
+        if constexpr (std::is_same_v<T, ConditionExpression>) {
+            return detail::ExpressionChecker(books.namedConditions(), books.conditionOperandNames());
+        } else {
+            return detail::ExpressionChecker(books.namedVariables(), books.declaredVariables());
         }
-        const auto model = m_models.find(reference);
-        if (model == m_models.end()) {
-            // A plain variable: the check after decoding looks at it.
-            return {};
-        }
-        std::vector<std::string> originPath = from.originPath;
-        originPath.push_back(reference);
-        return resolve(TracebackExpression{reference, model->second, std::move(originPath)}, chain, walked);
     }
 
-    static void checkRecord(const T& expression, const std::string& codingPath) {
+    static void checkRecord(detail::ExpressionChecker& checker, const T& expression,
+                            const std::string& codingPath) {
         try {
-            checkVariables(expression);
+            checker.check(AnyExpression(expression));
         } catch (const ExpressionError& failure) {
             throw ExpressionError::undefinedVariableAtPath(codingPath, failure.message());
         }

@@ -1,45 +1,17 @@
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
-#include "Configuration/Decoding/ExpressionRegistries.h"
-#include "Configuration/Keys/KeyWrapper.h"
-#include "Configuration/Variables/ExpressionsBook.h"
-
-#include <atomic>
+#include <utility>
 
 namespace vestril::config {
 
-namespace {
-
-// The registries of the active decoding context, read anew on every call.
-class ContextBooks final : public RegisteredExpressionBooks {
-public:
-    std::map<std::string, ConditionExpression> namedConditions() const override {
-        return ExpressionRegistries::conditions()->models();
+RegisteredExpressionBooks::RegisteredExpressionBooks(ExpressionModels namedConditions,
+                                                     ExpressionModels namedVariables,
+                                                     std::set<std::string> declaredVariables)
+    : m_namedConditions(std::move(namedConditions)), m_namedVariables(std::move(namedVariables)),
+      m_declaredVariables(std::move(declaredVariables)), m_conditionOperandNames(m_declaredVariables) {
+    for (const auto& entry : m_namedVariables) {
+        m_conditionOperandNames.insert(entry.first);
     }
-    VariableValues namedVariables() const override {
-        return ExpressionRegistries::variablesKeyWrapper()->rawValue().models();
-    }
-    std::set<std::string> declaredVariables() const override { return ExpressionRegistries::variableNames(); }
-};
-
-std::atomic<const RegisteredExpressionBooks*>& installedBooks() {
-    static std::atomic<const RegisteredExpressionBooks*> books{nullptr};
-    return books;
-}
-
-} // namespace
-
-void installRegisteredExpressionBooks(const RegisteredExpressionBooks* books) {
-    installedBooks().store(books, std::memory_order_release);
-}
-
-const RegisteredExpressionBooks& registeredExpressionBooks() {
-    static const ContextBooks contextBooks;
-    if (DecodingContext::current()) {
-        return contextBooks;
-    }
-    const RegisteredExpressionBooks* books = installedBooks().load(std::memory_order_acquire);
-    return books ? *books : contextBooks;
 }
 
 } // namespace vestril::config

@@ -1,34 +1,33 @@
 #pragma once
 
-#include "Configuration/Variables/ConditionExpression.h"
-#include "Configuration/Variables/Populatable.h"
+#include "Configuration/Variables/Expressions.h"
 
-#include <map>
 #include <set>
 #include <string>
 
 namespace vestril::config {
 
-// What the expression checks read of the books that the configuration module registers while a
-// configuration is decoded: the named conditions, the named variables with their values, and
-// the variables that items declare (the built-in placeholder names among them).
+// What the expression checks read of the books of one configuration: the named conditions, the
+// named variables and the variables that items declare (the built-in placeholder names among
+// them). Built once for a whole check, from the decoding being checked or from a loaded
+// configuration; never looked up process-wide.
 class RegisteredExpressionBooks {
 public:
-    virtual ~RegisteredExpressionBooks() = default;
+    RegisteredExpressionBooks() = default;
+    RegisteredExpressionBooks(ExpressionModels namedConditions, ExpressionModels namedVariables,
+                              std::set<std::string> declaredVariables);
 
-    virtual std::map<std::string, ConditionExpression> namedConditions() const = 0;
-    virtual VariableValues namedVariables() const = 0;
-    virtual std::set<std::string> declaredVariables() const = 0;
+    const ExpressionModels& namedConditions() const { return m_namedConditions; }
+    const ExpressionModels& namedVariables() const { return m_namedVariables; }
+    const std::set<std::string>& declaredVariables() const { return m_declaredVariables; }
+    // What a condition may use besides the named conditions: the declared and the named variables.
+    const std::set<std::string>& conditionOperandNames() const { return m_conditionOperandNames; }
+
+private:
+    ExpressionModels m_namedConditions;
+    ExpressionModels m_namedVariables;
+    std::set<std::string> m_declaredVariables;
+    std::set<std::string> m_conditionOperandNames;
 };
-
-// Books of its own for checks run apart from any configuration (tests, tools); null goes back to
-// the configuration's books. The caller keeps the object alive while it is installed. A decoding
-// running on the calling thread always reads its own books.
-void installRegisteredExpressionBooks(const RegisteredExpressionBooks* books);
-
-// The books the checks read: those of the decoding running on this thread; else the installed
-// ones; else those of the last decoding that succeeded (empty before the first). A decoding that
-// failed is never read.
-const RegisteredExpressionBooks& registeredExpressionBooks();
 
 } // namespace vestril::config

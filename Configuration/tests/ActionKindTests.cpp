@@ -1,8 +1,11 @@
 #include "ActionTestSupport.h"
 #include "CodingTestPrinters.h"
+#include "Configuration/Sections/WindowSection.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -331,7 +334,7 @@ const std::string oneOfTheKeys =
     R"(Decoding error at 'ActionSets[0].Actions[1]'. One of the keys ["Index", "Offset"] )"
     "has to be specified. But only one can be specified.";
 
-std::string indexError(int index, std::size_t count) {
+std::string indexError(std::int64_t index, std::size_t count) {
     return "Decoding error at 'ActionSets[0].Actions[1]'. Error at 'ActionSets[0].Actions[1].Index'. When "
            "specified, the index (" +
            std::to_string(index) +
@@ -356,6 +359,54 @@ INSTANTIATE_TEST_SUITE_P(
                                   at + "Index'. " + wrongFormat + "\nExpected type: integer (number)."}),
     rowName);
 
+// Both keys are 64-bit integers: past 32 bits an index gets its range message, an offset is kept;
+// past 64 bits the number does not fit, as for every integer key.
+const std::int64_t twoTo31 = std::int64_t{1} << 31;
+const std::int64_t minimum64 = std::numeric_limits<std::int64_t>::min();
+const PlistValue twoTo63(PlistInteger::fromUnsigned(std::uint64_t{1} << 63));
+const std::string doesNotFit = "\nExpected type: integer (number).";
+
+INSTANTIATE_TEST_SUITE_P(SixtyFourBits, SlideNavigation,
+                         testing::Values(NavigationRow{dictionaryOf({{"Index", PlistValue(twoTo31)}}), 5,
+                                                       std::nullopt, indexError(twoTo31, 5)},
+                                         NavigationRow{dictionaryOf({{"Index", PlistValue(-twoTo31)}}), 5,
+                                                       std::nullopt, indexError(-twoTo31, 5)},
+                                         NavigationRow{dictionaryOf({{"Index", PlistValue(minimum64)}}), 5,
+                                                       std::nullopt, indexError(minimum64, 5)},
+                                         NavigationRow{dictionaryOf({{"Index", twoTo63}}), 5, std::nullopt,
+                                                       at + "Index'. " + wrongFormat + doesNotFit},
+                                         NavigationRow{dictionaryOf({{"Offset", PlistValue(twoTo31)}}), 1,
+                                                       Jump::offset(twoTo31), ""},
+                                         NavigationRow{dictionaryOf({{"Offset", PlistValue(-twoTo31)}}), 1,
+                                                       Jump::offset(-twoTo31), ""},
+                                         NavigationRow{dictionaryOf({{"Offset", PlistValue(minimum64)}}), 1,
+                                                       Jump::offset(minimum64), ""},
+                                         NavigationRow{dictionaryOf({{"Offset", twoTo63}}), 1, std::nullopt,
+                                                       at + "Offset'. " + wrongFormat + doesNotFit}),
+                         rowName);
+
+TEST(WindowScreenIndex, isA64BitInteger) {
+    const struct {
+        PlistValue given;
+        std::optional<std::int64_t> decoded;
+    } rows[] = {
+        {PlistValue(twoTo31), twoTo31},
+        {PlistValue(-twoTo31), -twoTo31},
+        {PlistValue(minimum64), minimum64},
+        {PlistValue(std::numeric_limits<std::int64_t>::max()), std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& row : rows) {
+        const auto window = WindowSection::decode(
+            Decoder(dictionaryOf({{"OnScreen", "Simple"}, {"ScreenIndex", row.given}})));
+        EXPECT_EQ(window.screenIndex->rawValue(), row.decoded) << oneLine(row.given);
+    }
+    EXPECT_EQ(
+        configurationErrorOf([&] {
+            WindowSection::decode(Decoder(dictionaryOf({{"OnScreen", "Simple"}, {"ScreenIndex", twoTo63}})));
+        }),
+        "Decoding error at 'ScreenIndex'. " + wrongFormat + doesNotFit);
+}
+
 // The slides of the file: the first one has a button whose click navigates.
 PlistValue slidesWithNavigatingButton(const PlistValue& navigationKeys, std::size_t slidesCount) {
     const PlistValue onClick =
@@ -379,14 +430,20 @@ TEST(SlideNavigation, anItemNeverDecodedMovesByNoSlide) {
     EXPECT_EQ(NavigateToSlideAction().jump(), Jump::offset(0));
 }
 
-TEST(SlideNavigation, outsideADecodingTheLastPublishedSlidesCount) {
+TEST(SlideNavigation, readsTheSlidesCountOfItsOwnDecodingOnly) {
     const PlistValue action = navigation(dictionaryOf({{"Index", 1}}));
     const CodingPath path{"ActionSets", ConfigCodingKey::index(0), "Actions", ConfigCodingKey::index(0)};
-    DecodingSession::decodeAndPublish([] { DecodingContext::current()->slidesCount = 2; });
-    EXPECT_EQ(ActionItem::decode(Decoder(action, path)).as<NavigateToSlideAction>()->jump(), Jump::index(1));
-    DecodingSession::decodeAndPublish([] { DecodingContext::current()->slidesCount = 1; });
+    {
+        DecodingSession session;
+        session.context().slidesCount = 2;
+        EXPECT_EQ(ActionItem::decode(Decoder(action, path)).as<NavigateToSlideAction>()->jump(),
+                  Jump::index(1));
+        DecodingSession nested;
+        nested.context().slidesCount = 1;
+        EXPECT_THROW(ActionItem::decode(Decoder(action, path)), ConfigurationError);
+    }
+    // Outside a decoding no slide exists: nothing of an earlier decoding is left behind.
     EXPECT_THROW(ActionItem::decode(Decoder(action, path)), ConfigurationError);
-    DecodingSession::decodeAndPublish([] {});
 }
 
 TEST(ActionItemCoding, writesBackItsKindThenTheKeysOfItsKind) {

@@ -98,8 +98,7 @@ inline MiniRoot decodeMiniRoot(const PlistValue& root) {
     decoded.monitoring = container.decodeIfPresentWithTypeMessage<MonitoringSection>("Monitoring");
     decoded.actionSets =
         container.decodeIfPresentWithTypeMessage<std::vector<TriggeredActionSetItem>>("ActionSets");
-    for (const auto& record :
-         ExpressionRegistries::variablesKeyWrapper()->rawValue().registeredExpressions()) {
+    for (const auto& record : ExpressionRegistries::variables().registeredExpressions()) {
         decoded.declared.push_back({record.expression, record.codingPath});
     }
     decoded.placeholderRecords = session.context().populatableRecords.records;

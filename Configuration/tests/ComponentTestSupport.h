@@ -98,52 +98,30 @@ inline Declarations declarationsOf(const PlistValue& slides) {
     } catch (const ConfigurationError& error) {
         result.outcome = error.description();
     }
-    for (const auto& record :
-         ExpressionRegistries::variablesKeyWrapper()->rawValue().registeredExpressions()) {
+    for (const auto& record : ExpressionRegistries::variables().registeredExpressions()) {
         result.records.emplace_back(record.expression, record.codingPath);
     }
     return result;
 }
 
-// Application reads with the variables given by the test, as the application's placeholder
-// plugin fills them. Plugins cannot be removed, so this one is registered once per process and
-// fills only while a test of this fixture runs.
+// Application reads with the variables given by the test, through a filler as the application's
+// placeholder filler fills them.
 class ComponentPlaceholderReads : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool registered = [] {
-            KeyWrapperBase::registerPlugin(std::make_shared<FillingPlugin>());
-            return true;
-        }();
-        (void)registered;
-    }
-    void SetUp() override { isActive() = true; }
-    void TearDown() override {
-        isActive() = false;
-        values().clear();
-    }
-
-    static void setVariable(const std::string& name, const std::string& value) { values()[name] = value; }
-
-private:
-    static std::atomic<bool>& isActive() {
-        static std::atomic<bool> active{false};
-        return active;
-    }
-    static VariableValues& values() {
-        static VariableValues current;
-        return current;
-    }
+    void setVariable(const std::string& name, const std::string& value) { m_values[name] = value; }
 
     class FillingPlugin : public Plugin {
     public:
-        std::string processText(std::string text) const override {
-            return isActive() ? fillPlaceholders(text, values()) : text;
-        }
-        Url processAddress(Url address) const override {
-            return isActive() ? populated(address, values()) : address;
-        }
+        explicit FillingPlugin(const VariableValues& values) : m_values(values) {}
+        std::string processText(std::string text) const override { return fillPlaceholders(text, m_values); }
+        Url processAddress(Url address) const override { return populated(address, m_values); }
+
+    private:
+        const VariableValues& m_values;
     };
+
+    VariableValues m_values;
+    const PluginList fillers{std::make_shared<FillingPlugin>(m_values)};
 };
 
 } // namespace vestril::config::test

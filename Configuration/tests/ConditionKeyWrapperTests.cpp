@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -67,7 +66,7 @@ TEST_P(ConditionKeyDecoding, recordsEveryPresentConditionAtTheItemPath) {
         outcome = error.description();
     }
     EXPECT_EQ(outcome, row.outcome) << row.what;
-    EXPECT_EQ(recordsOf(*ExpressionRegistries::conditions()), row.records) << row.what;
+    EXPECT_EQ(recordsOf(ExpressionRegistries::conditions()), row.records) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,64 +120,50 @@ TEST(ConditionKeyWrapper, anItemDecodedTwiceAtOnePathIsRecordedOnce) {
     decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
     decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
     decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'off'"}}));
-    EXPECT_EQ(recordsOf(*ExpressionRegistries::conditions()),
+    EXPECT_EQ(recordsOf(ExpressionRegistries::conditions()),
               (Records{{"VPN_STATE == 'on'", componentPathText}, {"VPN_STATE == 'off'", componentPathText}}));
 }
 
-// Registered once per process; changes texts only while a test switches it on.
-std::atomic<bool> g_suffixActive{false};
-
 class SuffixPlugin : public Plugin {
 public:
-    std::string processText(std::string text) const override { return g_suffixActive ? text + "!" : text; }
+    std::string processText(std::string text) const override { return text + "!"; }
 };
 
-TEST(ConditionKeyWrapper, readingTheConditionTwiceGivesEqualValuesWhateverThePlugins) {
-    static const bool registered = [] {
-        KeyWrapperBase::registerPlugin(std::make_shared<SuffixPlugin>());
-        return true;
-    }();
-    (void)registered;
+TEST(ConditionKeyWrapper, readingTheConditionTwiceGivesEqualValuesWhateverTheFillers) {
     const ConditionedTextItem item = decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
-    g_suffixActive = true;
-    const auto first = item.condition->wrappedValue();
-    const auto second = item.condition->wrappedValue();
-    g_suffixActive = false;
+    const PluginList fillers{std::make_shared<SuffixPlugin>()};
+    const auto first = item.condition->wrappedValue(fillers);
+    const auto second = item.condition->wrappedValue(fillers);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, item.condition->rawValue());
 }
 
 TEST(ConditionKeyWrapper, eachDecodingOfTheConfigurationHasItsOwnRecords) {
-    DecodingSession::decodeAndPublish([] {
+    std::shared_ptr<DecodingContext> first;
+    {
+        DecodingSession session;
         decodeAtComponent(dictionaryOf({{"Condition", "FIRST_ONE == 1"}}));
-    });
-    EXPECT_EQ(recordsOf(*ExpressionRegistries::conditions()),
-              (Records{{"FIRST_ONE == 1.0", componentPathText}}));
+        first = session.finish();
+    }
+    EXPECT_EQ(recordsOf(*first->conditions), (Records{{"FIRST_ONE == 1.0", componentPathText}}));
 
-    DecodingSession::decodeAndPublish([] {
+    std::shared_ptr<DecodingContext> second;
+    {
+        DecodingSession session;
         ExpressionRegistries::setConditions(
             ConditionsBook(ConditionsBook::Models{{"IsOn", ConditionExpression::parse("ON_STATE")}}));
         ConditionedTextItem::decode(
             Decoder(dictionaryOf({{"Condition", "IsOn"}}), {"ActionSets", ConfigCodingKey::index(0)}));
-    });
-    const auto second = ExpressionRegistries::conditions();
-    EXPECT_EQ(recordsOf(*second), (Records{{"IsOn", "ActionSets[0]"}}));
-    EXPECT_EQ(second->models().size(), 1U);
-
-    // A decoding that fails publishes nothing.
-    EXPECT_ANY_THROW(DecodingSession::decodeAndPublish([] {
-        decodeAtComponent(dictionaryOf({{"Condition", "THIRD_ONE == 3"}}));
-        decodeAtComponent(dictionaryOf({{"Condition", "D == 3"}}));
-    }));
-    EXPECT_EQ(recordsOf(*ExpressionRegistries::conditions()), (Records{{"IsOn", "ActionSets[0]"}}));
+        second = session.finish();
+    }
+    EXPECT_EQ(recordsOf(*second->conditions), (Records{{"IsOn", "ActionSets[0]"}}));
+    EXPECT_EQ(second->conditions->models().size(), 1U);
+    EXPECT_EQ(recordsOf(*first->conditions), (Records{{"FIRST_ONE == 1.0", componentPathText}}));
 
     // Outside a decoding nothing is recorded.
     decodeAtComponent(dictionaryOf({{"Condition", "OUTSIDE == 1"}}));
-    EXPECT_EQ(recordsOf(*ExpressionRegistries::conditions()), (Records{{"IsOn", "ActionSets[0]"}}));
-
-    DecodingSession::decodeAndPublish([] {});
-    EXPECT_TRUE(ExpressionRegistries::conditions()->registeredExpressions().empty());
+    EXPECT_EQ(recordsOf(*second->conditions), (Records{{"IsOn", "ActionSets[0]"}}));
 }
 
 } // namespace

@@ -33,7 +33,9 @@ TEST(ConditionParsing, acceptedConditionsGiveTheirTextFormAndVariables) {
         {"AGE > 40", "AGE > 40.0", {"AGE"}},
         {"  AGE\t>=\t40  ", "AGE >= 40.0", {"AGE"}},
         {"AGE == '42'", "AGE == '42'", {"AGE"}},
-        {"NAME == \"it's\"", "NAME == 'it's'", {"NAME"}},
+        // A text holding a single quote is written in double quotes, so it reads back whole.
+        {"NAME == \"it's\"", "NAME == \"it's\"", {"NAME"}},
+        {"XX == \"it' s\"", "XX == \"it' s\"", {"XX"}},
         {"NAME == 'say \"hi\"'", "NAME == 'say \"hi\"'", {"NAME"}},
         {"NAME != ''", "NAME != ''", {"NAME"}},
         {"NAME == 'two\nlines'", "NAME == 'two\nlines'", {"NAME"}},
@@ -75,6 +77,15 @@ TEST(ConditionParsing, acceptedConditionsGiveTheirTextFormAndVariables) {
         const ParsedCondition condition = ParsedCondition::parse(c.condition);
         EXPECT_EQ(condition.text(), c.textForm);
         EXPECT_EQ(condition.variables(), c.variables);
+    }
+}
+
+TEST(ConditionParsing, aTextHoldingAQuoteIsWrittenSoThatItReadsBackWhole) {
+    for (const std::string text :
+         {"XX == \"it' s\"", "NAME == \"it's\"", "NAME == 'say \"hi\"'", "\"'\" == QUOTE || QUOTE == '\"'"}) {
+        const ParsedCondition condition = ParsedCondition::parse(text);
+        EXPECT_EQ(condition.text(), text);
+        EXPECT_EQ(ParsedCondition::parse(condition.text()), condition) << text;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -28,43 +29,34 @@ std::set<Record> recordsOf(const std::string& name) {
 
 const std::set<Record> recordsOfFirst = recordsOf("FIRST");
 
-TEST(DecodingContext, aDecodingIsPublishedOnlyWhenItSucceeds) {
-    DecodingSession::decodeAndPublish([] { return decodeContainer("${FIRST}"); });
-    EXPECT_EQ(DecodingContext::published()->populatableRecords.records, recordsOfFirst);
-
-    EXPECT_THROW(DecodingSession::decodeAndPublish([] {
-                     decodeContainer("${SECOND}");
-                     return TestContainerItem::decode(Decoder(dictionaryOf({})));
-                 }),
-                 ConfigurationError);
-    EXPECT_EQ(DecodingContext::published()->populatableRecords.records, recordsOfFirst)
-        << "a failed decoding leaves the published state untouched";
-
-    DecodingSession::decodeAndPublish([] { return decodeContainer("${THIRD}"); });
-    EXPECT_EQ(DecodingContext::published()->populatableRecords.records, recordsOf("THIRD"))
-        << "each decoding starts from a fresh context";
-}
-
-TEST(DecodingContext, theRunningDecodingWritesIntoItsOwnContext) {
-    DecodingSession::decodeAndPublish([] { return decodeContainer("${FIRST}"); });
-    const auto before = DecodingContext::published();
+TEST(DecodingContext, eachSessionWritesIntoItsOwnContextOnly) {
+    std::shared_ptr<DecodingContext> first;
     {
         DecodingSession session;
         EXPECT_EQ(DecodingContext::current(), &session.context());
-        EXPECT_EQ(DecodingContext::active().get(), &session.context());
-        decodeContainer("${INSIDE}");
-        EXPECT_EQ(session.context().populatableRecords.records, recordsOf("INSIDE"));
-        EXPECT_EQ(DecodingContext::published(), before);
+        decodeContainer("${FIRST}");
+        first = session.finish();
+        EXPECT_EQ(DecodingContext::current(), nullptr) << "a finished session is no longer current";
     }
-    EXPECT_EQ(DecodingContext::current(), nullptr);
-    EXPECT_EQ(DecodingContext::published(), before) << "a session ended without publishing is dropped";
-    EXPECT_EQ(DecodingContext::active(), before);
+    EXPECT_EQ(first->populatableRecords.records, recordsOfFirst);
+    {
+        DecodingSession failing;
+        decodeContainer("${SECOND}");
+        EXPECT_THROW(TestContainerItem::decode(Decoder(dictionaryOf({}))), ConfigurationError);
+    }
+    DecodingSession third;
+    decodeContainer("${THIRD}");
+    EXPECT_EQ(third.context().populatableRecords.records, recordsOf("THIRD"))
+        << "each decoding starts from a fresh context";
+    EXPECT_EQ(first->populatableRecords.records, recordsOfFirst)
+        << "a later decoding never reaches an earlier one";
 }
 
 TEST(DecodingContext, withoutASessionNothingIsRecorded) {
-    DecodingSession::decodeAndPublish([] { return decodeContainer("${FIRST}"); });
     decodeContainer("${OUTSIDE}");
-    EXPECT_EQ(DecodingContext::published()->populatableRecords.records, recordsOfFirst);
+    EXPECT_EQ(DecodingContext::current(), nullptr);
+    DecodingSession session;
+    EXPECT_TRUE(session.context().populatableRecords.records.empty());
 }
 
 TEST(DecodingContext, sessionsNestAndBelongToTheirThread) {
@@ -73,17 +65,11 @@ TEST(DecodingContext, sessionsNestAndBelongToTheirThread) {
         DecodingSession inner;
         EXPECT_EQ(DecodingContext::current(), &inner.context());
         EXPECT_EQ(std::async(std::launch::async, [] { return DecodingContext::current(); }).get(), nullptr);
-        inner.publish();
-        EXPECT_EQ(DecodingContext::current(), &outer.context()) << "publishing ends the inner session's turn";
-        EXPECT_THROW(inner.publish(), std::logic_error);
+        inner.finish();
+        EXPECT_EQ(DecodingContext::current(), &outer.context()) << "finishing ends the inner session's turn";
+        EXPECT_THROW(inner.finish(), std::logic_error);
     }
     EXPECT_EQ(DecodingContext::current(), &outer.context());
-}
-
-TEST(DecodingContext, thePublishedContextIsReadableFromAnyThread) {
-    DecodingSession::decodeAndPublish([] { return decodeContainer("${FIRST}"); });
-    const auto seen = std::async(std::launch::async, [] { return DecodingContext::published(); }).get();
-    EXPECT_EQ(seen->populatableRecords.records, recordsOfFirst);
 }
 
 } // namespace

@@ -134,36 +134,24 @@ TEST(ExpressionCheck, optionalsAnswerWithNothing) {
     const ExpressionModels models = expressionModels(VariableValues{{"UNDEFINED_NAME", "${MISSING}"}});
     EXPECT_EQ(outcomeOf([&] { checkVariables(present, models, {}); }), "passes");
     EXPECT_EQ(outcomeOf([&] { checkVariables(absent, models, {}); }), "passes");
-    EXPECT_EQ(outcomeOf([&] { checkVariables(present); }), "passes");
-    EXPECT_EQ(outcomeOf([&] { checkVariables(presentText); }), "passes");
+    EXPECT_EQ(outcomeOf([&] { checkVariables(present, RegisteredExpressionBooks()); }), "passes");
+    EXPECT_EQ(outcomeOf([&] { checkVariables(presentText, RegisteredExpressionBooks()); }), "passes");
     EXPECT_EQ(resolvedVariables(present, models), std::set<std::string>{});
     EXPECT_EQ(resolvedVariables(absent, models), std::set<std::string>{});
 }
 
-// Books as the configuration module registers them.
-class FakeBooks final : public RegisteredExpressionBooks {
-public:
-    std::map<std::string, ConditionExpression> conditions;
-    VariableValues variables;
-    std::set<std::string> declared;
-
-    std::map<std::string, ConditionExpression> namedConditions() const override { return conditions; }
-    VariableValues namedVariables() const override { return variables; }
-    std::set<std::string> declaredVariables() const override { return declared; }
-};
-
+// Books as a configuration gives them to the checks.
 class ExpressionRegisteredBooks : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_books.conditions.emplace("HasVPN", condition("VPN_STATE == 'connected'"));
-        m_books.conditions.emplace("Ready", condition("HasVPN && GREETING != ''"));
-        m_books.variables = {{"GREETING", "Hello ${USER_NAME}"}, {"WHO", "${GREETING}!"}};
-        m_books.declared = {"USER_NAME", "VPN_STATE"};
-        installRegisteredExpressionBooks(&m_books);
-    }
-    void TearDown() override { installRegisteredExpressionBooks(nullptr); }
+    std::map<std::string, ConditionExpression> m_conditions{{"HasVPN", condition("VPN_STATE == 'connected'")},
+                                                            {"Ready", condition("HasVPN && GREETING != ''")}};
+    VariableValues m_variables{{"GREETING", "Hello ${USER_NAME}"}, {"WHO", "${GREETING}!"}};
+    std::set<std::string> m_declared{"USER_NAME", "VPN_STATE"};
 
-    FakeBooks m_books;
+    RegisteredExpressionBooks books() const {
+        return RegisteredExpressionBooks(expressionModels(m_conditions), expressionModels(m_variables),
+                                         m_declared);
+    }
 };
 
 TEST_F(ExpressionRegisteredBooks, conditionsMayUseConditionsAndVariables) {
@@ -173,10 +161,10 @@ TEST_F(ExpressionRegisteredBooks, conditionsMayUseConditionsAndVariables) {
         {"UNKNOWN == 1", "Use of undefined variable 'UNKNOWN' in condition [ UNKNOWN == 1.0 ]."},
     };
     for (const auto& [text, outcome] : cases)
-        EXPECT_EQ(outcomeOf([&] { checkVariables(condition(text)); }), outcome) << text;
+        EXPECT_EQ(outcomeOf([&] { checkVariables(condition(text), books()); }), outcome) << text;
 
-    m_books.declared.erase("VPN_STATE");
-    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("Ready")); }),
+    m_declared.erase("VPN_STATE");
+    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("Ready"), books()); }),
               "Use of undefined variable 'VPN_STATE' in condition [ VPN_STATE == 'connected' ].");
 }
 
@@ -187,20 +175,20 @@ TEST_F(ExpressionRegisteredBooks, textsMayUseVariablesButNoConditions) {
         {"${OTHER}", "Use of undefined variable 'OTHER' in condition [ ${OTHER} ]."},
     };
     for (const auto& [text, outcome] : cases)
-        EXPECT_EQ(outcomeOf([&] { checkVariables(text); }), outcome) << text;
+        EXPECT_EQ(outcomeOf([&] { checkVariables(text, books()); }), outcome) << text;
 
-    m_books.declared.erase("USER_NAME");
-    EXPECT_EQ(outcomeOf([&] { checkVariables(std::string("${WHO}")); }),
+    m_declared.erase("USER_NAME");
+    EXPECT_EQ(outcomeOf([&] { checkVariables(std::string("${WHO}"), books()); }),
               "Use of undefined variable 'USER_NAME' in condition [ Hello ${USER_NAME} ].");
 }
 
 TEST_F(ExpressionRegisteredBooks, resolvedVariablesExpandTheNamedConditions) {
-    EXPECT_EQ(condition("Ready || XX == 1").resolvedVariables(),
+    const ExpressionModels named = books().namedConditions();
+    EXPECT_EQ(condition("Ready || XX == 1").resolvedVariables(named),
               (std::set<std::string>{"VPN_STATE", "GREETING", "XX"}));
-    EXPECT_EQ(condition("XX == 1").resolvedVariables(), std::set<std::string>{"XX"});
-    installRegisteredExpressionBooks(nullptr);
-    EXPECT_EQ(condition("Ready").resolvedVariables(), std::set<std::string>{"Ready"});
-    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("Ready")); }),
+    EXPECT_EQ(condition("XX == 1").resolvedVariables(named), std::set<std::string>{"XX"});
+    EXPECT_EQ(condition("Ready").resolvedVariables({}), std::set<std::string>{"Ready"});
+    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("Ready"), RegisteredExpressionBooks()); }),
               "Use of undefined variable 'Ready' in condition [ Ready ].");
 }
 

@@ -190,14 +190,13 @@ TEST(ExpressionsBookModels, protocolModelsShowEveryExpression) {
 class ExpressionsBookCheck : public testing::Test {
 protected:
     void SetUp() override {
-        ExpressionRegistries::setVariablesKeyWrapper(m_variables);
         ExpressionRegistries::setConditions(
             ConditionsBook({{"HasVPN", condition("VPN_STATE == 'connected'")},
                             {"Ready", condition("HasVPN && GREETING != ''")}}));
     }
 
-    void defineVariables(VariablesBook::Models models) {
-        m_variables->setValue(VariablesBook(std::move(models)));
+    static void defineVariables(VariablesBook::Models models) {
+        ExpressionRegistries::setVariables(VariablesBook(std::move(models)));
     }
 
     static std::string checkOutcome(const std::function<void()>& check) {
@@ -210,15 +209,19 @@ protected:
         }
     }
 
-    std::string checkVariablesBook() const {
-        return checkOutcome([&] { m_variables->rawValue().validate({"General", "Variables"}); });
+    static std::string checkVariablesBook() {
+        return checkOutcome([] {
+            ExpressionRegistries::variables().validate({"General", "Variables"},
+                                                       ExpressionRegistries::books());
+        });
     }
     static std::string checkConditionsBook() {
-        return checkOutcome([] { ExpressionRegistries::conditions()->validate({"Conditions"}); });
+        return checkOutcome([] {
+            ExpressionRegistries::conditions().validate({"Conditions"}, ExpressionRegistries::books());
+        });
     }
 
     DecodingSession m_session;
-    std::shared_ptr<VariablesKeyWrapper> m_variables = makeVariablesKeyWrapper();
 };
 
 TEST_F(ExpressionsBookCheck, emptyBooksPass) {

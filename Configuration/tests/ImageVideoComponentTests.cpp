@@ -184,14 +184,15 @@ TEST_F(ImageVideoPlaceholders, areFilledAtEachReadOfAnAddress) {
     const auto image = decodeKind<ImageComponent>(
         dictionaryOf({{"Type", "Image"}, {"URL", "https://example.com/${THEME}/logo.png"}}));
     setVariable("THEME", "blue");
-    EXPECT_EQ(addressText(image.url->wrappedValue()), "https://example.com/blue/logo.png");
-    EXPECT_EQ(addressText(image.modeAdaptiveURL(Appearance::dark)), "https://example.com/blue/logo.png");
+    EXPECT_EQ(addressText(image.url->wrappedValue(fillers)), "https://example.com/blue/logo.png");
+    EXPECT_EQ(addressText(image.modeAdaptiveURL(Appearance::dark, fillers)),
+              "https://example.com/blue/logo.png");
     setVariable("THEME", "green");
-    EXPECT_EQ(addressText(image.url->wrappedValue()), "https://example.com/green/logo.png");
+    EXPECT_EQ(addressText(image.url->wrappedValue(fillers)), "https://example.com/green/logo.png");
 
     const auto video = decodeKind<VideoComponent>(
         dictionaryOf({{"Type", "Video"}, {"URL", "https://example.com/${THEME}.mp4"}}));
-    EXPECT_EQ(video.url->wrappedValue().absoluteString(), "https://example.com/green.mp4");
+    EXPECT_EQ(video.url->wrappedValue(fillers).absoluteString(), "https://example.com/green.mp4");
 }
 
 } // namespace

@@ -13,9 +13,10 @@ namespace vestril::config::test {
 namespace {
 
 // A decoded configuration is read from several threads at once: reading an inheritable key must
-// write nothing, and items made on those threads take their books from the published decoding.
+// write nothing, and items made on those threads, outside any decoding, see no book of it.
 TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
-    const TestButtonItem button = DecodingSession::decodeAndPublish([] {
+    const TestButtonItem button = [] {
+        DecodingSession session;
         decodeBooks(dictionaryOf(
             {{"ColorStyles", dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#0000aa"},
                                                                     {"LightMode", "#0000bb"}})}})}}));
@@ -23,7 +24,7 @@ TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
             Decoder(dictionaryOf({{"Color", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}})},
                                   {"Title", "OK"}}),
                     componentPath()));
-    });
+    }();
 
     constexpr int threadCount = 8;
     constexpr int readCount = 500;
@@ -41,7 +42,7 @@ TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
                     ++wrongReads;
                 }
                 const TestButtonItem fresh;
-                if (!fresh.color->book()->model("Accent")) {
+                if (!fresh.color->book()->empty()) {
                     ++wrongReads;
                 }
             }

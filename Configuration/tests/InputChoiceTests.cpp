@@ -50,7 +50,7 @@ TEST_F(ChoicePlaceholders, fillTheItemsWhenRead) {
     const auto list =
         decodeKind<ListInput>(inputOf("List", {{"Items", arrayOf({"${DEVICE_NAME}", "Other"})}}));
     setVariable("DEVICE_NAME", "Studio Mac");
-    EXPECT_EQ(list.items->wrappedValue(), (Texts{"Studio Mac", "Other"}));
+    EXPECT_EQ(list.items->wrappedValue(fillers), (Texts{"Studio Mac", "Other"}));
     EXPECT_EQ(list.items->rawValue(), (Texts{"${DEVICE_NAME}", "Other"}));
 }
 

@@ -108,11 +108,11 @@ TEST_F(InputPlaceholders, ofTheLabelAndWarningAreItsDependentVariables) {
     setVariable("USER_FIRST_NAME", "Ada");
     setVariable("DEVICE_NAME", "this Mac");
     EXPECT_EQ(text.dependentVariables(), (std::set<std::string>{"DEVICE_NAME", "USER_FIRST_NAME"}));
-    EXPECT_EQ(text.label->wrappedValue(), "Ada, name this Mac here");
+    EXPECT_EQ(text.label->wrappedValue(fillers), "Ada, name this Mac here");
     const auto& validation = text.validation->rawValue();
     ASSERT_TRUE(validation);
     EXPECT_EQ(validation->dependentVariables(), std::set<std::string>{"USER_FIRST_NAME"});
-    EXPECT_EQ(validation->warningText->wrappedValue(), "Ada, type a name");
+    EXPECT_EQ(validation->warningText->wrappedValue(fillers), "Ada, type a name");
 
     const auto plain = decodeKind<CheckboxesInput>(
         inputOf("Checkboxes", {{"Label", "Terms"}, {"Validation", dictionaryOf({})}}));

@@ -209,7 +209,7 @@ TEST(ItemKeyMap, theLaterOfTwoEqualKeysIsKeptButBothDecode) {
     DuplicateKeysItem item;
     const KeyMap keys = item.codableKeys();
     EXPECT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys.find("Name"), item.second.wrapper().get());
+    EXPECT_EQ(keys.find("Name"), item.second.wrapper());
     EXPECT_EQ(DuplicateKeysItem::encode(item, Encoder()), dictionaryOf({{"Name", "second"}}));
 
     const auto decoded = decodeAt<DuplicateKeysItem>(dictionaryOf({{"Name", "given"}}));
@@ -229,13 +229,15 @@ TEST(ItemKeyMap, anItemWithoutKeysDecodesAndEncodesNothing) {
     EXPECT_EQ(ItemWithoutKeys::encode(item, Encoder()), dictionaryOf({}));
 }
 
-TEST(ItemKeyMap, copiesOfAnItemShareTheirWrappers) {
+TEST(ItemKeyMap, aCopyOfAnItemMapsItsOwnWrappers) {
     TestTextItem original;
     TestTextItem copy = original;
-    copy.text->setValue("changed");
-    EXPECT_EQ(original.text->rawValue(), "changed");
-    EXPECT_EQ(original.codableKeys().find("Text"), copy.codableKeys().find("Text"));
     EXPECT_EQ(original, copy);
+    EXPECT_EQ(copy.codableKeys().find("Text"), copy.text.wrapper());
+    EXPECT_NE(original.codableKeys().find("Text"), copy.codableKeys().find("Text"));
+    copy.text->setValue("changed");
+    EXPECT_EQ(original.text->rawValue(), "");
+    EXPECT_NE(original, copy);
 }
 
 struct PathRow {

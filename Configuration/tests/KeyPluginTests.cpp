@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,55 +17,59 @@
 namespace vestril::config::test {
 namespace {
 
-// The list never shrinks, so the plugins of these tests are registered once per process and act
-// only while a test switches them on.
-std::atomic<bool> g_pluginsActive{false};
-
 class SuffixPlugin : public Plugin {
 public:
     explicit SuffixPlugin(std::string suffix) : m_suffix(std::move(suffix)) {}
 
-    std::string processText(std::string text) const override {
-        return g_pluginsActive ? text + m_suffix : text;
-    }
+    std::string processText(std::string text) const override { return text + m_suffix; }
     Url processAddress(Url address) const override {
-        return g_pluginsActive ? *Url::parse(address.absoluteString() + m_suffix) : address;
+        return *Url::parse(address.absoluteString() + m_suffix);
     }
 
 private:
     std::string m_suffix;
 };
 
-// Fills placeholders as the application's plugin does, from fixed values.
+// Fills placeholders as the application's filler does, from fixed values.
 class FillingPlugin : public Plugin {
 public:
+    explicit FillingPlugin(std::string valueOfA = "1") : m_valueOfA(std::move(valueOfA)) {}
+
     std::string processText(std::string text) const override {
-        return g_pluginsActive ? fillPlaceholders(text, {{"A", "1"}, {"B", "2"}}) : text;
+        return fillPlaceholders(text, {{"A", m_valueOfA}, {"B", "2"}});
     }
+
+private:
+    std::string m_valueOfA;
 };
 
+// The fillers a reader gives its reads: a filler, then two suffixes.
 class KeyPlugins : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool registered = [] {
-            KeyWrapperBase::registerPlugin(std::make_shared<FillingPlugin>());
-            KeyWrapperBase::registerPlugin(std::make_shared<SuffixPlugin>("a"));
-            KeyWrapperBase::registerPlugin(std::make_shared<SuffixPlugin>("b"));
-            return true;
-        }();
-        (void)registered;
-    }
-    void SetUp() override { g_pluginsActive = true; }
-    void TearDown() override { g_pluginsActive = false; }
+    const PluginList fillers{std::make_shared<FillingPlugin>(), std::make_shared<SuffixPlugin>("a"),
+                             std::make_shared<SuffixPlugin>("b")};
 };
 
-TEST_F(KeyPlugins, applicationReadsPassEveryPluginInRegistrationOrder) {
+TEST_F(KeyPlugins, applicationReadsPassEveryFillerInTheReadersOrder) {
     KeyWrapper<std::string> text("Text", "x${A}", RequirementType::required);
-    EXPECT_EQ(text.wrappedValue(), "x1ab");
-    EXPECT_EQ(text.valueThroughPlugins(), "x1ab");
-    EXPECT_EQ(text.wrappedValue(), "x1ab") << "a second read is processed again from the stored value";
-    g_pluginsActive = false;
-    EXPECT_EQ(text.wrappedValue(), "x${A}") << "with the plugins idle a read gives the stored value";
+    EXPECT_EQ(text.wrappedValue(fillers), "x1ab");
+    EXPECT_EQ(text.valueThroughPlugins(fillers), "x1ab");
+    EXPECT_EQ(text.wrappedValue(fillers), "x1ab") << "a second read is processed again from the stored value";
+    EXPECT_EQ(text.wrappedValue(*fillers.front()), "x1") << "one filler alone";
+    EXPECT_EQ(text.wrappedValue(), "x${A}") << "without fillers a read gives the stored value";
+}
+
+TEST_F(KeyPlugins, aFillerGivenToOneReaderIsNotSeenByAnother) {
+    KeyWrapper<std::string> text("Text", "x${A}", RequirementType::required);
+    const PluginList firstReader{std::make_shared<FillingPlugin>("first")};
+    const PluginList secondReader{std::make_shared<FillingPlugin>("second")};
+    std::string seenBySecond;
+    std::thread second([&] { seenBySecond = text.wrappedValue(secondReader); });
+    const std::string seenByFirst = text.wrappedValue(firstReader);
+    second.join();
+    EXPECT_EQ(seenByFirst, "xfirst");
+    EXPECT_EQ(seenBySecond, "xsecond");
+    EXPECT_EQ(text.wrappedValue(), "x${A}");
 }
 
 TEST_F(KeyPlugins, textsAndAddressesAreReachedInsideOptionalsAndArrays) {
@@ -77,20 +80,20 @@ TEST_F(KeyPlugins, textsAndAddressesAreReachedInsideOptionalsAndArrays) {
     KeyWrapper<std::optional<std::map<std::string, std::string>>> headers(
         "Headers", std::map<std::string, std::string>{{"k", "${A}"}}, RequirementType::optional);
     KeyWrapper<int> index("Index", 3, RequirementType::optional);
-    EXPECT_EQ(label.wrappedValue(), "2ab");
-    EXPECT_EQ(absent.wrappedValue(), std::nullopt);
-    EXPECT_EQ(tags.wrappedValue(), (std::vector<std::string>{"1ab", "yab"}));
-    EXPECT_EQ(url.wrappedValue()->absoluteString(), "https://host/pab");
-    EXPECT_EQ(headers.wrappedValue()->at("k"), "${A}") << "dictionaries of texts are left alone";
-    EXPECT_EQ(index.wrappedValue(), 3);
+    EXPECT_EQ(label.wrappedValue(fillers), "2ab");
+    EXPECT_EQ(absent.wrappedValue(fillers), std::nullopt);
+    EXPECT_EQ(tags.wrappedValue(fillers), (std::vector<std::string>{"1ab", "yab"}));
+    EXPECT_EQ(url.wrappedValue(fillers)->absoluteString(), "https://host/pab");
+    EXPECT_EQ(headers.wrappedValue(fillers)->at("k"), "${A}") << "dictionaries of texts are left alone";
+    EXPECT_EQ(index.wrappedValue(fillers), 3);
 }
 
 TEST_F(KeyPlugins, nestedItemsAreProcessedByTheirOwnKeys) {
     TestTextItem inner;
     inner.text->setValue("${A}");
     KeyWrapper<TestTextItem> wrapper("Header", inner, RequirementType::optional);
-    EXPECT_EQ(wrapper.wrappedValue().text->rawValue(), "${A}");
-    EXPECT_EQ(wrapper.wrappedValue().text->wrappedValue(), "1ab");
+    EXPECT_EQ(wrapper.wrappedValue(fillers).text->rawValue(), "${A}");
+    EXPECT_EQ(wrapper.wrappedValue(fillers).text->wrappedValue(fillers), "1ab");
 }
 
 TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
@@ -98,7 +101,7 @@ TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
     TestTextItem item = TestTextItem::decode(Decoder(
         dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}), {"Slides", ConfigCodingKey::index(0)}));
     EXPECT_EQ(item.text->rawValue(), "Hello ${A}");
-    EXPECT_EQ(item.text->wrappedValue(), "Hello 1ab");
+    EXPECT_EQ(item.text->wrappedValue(fillers), "Hello 1ab");
 
     using Record = VariablesRecords::Record;
     EXPECT_EQ(session.context().populatableRecords.records,
@@ -118,28 +121,6 @@ TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
     KeyWrapper<std::string> filled("Text", "Hello 1ab", RequirementType::required);
     EXPECT_TRUE(same == *item.text);
     EXPECT_FALSE(filled == *item.text);
-}
-
-TEST_F(KeyPlugins, readsStaySafeWhilePluginsAreRegistered) {
-    KeyWrapper<std::string> text("Text", "x", RequirementType::required);
-    std::atomic<bool> wrong{false};
-    std::vector<std::thread> readers;
-    for (int reader = 0; reader < 4; ++reader) {
-        readers.emplace_back([&] {
-            for (int read = 0; read < 2000; ++read) {
-                if (text.wrappedValue() != "xab") {
-                    wrong = true;
-                }
-            }
-        });
-    }
-    for (int registration = 0; registration < 20; ++registration) {
-        KeyWrapperBase::registerPlugin(std::make_shared<Plugin>());
-    }
-    for (auto& reader : readers) {
-        reader.join();
-    }
-    EXPECT_FALSE(wrong);
 }
 
 } // namespace

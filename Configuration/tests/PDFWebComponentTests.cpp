@@ -100,9 +100,11 @@ TEST_F(WebPlaceholders, areFilledAtEachReadOfTheAddress) {
     const auto web = decodeKind<WebComponent>(
         dictionaryOf({{"Type", "Web"}, {"URL", "https://intranet.example.com/welcome?user=${USER_NAME}"}}));
     setVariable("USER_NAME", "ada");
-    EXPECT_EQ(web.url->wrappedValue().absoluteString(), "https://intranet.example.com/welcome?user=ada");
+    EXPECT_EQ(web.url->wrappedValue(fillers).absoluteString(),
+              "https://intranet.example.com/welcome?user=ada");
     setVariable("USER_NAME", "grace");
-    EXPECT_EQ(web.url->wrappedValue().absoluteString(), "https://intranet.example.com/welcome?user=grace");
+    EXPECT_EQ(web.url->wrappedValue(fillers).absoluteString(),
+              "https://intranet.example.com/welcome?user=grace");
 }
 
 // ---- Failures ----

@@ -124,7 +124,9 @@ TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
 
 TEST(RequirementPresence, aValueSetByCodeDoesNotCountAsSpecified) {
     KeyMap keys = itemKeys({R::required}, "");
-    dynamic_cast<KeyWrapper<std::string>&>(*keys.find("A")).setValue("set by code");
+    // The map gives const access; the wrappers are this test's own.
+    const_cast<KeyWrapper<std::string>&>(dynamic_cast<const KeyWrapper<std::string>&>(*keys.find("A")))
+        .setValue("set by code");
     EXPECT_EQ(validationFailure(keys), "KeyValidationError: Missing required key A");
 }
 

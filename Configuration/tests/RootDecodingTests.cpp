@@ -1,16 +1,16 @@
-// The root decoding as a whole: what a decoding publishes, what a failed one leaves, the default
-// style look-ups and the registries that later keys read while they decode.
+// The root decoding as a whole: what a loaded configuration holds, that loads never see each
+// other, what a failed load gives, the default style look-ups and the registries that later keys
+// read while they decode.
 
-#include "Configuration/Books/Library.h"
-#include "Configuration/Decoding/DecodingContext.h"
-#include "Configuration/Decoding/DecodingSession.h"
-#include "Configuration/Decoding/ExpressionRegistries.h"
+#include "Configuration/Loading/LoadConfiguration.h"
+#include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Foundation/PlistReader.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -59,8 +59,17 @@ std::string fileWith(const std::string& tag) {
            simpleWindowWithSlides(tag == "first" ? 2 : 3);
 }
 
-// What the published registries hold, as one comparable value.
-struct PublishedState {
+std::shared_ptr<const LoadedConfiguration> load(const std::string& entries) {
+    auto loaded = loadConfiguration(plistOf(entries));
+    if (!loaded) {
+        ADD_FAILURE() << loaded.error().description();
+        return nullptr;
+    }
+    return *loaded;
+}
+
+// What a loaded configuration holds besides its sections, as one comparable value.
+struct LoadedState {
     std::optional<std::string> defaultBorder;
     std::optional<double> defaultPrimarySize;
     std::set<std::string> namedVariables;
@@ -68,31 +77,32 @@ struct PublishedState {
     std::set<std::string> conditions;
     std::size_t slidesCount;
 
-    friend bool operator==(const PublishedState&, const PublishedState&) = default;
+    friend bool operator==(const LoadedState&, const LoadedState&) = default;
 };
 
-PublishedState publishedState() {
-    PublishedState state;
-    if (const auto border = Configuration::defaultBorderColor()) {
+LoadedState stateOf(const LoadedConfiguration& loaded) {
+    LoadedState state;
+    if (const auto border = loaded.defaultBorderColor()) {
         state.defaultBorder = border->darkMode->rawValue().hexString();
     }
-    if (const auto font = Configuration::defaultPrimaryFont()) {
+    if (const auto font = loaded.defaultPrimaryFont()) {
         state.defaultPrimarySize = font->size->rawValue();
     }
-    for (const auto& entry : ExpressionRegistries::variablesKeyWrapper()->rawValue().models()) {
+    for (const auto& entry : loaded.variables().models()) {
         state.namedVariables.insert(entry.first);
     }
-    state.declaredVariables = Configuration::variableNames();
-    for (const auto& entry : ExpressionRegistries::conditions()->models()) {
+    state.declaredVariables = loaded.declaredVariableNames();
+    for (const auto& entry : loaded.conditions().models()) {
         state.conditions.insert(entry.first);
     }
-    state.slidesCount = DecodingContext::published()->slidesCount;
+    state.slidesCount = loaded.slidesCount();
     return state;
 }
 
-TEST(RootDecoding, ADecodingPublishesItsRegistries) {
-    const Configuration first = Configuration::decodeAndPublish(plistOf(fileWith("first")));
-    const PublishedState state = publishedState();
+TEST(RootDecoding, ALoadHoldsEverythingItsDecodingGathered) {
+    const auto first = load(fileWith("first"));
+    ASSERT_TRUE(first);
+    const LoadedState state = stateOf(*first);
     EXPECT_EQ(state.defaultBorder, "#111111");
     EXPECT_EQ(state.defaultPrimarySize, 13.0);
     EXPECT_EQ(state.namedVariables, std::set<std::string>{"COMPANY"});
@@ -101,25 +111,51 @@ TEST(RootDecoding, ADecodingPublishesItsRegistries) {
     EXPECT_EQ(state.declaredVariables.size(), 27u);
     EXPECT_EQ(state.conditions, std::set<std::string>{"IS_first"});
     EXPECT_EQ(state.slidesCount, 2u);
-    // The section and the registry share the variables wrapper.
-    EXPECT_EQ(first.general.variables.wrapper(), ExpressionRegistries::variablesKeyWrapper());
+    EXPECT_EQ(first->variables(), first->configuration().general.variables->rawValue());
+    ASSERT_EQ(first->namedConditions().size(), 1u);
+    EXPECT_EQ(first->namedConditions().front().name, "IS_first");
 
     // The same file again gives the same; a file without a variable and its uses decodes too.
-    const Configuration again = Configuration::decodeAndPublish(plistOf(fileWith("first")));
-    EXPECT_EQ(publishedState(), state);
-    EXPECT_EQ(encodeValue(again), encodeValue(first));
-    Configuration::decodeAndPublish(
-        plistOf("<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
-                "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>"));
-    EXPECT_EQ(publishedState().namedVariables, std::set<std::string>{});
-    EXPECT_EQ(publishedState().declaredVariables.size(), 26u);
-    EXPECT_EQ(publishedState().defaultBorder, std::nullopt);
+    const auto again = load(fileWith("first"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(stateOf(*again), state);
+    EXPECT_EQ(encodeValue(again->configuration()), encodeValue(first->configuration()));
+    const auto menuBar = load("<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
+                              "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>");
+    ASSERT_TRUE(menuBar);
+    EXPECT_EQ(stateOf(*menuBar).namedVariables, std::set<std::string>{});
+    EXPECT_EQ(stateOf(*menuBar).declaredVariables.size(), 26u);
+    EXPECT_EQ(stateOf(*menuBar).defaultBorder, std::nullopt);
 }
 
-TEST(RootDecoding, AFailedDecodingLeavesThePreviousConfigurationInPlace) {
-    const Configuration first = Configuration::decodeAndPublish(plistOf(fileWith("first")));
-    const PublishedState state = publishedState();
-    const PlistValue firstEncoded = encodeValue(first);
+TEST(RootDecoding, TwoLoadsInOneProcessKeepTheirOwnConditionsVariablesAndStyles) {
+    const auto first = load(fileWith("first"));
+    ASSERT_TRUE(first);
+    const LoadedState firstState = stateOf(*first);
+    const auto second = load(fileWith("second"));
+    ASSERT_TRUE(second);
+    const LoadedState secondState = stateOf(*second);
+    EXPECT_EQ(firstState.defaultBorder, "#111111");
+    EXPECT_EQ(secondState.defaultBorder, "#222222");
+    EXPECT_EQ(firstState.defaultPrimarySize, 13.0);
+    EXPECT_EQ(secondState.defaultPrimarySize, 17.0);
+    EXPECT_EQ(firstState.conditions, std::set<std::string>{"IS_first"});
+    EXPECT_EQ(secondState.conditions, std::set<std::string>{"IS_second"});
+    EXPECT_TRUE(firstState.declaredVariables.contains("first_OUTPUT"));
+    EXPECT_FALSE(firstState.declaredVariables.contains("second_OUTPUT"));
+    EXPECT_TRUE(secondState.declaredVariables.contains("second_OUTPUT"));
+    EXPECT_EQ(firstState.slidesCount, 2u);
+    EXPECT_EQ(secondState.slidesCount, 3u);
+    EXPECT_EQ(first->variables().models().at("COMPANY"), "first");
+    EXPECT_EQ(second->variables().models().at("COMPANY"), "second");
+    EXPECT_EQ(stateOf(*first), firstState) << "the second load changed nothing of the first";
+}
+
+TEST(RootDecoding, AFailedLoadGivesItsMessageAndLeavesEarlierLoadsAsTheyWere) {
+    const auto first = load(fileWith("first"));
+    ASSERT_TRUE(first);
+    const LoadedState state = stateOf(*first);
+    const PlistValue firstEncoded = encodeValue(first->configuration());
 
     // Each fails after the second file's registries were written in its own session.
     const std::string second = fileWith("second");
@@ -143,46 +179,46 @@ TEST(RootDecoding, AFailedDecodingLeavesThePreviousConfigurationInPlace) {
          "Expected type: array."},
     };
     for (const auto& row : rows) {
-        try {
-            Configuration::decodeAndPublish(plistOf(row.entries));
-            ADD_FAILURE() << row.what << ": decoded";
-        } catch (const std::exception& failure) {
-            EXPECT_EQ(std::string(failure.what()), row.message) << row.what;
-        }
-        EXPECT_EQ(publishedState(), state) << row.what;
-        EXPECT_EQ(encodeValue(first), firstEncoded) << row.what;
-        EXPECT_EQ(first.general.variables->rawValue().registeredExpressions().size(), 27u) << row.what;
+        const auto loaded = loadConfiguration(plistOf(row.entries));
+        ASSERT_FALSE(loaded) << row.what;
+        EXPECT_EQ(loaded.error().description(), row.message) << row.what;
+        EXPECT_FALSE(loaded.error().isInternalFault()) << row.what;
+        EXPECT_EQ(stateOf(*first), state) << row.what;
+        EXPECT_EQ(encodeValue(first->configuration()), firstEncoded) << row.what;
     }
 }
 
 TEST(RootDecoding, DefaultStyleLookUps) {
-    DecodingSession::decodeAndPublish([] {});
-    EXPECT_EQ(Configuration::defaultBorderColor(), std::nullopt);
-    EXPECT_EQ(Configuration::defaultPrimaryFont(), std::nullopt);
-    EXPECT_EQ(Configuration::defaultSecondaryFont(), std::nullopt);
-
     const std::string window = simpleWindowWithSlides(1) +
                                "<key>General</key><dict><key>Variables</key><dict><key>COMPANY</key>"
                                "<string>Corvane</string></dict></dict>";
-    const Configuration configuration = Configuration::decodeAndPublish(
-        plistOf("<key>ColorStyles</key><dict>" + colorStyle("Brand", "#0A84FF") +
-                "<key>DefaultBorder</key><dict><key>Style</key><string>Brand</string><key>AlphaDark</"
-                "key><real>0.5</real>"
-                "</dict></dict><key>FontStyles</key><dict><key>DefaultSecondary</key><dict><key>Color</key>"
-                "<string>DefaultBorder</string><key>Size</key><real>11</real></dict><key>defaultprimary</"
-                "key><dict/></dict>"
-                "<key>Navigation</key><dict><key>PreviousButtonTextColor</key><string>Brand</string></dict>" +
-                window));
+    const auto plain = load(window);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->defaultBorderColor(), std::nullopt);
+    EXPECT_EQ(plain->defaultPrimaryFont(), std::nullopt);
+    EXPECT_EQ(plain->defaultSecondaryFont(), std::nullopt);
+
+    const auto loaded =
+        load("<key>ColorStyles</key><dict>" + colorStyle("Brand", "#0A84FF") +
+             "<key>DefaultBorder</key><dict><key>Style</key><string>Brand</string><key>AlphaDark</"
+             "key><real>0.5</real>"
+             "</dict></dict><key>FontStyles</key><dict><key>DefaultSecondary</key><dict><key>Color</key>"
+             "<string>DefaultBorder</string><key>Size</key><real>11</real></dict><key>defaultprimary</"
+             "key><dict/></dict>"
+             "<key>Navigation</key><dict><key>PreviousButtonTextColor</key><string>Brand</string></dict>" +
+             window);
+    ASSERT_TRUE(loaded);
+    const Configuration& configuration = loaded->configuration();
 
     // Completed from their parents; names compared exactly.
-    const auto border = Configuration::defaultBorderColor();
+    const auto border = loaded->defaultBorderColor();
     ASSERT_TRUE(border.has_value());
     EXPECT_EQ(border->darkMode->rawValue().hexString(), "#0a84ff");
     EXPECT_EQ(border->alphaDark->rawValue(), 0.5);
     EXPECT_EQ(border->modelName(), "DefaultBorder");
     EXPECT_EQ(*border, *configuration.colorStyles.model("DefaultBorder"));
-    EXPECT_EQ(Configuration::defaultPrimaryFont(), std::nullopt);
-    const auto secondary = Configuration::defaultSecondaryFont();
+    EXPECT_EQ(loaded->defaultPrimaryFont(), std::nullopt);
+    const auto secondary = loaded->defaultSecondaryFont();
     ASSERT_TRUE(secondary.has_value());
     ASSERT_TRUE(secondary->color->rawValue().has_value());
     EXPECT_EQ(secondary->color->rawValue()->alphaDark->rawValue(), 0.5);
@@ -194,9 +230,11 @@ TEST(RootDecoding, DefaultStyleLookUps) {
 }
 
 TEST(RootDecoding, TheFlagsOfSlidesAndTheKeys) {
-    const Configuration menuBar = Configuration::decodeAndPublish(plistOf(
-        "<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
-        "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict><key>Slides</key><array/>"));
+    const auto loaded =
+        load("<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
+             "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict><key>Slides</key><array/>");
+    ASSERT_TRUE(loaded);
+    const Configuration& menuBar = loaded->configuration();
     EXPECT_TRUE(menuBar.slidesWereSpecified);
     EXPECT_TRUE(menuBar.menuBarSlideWasSpecified);
     EXPECT_TRUE(menuBar.slides.empty());

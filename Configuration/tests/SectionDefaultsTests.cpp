@@ -1,6 +1,7 @@
 // What the root's sections hold when the file leaves their keys out, and the given values they
 // read back.
 
+#include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Foundation/PlistReader.h"
 #include "KeyTestSupport.h"
@@ -19,9 +20,10 @@ Configuration decodeFile(const std::string& entries) {
     const bool ownWindow = entries.find("<key>Window</key>") != std::string::npos;
     const std::string window =
         ownWindow ? "" : "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>";
-    return Configuration::decodeAndPublish(PlistReader::read(
+    DecodingSession session;
+    return Configuration::decode(Decoder(PlistReader::read(
         "<plist version=\"1.0\"><dict>" + entries + window +
-        "<key>Slides</key><array><dict><key>Containers</key><array/></dict></array></dict></plist>"));
+        "<key>Slides</key><array><dict><key>Containers</key><array/></dict></array></dict></plist>")));
 }
 
 struct SizeValues {

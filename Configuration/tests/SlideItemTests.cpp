@@ -146,8 +146,7 @@ TEST_P(SlideComposition, sharesTheWidthByTheContainersAsDecoded) {
     ASSERT_EQ(ratio->ratios.size(), containers.size()) << GetParam().what;
     for (std::size_t i = 0; i < containers.size(); ++i) {
         EXPECT_EQ(ratio->ratios[i].ratio, (*GetParam().ratios)[i]) << GetParam().what << ", container " << i;
-        EXPECT_EQ(ratio->ratios[i].container.isLarge.wrapper(), containers[i].isLarge.wrapper())
-            << "the pairs keep the containers in order";
+        EXPECT_TRUE(ratio->ratios[i].container == containers[i]) << "the pairs keep the containers in order";
     }
 }
 

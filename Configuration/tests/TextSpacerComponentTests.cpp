@@ -64,9 +64,9 @@ TEST_F(TextPlaceholders, areFilledAtEachReadAndAreTheItemsVariables) {
         dictionaryOf({{"Type", "Text"}, {"Text", "Hello ${USER_FIRST_NAME}, welcome to ${DEVICE_NAME}"}}));
     setVariable("USER_FIRST_NAME", "Ada");
     setVariable("DEVICE_NAME", "Ada's Mac");
-    EXPECT_EQ(text.text->wrappedValue(), "Hello Ada, welcome to Ada's Mac");
+    EXPECT_EQ(text.text->wrappedValue(fillers), "Hello Ada, welcome to Ada's Mac");
     setVariable("USER_FIRST_NAME", "Grace");
-    EXPECT_EQ(text.text->wrappedValue(), "Hello Grace, welcome to Ada's Mac");
+    EXPECT_EQ(text.text->wrappedValue(fillers), "Hello Grace, welcome to Ada's Mac");
     EXPECT_EQ(text.text->rawValue(), "Hello ${USER_FIRST_NAME}, welcome to ${DEVICE_NAME}");
     EXPECT_EQ(text.expressionVariables(), (std::set<std::string>{"DEVICE_NAME", "USER_FIRST_NAME"}));
 }

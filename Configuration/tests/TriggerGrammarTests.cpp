@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +152,86 @@ TEST(TriggerGrammar, equalityComparesCasesAndPayloadTextsExactly) {
     EXPECT_NE(triggerOf("Update(x)"), triggerOf("Custom(x)"));
     EXPECT_EQ(triggerOf("OnUpdate(x)"), triggerOf("Update(x)"));
     EXPECT_NE(triggerOf("Launch"), triggerOf("Termination"));
+}
+
+// What the pattern "(?<=Keyword\().+(?=\))" finds first in the text, as a regular expression
+// engine finds it: the reference the hand-written parse of the parameterised forms must give.
+std::optional<std::string> firstPatternMatch(const std::string& keyword, const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8("(?<=" + keyword + "\\().+(?=\\))");
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(pattern, 0, status));
+    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher->find(status)) {
+        return std::nullopt;
+    }
+    std::string found;
+    matcher->group(status).toUTF8String(found);
+    return found;
+}
+
+// The payload the parse gives for the keyword's form, when the text is of that form.
+std::optional<std::string> parsedParameter(const std::string& keyword, const std::string& text) {
+    const auto trigger = ActionTrigger::parameterizedTrigger(text, "ActionSets[0].Triggers[0]");
+    if (!trigger) {
+        return std::nullopt;
+    }
+    const Parsed parsed = parsedOf(*trigger);
+    const std::size_t expectedCase = keyword == "Update"      ? variableUpdate
+                                     : keyword == "AppLaunch" ? appLaunch
+                                     : keyword == "Custom"    ? custom
+                                                              : everySecond;
+    if (parsed.caseIndex != expectedCase) {
+        return std::nullopt;
+    }
+    return parsed.payload;
+}
+
+TEST(TriggerGrammar, parametersAreWhatTheFormsPatternFindsFirst) {
+    // Line terminators stop a parameter; a later opening or line may still give one.
+    const std::vector<std::string> texts{
+        "Custom(a)",
+        "Custom()",
+        "Custom())",
+        "xCustom(a) Custom(b)",
+        "Custom(a\nb)",
+        "Custom(a\nCustom(b)",
+        "Custom(\nCustom(b))c)",
+        "Custom(a\r\nb)c)",
+        "Custom(a\u2028b)",
+        "Custom(a\u2029b) Custom(c)",
+        "Custom(a\u0085b)",
+        "Custom(a\vb)\fCustom(c)",
+        "Custom(Custom(Custom(x",
+        "Custom(Custom()",
+        "Custom(é)ü)",
+        "Custom(",
+        ")Custom(",
+        "Custom(\xF0\x9F\x98\x80)",
+        "Custom(a)\n)",
+        "Custom(a))\nCustom(b)",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(parsedParameter("Custom", text), firstPatternMatch("Custom", text)) << text;
+        std::string update = text;
+        for (std::size_t at = update.find("Custom("); at != std::string::npos;
+             at = update.find("Custom(", at)) {
+            update.replace(at, 7, "Update(");
+        }
+        EXPECT_EQ(parsedParameter("Update", update), firstPatternMatch("Update", update)) << update;
+    }
+}
+
+TEST(TriggerGrammar, aLongTextIsRefusedAtOnce) {
+    // Openings without a closing parenthesis: a backtracking match would try each against the rest.
+    std::string text;
+    while (text.size() < 112 * 1024) {
+        text += "Custom(Update(Every(AppLaunch(";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(configurationErrorOf([&] { ActionTrigger::fromString(text, "ActionSets[0].Triggers[0]"); }),
+              "Wrong value for key 'Trigger' when decoding at 'ActionSets[0].Triggers[0]'.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,8 +67,7 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 
 Records declaredRecords() {
     Records records;
-    for (const auto& record :
-         ExpressionRegistries::variablesKeyWrapper()->rawValue().registeredExpressions()) {
+    for (const auto& record : ExpressionRegistries::variables().registeredExpressions()) {
         records.emplace_back(record.expression, record.codingPath);
     }
     return records;
@@ -210,90 +208,72 @@ TEST(VariableKeyWrapper, isCreatedLikeAPlainKeyWithItsTransform) {
 
 TEST(VariableKeyWrapper, aDeclaredNameIsUsableByConditionsAndNamedVariables) {
     DecodingSession session;
-    const auto variables = makeVariablesKeyWrapper();
-    variables->setValue(VariablesBook(VariablesBook::Models{{"SUMMARY", "You chose ${USER_CHOICE}"}}));
-    ExpressionRegistries::setVariablesKeyWrapper(variables);
+    ExpressionRegistries::setVariables(
+        VariablesBook(VariablesBook::Models{{"SUMMARY", "You chose ${USER_CHOICE}"}}));
     ExpressionRegistries::setConditions(ConditionsBook(
         ConditionsBook::Models{{"HasChosen", ConditionExpression::parse("USER_CHOICE != ''")}}));
 
-    EXPECT_THROW(variables->rawValue().validate({"General", "Variables"}), ExpressionError);
-    EXPECT_THROW(ExpressionRegistries::conditions()->validate({"Conditions"}), ExpressionError);
+    EXPECT_THROW(
+        ExpressionRegistries::variables().validate({"General", "Variables"}, ExpressionRegistries::books()),
+        ExpressionError);
+    EXPECT_THROW(ExpressionRegistries::conditions().validate({"Conditions"}, ExpressionRegistries::books()),
+                 ExpressionError);
 
     TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "USER_CHOICE"}}), inputPath));
-    EXPECT_NO_THROW(variables->rawValue().validate({"General", "Variables"}));
-    EXPECT_NO_THROW(ExpressionRegistries::conditions()->validate({"Conditions"}));
-    EXPECT_NO_THROW(checkVariables(ConditionExpression::parse("HasChosen && USER_CHOICE == 'a'")));
+    const RegisteredExpressionBooks books = ExpressionRegistries::books();
+    EXPECT_NO_THROW(ExpressionRegistries::variables().validate({"General", "Variables"}, books));
+    EXPECT_NO_THROW(ExpressionRegistries::conditions().validate({"Conditions"}, books));
+    EXPECT_NO_THROW(checkVariables(ConditionExpression::parse("HasChosen && USER_CHOICE == 'a'"), books));
 }
 
-TEST(VariableKeyWrapper, registeringGoesThroughTheVariablesWrapper) {
+TEST(VariableKeyWrapper, registeringGoesIntoTheDecodingsVariablesBook) {
     DecodingSession session;
-    const auto variables = makeVariablesKeyWrapper();
-    ExpressionRegistries::setVariablesKeyWrapper(variables);
-    EXPECT_FALSE(variables->valueWasSet());
-
     ExpressionRegistries::registerVariable("CHOICE-0", "Slides[0].Containers[0].Components[0]");
     ExpressionRegistries::registerVariable("CHOICE-1", "Slides[0].Containers[0].Components[0]");
     ExpressionRegistries::registerVariable("CHOICE-0", "Slides[0].Containers[0].Components[0]");
     ExpressionRegistries::registerVariable("CHOICE-0", "Slides[2]");
-    EXPECT_TRUE(variables->valueWasSet());
     EXPECT_EQ(declaredRecords(), (Records{{"CHOICE-0", "Slides[0].Containers[0].Components[0]"},
                                           {"CHOICE-1", "Slides[0].Containers[0].Components[0]"},
                                           {"CHOICE-0", "Slides[2]"}}));
     EXPECT_EQ(ExpressionRegistries::variableNames(), (std::set<std::string>{"CHOICE-0", "CHOICE-1"}));
-
-    EXPECT_THROW(ExpressionRegistries::setVariablesKeyWrapper(nullptr), std::invalid_argument);
 }
 
 TEST(VariableKeyWrapper, theRegistriesChangeOnlyDuringADecoding) {
-    EXPECT_THROW(ExpressionRegistries::setVariablesKeyWrapper(makeVariablesKeyWrapper()), std::logic_error);
+    EXPECT_THROW(ExpressionRegistries::setVariables(VariablesBook()), std::logic_error);
     EXPECT_THROW(ExpressionRegistries::setConditions(ConditionsBook()), std::logic_error);
     TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "OUTSIDE"}}), inputPath));
     EXPECT_FALSE(ExpressionRegistries::variableNames().contains("OUTSIDE"));
 }
 
-// Registered once per process; changes texts only while a test switches it on.
-std::atomic<bool> g_fillingActive{false};
-
 class FillingPlugin : public Plugin {
 public:
     std::string processText(std::string text) const override {
-        return g_fillingActive ? fillPlaceholders(text, {{"PREFIX", "filled"}}) : text;
+        return fillPlaceholders(text, {{"PREFIX", "filled"}});
     }
 };
 
 TEST(VariableKeyWrapper, theDeclaredNameIsTheStoredTextAndItsPlaceholderIsRecorded) {
-    static const bool registered = [] {
-        KeyWrapperBase::registerPlugin(std::make_shared<FillingPlugin>());
-        return true;
-    }();
-    (void)registered;
     DecodingSession session;
-    g_fillingActive = true;
     const TextInputItem input =
         TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "${PREFIX}_CHOICE"}}), inputPath));
-    const std::string read = input.variable->wrappedValue();
-    g_fillingActive = false;
-    EXPECT_EQ(read, "filled_CHOICE");
+    EXPECT_EQ(input.variable->wrappedValue(FillingPlugin()), "filled_CHOICE");
     EXPECT_EQ(declaredRecords(), (Records{{"${PREFIX}_CHOICE", inputPathText}}));
     EXPECT_TRUE(session.context().populatableRecords.records.contains({{"PREFIX"}, inputPathText}));
 }
 
-TEST(VariableKeyWrapper, thePublishedNamesAreThoseOfTheLastSuccessfulDecoding) {
-    DecodingSession::decodeAndPublish([] {
+TEST(VariableKeyWrapper, eachDecodingChecksAgainstItsOwnDeclaredNames) {
+    std::shared_ptr<DecodingContext> first;
+    {
+        DecodingSession session;
         TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "FIRST"}}), inputPath));
-    });
-    EXPECT_EQ(ExpressionRegistries::variableNames(), std::set<std::string>{"FIRST"});
-    EXPECT_NO_THROW(checkVariables(std::string("${FIRST}")));
-
-    EXPECT_ANY_THROW(DecodingSession::decodeAndPublish([] {
-        TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "SECOND"}}), inputPath));
-        TextInputItem::decode(Decoder(dictionaryOf({}), inputPath));
-    }));
-    EXPECT_EQ(ExpressionRegistries::variableNames(), std::set<std::string>{"FIRST"});
-    EXPECT_THROW(checkVariables(std::string("${SECOND}")), ExpressionError);
-
-    DecodingSession::decodeAndPublish([] {});
-    EXPECT_EQ(ExpressionRegistries::variableNames(), std::set<std::string>{});
+        EXPECT_NO_THROW(checkVariables(std::string("${FIRST}"), ExpressionRegistries::books()));
+        first = session.finish();
+    }
+    DecodingSession second;
+    TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "SECOND"}}), inputPath));
+    EXPECT_EQ(ExpressionRegistries::variableNames(), std::set<std::string>{"SECOND"});
+    EXPECT_THROW(checkVariables(std::string("${FIRST}"), ExpressionRegistries::books()), ExpressionError);
+    EXPECT_EQ(first->variables->registeredExpressions().size(), 1u);
 }
 
 TEST(InstallationStateVariableName, upperCasesWithoutLocaleAndReplacesBlanks) {

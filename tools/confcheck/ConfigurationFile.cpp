@@ -1,7 +1,7 @@
 #include "tools/confcheck/ConfigurationFile.h"
 
-#include <exception>
-#include <new>
+#include "Configuration/Loading/LoadConfiguration.h"
+
 #include <ostream>
 #include <string>
 
@@ -11,16 +11,18 @@ DecodedFile decodeFileArgument(std::string_view option, const Arguments& argumen
                                std::ostream& err) {
     if (arguments.size() != 1) {
         const std::string command = option.empty() ? std::string("the checker") : std::string(option);
-        return {std::nullopt, usageError(err, command + " takes exactly one FILE")};
+        return {nullptr, usageError(err, command + " takes exactly one FILE")};
     }
-    try {
-        return {config::Configuration::retrieve(arguments.front()), exitSuccess};
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& failure) {
-        out << failure.what() << "\n";
-        return {std::nullopt, exitFailure};
+    auto loaded = config::loadConfiguration(arguments.front());
+    if (loaded) {
+        return {std::move(*loaded), exitSuccess};
     }
+    if (loaded.error().isInternalFault()) {
+        err << "vestril-confcheck: " << loaded.error().description() << "\n";
+    } else {
+        out << loaded.error().description() << "\n";
+    }
+    return {nullptr, exitFailure};
 }
 
 } // namespace vestril::confcheck

@@ -2,21 +2,24 @@
 
 #include "tools/confcheck/ConfCheck.h"
 
-#include "Configuration/Sections/Configuration.h"
-
 #include <iosfwd>
-#include <optional>
+#include <memory>
 #include <string_view>
+
+namespace vestril::config {
+class LoadedConfiguration;
+}
 
 namespace vestril::confcheck {
 
-// The one FILE argument of a file command, decoded as the application decodes its configuration
+// The one FILE argument of a file command, loaded as the application loads its configuration
 // file. On a wrong command line it reports the usage (`exitCode` exitUsage); when the file cannot
 // be read, is no property list or fails to decode it writes the failure's text on `out`, the text
 // the application logs after "A problem occurred while retrieving configuration: " (`exitCode`
-// exitFailure). No configuration in both cases.
+// exitFailure); an internal fault of the program is reported as such on `err`, never as the
+// file's message. No configuration in these cases.
 struct DecodedFile {
-    std::optional<config::Configuration> configuration;
+    std::shared_ptr<const config::LoadedConfiguration> configuration;
     int exitCode = exitSuccess;
 };
 

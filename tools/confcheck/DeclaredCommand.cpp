@@ -1,6 +1,9 @@
 #include "tools/confcheck/Commands.h"
 #include "tools/confcheck/ConfigurationFile.h"
 
+#include "Configuration/Loading/LoadedConfiguration.h"
+#include "Configuration/Variables/ExpressionsBook.h"
+
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,7 +17,7 @@ int runDeclared(const Arguments& arguments, std::ostream& out, std::ostream& err
         return decoded.exitCode;
     }
     std::set<std::pair<std::string, std::string>> records;
-    for (const auto& record : decoded.configuration->general.variables->rawValue().registeredExpressions()) {
+    for (const auto& record : decoded.configuration->variables().registeredExpressions()) {
         records.emplace(record.expression, record.codingPath);
     }
     for (const auto& [name, path] : records) {

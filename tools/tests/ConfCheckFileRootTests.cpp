@@ -3,7 +3,11 @@
 
 #include "ConfCheckFileSupport.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,17 +170,30 @@ TEST_F(ConfCheckFileRoot, SlideNavigationIsCheckedAgainstTheSlidesOfTheSameFile)
 TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
     const std::string missing = (folder() / "none.plist").string();
     const std::string text = writeFile("text.plist", "Hello\n");
+    const std::string fifo = (folder() / "fifo.plist").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: no 65 MiB are written.
+    const std::string large = writeFile("large.plist", "");
+    std::filesystem::resize_file(large, 65 * 1024 * 1024);
+    const std::string atLimit = writeFile("limit.plist", "");
+    std::filesystem::resize_file(atLimit, 64 * 1024 * 1024);
     const struct {
         std::string path;
         std::string printed;
     } rows[] = {
         {missing, "Unable to read the configuration file at '" + missing + "': No such file or directory.\n"},
-        {folder().string(),
-         "Unable to read the configuration file at '" + folder().string() + "': Is a directory.\n"},
+        {folder().string(), "The configuration file at '" + folder().string() + "' is not a regular file.\n"},
+        {"/dev/zero", "The configuration file at '/dev/zero' is not a regular file.\n"},
+        {fifo, "The configuration file at '" + fifo + "' is not a regular file.\n"},
+        {large, "The configuration file at '" + large + "' is larger than 64 MiB.\n"},
+        {atLimit, "Invalid property list: it is neither an XML nor a binary property list.\n"},
         {text, "Invalid property list: it is neither an XML nor a binary property list.\n"},
     };
     for (const auto& row : rows) {
+        const auto start = std::chrono::steady_clock::now();
         const FileOutcome outcome = runWith({row.path});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+            << row.path << ": refused at once";
         EXPECT_EQ(outcome.out, row.printed) << row.path;
         EXPECT_EQ(outcome.exitCode, exitFailure) << row.path;
     }

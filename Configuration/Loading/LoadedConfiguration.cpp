@@ -1,0 +1,93 @@
+#include "Configuration/Loading/LoadedConfiguration.h"
+
+#include "Configuration/Books/Book.h"
+#include "Configuration/Books/Library.h"
+#include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Items/APIRequestItem.h"
+#include "Configuration/Items/ColorItem.h"
+#include "Configuration/Items/FontItem.h"
+#include "Configuration/Sections/Configuration.h"
+#include "Configuration/Variables/ExpressionsBook.h"
+#include "Configuration/Variables/RegisteredExpressionBooks.h"
+
+#include <utility>
+
+namespace vestril::config {
+
+namespace {
+
+template <class Model> std::optional<Model> modelNamed(const Book<Model>& book, const std::string& name) {
+    if (const Model* model = book.model(name)) {
+        return *model;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LoadedConfiguration::LoadedConfiguration(Configuration configuration,
+                                         std::shared_ptr<const DecodingContext> context)
+    : m_configuration(std::make_unique<const Configuration>(std::move(configuration))),
+      m_context(std::move(context)) {
+    for (const auto& record : variables().registeredExpressions()) {
+        m_declaredVariableNames.insert(record.expression);
+    }
+    m_expressionBooks = std::make_unique<const RegisteredExpressionBooks>(
+        conditions().protocolModels(), variables().protocolModels(), m_declaredVariableNames);
+}
+
+LoadedConfiguration::~LoadedConfiguration() = default;
+
+const ConditionsBook& LoadedConfiguration::conditions() const {
+    return *m_context->conditions;
+}
+
+const VariablesBook& LoadedConfiguration::variables() const {
+    return *m_context->variables;
+}
+
+std::vector<NamedCondition> LoadedConfiguration::namedConditions() const {
+    std::vector<NamedCondition> named;
+    for (const auto& [name, condition] : conditions().models()) {
+        named.push_back({name, condition.condition()});
+    }
+    return named;
+}
+
+std::set<std::string> LoadedConfiguration::resolvedVariables(const ConditionExpression& condition) const {
+    return condition.resolvedVariables(m_expressionBooks->namedConditions());
+}
+
+const Book<ColorItem>& LoadedConfiguration::colorStyles() const {
+    return *Library(&m_context->modelBooks).book<ColorItem>(Library::colorStyles);
+}
+
+const Book<FontItem>& LoadedConfiguration::fontStyles() const {
+    return *Library(&m_context->modelBooks).book<FontItem>(Library::fontStyles);
+}
+
+const Book<APIRequestItem>& LoadedConfiguration::requestModels() const {
+    return *Library(&m_context->modelBooks).book<APIRequestItem>(Library::apiRequests);
+}
+
+std::optional<ColorItem> LoadedConfiguration::defaultBorderColor() const {
+    return modelNamed(colorStyles(), "DefaultBorder");
+}
+
+std::optional<FontItem> LoadedConfiguration::defaultPrimaryFont() const {
+    return modelNamed(fontStyles(), "DefaultPrimary");
+}
+
+std::optional<FontItem> LoadedConfiguration::defaultSecondaryFont() const {
+    return modelNamed(fontStyles(), "DefaultSecondary");
+}
+
+std::size_t LoadedConfiguration::slidesCount() const {
+    return m_context->slidesCount;
+}
+
+const VariablesRecords& LoadedConfiguration::populatableRecords() const {
+    return m_context->populatableRecords;
+}
+
+} // namespace vestril::config

@@ -1,0 +1,112 @@
+// Items are values: a copy holds copies of the key wrappers, and a const item gives only const
+// access to them.
+
+#include "CodingTestPrinters.h"
+#include "Configuration/Components/ComponentItem.h"
+#include "Configuration/Components/ContainerItem.h"
+#include "Configuration/Items/ColorItem.h"
+#include "KeyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace vestril::config::test {
+namespace {
+
+// Through a const item only const members of a wrapper are reachable.
+static_assert(std::is_same_v<decltype(std::declval<const TextComponent&>().text.operator->()),
+                             const KeyWrapper<std::string>*>);
+static_assert(
+    std::is_same_v<decltype(*std::declval<const TextComponent&>().text), const KeyWrapper<std::string>&>);
+static_assert(!std::is_invocable_v<decltype(&KeyWrapper<std::string>::setValue),
+                                   const KeyWrapper<std::string>&, std::string>);
+
+// Changes a copy, then the original, each time checking that the other kept its value, by copy
+// construction and by assignment.
+template <class Item>
+void expectIndependentCopies(const char* what, Item original, const std::function<void(Item&, int)>& change,
+                             const std::function<std::string(const Item&)>& read) {
+    SCOPED_TRACE(what);
+    const std::string before = read(original);
+    Item copy = original;
+    change(copy, 1);
+    EXPECT_EQ(read(original), before) << "changing a copy changed the original";
+    EXPECT_NE(read(copy), before);
+
+    Item assigned;
+    assigned = original;
+    change(original, 2);
+    EXPECT_EQ(read(assigned), before) << "changing the original changed an assigned copy";
+    EXPECT_NE(read(copy), read(original));
+}
+
+TEST(ItemValues, aCopyOfAnItemIsIndependentOfTheOriginal) {
+    TextComponent text;
+    text.text->setValue("Hello");
+    expectIndependentCopies<TextComponent>(
+        "a plain key", text,
+        [](TextComponent& item, int n) { item.text->setValue("changed " + std::to_string(n)); },
+        [](const TextComponent& item) { return item.text->rawValue(); });
+
+    ContainerItem container;
+    expectIndependentCopies<ContainerItem>(
+        "a nested item", container,
+        [](ContainerItem& item, int n) {
+            item.margins->changeValue([&](MarginsItem& margins) { margins.top->setValue(n * 10.0); });
+        },
+        [](const ContainerItem& item) {
+            const auto top = item.margins->rawValue().top->rawValue();
+            return top ? std::to_string(*top) : std::string("none");
+        });
+
+    ButtonComponent button;
+    expectIndependentCopies<ButtonComponent>(
+        "an inheritable key", button,
+        [](ButtonComponent& item, int n) {
+            ColorItem color;
+            color.alphaDark->setValue(n / 10.0);
+            item.color->setValue(color);
+        },
+        [](const ButtonComponent& item) {
+            const auto& color = item.color->rawValue();
+            return color ? std::to_string(color->alphaDark->rawValue()) : std::string("none");
+        });
+
+    TextComponent conditioned;
+    expectIndependentCopies<TextComponent>(
+        "a condition key", conditioned,
+        [](TextComponent& item, int n) {
+            item.condition->setValue(ConditionExpression::parse("STEP == " + std::to_string(n)));
+        },
+        [](const TextComponent& item) {
+            const auto& condition = item.condition->rawValue();
+            return condition ? condition->text() : std::string("none");
+        });
+
+    TextInput input;
+    expectIndependentCopies<TextInput>(
+        "a variable key", input,
+        [](TextInput& item, int n) { item.variable->setValue("NAME_" + std::to_string(n)); },
+        [](const TextInput& item) { return item.variable->rawValue(); });
+}
+
+TEST(ItemValues, aCopyKeepsTheFlagsAndPathsOfItsKeys) {
+    const TextComponent decoded =
+        TextComponent::decode(Decoder(dictionaryOf({{"Text", "Hi"}}), {"Slides", ConfigCodingKey::index(0)}));
+    TextComponent copy = decoded;
+    EXPECT_TRUE(copy.text->wasGivenValueWhileDecoding());
+    EXPECT_EQ(copy.text->decodingPath(), "Slides[0]");
+    EXPECT_EQ(copy.itemCodingPath(), decoded.itemCodingPath());
+    EXPECT_TRUE(copy == decoded);
+    EXPECT_NE(copy.text.wrapper(), decoded.text.wrapper());
+    copy.text->resetToDefault();
+    EXPECT_TRUE(decoded.text->wasGivenValueWhileDecoding());
+    EXPECT_FALSE(copy == decoded);
+}
+
+} // namespace
+} // namespace vestril::config::test

@@ -1,0 +1,221 @@
+// Loads configuration files grown from the example, beside libplist's own parse of the same bytes,
+// and prints the time and peak memory of each and their ratios per size. Not a test: run it by
+// hand (see README.md).
+//
+//   vestril-bench [EXAMPLE [FACTOR...]]   (defaults: examples/Vestril.plist, 1 10 100 1000)
+
+#include "Configuration/Loading/LoadConfiguration.h"
+#include "Foundation/PlistReader.h"
+#include "Foundation/PlistValue.h"
+#include "Foundation/PlistWriter.h"
+
+#include <malloc.h>
+#include <plist/plist.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vestril::PlistDictionary;
+using vestril::PlistValue;
+
+const std::vector<PlistValue>& arrayOf(const PlistValue& value) {
+    static const std::vector<PlistValue> none;
+    const auto* array = value.asArray();
+    return array ? *array : none;
+}
+
+std::vector<PlistValue> repeated(const std::vector<PlistValue>& elements, int factor) {
+    std::vector<PlistValue> result;
+    result.reserve(elements.size() * static_cast<std::size_t>(factor));
+    for (int copy = 0; copy < factor; ++copy) {
+        result.insert(result.end(), elements.begin(), elements.end());
+    }
+    return result;
+}
+
+// Every named entry again under a new name per copy (NAME, NAME_1, NAME_2...).
+PlistValue renamedCopies(const PlistValue& book, int factor) {
+    PlistDictionary grown;
+    for (int copy = 0; copy < factor; ++copy) {
+        for (const auto& [name, value] : *book.asDictionary()) {
+            grown.insertOrAssign(copy == 0 ? name : name + "_" + std::to_string(copy), value);
+        }
+    }
+    return PlistValue(std::move(grown));
+}
+
+// The checkbox inputs anywhere below, their "Items" repeated.
+PlistValue withMoreCheckboxItems(const PlistValue& value, int factor) {
+    if (const auto* dictionary = value.asDictionary()) {
+        const PlistValue* type = dictionary->find("InputType");
+        const bool isCheckboxes = type && type->asString() && *type->asString() == "Checkboxes";
+        PlistDictionary grown;
+        for (const auto& [key, entry] : *dictionary) {
+            if (isCheckboxes && key == "Items") {
+                grown.insertOrAssign(key, PlistValue(repeated(arrayOf(entry), factor)));
+            } else {
+                grown.insertOrAssign(key, withMoreCheckboxItems(entry, factor));
+            }
+        }
+        return PlistValue(std::move(grown));
+    }
+    if (const auto* array = value.asArray()) {
+        std::vector<PlistValue> grown;
+        for (const auto& element : *array) {
+            grown.push_back(withMoreCheckboxItems(element, factor));
+        }
+        return PlistValue(std::move(grown));
+    }
+    return value;
+}
+
+// The example with its slides, monitors, named conditions, named variables and checkbox items
+// each `factor` times.
+PlistValue grown(const PlistValue& example, int factor) {
+    PlistDictionary root;
+    for (const auto& [key, value] : *example.asDictionary()) {
+        if (key == "Slides") {
+            root.insertOrAssign(key,
+                                withMoreCheckboxItems(PlistValue(repeated(arrayOf(value), factor)), factor));
+        } else if (key == "Conditions") {
+            root.insertOrAssign(key, renamedCopies(value, factor));
+        } else if (key == "General" || key == "Monitoring") {
+            PlistDictionary section;
+            for (const auto& [inner, entry] : *value.asDictionary()) {
+                if (inner == "Variables") {
+                    section.insertOrAssign(inner, renamedCopies(entry, factor));
+                } else if (inner == "Monitors") {
+                    section.insertOrAssign(inner, PlistValue(repeated(arrayOf(entry), factor)));
+                } else {
+                    section.insertOrAssign(inner, entry);
+                }
+            }
+            root.insertOrAssign(key, PlistValue(std::move(section)));
+        } else {
+            root.insertOrAssign(key, value);
+        }
+    }
+    return PlistValue(std::move(root));
+}
+
+// A field of /proc/self/status, in KiB.
+long statusKilobytes(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long value = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, std::strlen(field)) == 0) {
+            value = std::strtol(line + std::strlen(field), nullptr, 10);
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return value;
+}
+
+// The peak memory one run adds, in a child process: the heap's free memory given back first (so
+// that the run cannot hide in it), the peak reset, then the peak past the memory held before.
+long addedPeakKilobytes(const std::function<void()>& work) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        malloc_trim(0);
+        if (std::FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", reset);
+            std::fclose(reset);
+        }
+        const long before = statusKilobytes("VmRSS:");
+        work();
+        const long added = statusKilobytes("VmHWM:") - before;
+        (void)!write(channel[1], &added, sizeof added);
+        _exit(0);
+    }
+    long added = -1;
+    (void)!read(channel[0], &added, sizeof added);
+    close(channel[0]);
+    close(channel[1]);
+    waitpid(child, nullptr, 0);
+    return added;
+}
+
+struct Measure {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// The best of a few runs' time, and the peak memory one run adds, measured in a child process.
+Measure measure(const std::function<void()>& run, int runs) {
+    Measure result;
+    result.seconds = 1e300;
+    for (int attempt = 0; attempt < runs; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        result.seconds = std::min(
+            result.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    result.peakKilobytes = addedPeakKilobytes(run);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string examplePath = argc > 1 ? argv[1] : "examples/Vestril.plist";
+    std::vector<int> factors;
+    for (int index = 2; index < argc; ++index) {
+        factors.push_back(std::atoi(argv[index]));
+    }
+    if (factors.empty()) {
+        factors = {1, 10, 100, 1000};
+    }
+    const PlistValue example = vestril::PlistReader::readFile(examplePath);
+
+    std::printf("%8s %12s %12s %12s %8s %12s %12s %8s\n", "factor", "bytes", "libplist s", "load s", "ratio",
+                "libplist KiB", "load KiB", "ratio");
+    for (const int factor : factors) {
+        const std::string bytes = vestril::PlistWriter::toXml(grown(example, factor));
+        const int runs = factor >= 100 ? 1 : 5;
+        const Measure reference = measure(
+            [&] {
+                plist_t parsed = nullptr;
+                plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+                plist_free(parsed);
+            },
+            runs);
+        bool loaded = true;
+        const Measure ours = measure(
+            [&] {
+                const auto result = vestril::config::loadConfigurationFromBytes(bytes);
+                if (!result) {
+                    std::fprintf(stderr, "factor %d: %s\n", factor, result.error().description().c_str());
+                    loaded = false;
+                }
+            },
+            runs);
+        if (!loaded) {
+            return 1;
+        }
+        std::printf("%8d %12zu %12.4f %12.4f %8.2f %12ld %12ld %8.2f\n", factor, bytes.size(),
+                    reference.seconds, ours.seconds, ours.seconds / reference.seconds,
+                    reference.peakKilobytes, ours.peakKilobytes,
+                    reference.peakKilobytes > 0 ? static_cast<double>(ours.peakKilobytes) /
+                                                      static_cast<double>(reference.peakKilobytes)
+                                                : 0.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
