@@ -196,19 +196,13 @@ int main(int argc, char** argv) {
                 plist_free(parsed);
             },
             runs);
-        bool loaded = true;
-        const Measure ours = measure(
-            [&] {
-                const auto result = vestril::config::loadConfigurationFromBytes(bytes);
-                if (!result) {
-                    std::fprintf(stderr, "factor %d: %s\n", factor, result.error().description().c_str());
-                    loaded = false;
-                }
-            },
-            runs);
-        if (!loaded) {
-            return 1;
+        const auto tried = vestril::config::loadConfigurationFromBytes(bytes);
+        if (!tried) {
+            std::printf("%8d %12zu %12.4f   refused: %s\n", factor, bytes.size(), reference.seconds,
+                        tried.error().description().c_str());
+            continue;
         }
+        const Measure ours = measure([&] { (void)vestril::config::loadConfigurationFromBytes(bytes); }, runs);
         std::printf("%8d %12zu %12.4f %12.4f %8.2f %12ld %12ld %8.2f\n", factor, bytes.size(),
                     reference.seconds, ours.seconds, ours.seconds / reference.seconds,
                     reference.peakKilobytes, ours.peakKilobytes,
