@@ -5,12 +5,7 @@
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/StandardCoding.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <array>
-#include <climits>
-#include <memory>
 #include <utility>
 
 namespace vestril::config {
@@ -34,23 +29,15 @@ const std::optional<RegularExpression>& formPattern(ParameterForm form) {
 // The first match of the form's pattern anywhere in the text.
 std::optional<std::string> firstMatch(ParameterForm form, std::string_view text) {
     const auto& pattern = formPattern(form);
-    if (!pattern || text.size() > static_cast<std::size_t>(INT32_MAX)) {
+    if (!pattern) {
         return std::nullopt;
     }
-    const icu::UnicodeString subject =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->compiled().matcher(subject, status));
-    if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status)) {
+    // A search that gave up finds nothing, as no match does.
+    const auto match = pattern->regex().firstMatch(text);
+    if (!match || !*match) {
         return std::nullopt;
     }
-    const icu::UnicodeString matched = matcher->group(status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    std::string result;
-    matched.toUTF8String(result);
-    return result;
+    return (*match)->text;
 }
 
 } // namespace
