@@ -1,15 +1,5 @@
-# Every dependency is a Debian package; nothing is downloaded at configure time.
-find_package(PkgConfig REQUIRED)
-
-pkg_check_modules(libplist REQUIRED IMPORTED_TARGET libplist-2.0)
-add_library(Vestril::plist ALIAS PkgConfig::libplist)
-
-find_package(ICU REQUIRED COMPONENTS uc i18n)
-
+# Every dependency is a Debian package; nothing is downloaded at configure time. Each folder finds
+# the packages it links; only the test framework, which every folder's tests share, is found here.
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
-
-# The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
-find_package(Qt6 REQUIRED COMPONENTS Core DBus)
-find_package(CLI11 REQUIRED)
