@@ -106,6 +106,11 @@ public:
     KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
+    // Defined after the class, so that declaring a key of a vector of items that are still
+    // incomplete there (an action set's actions) does not make clang instantiate the vector's
+    // destructor.
+    ~KeyWrapper() override;
+
     // The application's read: the model's read passed through the plugins.
     T wrappedValue() const { return throughPlugins(rawValue()); }
 
@@ -258,5 +263,7 @@ private:
     T m_value;
     T m_initialDefaultValue;
 };
+
+template <class T> KeyWrapper<T>::~KeyWrapper() = default;
 
 } // namespace vestril::config
