@@ -2,6 +2,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <climits>
 #include <cstdint>
@@ -23,6 +24,64 @@ bool fitsIcu(std::string_view text) {
 icu::UnicodeString toIcu(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
+
+struct TextCloser {
+    void operator()(UText* text) const { utext_close(text); }
+};
+
+// A matcher over the UTF-8 text itself, so that every position it reports is a byte offset.
+// The text must outlive the matcher, which only borrows its bytes.
+class Utf8Matcher {
+public:
+    Utf8Matcher(const icu::RegexPattern& pattern, std::string_view text) {
+        UErrorCode status = U_ZERO_ERROR;
+        m_text.reset(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+        if (U_FAILURE(status) || !m_text) {
+            return;
+        }
+        m_matcher.reset(pattern.matcher(status));
+        if (U_FAILURE(status) || !m_matcher) {
+            m_matcher.reset();
+            return;
+        }
+        m_matcher->reset(m_text.get());
+        m_matcher->setTimeLimit(matchTimeLimit, status);
+        if (U_FAILURE(status)) {
+            m_matcher.reset();
+        }
+    }
+
+    // Nothing when the matcher could not be made or the search gave up.
+    std::optional<bool> find(std::size_t from) {
+        if (!m_matcher) {
+            return std::nullopt;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const bool found = m_matcher->find(static_cast<int64_t>(from), status);
+        if (U_FAILURE(status)) {
+            return std::nullopt;
+        }
+        return found;
+    }
+
+    // The byte range of the last match (group 0) or of one of its groups; nothing for a group
+    // that took no part.
+    std::optional<std::pair<std::size_t, std::size_t>> range(int32_t group) const {
+        UErrorCode status = U_ZERO_ERROR;
+        const int64_t start = m_matcher->start64(group, status);
+        const int64_t end = m_matcher->end64(group, status);
+        if (U_FAILURE(status) || start < 0 || end < start) {
+            return std::nullopt;
+        }
+        return std::pair{static_cast<std::size_t>(start), static_cast<std::size_t>(end)};
+    }
+
+    int32_t groupCount() const { return m_matcher->groupCount(); }
+
+private:
+    std::unique_ptr<UText, TextCloser> m_text;
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+};
 
 } // namespace
 
@@ -47,23 +106,46 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;
     }
-    const icu::UnicodeString input = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher) {
-        return std::nullopt;
+    Utf8Matcher matcher(*m_compiled, text);
+    const std::optional<bool> found = matcher.find(0);
+    if (!found || !*found) {
+        return found;
     }
-    matcher->setTimeLimit(matchTimeLimit, status);
-    const bool found = matcher->find(status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
+    const auto range = matcher.range(0);
+    return range && range->first == 0 && range->second == text.size();
+}
+
+Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_view text,
+                                                                 std::size_t from) const {
+    if (!fitsIcu(text)) {
+        return failure(RegexGaveUp{});
     }
+    if (from > text.size()) {
+        return std::optional<RegexMatch>();
+    }
+    Utf8Matcher matcher(*m_compiled, text);
+    const std::optional<bool> found = matcher.find(from);
     if (!found) {
-        return false;
+        return failure(RegexGaveUp{});
     }
-    const int32_t start = matcher->start(status);
-    const int32_t end = matcher->end(status);
-    return U_SUCCESS(status) && start == 0 && end == input.length();
+    if (!*found) {
+        return std::optional<RegexMatch>();
+    }
+    const auto whole = matcher.range(0);
+    if (!whole) {
+        return failure(RegexGaveUp{});
+    }
+    RegexMatch match;
+    match.begin = whole->first;
+    match.end = whole->second;
+    match.text = std::string(text.substr(match.begin, match.end - match.begin));
+    for (int32_t group = 1; group <= matcher.groupCount(); ++group) {
+        const auto range = matcher.range(group);
+        match.groups.push_back(
+            range ? std::optional<std::string>(text.substr(range->first, range->second - range->first))
+                  : std::nullopt);
+    }
+    return std::optional<RegexMatch>(std::move(match));
 }
 
 } // namespace vestril

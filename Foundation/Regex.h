@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Foundation/Result.h"
+
 #include <unicode/uversion.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
@@ -13,17 +17,42 @@ U_NAMESPACE_END
 
 namespace vestril {
 
-// A compiled ICU regular expression (no options) that answers whether it matches a whole text:
-// its first leftmost match must cover the text, so "a|ab" does not match all of "ab".
+// One match of a pattern in a UTF-8 text: where it lies, in bytes, and what it and each capture
+// group caught.
+struct RegexMatch {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string text;
+    // Groups 1 onwards, in the order of their opening parentheses; nothing for a group that took
+    // no part in the match.
+    std::vector<std::optional<std::string>> groups;
+
+    friend bool operator==(const RegexMatch&, const RegexMatch&) = default;
+};
+
+// A match that gave up (too many steps or too deep a backtrack): whether the pattern matches is
+// not known.
+struct RegexGaveUp {
+    friend bool operator==(const RegexGaveUp&, const RegexGaveUp&) = default;
+};
+
+// A compiled ICU regular expression (no options), matched with a time limit, since a hostile
+// pattern can otherwise make a match last for ages.
 // Immutable once compiled; copies share the compiled pattern and may be used from any thread.
 class Regex {
 public:
     // Nothing when the pattern does not compile.
     static std::optional<Regex> compile(std::string_view pattern);
 
-    // Nothing when the match gave up (too many steps or too deep a backtrack), which a
-    // hostile pattern can otherwise make last for ages.
+    // Whether the first leftmost match covers the whole text, so "a|ab" does not match all of
+    // "ab". Nothing when the match gave up.
     std::optional<bool> matchesEntirely(std::string_view text) const;
+
+    // The first leftmost match starting at byte `from` or later, nothing when there is none.
+    // Look-behinds still see the text before `from`. `from` is a character boundary, such as
+    // the end of an earlier match; past the end of the text there is no match.
+    Result<std::optional<RegexMatch>, RegexGaveUp> firstMatch(std::string_view text,
+                                                              std::size_t from = 0) const;
 
     const std::string& pattern() const { return m_pattern; }
 

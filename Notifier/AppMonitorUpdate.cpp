@@ -41,17 +41,18 @@ Result<QByteArray, SerializationError> AppMonitorUpdate::data() const {
 Result<AppMonitorUpdate, SerializationError> AppMonitorUpdate::from(const QByteArray& bytes) {
     const auto decoded = PropertyListCoder::decode(bytes);
     if (!decoded) {
-        return decoded.error();
+        return failure(decoded.error());
     }
     const auto& dictionary = decoded.value();
     const auto stateEntry = dictionary.find(stateKey);
     const auto nameEntry = dictionary.find(nameKey);
     if (stateEntry == dictionary.end() || nameEntry == dictionary.end()) {
-        return SerializationError{QStringLiteral("The text entries \"state\" and \"name\" are required")};
+        return failure(
+            SerializationError{QStringLiteral("The text entries \"state\" and \"name\" are required")});
     }
     const auto state = stateFromText(stateEntry->second);
     if (!state) {
-        return SerializationError{QStringLiteral("Unknown state \"%1\"").arg(stateEntry->second)};
+        return failure(SerializationError{QStringLiteral("Unknown state \"%1\"").arg(stateEntry->second)});
     }
     return AppMonitorUpdate{*state, nameEntry->second};
 }

@@ -17,11 +17,11 @@ Result<QByteArray, SerializationError> CustomTrigger::data() const {
 Result<CustomTrigger, SerializationError> CustomTrigger::from(const QByteArray& bytes) {
     const auto decoded = PropertyListCoder::decode(bytes);
     if (!decoded) {
-        return decoded.error();
+        return failure(decoded.error());
     }
     const auto nameEntry = decoded.value().find(nameKey);
     if (nameEntry == decoded.value().end()) {
-        return SerializationError{QStringLiteral("The text entry \"name\" is required")};
+        return failure(SerializationError{QStringLiteral("The text entry \"name\" is required")});
     }
     return CustomTrigger{nameEntry->second};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Foundation/Result.h"
 #include "Notifier/AppMonitorUpdate.h"
 #include "Notifier/CustomTrigger.h"
 #include "Notifier/ObservationError.h"
-#include "Notifier/Result.h"
 #include "Notifier/Serializable.h"
 #include "Notifier/SerializationError.h"
 
@@ -35,7 +35,7 @@ public:
     Result<Notification, SerializationError> with(const Message& package) const {
         const auto bytes = package.data();
         if (!bytes) {
-            return bytes.error();
+            return failure(bytes.error());
         }
         return Notification(m_name, QVariantMap{{packageKey(), bytes.value()}});
     }
@@ -44,14 +44,14 @@ public:
     template <Serializable Message> ObservationResult<Message> package() const {
         const auto bytes = packageBytes();
         if (!bytes) {
-            return ObservationResult<Message>::failure(QStringLiteral("No package value in the user info"));
+            return failure(ObservationError{QStringLiteral("No package value in the user info")});
         }
         auto message = Message::from(*bytes);
         if (!message) {
             // The decoder's own reason stays here: observers only learn which message type failed.
-            return ObservationResult<Message>::failure(
-                QStringLiteral("The data in the user info is not convertible to ") +
-                QString::fromLatin1(Message::typeName));
+            return failure(
+                ObservationError{QStringLiteral("The data in the user info is not convertible to ") +
+                                 QString::fromLatin1(Message::typeName)});
         }
         return message.value();
     }

@@ -57,8 +57,8 @@ public:
     void receive(const QDBusMessage& sender) const {
         const auto notification = NotificationSignal::notificationFrom(sender);
         if (!notification) {
-            m_handler(ObservationResult<Message>::failure(
-                QStringLiteral("Received notification but cannot retrieve it")));
+            m_handler(ObservationResult<Message>(
+                failure(ObservationError{QStringLiteral("Received notification but cannot retrieve it")})));
             return;
         }
         m_handler(notification->template package<Message>());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifier/Result.h"
+#include "Foundation/Result.h"
 #include "Notifier/SerializationError.h"
 
 #include <QByteArray>

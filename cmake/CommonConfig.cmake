@@ -4,7 +4,10 @@ add_library(Vestril::common ALIAS vestril_common)
 target_compile_features(vestril_common INTERFACE cxx_std_20)
 target_compile_options(vestril_common INTERFACE
   -Wall -Wextra -pedantic -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
-target_compile_definitions(vestril_common INTERFACE QT_NO_CAST_FROM_ASCII QT_STRICT_ITERATORS)
+# Qt's strict mode: no implicit text conversions, no narrowing in connections, nothing deprecated.
+target_compile_definitions(vestril_common INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400 QT_STRICT_ITERATORS)
 if(VESTRIL_WARNINGS_AS_ERRORS)
   target_compile_options(vestril_common INTERFACE -Werror)
 endif()

@@ -21,6 +21,7 @@
 
 namespace {
 
+using namespace vestril;
 using namespace vestril::config;
 
 class FuzzVariables : public VariableSource {

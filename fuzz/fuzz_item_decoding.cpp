@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace vestril;
 using namespace vestril::config;
 using namespace vestril::config::test;
 

@@ -7,7 +7,7 @@
 //
 // Run for a bounded time:
 //   cmake --preset fuzz && cmake --build build/fuzz --target fuzz_placeholders
-//   build/fuzz/fuzz/fuzz_placeholders -max_total_time=60 -dict=fuzz/fuzz_placeholders.dict \
+//   build/fuzz/fuzz/fuzz_placeholders -max_total_time=60 -dict=fuzz/fuzz_placeholders.dict
 //       build/fuzz/corpus fuzz/corpus/fuzz_placeholders
 #include "Configuration/Coding/RegularExpression.h"
 #include "Configuration/Variables/ExpressionError.h"
@@ -17,13 +17,9 @@
 #include "Foundation/Url.h"
 #include "Foundation/Utf8.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +28,7 @@
 
 namespace {
 
+using namespace vestril;
 using namespace vestril::config;
 
 void check(bool condition) {
@@ -55,16 +52,18 @@ void checkScanner(const std::string& text) {
     }
     if (!isValidUtf8(text))
         return;
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(placeholderPattern().compiled().matcher(input, status));
+    // A placeholder is never empty, so each search starts where the last match ended.
     std::vector<std::string> matched;
-    while (U_SUCCESS(status) && matcher->find(status)) {
-        std::string match;
-        matcher->group(status).toUTF8String(match);
-        matched.push_back(std::move(match));
+    std::size_t from = 0;
+    while (true) {
+        const auto match = placeholderPattern().regex().firstMatch(text, from);
+        check(match.has_value());
+        if (!*match)
+            break;
+        matched.push_back((*match)->text);
+        from = (*match)->end;
     }
-    check(U_SUCCESS(status) && matched == scanned);
+    check(matched == scanned);
 }
 
 template <class Operation> void allowingFillFailures(Operation operation) {

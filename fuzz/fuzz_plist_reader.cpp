@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace vestril;
 using namespace vestril::config;
 
 // Reads one key as each value type, through the typed operations; every failure must be a

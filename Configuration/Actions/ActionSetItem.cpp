@@ -4,7 +4,7 @@
 
 namespace vestril::config {
 
-ActionSetItemProtocol::ActionSetItemProtocol() = default;
+ActionSetItemProtocol::ActionSetItemProtocol() : actions{this, "Actions", {}, required} {}
 
 ActionSetItem::ActionSetItem() = default;
 

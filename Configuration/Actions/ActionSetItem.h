@@ -25,7 +25,9 @@ public:
 
     // "Type" must be given although it has a default.
     Key<ExecutionType> type{this, ConfigCodingKey::typeKey(), ExecutionType::parallel, required};
-    Key<std::vector<ActionItem>> actions{this, "Actions", {}, required};
+    // Made in the constructor, where ActionItem is complete: an empty default vector here would
+    // need its destructor while ActionItem is still incomplete.
+    Key<std::vector<ActionItem>> actions;
     KeyField<ConditionKeyWrapper> condition{this, "Condition", std::nullopt, optional};
     Key<bool> continueAfterFailure{this, "ContinueAfterFailure", false, optional};
 

@@ -3,17 +3,12 @@
 #include "Configuration/Coding/CodingTrait.h"
 #include "Configuration/Coding/PlistType.h"
 #include "Foundation/PlistValue.h"
+#include "Foundation/Regex.h"
 
-#include <unicode/uversion.h>
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
+#include <utility>
 
 namespace vestril::config {
 
@@ -29,8 +24,8 @@ public:
     static std::optional<RegularExpression> compile(std::string_view pattern);
 
     // The pattern exactly as it was written.
-    const std::string& pattern() const;
-    const icu::RegexPattern& compiled() const;
+    const std::string& pattern() const { return m_regex.pattern(); }
+    const Regex& regex() const { return m_regex; }
 
     static std::string plistTypeDescription() { return std::string(regularExpressionTypeDescription); }
 
@@ -40,10 +35,9 @@ public:
     }
 
 private:
-    struct Compiled;
-    explicit RegularExpression(std::shared_ptr<const Compiled> compiled);
+    explicit RegularExpression(Regex regex) : m_regex(std::move(regex)) {}
 
-    std::shared_ptr<const Compiled> m_compiled;
+    Regex m_regex;
 };
 
 // Read from a single text; a pattern that does not compile fails with `invalidRegex` at the

@@ -1,8 +1,8 @@
 #include "Configuration/Conditions/ComparisonOperator.h"
 
 #include "Configuration/Conditions/ConditionError.h"
-#include "Foundation/Regex.h"
 #include "Configuration/Conditions/UnicodeText.h"
+#include "Foundation/Regex.h"
 
 #include <optional>
 #include <string_view>

@@ -111,6 +111,11 @@ public:
 
     std::shared_ptr<CodableKey> clone() const override { return std::make_shared<KeyWrapper>(*this); }
 
+    // Defined after the class, so that declaring a key of a vector of items that are still
+    // incomplete there (an action set's actions) does not make clang instantiate the vector's
+    // destructor.
+    ~KeyWrapper() override;
+
     // The application's read: the model's read passed through the reader's fillers, in order.
     T wrappedValue(const PluginList& fillers = {}) const {
         return processThroughPlugins(T(rawValue()), fillers);
@@ -266,6 +271,8 @@ private:
     T m_value;
     T m_initialDefaultValue;
 };
+
+template <class T> KeyWrapper<T>::~KeyWrapper() = default;
 
 // Compiled once in KeyWrapper.cpp.
 extern template class KeyWrapper<bool>;

@@ -13,6 +13,7 @@
 #include "Configuration/Sections/APIRequestsSection.h"
 #include "Configuration/Sections/MonitoringSection.h"
 #include "Configuration/Variables/ExpressionsBook.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <cstddef>
@@ -56,8 +57,8 @@ struct PlistParam {
     friend void PrintTo(const PlistParam& param, std::ostream* out) { *out << oneLine(param.value); }
 };
 
-// Table rows are named by their position.
-inline constexpr auto rowName = [](const auto& info) { return "row" + std::to_string(info.index); };
+// Table rows are named by their descriptions.
+using testsupport::rowName;
 
 // A variable an item declared, with the path of the dictionary that declared it.
 struct Declared {

@@ -2,6 +2,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Books/BookError.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
             "a model that is no dictionary", colorStyles({{"Base", 3}}),
             "Decoding error at 'ColorStyles'. The data couldn't be read because it isn't in the correct "
             "format." +
-                colorBookType}));
+                colorBookType}),
+    testsupport::rowName);
 
 // A model type whose parent application never marks it applied.
 struct StubbornModel : Inheritable<StubbornModel> {
@@ -190,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "ColorItem Undefined has an undefined parent "},
                     TextRow{"parent not applied", BookError::parentModelNotApplied<TestRequestModel>(),
                             "APIRequestItem model doesn't change its isParentModelApplied property when "
-                            "applying parent model"}));
+                            "applying parent model"}),
+    testsupport::rowName);
 
 } // namespace
 } // namespace vestril::config::test

@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, ColorSpecificationText,
                                          SpecificationRow{"#1e90ff", {30, 144, 255}, "#1e90ff"},
                                          SpecificationRow{"#1E90FF80", {30, 144, 255, 128}, "#1e90ff80"},
                                          SpecificationRow{"#000000", {0, 0, 0}, "#000000"},
-                                         SpecificationRow{"#FfFfFf00", {255, 255, 255, 0}, "#ffffff00"}));
+                                         SpecificationRow{"#FfFfFf00", {255, 255, 255, 0}, "#ffffff00"}),
+                         [](const testing::TestParamInfo<SpecificationRow>& row) {
+                             return testsupport::caseName(row.param.text);
+                         });
 
 TEST(ColorSpecification, theDefaultIsBlackWithoutOpacityByte) {
     EXPECT_EQ(ColorSpecification(), ColorSpecification(0, 0, 0, std::nullopt));
@@ -60,7 +63,8 @@ TEST_P(BadColorText, failsTheFileWithTheTextAndThePath) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadColorText,
                          testing::Values("1E90FF", "#FFF", "#1E90FF8", "#12345G", "#0x1234", "# 123456", "",
-                                         "#", "#1E90FF80FF", "#-1E90F", "#1E90FF ", "##1E90F"));
+                                         "#", "#1E90FF80FF", "#-1E90F", "#1E90FF ", "##1E90F"),
+                         testsupport::rowName);
 
 // ---- Colour dictionaries and style names, as keys of other items ----
 

@@ -41,12 +41,14 @@ TEST_P(ComponentKindError, listsTheTenKindsAtTheComponentsPath) {
         << xmlOf(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ComponentKindError,
-                         testing::Values(dictionaryOf({}), dictionaryOf({{"Type", "text"}}),
-                                         dictionaryOf({{"Type", "Checkbox"}}),
-                                         dictionaryOf({{"Type", "AppMonitoring"}}),
-                                         dictionaryOf({{"Type", "Text "}}), dictionaryOf({{"Type", 2}}),
-                                         dictionaryOf({{"Type", arrayOf({"Text"})}})));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ComponentKindError,
+    testing::Values(dictionaryOf({}), dictionaryOf({{"Type", "text"}}), dictionaryOf({{"Type", "Checkbox"}}),
+                    dictionaryOf({{"Type", "AppMonitoring"}}), dictionaryOf({{"Type", "Text "}}),
+                    dictionaryOf({{"Type", 2}}), dictionaryOf({{"Type", arrayOf({"Text"})}})),
+    [](const testing::TestParamInfo<PlistValue>& row) {
+        return testsupport::tableCaseName(testsupport::withoutMarkup(xmlOf(row.param)), row.index);
+    });
 
 struct KindRow {
     const char* type;

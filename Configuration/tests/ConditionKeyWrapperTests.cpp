@@ -4,6 +4,7 @@
 #include "Configuration/Keys/ConditionKeyWrapper.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Variables/ExpressionsBook.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Decoding error at 'Slides[0].Containers[0].Components[1].Condition'. The data couldn't be read "
             "because it isn't in the correct format.\nExpected type: string.",
             {}}),
-    [](const testing::TestParamInfo<ConditionRow>& row) { return "row" + std::to_string(row.index); });
+    testsupport::rowName);
 
 TEST(ConditionKeyWrapper, isCreatedWithoutAConditionAndOptional) {
     const ConditionedTextItem item;

@@ -2,6 +2,7 @@
 #include "Configuration/Coding/Coding.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
 #include "Foundation/PlistReader.h"
+#include "Foundation/PlistWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,9 @@ TEST(StandardCoding, WhatEachTypeAccepts) {
         {arrayOf({PlistValue("a")}), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {PlistValue(PlistDictionary()), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
+    for (const auto& c : cases) {
+        // The value itself, as its property-list text, names a failing row.
+        const std::string described = PlistWriter::toXml(c.value);
         const Decoder decoder(c.value);
         const auto attempt = [&](auto decode) -> decltype(std::optional(decode())) {
             try {
@@ -163,17 +165,17 @@ TEST(StandardCoding, WhatEachTypeAccepts) {
                 return std::nullopt;
             }
         };
-        EXPECT_EQ(attempt([&] { return decoder.decode<std::int64_t>(); }), c.asInteger) << "case " << i;
+        EXPECT_EQ(attempt([&] { return decoder.decode<std::int64_t>(); }), c.asInteger) << described;
         if (c.asReal && std::isnan(*c.asReal)) {
             continue;
         }
         const auto real = attempt([&] { return decoder.decode<double>(); });
-        EXPECT_EQ(real.has_value(), c.asReal.has_value()) << "case " << i;
+        EXPECT_EQ(real.has_value(), c.asReal.has_value()) << described;
         if (real && c.asReal) {
-            EXPECT_EQ(*real, *c.asReal) << "case " << i;
+            EXPECT_EQ(*real, *c.asReal) << described;
         }
-        EXPECT_EQ(attempt([&] { return decoder.decode<bool>(); }), c.asBool) << "case " << i;
-        EXPECT_EQ(attempt([&] { return decoder.decode<std::string>(); }), c.asText) << "case " << i;
+        EXPECT_EQ(attempt([&] { return decoder.decode<bool>(); }), c.asBool) << described;
+        EXPECT_EQ(attempt([&] { return decoder.decode<std::string>(); }), c.asText) << described;
     }
     EXPECT_TRUE(std::isnan(Decoder(PlistValue(std::nan(""))).decode<double>()));
 }

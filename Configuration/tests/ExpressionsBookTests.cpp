@@ -5,6 +5,7 @@
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Variables/ExpressionsBook.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkRow{"a loop not through the first name is found from it",
                 {{"A", "${B}"}, {"B", "${C}"}, {"C", "${D}"}, {"D", "${B}"}},
                 "Circular reference involving B. Traceback: 'B \u2192 C \u2192 D \u2192 B \u2192 B'."}),
-    [](const testing::TestParamInfo<WalkRow>& row) { return "row" + std::to_string(row.index); });
+    testsupport::rowName);
 
 TEST(ConditionsBookWalk, refusesOwnNamesAndLoopsOfConditions) {
     const std::vector<WalkRow> rows{

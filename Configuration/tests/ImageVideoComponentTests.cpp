@@ -158,6 +158,7 @@ TEST(VideoComponent, writesURLAndExactlyTheKeysTheFileGave) {
 struct AddressRow {
     const char* written;
     const char* address;
+    friend void PrintTo(const AddressRow& row, std::ostream* out) { *out << row.written; }
 };
 
 class ComponentAddresses : public testing::TestWithParam<AddressRow> {};

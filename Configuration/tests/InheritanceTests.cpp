@@ -1,6 +1,7 @@
 #include "BookTestModels.h"
 #include "CodingTestPrinters.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NothingToApplyRow{"no parent name", std::nullopt, NothingToApplyRow::Lookup::colours},
                     NothingToApplyRow{"a name the book does not hold", "Missing",
                                       NothingToApplyRow::Lookup::colours},
-                    NothingToApplyRow{"a model of another type", "Base", NothingToApplyRow::Lookup::fonts}));
+                    NothingToApplyRow{"a model of another type", "Base", NothingToApplyRow::Lookup::fonts}),
+    testsupport::rowName);
 
 TEST_F(Inheritance, aModelNameGivesTheWholeModelAndCountsAsGiven) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Accent"}, {"Title", "OK"}}));
@@ -178,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                {"AlphaDark", 0.5},
                                                {"AlphaLight", 0.5}})},
                     WriteBackRow{"a dictionary without a parent", color("#010101", "#020202"),
-                                 color("#010101", "#020202")}));
+                                 color("#010101", "#020202")}),
+    testsupport::rowName);
 
 TEST_F(Inheritance, anAbsentValueWritesNothing) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Title", "OK"}}));
@@ -216,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, InheritanceFontColor,
                          testing::Values(FontColorRow{"Base", "Accent", "#0000aa", 0.5, 1.0},
                                          FontColorRow{"Body", "Accent", "#0000aa", 0.5, 1.0},
                                          FontColorRow{"Named", "Other", "#00aa00", 1.0, 1.0},
-                                         FontColorRow{"Mixed", "Other", "#00aa00", 1.0, 0.25}));
+                                         FontColorRow{"Mixed", "Other", "#00aa00", 1.0, 0.25}),
+                         [](const testing::TestParamInfo<FontColorRow>& row) {
+                             return testsupport::caseName(row.param.font);
+                         });
 
 TEST_F(Inheritance, aRequestNamedByItsModelTakesEveryKeyOfIt) {
     const auto action = decodeItem<TestSendRequestItem>(dictionaryOf({{"Request", "Base"}}));

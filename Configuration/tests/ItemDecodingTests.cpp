@@ -1,6 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestItems.h"
 #include "KeyTestSupport.h"
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
             "a condition the evaluator refuses", dictionaryOf({{"Title", "t"}, {"Condition", "D == 1"}}),
             "Decoding error at 'ActionSets[0].Actions[2].Condition'. Invalid variable name or element: \"D\"."
             "\nExpected type: string."}),
-    [](const testing::TestParamInfo<FailureRow>& row) { return "row" + std::to_string(row.index); });
+    testsupport::rowName);
 
 TEST(ItemDecoding, aValueThatIsNoDictionaryFailsWithTheDecodersOwnError) {
     EXPECT_THROW(decodeAt<TestTextItem>(PlistValue("text")), DecodingFailure);
@@ -260,7 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PathRow{{"Slides", ConfigCodingKey::index(1), "Containers", ConfigCodingKey::index(0),
                              "Components", ConfigCodingKey::index(3), "Margins"},
                             "Slides[1].Containers[0].Components[3]"},
-                    PathRow{{"General"}, ""}, PathRow{{}, ""}));
+                    PathRow{{"General"}, ""}, PathRow{{}, ""}),
+    [](const testing::TestParamInfo<PathRow>& row) {
+        return testsupport::tableCaseName(codingPathDescription(row.param.decodedAt), row.index);
+    });
 
 TEST(ItemCodingPathOfDefaults, isEmptyForAnItemNeverDecoded) {
     EXPECT_EQ(TestMarginsItem().itemCodingPath(), "");

@@ -9,6 +9,7 @@
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,9 @@ struct ErrorRow {
     std::string message;
 };
 
-// Names the instances of a table row0, row1, ...
+// Names the instances of a table by their rows' descriptions.
 template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row) {
-    return "row" + std::to_string(row.index);
+    return testsupport::rowName(row);
 }
 
 // A component that fails inside "Slides" (Slides[0].Containers[0].Components[0]), with the

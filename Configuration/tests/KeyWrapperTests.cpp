@@ -2,6 +2,7 @@
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Variables/ConditionExpression.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StrategyDecodingRow{arrayOf({"a", "${B}"}), true, Texts{"a", "${B}"}},
                     StrategyDecodingRow{arrayOf({}), true, Texts{}},
                     StrategyDecodingRow{arrayOf({"x", 1}), false, std::nullopt},
-                    StrategyDecodingRow{PlistValue("x"), false, std::nullopt}));
+                    StrategyDecodingRow{PlistValue("x"), false, std::nullopt}),
+    [](const testing::TestParamInfo<StrategyDecodingRow>& row) {
+        return testsupport::tableCaseName(testsupport::withoutMarkup(xmlOf(row.param.items)) +
+                                              (row.param.required ? " required" : " optional"),
+                                          row.index);
+    });
 
 TEST(TextArrayStrategyFailures, requiredKeyMixedOrMissingFailsAtTheKeyPath) {
     KeyWrapper<Texts> items("Items", {}, RequirementType::required,
@@ -258,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StrategyEncodingRow{{"1.5", "x"}, arrayOf({"1.5", "x"})},
                     StrategyEncodingRow{{" 1"}, arrayOf({" 1"})},
                     StrategyEncodingRow{{"+-1"}, arrayOf({"+-1"})}, StrategyEncodingRow{{""}, arrayOf({""})},
-                    StrategyEncodingRow{{}, arrayOf({})}));
+                    StrategyEncodingRow{{}, arrayOf({})}),
+    [](const testing::TestParamInfo<StrategyEncodingRow>& row) {
+        return testsupport::tableCaseName(testing::PrintToString(row.param.texts), row.index);
+    });
 
 // ---- Writing back ----
 
@@ -311,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRow{-0.01, "Wrong value -0.01 in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
         RangeRow{std::nan(""), "Wrong value nan in allowed range 0.0...1.0 at Slides[0].PercentWidth."},
         RangeRow{std::numeric_limits<double>::infinity(),
-                 "Wrong value inf in allowed range 0.0...1.0 at Slides[0].PercentWidth."}));
+                 "Wrong value inf in allowed range 0.0...1.0 at Slides[0].PercentWidth."}),
+    [](const testing::TestParamInfo<RangeRow>& row) {
+        return testsupport::tableCaseName(testing::PrintToString(row.param.value), row.index);
+    });
 
 TEST(KeyWrapperRangeKinds, plainRealsAreCheckedIntegersAndUnrangedKeysPass) {
     KeyWrapper<double> alpha("Alpha", std::nan(""), RequirementType::optional, ClosedRange{0, 1});

@@ -14,6 +14,7 @@ struct PDFRow {
     PlistValue component;
     const char* address;
     bool linksEnabled;
+    friend void PrintTo(const PDFRow& row, std::ostream* out) { *out << row.address; }
 };
 
 class PDFDocuments : public testing::TestWithParam<PDFRow> {};

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -155,19 +151,26 @@ TEST(PlaceholderText, stripsDelimiters) {
         EXPECT_EQ(stripPlaceholderDelimiters(placeholder), name) << placeholder;
 }
 
-// The matches of the placeholder pattern, and of the name pattern, found by ICU.
-std::vector<std::string> icuMatches(const icu::RegexPattern& pattern, const std::string& text) {
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+// The successive matches of a pattern, each search starting where the last match ended (one
+// character further after an empty match).
+std::vector<std::string> patternMatches(const Regex& pattern, const std::string& text) {
     std::vector<std::string> matches;
-    while (U_SUCCESS(status) && matcher->find(status)) {
-        std::string match;
-        matcher->group(status).toUTF8String(match);
-        matches.push_back(match);
+    std::size_t from = 0;
+    while (true) {
+        const auto match = pattern.firstMatch(text, from);
+        EXPECT_TRUE(match) << text;
+        if (!match || !*match)
+            return matches;
+        matches.push_back((*match)->text);
+        from = (*match)->end;
+        if ((*match)->begin == from) {
+            if (from == text.size())
+                return matches;
+            do
+                ++from;
+            while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80);
+        }
     }
-    EXPECT_TRUE(U_SUCCESS(status));
-    return matches;
 }
 
 TEST(PlaceholderText, scannerFindsWhatThePatternsFind) {
@@ -187,8 +190,8 @@ TEST(PlaceholderText, scannerFindsWhatThePatternsFind) {
             scanned.push_back(text.substr(range.begin, range.end - range.begin));
             names.push_back(stripPlaceholderDelimiters(scanned.back()));
         }
-        EXPECT_EQ(scanned, icuMatches(placeholderPattern().compiled(), text)) << text;
-        EXPECT_EQ(names, icuMatches(namePattern->compiled(), text)) << text;
+        EXPECT_EQ(scanned, patternMatches(placeholderPattern().regex(), text)) << text;
+        EXPECT_EQ(names, patternMatches(namePattern->regex(), text)) << text;
     }
 }
 

@@ -75,9 +75,9 @@ TEST(RegularExpression, equalityFollowsThePatternText) {
     EXPECT_EQ(*first, *again);
     EXPECT_NE(*first, *sameMatches);
 
-    // Copies share the compiled expression.
     const RegularExpression copy = *first;
-    EXPECT_EQ(&copy.compiled(), &first->compiled());
+    EXPECT_EQ(copy.regex().matchesEntirely("2024"), std::optional<bool>(true));
+    EXPECT_EQ(copy.regex().matchesEntirely("20x24"), std::optional<bool>(false));
 }
 
 TEST(RegularExpression, typeTextAndFormatVersion) {

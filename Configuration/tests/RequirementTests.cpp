@@ -1,6 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Keys/KeyMap.h"
 #include "Configuration/Keys/KeyWrapper.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ const std::string m3 = R"(KeyValidationError: The key A excludes a key specified
 const std::string m4 =
     R"(KeyValidationError: One of the keys ["A", "B"] has to be specified. But only one can be specified.)";
 
+// A case named by the requirement of A, its keys and the keys given.
+std::string requirementCaseName(const testing::TestParamInfo<RequirementRow>& row) {
+    static const char* const types[] = {"requiredIfSpecified",
+                                        "requiredIfNotSpecified",
+                                        "exclude",
+                                        "requiredExcluding",
+                                        "optional",
+                                        "required"};
+    std::string description = types[static_cast<std::size_t>(row.param.requirementOfA.type)];
+    for (const ConfigCodingKey& key : row.param.requirementOfA.keys)
+        description += " " + key.stringValue();
+    return testsupport::tableCaseName(description + " given " + row.param.given, row.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Requirement,
     testing::Values(
@@ -97,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequirementRow{{R::required}, "A", ""},
         RequirementRow{{R::exclude, {"B", "D"}}, "", "ConfigurationError: Missing value for key D."},
         RequirementRow{
-            {R::requiredIfSpecified, {"D", "B"}}, "ABC", "ConfigurationError: Missing value for key D."}));
+            {R::requiredIfSpecified, {"D", "B"}}, "ABC", "ConfigurationError: Missing value for key D."}),
+    requirementCaseName);
 
 TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
     KeyMap keys;

@@ -5,6 +5,7 @@
 #include "Configuration/Keys/VariableKeyWrapper.h"
 #include "Configuration/Variables/ExpressionsBook.h"
 #include "Configuration/Variables/Placeholders.h"
+#include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                        requestPath,
                        "decodes",
                        {}}),
-    [](const testing::TestParamInfo<DeclarationRow>& row) { return "row" + std::to_string(row.index); });
+    testsupport::rowName);
 
 TEST(VariableKeyWrapper, isCreatedLikeAPlainKeyWithItsTransform) {
     const TextInputItem input;

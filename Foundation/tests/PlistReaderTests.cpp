@@ -315,7 +315,7 @@ TEST(PlistReader, ReadErrorsSayWhatWentWrong) {
 // Inputs the fuzzer found: each reads or fails cleanly, and what reads writes back to the same tree.
 TEST(PlistReader, FuzzRegressionInputs) {
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(testData("plist-fuzz-regressions"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(VESTRIL_PLIST_FUZZ_REGRESSIONS)) {
         ++count;
         PlistValue value;
         try {

@@ -1,0 +1,115 @@
+#include "Foundation/Regex.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vestril {
+namespace {
+
+TEST(Regex, compileRefusesWhatIsNoPattern) {
+    for (const char* pattern : {"(unbalanced", "[a-", "*x", "a{2,1}", "\\"}) {
+        EXPECT_FALSE(Regex::compile(pattern)) << pattern;
+    }
+    const auto regex = Regex::compile("^[A-Z]{2}\\d{4}$");
+    ASSERT_TRUE(regex);
+    EXPECT_EQ(regex->pattern(), "^[A-Z]{2}\\d{4}$");
+}
+
+TEST(Regex, matchesEntirelyOnlyWhenTheFirstMatchCoversTheText) {
+    struct Case {
+        const char* pattern;
+        std::string text;
+        bool matches;
+    };
+    const std::vector<Case> cases{
+        {"[0-9]+", "2024", true},
+        {"[0-9]+", "20x24", false},
+        {"[0-9]+", "x2024", false},
+        // The first leftmost match decides: "a" is found first and leaves "b" over.
+        {"a|ab", "ab", false},
+        {"ab|a", "ab", true},
+        {"", "", true},
+        {"", "x", false},
+        {"caf\u00E9.", "caf\u00E9\U0001F600", true},
+        {"(?i)CAF\u00C9", "caf\u00E9", true},
+    };
+    for (const Case& c : cases) {
+        const auto regex = Regex::compile(c.pattern);
+        ASSERT_TRUE(regex) << c.pattern;
+        EXPECT_EQ(regex->matchesEntirely(c.text), std::optional<bool>(c.matches))
+            << c.pattern << " on " << c.text;
+    }
+}
+
+TEST(Regex, firstMatchGivesItsBytesAndGroups) {
+    struct Case {
+        const char* what;
+        const char* pattern;
+        std::string text;
+        std::size_t from;
+        std::optional<RegexMatch> match;
+    };
+    using Groups = std::vector<std::optional<std::string>>;
+    const std::vector<Case> cases{
+        {"the leftmost of two", "[0-9]+", "ab12cd345", 0, RegexMatch{2, 4, "12", {}}},
+        {"searching on from an offset", "[0-9]+", "ab12cd345", 4, RegexMatch{6, 9, "345", {}}},
+        {"offsets in bytes after a wide character", "x+", "\u00E9\U0001F600xx", 0,
+         RegexMatch{6, 8, "xx", {}}},
+        {"groups, one of which took no part", "(a)|(b)(c)?", "zb", 0,
+         RegexMatch{1, 2, "b", Groups{std::nullopt, "b", std::nullopt}}},
+        {"an empty group is no absent group", "(x*)y", "y", 0, RegexMatch{0, 1, "y", Groups{""}}},
+        {"a look-behind sees the text before the offset", "(?<=\\$\\{)[^}]*", "${ab}", 2,
+         RegexMatch{2, 4, "ab", {}}},
+        {"an empty match at the end", "$", "abc", 3, RegexMatch{3, 3, "", {}}},
+        {"no match", "[0-9]+", "abc", 0, std::nullopt},
+        {"an offset past the end", "", "abc", 4, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto regex = Regex::compile(c.pattern);
+        ASSERT_TRUE(regex) << c.what;
+        const auto found = regex->firstMatch(c.text, c.from);
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(*found, c.match) << c.what;
+    }
+}
+
+// Nested quantifiers backtrack exponentially on a text that almost matches: the match gives up
+// at the time limit instead of stalling its caller, and says so.
+TEST(Regex, aRunawayMatchGivesUp) {
+    const auto regex = Regex::compile("(a+)+b");
+    ASSERT_TRUE(regex);
+    const std::string text(40, 'a');
+    EXPECT_EQ(regex->matchesEntirely(text), std::nullopt);
+    const auto found = regex->firstMatch(text);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error(), RegexGaveUp{});
+    // The same pattern answers on a text that lets it finish.
+    EXPECT_EQ(regex->matchesEntirely("aab"), std::optional<bool>(true));
+}
+
+TEST(Regex, copiesMatchFromManyThreads) {
+    const auto regex = Regex::compile("(\\w+)@(\\w+)");
+    ASSERT_TRUE(regex);
+    std::vector<std::optional<bool>> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        threads.emplace_back([copy = *regex, &results, index] {
+            const auto match = copy.firstMatch("mail ada@example now");
+            results[index] = match && *match &&
+                             (*match)->groups == std::vector<std::optional<std::string>>{"ada", "example"};
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& result : results) {
+        EXPECT_EQ(result, std::optional<bool>(true));
+    }
+}
+
+} // namespace
+} // namespace vestril

@@ -1,0 +1,1 @@
+// The library of the Qt check's test project: only configured, never built.
