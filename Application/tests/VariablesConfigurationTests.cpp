@@ -13,8 +13,11 @@
 #include "Configuration/Loading/LoadConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace vestril::app {
 namespace {
@@ -99,6 +102,33 @@ TEST(ConfigurationVariablesTest, ResetEmptiesDeclaredVariablesButLeavesPlacehold
         (config::VariableTable{{"COMPANY", "Acme"}, {"EMPTY", ""}, {"STATE", ""}, {"USER_NAME", "ann"}}));
     EXPECT_EQ(observer->changes(), (std::vector<ContentChange>{{"STATE", "go", ""}}));
     EXPECT_TRUE(recorder.entries().empty());
+}
+
+TEST(ConfigurationVariablesTest, ReloadSwapsOnlyADecodedFileAndResetsTheNowCurrentDeclaredNames) {
+    platform::test::TemporaryFolder folder;
+    const auto file = folder.path() / "Vestril.plist";
+    const auto write = [&file](const std::string& text) { std::ofstream(file) << text; };
+    CurrentConfiguration current;
+    ContentManager store;
+    write(fileWith("Acme", "STATE == 'go'"));
+    ASSERT_TRUE(reloadConfiguration(file, false, current, store));
+    const auto first = current.snapshot();
+    store.setVariable("STATE", "go", VariableLogging::silent);
+    test::LogRecorder recorder;
+
+    write("<plist version=\"1.0\"><array/></plist>");
+    EXPECT_FALSE(reloadConfiguration(file, true, current, store));
+    EXPECT_EQ(current.snapshot(), first);
+    EXPECT_EQ(store.variables().at("STATE"), "");
+    ASSERT_EQ(recorder.entries().size(), 1u);
+    EXPECT_EQ(recorder.entries()[0].first, platform::LogLevel::error);
+
+    store.setVariable("STATE", "go", VariableLogging::silent);
+    write(fileWith("Other", "STATE == 'go'"));
+    EXPECT_TRUE(reloadConfiguration(file, false, current, store));
+    EXPECT_EQ(current.snapshot()->variables().models().at("COMPANY"), "Other");
+    EXPECT_EQ(first->variables().models().at("COMPANY"), "Acme");
+    EXPECT_EQ(store.variables().at("STATE"), "go");
 }
 
 TEST(ConditionEvaluationTest, NamedConditionsStandAsBooleanVariables) {
