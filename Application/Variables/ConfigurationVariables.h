@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace vestril::config {
+class LoadedConfiguration;
+}
+
+namespace vestril::app {
+
+class ContentManager;
+class CurrentConfiguration;
+
+// At start: every named variable of "General" with its text as written (logged as added), and
+// every declared variable that is a built-in placeholder as "" (silently).
+void registerConfigurationVariables(const config::LoadedConfiguration& configuration, ContentManager& store);
+
+// On a reload that resets: every name that is no built-in placeholder becomes "" (silently).
+void resetConfigurationVariables(const std::set<std::string>& names, ContentManager& store);
+
+// Decodes the file again and replaces the current configuration only when that worked; a failure
+// is logged and the configuration kept. When resetting, the declared variables of the
+// configuration now current are reset. Gives whether the file was taken.
+bool reloadConfiguration(const std::filesystem::path& file, bool resettingVariables,
+                         CurrentConfiguration& current, ContentManager& store);
+
+} // namespace vestril::app
