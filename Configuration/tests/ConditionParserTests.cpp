@@ -200,12 +200,17 @@ TEST(ConditionParsingSafety, deepNestingNeitherOverflowsNorFails) {
     const auto condition = ParsedCondition::parse(text);
     EXPECT_EQ(condition.elements().size(), 2 * depth + 1);
     EXPECT_TRUE(condition.evaluate({{"FLAG", "true"}}));
-    EXPECT_EQ(condition.text(), std::string(depth, '(') + "FLAG" + std::string(depth, ')'));
+    std::string expected(depth, '(');
+    expected.append("FLAG");
+    expected.append(depth, ')');
+    EXPECT_EQ(condition.text(), expected);
 }
 
 TEST(ConditionParsingSafety, longUnbrokenRunsAreScannedInLinearTime) {
     // A scan that restarted inside every word or quote would take hours on these.
-    EXPECT_EQ(messageOfParsing(std::string(1'000'000, 'a') + "@"), "The expression should not be empty.");
+    std::string word(1'000'000, 'a');
+    word.push_back('@');
+    EXPECT_EQ(messageOfParsing(word), "The expression should not be empty.");
     std::string quotes;
     for (int i = 0; i < 200'000; ++i) {
         quotes += "'a";
