@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/tests/TestSupport.h"
+
 #include "Notifier/ObservationError.h"
 
 #include <QCoreApplication>
@@ -24,18 +26,7 @@ void noteDBusUse();
 bool dBusWasUsed();
 
 // A folder of its own for one test, removed with it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using platform::test::TemporaryFolder;
 
 // Keeps what an observer's handler was called with, and on which thread.
 template <typename Message> class Recorder {
