@@ -133,7 +133,10 @@ MachineAttributesFiles::MachineAttributesFiles(std::optional<std::filesystem::pa
                                               : platform::preferredLanguages) {}
 
 std::string MachineAttributesFiles::getResourcesFolderLocalizedNameForMachineAttributes() const {
-    const std::filesystem::path folder = m_resourcesFolder.value_or(std::filesystem::path());
+    if (!m_resourcesFolder) {
+        return "en.lproj";
+    }
+    const std::filesystem::path& folder = *m_resourcesFolder;
     const auto entries = folderEntries(folder);
     if (!entries) {
         log().info("Can't resolve the file path " + folder.string() + ". " + entries.error());

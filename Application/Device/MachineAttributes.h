@@ -94,7 +94,7 @@ public:
                                     Languages preferredLanguages = {});
 
     // The language folder for the first preferred language within the Resources folder; "en.lproj",
-    // with an info message, when that folder cannot be listed.
+    // with an info message, when that folder cannot be listed, and without one when none is set.
     std::string getResourcesFolderLocalizedNameForMachineAttributes() const;
 
     // The file in that language folder when it exists; else none, with an info message.

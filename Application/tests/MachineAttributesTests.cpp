@@ -173,9 +173,9 @@ TEST(MachineAttributesTest, AnUnlistableOrUnsetFolderGivesNoFile) {
     const auto missing = folder.path() / "Resources";
     test::LogRecorder recorder;
 
-    EXPECT_EQ(MachineAttributesFiles(std::nullopt, [] { return std::vector<std::string>{"fr"}; })
-                  .localizedSIMachineAttributesFilePath(),
-              std::nullopt);
+    const MachineAttributesFiles unset(std::nullopt, [] { return std::vector<std::string>{"fr"}; });
+    EXPECT_EQ(unset.localizedSIMachineAttributesFilePath(), std::nullopt);
+    EXPECT_EQ(unset.getResourcesFolderLocalizedNameForMachineAttributes(), "en.lproj");
     EXPECT_TRUE(recorder.entries().empty()) << "no folder is set by default";
 
     const MachineAttributesFiles files(missing, [] { return std::vector<std::string>{"fr"}; });
