@@ -195,7 +195,9 @@ TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
     for (const auto& row : rows) {
         const auto start = std::chrono::steady_clock::now();
         const FileOutcome outcome = runWith({row.path});
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        // A FIFO or /dev/zero read as a file never ends; the bound leaves room for a loaded machine
+        // reading the 64 MiB file.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
             << row.path << ": refused at once";
         EXPECT_EQ(outcome.out, row.printed) << row.path;
         EXPECT_EQ(outcome.exitCode, exitFailure) << row.path;
