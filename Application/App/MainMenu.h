@@ -1,0 +1,28 @@
+#pragma once
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace vestril::app {
+
+// The application's main menu, as its interface definition lays it out: the application menu
+// first, whose last item is Quit (Ctrl+Q), then the "Admin" menu, whose items the root view
+// controller adds. Top-level items that only administrators see carry the tag 2.
+struct MainMenu {
+    MainMenu() = delete;
+
+    static constexpr int adminTag = 2;
+
+    static QMenuBar* make(QWidget* parent = nullptr);
+
+    // The Quit item: the last item of the first top-level item's submenu; null when the menu, the
+    // first item or its submenu is missing or empty.
+    static QAction* quitItem(QMenuBar* menu);
+
+    // A menu item's tag, 0 when it has none.
+    static int tag(const QAction& item);
+    static void setTag(QAction& item, int tag);
+};
+
+} // namespace vestril::app
