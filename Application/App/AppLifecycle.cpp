@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <atomic>
+#include <csignal>
 
 namespace vestril::app {
 
@@ -21,7 +22,7 @@ AppNotification notification(std::string_view name) {
 } // namespace
 
 AppLifecycle::AppLifecycle(QApplication& application, ServiceableAppDelegate& delegate,
-                           bool watchTerminationSignals)
+                           bool watchTerminationSignals, std::function<void()> quitRequest)
     : m_application(application), m_delegate(delegate) {
     currentLifecycle = this;
     // The delegate decides what closing the last window does.
@@ -37,7 +38,14 @@ AppLifecycle::AppLifecycle(QApplication& application, ServiceableAppDelegate& de
         });
     };
     if (watchTerminationSignals) {
-        m_signals = std::make_unique<platform::TerminationSignalWatcher>([this](int) { terminate(); });
+        m_signals = std::make_unique<platform::TerminationSignalWatcher>(
+            [this, quitRequest = std::move(quitRequest)](int signalNumber) {
+                if (signalNumber == SIGINT && quitRequest) {
+                    quitRequest();
+                } else {
+                    terminate();
+                }
+            });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -17,13 +18,16 @@ class ServiceableAppDelegate;
 // activation, the last window closed, the termination request and its reply, the end.
 //
 // A termination request (terminate(): the quit gate's final step, the force-quit key, closing the
-// last window, SIGTERM or SIGINT) asks the delegate; terminate-now ends at once, terminate-later
+// last window, the system's SIGTERM) asks the delegate; terminate-now ends at once, terminate-later
 // waits for the delegate's reply. The end forwards will-terminate and leaves the event loop with
 // status 0. Once a request is under way, further requests are ignored.
 class AppLifecycle : public QObject {
 public:
+    // With the signals watched, SIGTERM is the system's termination request and SIGINT (Ctrl+C where
+    // the application was started) the person's quit request, which goes to `quitRequest` (the quit
+    // gate), else is a termination request too.
     AppLifecycle(QApplication& application, ServiceableAppDelegate& delegate,
-                 bool watchTerminationSignals = true);
+                 bool watchTerminationSignals = true, std::function<void()> quitRequest = {});
     ~AppLifecycle() override;
     AppLifecycle(const AppLifecycle&) = delete;
     AppLifecycle& operator=(const AppLifecycle&) = delete;

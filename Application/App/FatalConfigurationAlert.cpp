@@ -2,6 +2,7 @@
 
 #include "Application/App/ModalAlert.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,27 +11,29 @@
 
 namespace vestril::app {
 
-std::string configurationProblemMessage(std::string_view description) {
-    return "A problem occurred while retrieving configuration: " + std::string(description);
-}
-
 void showFatalConfigurationAlert() {
     QMessageBox alert;
     alert.setIcon(QMessageBox::Critical);
-    alert.setText(QStringLiteral("The configuration file is incorrect"));
+    alert.setText(QString::fromUtf8(AppManager::fatalAlertMessageText.data(),
+                                    static_cast<qsizetype>(AppManager::fatalAlertMessageText.size())));
     // The text of "navigation.buttons.quit".
     QPushButton* quit = alert.addButton(QStringLiteral("Quit"), QMessageBox::AcceptRole);
     alert.setDefaultButton(quit);
     runModal(alert);
 }
 
-void exitBecauseOf(std::string_view description) {
-    log().error(configurationProblemMessage(description));
+void exitAfterFatalConfigurationAlert() {
     showFatalConfigurationAlert();
     log().flush();
     std::fflush(nullptr);
     // Without unwinding: the caller may be deep inside the start-up.
     std::_Exit(0);
+}
+
+void exitBecauseOf(std::string_view description) {
+    log().error(
+        AppManager::configurationProblemMessage(VestrilError::underlyingError(std::string(description))));
+    exitAfterFatalConfigurationAlert();
 }
 
 } // namespace vestril::app

@@ -3,10 +3,13 @@
 #include "Application/CommandLine/CommandLineClient.h"
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/ConfigFilePermissions.h"
 #include "Configuration/Sections/AppTerminationSection.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
+#include "Platform/Files/FileOwnership.h"
+#include "Platform/Session/AccountDatabase.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -55,6 +58,14 @@ rootScriptCheck(std::function<bool(const std::filesystem::path&)> passesOwnerAnd
         }
         return std::nullopt;
     };
+}
+
+RootScriptCheck systemRootScriptCheck() {
+    return rootScriptCheck([](const std::filesystem::path& script) {
+        const auto& accounts = platform::AccountDatabase::system();
+        return hasCorrectOwnerAndPermissions(
+            configFileAttributes(platform::ownershipOfItem(script), accounts), accounts);
+    });
 }
 
 TerminationScriptLauncher::TerminationScriptLauncher(std::shared_ptr<ScriptRunner> runner,

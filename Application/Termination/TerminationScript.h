@@ -45,6 +45,8 @@ public:
 using RootScriptCheck = std::function<std::optional<std::string>(const std::filesystem::path& script)>;
 RootScriptCheck
 rootScriptCheck(std::function<bool(const std::filesystem::path&)> passesOwnerAndPermissionRule);
+// With the configuration file's rule over the system's accounts.
+RootScriptCheck systemRootScriptCheck();
 
 // The answer to the application's termination request.
 enum class TerminateReply { terminateNow, terminateLater };
