@@ -8,8 +8,8 @@
 
 namespace vestril::app {
 
-AdminModeAppDelegateService::AdminModeAppDelegateService(QMenuBar* menu, Config<bool> isAdminModeOn)
-    : m_menu(menu), m_isAdminModeOn(std::move(isAdminModeOn)) {}
+AdminModeAppDelegateService::AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn)
+    : m_menu(std::move(menu)), m_isAdminModeOn(std::move(isAdminModeOn)) {}
 
 Config<bool> AdminModeAppDelegateService::adminModeSetting() {
     return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
@@ -18,12 +18,13 @@ Config<bool> AdminModeAppDelegateService::adminModeSetting() {
 }
 
 void AdminModeAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {
-    if (m_isAdminModeOn.wrappedValue() || m_menu == nullptr) {
+    QMenuBar* menu = m_menu ? m_menu() : nullptr;
+    if (m_isAdminModeOn.wrappedValue() || menu == nullptr) {
         return;
     }
-    for (QAction* item : m_menu->actions()) {
+    for (QAction* item : menu->actions()) {
         if (MainMenu::tag(*item) == MainMenu::adminTag) {
-            m_menu->removeAction(item);
+            menu->removeAction(item);
         }
     }
 }

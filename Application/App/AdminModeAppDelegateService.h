@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Application/App/AppDelegateService.h"
+#include "Application/App/MainMenu.h"
 #include "Application/Variables/FieldWrappers.h"
-
-class QMenuBar;
 
 namespace vestril::app {
 
@@ -11,14 +10,14 @@ namespace vestril::app {
 // item of the main menu tagged as the administrator's (items inside submenus stay).
 class AdminModeAppDelegateService : public AppDelegateService {
 public:
-    explicit AdminModeAppDelegateService(QMenuBar* menu, Config<bool> isAdminModeOn = adminModeSetting());
+    explicit AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn = adminModeSetting());
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
 
     static Config<bool> adminModeSetting();
 
 private:
-    QMenuBar* m_menu;
+    MenuSource m_menu;
     Config<bool> m_isAdminModeOn;
 };
 

@@ -33,7 +33,7 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     // The fixed order: window, device, user and domain placeholders, application termination,
     // admin mode, input variables, request manager, action sets, login relaunch, operating-system
     // placeholders. The services of the other subsystems join the list as they are built.
-    QMenuBar* menu = m_customWindow->mainMenu();
+    const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
     return {
         m_customWindow,
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),

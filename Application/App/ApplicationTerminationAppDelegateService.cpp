@@ -11,8 +11,8 @@
 namespace vestril::app {
 
 ApplicationTerminationAppDelegateService::ApplicationTerminationAppDelegateService(
-    QMenuBar* menu, AppTerminationManagerProtocol& gate, Config<bool> isQuitShortcutEnabled)
-    : m_menu(menu), m_gate(gate), m_isQuitShortcutEnabled(std::move(isQuitShortcutEnabled)) {}
+    MenuSource menu, AppTerminationManagerProtocol& gate, Config<bool> isQuitShortcutEnabled)
+    : m_menu(std::move(menu)), m_gate(gate), m_isQuitShortcutEnabled(std::move(isQuitShortcutEnabled)) {}
 
 Config<bool> ApplicationTerminationAppDelegateService::quitShortcutSetting() {
     return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
@@ -21,7 +21,7 @@ Config<bool> ApplicationTerminationAppDelegateService::quitShortcutSetting() {
 }
 
 void ApplicationTerminationAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {
-    if (QAction* quit = MainMenu::quitItem(m_menu)) {
+    if (QAction* quit = MainMenu::quitItem(m_menu ? m_menu() : nullptr)) {
         // The gate outlives the item: it lives for the process.
         QObject::disconnect(quit, &QAction::triggered, nullptr, nullptr);
         QObject::connect(quit, &QAction::triggered, quit, [gate = &m_gate] { gate->tryToQuitApplication(); });
@@ -32,7 +32,7 @@ void ApplicationTerminationAppDelegateService::applicationDidFinishLaunching(con
 }
 
 void ApplicationTerminationAppDelegateService::disableQuitShortcut() {
-    QAction* quit = MainMenu::quitItem(m_menu);
+    QAction* quit = MainMenu::quitItem(m_menu ? m_menu() : nullptr);
     if (quit == nullptr) {
         return;
     }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Application/App/AppDelegateService.h"
+#include "Application/App/MainMenu.h"
 #include "Application/Variables/FieldWrappers.h"
-
-class QMenuBar;
 
 namespace vestril::app {
 
@@ -13,7 +12,7 @@ class AppTerminationManagerProtocol;
 // replaces its shortcut with Ctrl+Alt+Meta+Q (the design's Control-Option-Command-Q).
 class ApplicationTerminationAppDelegateService : public AppDelegateService {
 public:
-    ApplicationTerminationAppDelegateService(QMenuBar* menu, AppTerminationManagerProtocol& gate,
+    ApplicationTerminationAppDelegateService(MenuSource menu, AppTerminationManagerProtocol& gate,
                                              Config<bool> isQuitShortcutEnabled = quitShortcutSetting());
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
@@ -22,7 +21,7 @@ public:
     static Config<bool> quitShortcutSetting();
 
 private:
-    QMenuBar* m_menu;
+    MenuSource m_menu;
     AppTerminationManagerProtocol& m_gate;
     Config<bool> m_isQuitShortcutEnabled;
 };

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <functional>
+
 class QAction;
 class QMenuBar;
 class QWidget;
 
 namespace vestril::app {
+
+// The main menu as it is when asked: a service reads it when its hook runs, after the window
+// service has built it.
+using MenuSource = std::function<QMenuBar*()>;
 
 // The application's main menu, as its interface definition lays it out: the application menu
 // first, whose last item is Quit (Ctrl+Q), then the "Admin" menu, whose items the root view

@@ -1,6 +1,7 @@
 #include "Application/App/AppDelegate.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/App/MainMenu.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 #include <csignal>
 #include <fstream>
@@ -131,8 +135,9 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowEndsTheApplicationExceptInMenuBarMod
 }
 
 TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndTermination) {
-    test::ScopedConfiguration configuration(test::configurationFile(
-        "Simple", "<key>AppTermination</key><dict><key>RelaunchAtLogin</key><true/></dict>"));
+    test::ScopedConfiguration configuration(
+        test::configurationFile("Simple", "<key>AppTermination</key><dict><key>RelaunchAtLogin</key><true/>"
+                                          "<key>QuitShortcutIsEnabled</key><false/></dict>"));
     AppDelegate delegate(settings());
     test::LogRecorder recorder;
     delegate.applicationWillFinishLaunching(AppNotification{"will"});
@@ -143,6 +148,13 @@ TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndT
     ASSERT_NE(delegate.customWindow().window(), nullptr);
     EXPECT_EQ(delegate.customWindow().window()->objectName(), QStringLiteral("root"));
     EXPECT_TRUE(delegate.customWindow().window()->isVisible());
+    // The services after the window service found its menu: the administrator's menu is gone and
+    // the Quit item's shortcut replaced.
+    QMenuBar* menu = delegate.customWindow().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Vestril"));
+    EXPECT_EQ(MainMenu::quitItem(menu)->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::CTRL | Qt::Key_Q));
     // The login-relaunch service, last of did-finish-launching, has run.
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "com.corvane.vestril.desktop"));
 
@@ -150,10 +162,11 @@ TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndT
     EXPECT_FALSE(delegate.customWindow().window()->isVisible());
     delegate.applicationWillTerminate(AppNotification{"end"});
     EXPECT_EQ(test::messagesOf(recorder),
-              (std::vector<std::string>{"Application did finish launching", "Application will terminate",
+              (std::vector<std::string>{"The quit shortcut has been replaced by ⌃⌥⌘Q",
+                                        "Application did finish launching", "Application will terminate",
                                         std::string(81, '-'), "-"}));
-    for (const auto& entry : recorder.entries()) {
-        EXPECT_EQ(entry.first, platform::LogLevel::debug);
+    for (std::size_t index = 1; index < recorder.entries().size(); ++index) {
+        EXPECT_EQ(recorder.entries()[index].first, platform::LogLevel::debug);
     }
 }
 

@@ -31,6 +31,10 @@ Config<bool> fixed(bool value) {
 
 using Titles = std::vector<std::string>;
 
+MenuSource source(const std::unique_ptr<QMenuBar>& menu) {
+    return [bar = menu.get()] { return bar; };
+}
+
 Titles topLevelTitles(const QMenuBar& menu) {
     Titles titles;
     for (const QAction* item : menu.actions()) {
@@ -49,7 +53,7 @@ TEST_F(MenuServicesTest, TheQuitItemAsksTheGate) {
     std::unique_ptr<QMenuBar> menu(MainMenu::make());
     CountingGate gate;
     test::LogRecorder recorder;
-    ApplicationTerminationAppDelegateService(menu.get(), gate, fixed(true))
+    ApplicationTerminationAppDelegateService(source(menu), gate, fixed(true))
         .applicationDidFinishLaunching(launched);
     QAction* quit = MainMenu::quitItem(menu.get());
     ASSERT_NE(quit, nullptr);
@@ -63,7 +67,7 @@ TEST_F(MenuServicesTest, ADisabledQuitShortcutIsReplacedAndLogged) {
     std::unique_ptr<QMenuBar> menu(MainMenu::make());
     CountingGate gate;
     test::LogRecorder recorder;
-    ApplicationTerminationAppDelegateService(menu.get(), gate, fixed(false))
+    ApplicationTerminationAppDelegateService(source(menu), gate, fixed(false))
         .applicationDidFinishLaunching(launched);
     EXPECT_EQ(MainMenu::quitItem(menu.get())->shortcut(),
               QKeySequence(Qt::META | Qt::ALT | Qt::CTRL | Qt::Key_Q));
@@ -83,7 +87,7 @@ TEST_F(MenuServicesTest, AMenuWithoutAQuitItemWiresNothingAndLogsNothing) {
     for (const auto& menu : menus) {
         CountingGate gate;
         test::LogRecorder recorder;
-        ApplicationTerminationAppDelegateService(menu.get(), gate, fixed(false))
+        ApplicationTerminationAppDelegateService(source(menu), gate, fixed(false))
             .applicationDidFinishLaunching(launched);
         EXPECT_EQ(MainMenu::quitItem(menu.get()), nullptr);
         EXPECT_TRUE(recorder.entries().empty());
@@ -97,14 +101,14 @@ TEST_F(MenuServicesTest, WithoutAdminModeTheTaggedTopLevelItemsGo) {
     QAction* tagged = menu->addAction(QStringLiteral("Tagged"));
     MainMenu::setTag(*tagged, MainMenu::adminTag);
 
-    AdminModeAppDelegateService(menu.get(), fixed(true)).applicationDidFinishLaunching(launched);
+    AdminModeAppDelegateService(source(menu), fixed(true)).applicationDidFinishLaunching(launched);
     EXPECT_EQ(topLevelTitles(*menu), (Titles{"Vestril", "Admin", "Tools", "Tagged"}));
 
-    AdminModeAppDelegateService(menu.get(), fixed(false)).applicationDidFinishLaunching(launched);
+    AdminModeAppDelegateService(source(menu), fixed(false)).applicationDidFinishLaunching(launched);
     EXPECT_EQ(topLevelTitles(*menu), (Titles{"Vestril", "Tools"}));
     EXPECT_EQ(tools->actions().size(), 1);
 
-    AdminModeAppDelegateService(nullptr, fixed(false)).applicationDidFinishLaunching(launched);
+    AdminModeAppDelegateService(MenuSource(), fixed(false)).applicationDidFinishLaunching(launched);
 }
 
 TEST_F(MenuServicesTest, AdminModeIsReadFromTheConfiguration) {
@@ -114,7 +118,7 @@ TEST_F(MenuServicesTest, AdminModeIsReadFromTheConfiguration) {
              {"<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/></dict>", {"Vestril", "Admin"}}}) {
         test::ScopedConfiguration configuration(test::configurationFile("Simple", section));
         std::unique_ptr<QMenuBar> menu(MainMenu::make());
-        AdminModeAppDelegateService(menu.get()).applicationDidFinishLaunching(launched);
+        AdminModeAppDelegateService(source(menu)).applicationDidFinishLaunching(launched);
         EXPECT_EQ(topLevelTitles(*menu), remaining) << section;
     }
 }
