@@ -2,11 +2,10 @@
 
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
-#include "Application/App/ForceQuitKeyMonitor.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Manager/AppManager.h"
-#include "Application/Variables/FieldWrappers.h"
-#include "Configuration/Sections/Configuration.h"
+#include "Application/Manager/ForceQuitShortcut.h"
+#include "Application/Variables/CurrentConfiguration.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -25,15 +24,11 @@ void startApplicationModel(AppManager& manager) {
         // The problem is logged already.
         exitAfterFatalConfigurationAlert();
     }
-    const auto& appTermination = (*loaded)->configuration().appTermination;
-    if (appTermination.isForceQuitShortcutEnabled->wrappedValue()) {
-        const Config<std::string> key(
-            [](const config::Configuration& configuration, const config::PluginList& fillers) {
-                return configuration.appTermination.forceQuitShortcutKey->wrappedValue(fillers);
-            });
-        QCoreApplication::instance()->installEventFilter(
-            new ForceQuitKeyMonitor([key] { return key.wrappedValue(); },
-                                    [] { AppLifecycle::terminateCurrent(); }, QCoreApplication::instance()));
+    if (auto shortcut =
+            ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), CurrentConfiguration::shared(),
+                                                [] { AppLifecycle::terminateCurrent(); })) {
+        // The application object owns it from now on.
+        shortcut.release()->setParent(QCoreApplication::instance());
     }
     manager.start();
 }

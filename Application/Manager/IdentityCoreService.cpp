@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 3> administratorGroups{"admin", "sudo", "
 
 std::optional<std::string> describe(const IdentityError::Case& errorCase) {
     return std::visit(Overloaded{
-                          [](const IdentityError::PlatformError& error) { return error.description; },
+                          [](const IdentityError::CfError& error) { return error.description; },
                           [](const IdentityError::Unhandled& error) -> std::optional<std::string> {
                               return "Unhandled error. " + error.text;
                           },

@@ -32,9 +32,9 @@ struct IdentityCoreService {
     class IdentityError : public std::exception {
     public:
         // The account database failed; its text when it gave one.
-        struct PlatformError {
+        struct CfError {
             std::optional<std::string> description;
-            friend bool operator==(const PlatformError&, const PlatformError&) = default;
+            friend bool operator==(const CfError&, const CfError&) = default;
         };
         struct Unhandled {
             std::string text;
@@ -48,7 +48,7 @@ struct IdentityCoreService {
         struct NoIdentityFound {
             friend bool operator==(const NoIdentityFound&, const NoIdentityFound&) = default;
         };
-        using Case = std::variant<PlatformError, Unhandled, Conversion, NoIdentityFound>;
+        using Case = std::variant<CfError, Unhandled, Conversion, NoIdentityFound>;
 
         explicit IdentityError(Case errorCase);
         const Case& errorCase() const { return m_case; }

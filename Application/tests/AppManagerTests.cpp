@@ -103,6 +103,21 @@ TEST_F(AppManagerTest, NoFileAnywhereNamesBothFolders) {
     }
 }
 
+TEST_F(AppManagerTest, TheDefaultFoldersAreTheSystemsOwn) {
+    auto defaults = settings();
+    const AppManagerSettings system;
+    defaults.managedPreferencesFolder = system.managedPreferencesFolder;
+    defaults.applicationSupportFolder = system.applicationSupportFolder;
+    if (std::filesystem::exists("/Library"))
+        GTEST_SKIP() << "this machine has a /Library folder";
+    AppManager manager(defaults);
+    const auto loaded = manager.initialize({"Vestril"});
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().description(), "Internal error: Unable to build the path to the configuration "
+                                            "file Vestril.plist at /Library/Managed "
+                                            "Preferences or /Library/Application Support/Vestril");
+}
+
 TEST_F(AppManagerTest, TheNameComesFromTheOptionsWithPlistAppended) {
     const struct {
         std::vector<std::string> arguments;

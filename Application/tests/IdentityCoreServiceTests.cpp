@@ -73,8 +73,8 @@ TEST(IdentityErrorTest, Texts) {
     EXPECT_EQ(IdentityError(IdentityError::Unhandled{"odd"}).description(), "Unhandled error. odd");
     EXPECT_EQ(IdentityError(IdentityError::Conversion{"CFArray", "[CSIdentity]"}).description(),
               "Unable to convert CFArray to [CSIdentity]");
-    EXPECT_EQ(IdentityError(IdentityError::PlatformError{"down"}).description(), "down");
-    EXPECT_EQ(IdentityError(IdentityError::PlatformError{}).description(), std::nullopt);
+    EXPECT_EQ(IdentityError(IdentityError::CfError{"down"}).description(), "down");
+    EXPECT_EQ(IdentityError(IdentityError::CfError{}).description(), std::nullopt);
 }
 
 TEST(IdentityCoreServiceTest, AdministratorsAreTheMembersOfTheFirstAdministratorsGroupThatExists) {

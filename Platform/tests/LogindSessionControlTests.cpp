@@ -26,8 +26,8 @@ public:
         const QString call = message.path() + QLatin1Char(' ') + message.member();
         calls.push_back(call.toStdString());
         if (message.member() == refused) {
-            return connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
-                                                            QStringLiteral("Access denied")));
+            return connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Access denied")));
         }
         if (message.member() == QStringLiteral("GetSessionByPID")) {
             if (!knowsTheProcess || message.arguments().value(0).toUInt() != static_cast<uint>(::getpid())) {
@@ -50,8 +50,9 @@ public:
 
 // Asks on a worker thread while this thread answers for the fake.
 std::optional<SessionControlFailure> ask(SessionRequest request) {
-    auto answer = std::async(std::launch::async,
-                             [request] { return LogindSessionControl(QDBusConnection::SessionBus).request(request); });
+    auto answer = std::async(std::launch::async, [request] {
+        return LogindSessionControl(QDBusConnection::SessionBus).request(request);
+    });
     test::waitUntil([&] { return answer.wait_for(0ms) == std::future_status::ready; }, 30s);
     return answer.get();
 }
