@@ -1,0 +1,43 @@
+#include "Application/App/ApplicationStart.h"
+
+#include "Application/App/AppLifecycle.h"
+#include "Application/App/FatalConfigurationAlert.h"
+#include "Application/Core/CommandLine.h"
+#include "Application/Manager/AppManager.h"
+#include "Application/Manager/ForceQuitShortcut.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace vestril::app {
+
+void chooseX11UnlessToldOtherwise() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+void startApplicationModel(AppManager& manager) {
+    const auto loaded = manager.initialize(processArguments());
+    if (!loaded) {
+        // The problem is logged already.
+        exitAfterFatalConfigurationAlert();
+    }
+    if (auto shortcut =
+            ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), CurrentConfiguration::shared(),
+                                                [] { AppLifecycle::terminateCurrent(); })) {
+        // The application object owns it from now on.
+        shortcut.release()->setParent(QCoreApplication::instance());
+    }
+    manager.start();
+}
+
+AppDelegate::Settings applicationDelegateSettings() {
+    AppDelegate::Settings settings;
+    settings.start = [] { startApplicationModel(AppManager::shared()); };
+    settings.rootScriptCheck = systemRootScriptCheck();
+    return settings;
+}
+
+} // namespace vestril::app
