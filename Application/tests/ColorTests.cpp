@@ -1,5 +1,6 @@
 #include "Application/UI/Appearance.h"
 #include "Application/UI/Color.h"
+#include "Application/UI/ModeAdaptiveView.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
@@ -175,6 +176,20 @@ TEST_F(AppearanceTest, EveryWidgetIsToldOfAForcedChangeAndColoursFollow) {
     EXPECT_EQ(pair.forCurrentAppearance(), QColor(Qt::blue));
     EXPECT_EQ(Color(std::nullopt, QColor(Qt::blue)).forAppearance(true), std::nullopt)
         << "a missing variant is no colour";
+}
+
+TEST_F(AppearanceTest, TheAdaptiveViewsPaintWhatTheAppearanceAsks) {
+    ModeAdaptiveView view;
+    view.resize(40, 30);
+    auto* scroll = new NonVibrantScrollView(&view);
+    scroll->setGeometry(0, 0, 20, 30);
+    for (const bool dark : {true, false}) {
+        Appearance::shared().force(dark);
+        const QImage picture = view.grab().toImage();
+        const QColor background = systemColor(SystemColor::windowBackground, dark);
+        EXPECT_EQ(picture.pixelColor(30, 15), background) << "the window background, dark " << dark;
+        EXPECT_EQ(picture.pixelColor(10, 15), background) << "seen through the scroll view, dark " << dark;
+    }
 }
 
 } // namespace
