@@ -36,7 +36,8 @@ ServiceStatus serviceStatusFromIsEnabled(const commander::CommandResult& result)
     if (state == "enabled" || state == "enabled-runtime") {
         return ServiceStatus::enabled;
     }
-    if (state == "disabled") {
+    // A static unit cannot be enabled: nothing registered it.
+    if (state == "disabled" || state == "static") {
         return ServiceStatus::notRegistered;
     }
     if (state == "not-found") {

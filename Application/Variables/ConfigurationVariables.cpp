@@ -3,7 +3,6 @@
 #include "Application/Logging/Log.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
-#include "Configuration/Loading/LoadConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Variables/ExpressionsBook.h"
 
@@ -32,17 +31,17 @@ void resetConfigurationVariables(const std::set<std::string>& names, ContentMana
             store.setVariable(name, "", VariableLogging::silent);
 }
 
-bool reloadConfiguration(const std::filesystem::path& file, bool resettingVariables,
+bool reloadConfiguration(ReloadedConfiguration reloaded, bool resettingVariables,
                          CurrentConfiguration& current, ContentManager& store) {
-    auto loaded = config::loadConfiguration(file);
-    if (loaded)
-        current.replace(std::move(*loaded));
+    const bool taken = reloaded.has_value();
+    if (taken)
+        current.replace(std::move(*reloaded));
     else
-        log().error(loaded.error().description());
+        log().error(reloaded.error());
     if (resettingVariables)
         if (const auto snapshot = current.snapshot())
             resetConfigurationVariables(snapshot->declaredVariableNames(), store);
-    return loaded.has_value();
+    return taken;
 }
 
 } // namespace vestril::app

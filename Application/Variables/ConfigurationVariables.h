@@ -1,6 +1,8 @@
 #pragma once
 
-#include <filesystem>
+#include "Foundation/Result.h"
+
+#include <memory>
 #include <set>
 #include <string>
 
@@ -20,10 +22,13 @@ void registerConfigurationVariables(const config::LoadedConfiguration& configura
 // On a reload that resets: every name that is no built-in placeholder becomes "" (silently).
 void resetConfigurationVariables(const std::set<std::string>& names, ContentManager& store);
 
-// Decodes the file again and replaces the current configuration only when that worked; a failure
-// is logged and the configuration kept. When resetting, the declared variables of the
+// A configuration read again, or the description of why it could not be.
+using ReloadedConfiguration = Result<std::shared_ptr<const config::LoadedConfiguration>, std::string>;
+
+// Replaces the current configuration only when the file was read again; a failure is logged (its
+// description alone) and the configuration kept. When resetting, the declared variables of the
 // configuration now current are reset. Gives whether the file was taken.
-bool reloadConfiguration(const std::filesystem::path& file, bool resettingVariables,
+bool reloadConfiguration(ReloadedConfiguration reloaded, bool resettingVariables,
                          CurrentConfiguration& current, ContentManager& store);
 
 } // namespace vestril::app

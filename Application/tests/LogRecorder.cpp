@@ -24,6 +24,7 @@ LogRecorder::LogRecorder() : m_shared(std::make_shared<Shared>()) {
     m_facility.addDestination(std::make_unique<RecordingDestination>([shared = m_shared](const auto& record) {
         std::lock_guard lock(shared->mutex);
         shared->entries.emplace_back(record.level, record.message);
+        shared->contexts.push_back(record.context);
     }));
     m_replacement = std::make_unique<ScopedLogReplacement>(m_facility);
 }
@@ -33,6 +34,11 @@ LogRecorder::~LogRecorder() = default;
 std::vector<LogRecorder::Entry> LogRecorder::entries() const {
     std::lock_guard lock(m_shared->mutex);
     return m_shared->entries;
+}
+
+std::vector<std::optional<std::string>> LogRecorder::contexts() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->contexts;
 }
 
 } // namespace vestril::app::test

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +22,14 @@ public:
     LogRecorder& operator=(const LogRecorder&) = delete;
 
     std::vector<Entry> entries() const;
+    // The context of each entry, in the same order.
+    std::vector<std::optional<std::string>> contexts() const;
 
 private:
     struct Shared {
         std::mutex mutex;
         std::vector<Entry> entries;
+        std::vector<std::optional<std::string>> contexts;
     };
     std::shared_ptr<Shared> m_shared;
     platform::LogFacility m_facility;

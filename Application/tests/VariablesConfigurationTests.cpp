@@ -55,6 +55,14 @@ std::shared_ptr<const config::LoadedConfiguration> load(const std::string& compa
     return loaded ? *loaded : nullptr;
 }
 
+// The file decoded again, as a reload gives it.
+ReloadedConfiguration readAgain(const std::filesystem::path& file) {
+    auto loaded = config::loadConfiguration(file);
+    if (!loaded)
+        return failure(loaded.error().description());
+    return std::move(*loaded);
+}
+
 std::string variablesLine(const std::string& text) {
     return std::string(emoji(LogSubject::variables)) + " " + text;
 }
@@ -111,13 +119,13 @@ TEST(ConfigurationVariablesTest, ReloadSwapsOnlyADecodedFileAndResetsTheNowCurre
     CurrentConfiguration current;
     ContentManager store;
     write(fileWith("Acme", "STATE == 'go'"));
-    ASSERT_TRUE(reloadConfiguration(file, false, current, store));
+    ASSERT_TRUE(reloadConfiguration(readAgain(file), false, current, store));
     const auto first = current.snapshot();
     store.setVariable("STATE", "go", VariableLogging::silent);
     test::LogRecorder recorder;
 
     write("<plist version=\"1.0\"><array/></plist>");
-    EXPECT_FALSE(reloadConfiguration(file, true, current, store));
+    EXPECT_FALSE(reloadConfiguration(readAgain(file), true, current, store));
     EXPECT_EQ(current.snapshot(), first);
     EXPECT_EQ(store.variables().at("STATE"), "");
     ASSERT_EQ(recorder.entries().size(), 1u);
@@ -125,7 +133,7 @@ TEST(ConfigurationVariablesTest, ReloadSwapsOnlyADecodedFileAndResetsTheNowCurre
 
     store.setVariable("STATE", "go", VariableLogging::silent);
     write(fileWith("Other", "STATE == 'go'"));
-    EXPECT_TRUE(reloadConfiguration(file, false, current, store));
+    EXPECT_TRUE(reloadConfiguration(readAgain(file), false, current, store));
     EXPECT_EQ(current.snapshot()->variables().models().at("COMPANY"), "Other");
     EXPECT_EQ(first->variables().models().at("COMPANY"), "Acme");
     EXPECT_EQ(store.variables().at("STATE"), "go");

@@ -78,10 +78,18 @@ ConfigurationLoadResult loadConfigurationFromBytes(std::string_view bytes) {
     return guarded([&]() -> ConfigurationLoadResult { return loadConfiguration(PlistReader::read(bytes)); });
 }
 
-ConfigurationLoadResult readConfiguration(int descriptor, const std::string& path) {
+Result<std::string, ConfigurationLoadError> readConfigurationBytes(int descriptor, const std::string& path) {
     auto bytes = BoundedFile::readAll(descriptor, maximumConfigurationFileSize);
     if (!bytes) {
         return failure(fileError(bytes.error(), path));
+    }
+    return std::move(*bytes);
+}
+
+ConfigurationLoadResult readConfiguration(int descriptor, const std::string& path) {
+    auto bytes = readConfigurationBytes(descriptor, path);
+    if (!bytes) {
+        return failure(std::move(bytes.error()));
     }
     return loadConfigurationFromBytes(*bytes);
 }

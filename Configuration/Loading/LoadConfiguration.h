@@ -33,6 +33,10 @@ ConfigurationLoadResult loadConfiguration(const std::filesystem::path& path);
 // caller's.
 ConfigurationLoadResult readConfiguration(int descriptor, const std::string& path);
 
+// The first half of readConfiguration: the bytes of the file, or why it could not be read
+// (Unreadable, NotRegularFile or TooLarge).
+Result<std::string, ConfigurationLoadError> readConfigurationBytes(int descriptor, const std::string& path);
+
 // Loads the bytes of a property list (XML or binary).
 ConfigurationLoadResult loadConfigurationFromBytes(std::string_view bytes);
 

@@ -167,7 +167,7 @@ TEST(ServiceStatus, FromWhatSystemctlSays) {
         {exited(1, ""), ServiceStatus::notFound},
         {exited(4, "not-found\n"), ServiceStatus::notFound},
         {exited(1, "masked\n"), ServiceStatus::unknown},
-        {std::string("static\n"), ServiceStatus::unknown},
+        {std::string("static\n"), ServiceStatus::notRegistered},
         {tl::unexpected(CompletionError::launchFailed("/usr/bin/systemctl is-enabled u", ENOENT)),
          ServiceStatus::unknown},
     };

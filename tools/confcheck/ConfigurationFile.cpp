@@ -1,5 +1,6 @@
 #include "tools/confcheck/ConfigurationFile.h"
 
+#include "Application/Core/UnreadableConfigurationFile.h"
 #include "Configuration/Loading/LoadConfiguration.h"
 
 #include <ostream>
@@ -19,6 +20,9 @@ DecodedFile decodeFileArgument(std::string_view option, const Arguments& argumen
     }
     if (loaded.error().isInternalFault()) {
         err << "vestril-confcheck: " << loaded.error().description() << "\n";
+    } else if (const auto unreadable =
+                   app::unreadableConfigurationFileError(loaded.error(), arguments.front())) {
+        out << unreadable->description() << "\n";
     } else {
         out << loaded.error().description() << "\n";
     }

@@ -15,7 +15,8 @@ namespace vestril::confcheck {
 // The one FILE argument of a file command, loaded as the application loads its configuration
 // file. On a wrong command line it reports the usage (`exitCode` exitUsage); when the file cannot
 // be read, is no property list or fails to decode it writes the failure's text on `out`, the text
-// the application logs after "A problem occurred while retrieving configuration: " (`exitCode`
+// the application logs after "A problem occurred while retrieving configuration: " (for a file
+// that cannot be read, "Configuration file is missing. [" with the file's address; `exitCode`
 // exitFailure); an internal fault of the program is reported as such on `err`, never as the
 // file's message. No configuration in these cases.
 struct DecodedFile {

@@ -169,6 +169,7 @@ TEST_F(ConfCheckFileRoot, SlideNavigationIsCheckedAgainstTheSlidesOfTheSameFile)
 
 TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
     const std::string missing = (folder() / "none.plist").string();
+    const std::string spaced = (folder() / "no file.plist").string();
     const std::string text = writeFile("text.plist", "Hello\n");
     const std::string fifo = (folder() / "fifo.plist").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -181,10 +182,12 @@ TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
         std::string path;
         std::string printed;
     } rows[] = {
-        {missing, "Unable to read the configuration file at '" + missing + "': No such file or directory.\n"},
-        {folder().string(), "The configuration file at '" + folder().string() + "' is not a regular file.\n"},
-        {"/dev/zero", "The configuration file at '/dev/zero' is not a regular file.\n"},
-        {fifo, "The configuration file at '" + fifo + "' is not a regular file.\n"},
+        // What the application says of a file it cannot read: the file's address, escaped.
+        {missing, "Configuration file is missing. [file://" + missing + "]\n"},
+        {spaced, "Configuration file is missing. [file://" + folder().string() + "/no%20file.plist]\n"},
+        {folder().string(), "Configuration file is missing. [file://" + folder().string() + "]\n"},
+        {"/dev/zero", "Configuration file is missing. [file:///dev/zero]\n"},
+        {fifo, "Configuration file is missing. [file://" + fifo + "]\n"},
         {large, "The configuration file at '" + large + "' is larger than 64 MiB.\n"},
         {atLimit, "Invalid property list: it is neither an XML nor a binary property list.\n"},
         {text, "Invalid property list: it is neither an XML nor a binary property list.\n"},

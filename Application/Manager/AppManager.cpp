@@ -1,0 +1,78 @@
+#include "Application/Manager/AppManager.h"
+
+#include "Application/Core/Domain.h"
+#include "Application/Core/LastConfigurationStore.h"
+#include "Application/Logging/Log.h"
+#include "Application/Logging/LogSubject.h"
+#include "Application/Logging/Logger.h"
+#include "Application/Manager/ConfigurationRetrieval.h"
+#include "Application/Variables/ConfigurationVariables.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+#include "Application/Variables/PlaceholderPlugin.h"
+#include "Configuration/Loading/LoadedConfiguration.h"
+#include "Platform/Session/AccountDatabase.h"
+
+namespace vestril::app {
+
+AppManagerSettings::AppManagerSettings()
+    : applicationSupportFolder(Domain::applicationSupportDirectory()),
+      lastConfiguration(&LastConfigurationStore::shared()), accounts(&platform::AccountDatabase::system()),
+      current(&CurrentConfiguration::shared()), store(&ContentManager::shared()) {}
+
+AppManager::AppManager(AppManagerSettings settings) : m_settings(std::move(settings)) {}
+
+AppManager::~AppManager() = default;
+
+AppManager& AppManager::shared() {
+    static AppManager manager;
+    return manager;
+}
+
+std::string AppManager::configurationProblemMessage(const ConfigurationProblem& problem) {
+    return "A problem occurred while retrieving configuration: " + problem.description();
+}
+
+Result<std::shared_ptr<const config::LoadedConfiguration>, ConfigurationProblem>
+AppManager::initialize(const std::vector<std::string>& arguments) {
+    const auto fail = [](ConfigurationProblem problem)
+        -> Result<std::shared_ptr<const config::LoadedConfiguration>, ConfigurationProblem> {
+        log().error(configurationProblemMessage(problem));
+        return failure(std::move(problem));
+    };
+    const std::string name = configurationFileName(arguments, *m_settings.lastConfiguration);
+    auto file = app::configurationFileURL(
+        name, {m_settings.managedPreferencesFolder, m_settings.applicationSupportFolder});
+    if (!file) {
+        return fail(std::move(file.error()));
+    }
+    m_configurationFileURL = *file;
+    auto loaded = retrieveCheckedConfiguration(m_configurationFileURL, *m_settings.accounts);
+    if (!loaded) {
+        return fail(std::move(loaded.error()));
+    }
+    Logger::info(LogSubject::configuration, "Successfully decoded configuration file");
+    m_settings.current->replace(*loaded);
+    return *loaded;
+}
+
+void AppManager::start() {
+    if (const auto current = configuration()) {
+        registerConfigurationVariables(*current, *m_settings.store);
+    }
+    m_settings.current->setFillers({std::make_shared<PlaceholderPlugin>(*m_settings.store)});
+}
+
+bool AppManager::reloadInterface(bool byResettingVariables) {
+    auto loaded = retrieveCheckedConfiguration(m_configurationFileURL, *m_settings.accounts);
+    ReloadedConfiguration reloaded = loaded ? ReloadedConfiguration(std::move(*loaded))
+                                            : ReloadedConfiguration(failure(loaded.error().description()));
+    return reloadConfiguration(std::move(reloaded), byResettingVariables, *m_settings.current,
+                               *m_settings.store);
+}
+
+std::shared_ptr<const config::LoadedConfiguration> AppManager::configuration() const {
+    return m_settings.current->snapshot();
+}
+
+} // namespace vestril::app

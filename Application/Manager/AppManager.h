@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Application/Manager/ConfigurationFileLookup.h"
+#include "Application/Manager/ConfigurationProblem.h"
+#include "Foundation/Result.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vestril::config {
+class LoadedConfiguration;
+}
+
+namespace vestril::platform {
+class AccountDatabase;
+}
+
+namespace vestril::app {
+
+class ContentManager;
+class CurrentConfiguration;
+class LastConfigurationStore;
+
+// Where the application manager looks and what it works on. The defaults are the application's
+// own; tests point them elsewhere.
+struct AppManagerSettings {
+    AppManagerSettings();
+
+    // Looked in first.
+    std::filesystem::path managedPreferencesFolder = "/Library/Managed Preferences/";
+    // The machine-wide Application Support folder; its "Vestril" folder is looked in second.
+    std::optional<std::filesystem::path> applicationSupportFolder;
+    // Where "--save" keeps the configuration file's name.
+    LastConfigurationStore* lastConfiguration;
+    // Who owns the configuration file, and who is an administrator.
+    const platform::AccountDatabase* accounts;
+    // The configuration the application runs on, and its variables.
+    CurrentConfiguration* current;
+    ContentManager* store;
+};
+
+// The application model: chooses, finds, checks and decodes the configuration file, makes it the
+// application's configuration and reloads it. The service-management options are handled before
+// it is created (handleServiceManagementOptions).
+class AppManager {
+public:
+    explicit AppManager(AppManagerSettings settings = {});
+    AppManager(const AppManager&) = delete;
+    AppManager& operator=(const AppManager&) = delete;
+    ~AppManager();
+
+    // The application's one manager, with the default settings.
+    static AppManager& shared();
+
+    // The text of the fatal configuration alert.
+    static constexpr std::string_view fatalAlertMessageText = "The configuration file is incorrect";
+
+    // "A problem occurred while retrieving configuration: " and the problem's description.
+    static std::string configurationProblemMessage(const ConfigurationProblem& problem);
+
+    // Chooses the file from the arguments (argument 0 is the program), finds it, checks its owner
+    // and permissions, reads and decodes it, and makes it the current configuration. On failure the
+    // problem's message is logged and the problem given back: the caller then shows the fatal
+    // configuration alert and exits with status 0.
+    Result<std::shared_ptr<const config::LoadedConfiguration>, ConfigurationProblem>
+    initialize(const std::vector<std::string>& arguments);
+
+    // The start step, once after a successful initialize: the configured variables are registered,
+    // then the placeholder filler, so that values read before are read as written.
+    void start();
+
+    // The admin menu's two reloads: the same file, checked and decoded again; a refused or broken
+    // file is logged and the running configuration kept. When resetting, the variables the current
+    // configuration declares are emptied, after a failure too. Gives whether the file was taken.
+    bool reloadInterface(bool byResettingVariables);
+
+    // The configuration file in use; empty before initialize found one.
+    const std::filesystem::path& configurationFileURL() const { return m_configurationFileURL; }
+
+    // The configuration the application runs on.
+    std::shared_ptr<const config::LoadedConfiguration> configuration() const;
+
+    const AppManagerSettings& settings() const { return m_settings; }
+
+private:
+    AppManagerSettings m_settings;
+    std::filesystem::path m_configurationFileURL;
+};
+
+} // namespace vestril::app

@@ -1,0 +1,46 @@
+#include "Application/Manager/ServiceManagement.h"
+
+#include "ShellCommands/CommandLineService.h"
+
+#include <future>
+#include <vector>
+
+namespace vestril::app {
+
+namespace {
+
+commander::CommandResult systemctl(const ManagedService& service, std::vector<std::string> arguments) {
+    if (service.domain == ManagedService::Domain::user) {
+        arguments.insert(arguments.begin(), "--user");
+    }
+    arguments.push_back(service.unit);
+    std::promise<commander::CommandResult> outcome;
+    auto result = outcome.get_future();
+    commander::CommandLineService::execute(
+        "systemctl", std::move(arguments),
+        [&outcome](commander::CommandResult ended) { outcome.set_value(std::move(ended)); });
+    return result.get();
+}
+
+Result<void, std::string> succeeded(const commander::CommandResult& result) {
+    if (!result) {
+        return failure(result.error().description());
+    }
+    return {};
+}
+
+} // namespace
+
+Result<void, std::string> SystemctlServiceManagement::registerService(const ManagedService& service) {
+    return succeeded(systemctl(service, {"enable", "--now"}));
+}
+
+Result<void, std::string> SystemctlServiceManagement::unregisterService(const ManagedService& service) {
+    return succeeded(systemctl(service, {"disable", "--now"}));
+}
+
+commandline::ServiceStatus SystemctlServiceManagement::status(const ManagedService& service) {
+    return commandline::serviceStatusFromIsEnabled(systemctl(service, {"is-enabled"}));
+}
+
+} // namespace vestril::app
