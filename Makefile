@@ -19,9 +19,10 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Until the application exists: check the example configuration as the application will read it.
+# The checker's verdict on the example configuration, then the application on it (see scripts/run-vestril).
 run: build
 	@$(BUILD_DIR)/tools/vestril-confcheck examples/Vestril.plist
+	@scripts/run-vestril $(BUILD_DIR)
 
 clean:
 	@rm -rf build

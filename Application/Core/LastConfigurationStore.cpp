@@ -1,13 +1,12 @@
 #include "Application/Core/LastConfigurationStore.h"
 
 #include "Application/Core/Domain.h"
+#include "Application/Core/UserFolders.h"
 #include "Application/Logging/Log.h"
 #include "Foundation/PlistReader.h"
 #include "Foundation/PlistWriter.h"
 #include "Platform/Files/WholeFile.h"
-#include "Platform/Session/UserAccounts.h"
 
-#include <cstdlib>
 #include <unistd.h>
 
 namespace vestril::app {
@@ -50,25 +49,12 @@ LastConfigurationStore& LastConfigurationStore::shared() {
 }
 
 std::optional<std::filesystem::path> LastConfigurationStore::defaultFile() {
-    std::filesystem::path configurationFolder;
-    if (const char* configured = std::getenv("XDG_CONFIG_HOME");
-        configured != nullptr && std::filesystem::path(configured).is_absolute()) {
-        configurationFolder = configured;
-    } else {
-        std::optional<std::filesystem::path> home;
-        if (const char* homeVariable = std::getenv("HOME");
-            homeVariable != nullptr && homeVariable[0] == '/') {
-            home = homeVariable;
-        } else {
-            home = platform::homeFolderOf(platform::processUserName());
-        }
-        if (!home) {
-            return std::nullopt;
-        }
-        configurationFolder = *home / ".config";
+    const auto configurationFolder = userConfigurationFolder();
+    if (!configurationFolder) {
+        return std::nullopt;
     }
     const std::string appName(Domain::appName);
-    return configurationFolder / appName / (appName + ".plist");
+    return *configurationFolder / appName / (appName + ".plist");
 }
 
 std::optional<std::string> LastConfigurationStore::read() const {

@@ -1,12 +1,14 @@
 #include "Application/tests/TestApplication.h"
 
+#include <QApplication>
+
 namespace vestril::app::test {
 
 QGuiApplication& guiApplication() {
     static int argc = 1;
     static char name[] = "VestrilTests";
     static char* argv[] = {name, nullptr};
-    static auto* instance = new QGuiApplication(argc, argv);
+    static auto* instance = new QApplication(argc, argv);
     return *instance;
 }
 

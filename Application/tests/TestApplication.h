@@ -4,7 +4,7 @@
 
 namespace vestril::app::test {
 
-// The one application object of the test process (offscreen); never destroyed.
+// The one application object of the test process (offscreen, with widgets); never destroyed.
 QGuiApplication& guiApplication();
 
 } // namespace vestril::app::test

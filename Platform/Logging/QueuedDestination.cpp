@@ -14,7 +14,7 @@ namespace vestril::platform {
 namespace {
 
 // Lines waiting for the writer; a caller waits when it is full, so no line is ever dropped.
-constexpr std::size_t queueCapacity = 8192;
+constexpr std::size_t queueCapacity = 1024;
 
 } // namespace
 

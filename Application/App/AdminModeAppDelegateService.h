@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Application/App/AppDelegateService.h"
+#include "Application/App/MainMenu.h"
+#include "Application/Variables/FieldWrappers.h"
+
+namespace vestril::app {
+
+// At did-finish-launching, unless "Admin" / "IsAdminModeEnabled" is true: removes every top-level
+// item of the main menu tagged as the administrator's (items inside submenus stay).
+class AdminModeAppDelegateService : public AppDelegateService {
+public:
+    explicit AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn = adminModeSetting());
+
+    void applicationDidFinishLaunching(const AppNotification& notification) override;
+
+    static Config<bool> adminModeSetting();
+
+private:
+    MenuSource m_menu;
+    Config<bool> m_isAdminModeOn;
+};
+
+} // namespace vestril::app

@@ -1,0 +1,88 @@
+#include "Application/App/AppDelegate.h"
+
+#include "Application/App/AdminModeAppDelegateService.h"
+#include "Application/App/ApplicationTerminationAppDelegateService.h"
+#include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/App/LoginRelaunchAppDelegateService.h"
+#include "Application/Logging/Log.h"
+#include "Application/Termination/AppTerminationManager.h"
+#include "Configuration/Sections/Configuration.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vestril::app {
+
+AppDelegate::AppDelegate(Settings settings)
+    : m_customWindow(std::make_shared<CustomWindowAppDelegateService>()),
+      m_onScreen([](const config::Configuration& configuration, const config::PluginList& fillers) {
+          return configuration.window.onScreen->wrappedValue(fillers);
+      }),
+      m_appTermination([](const config::Configuration& configuration, const config::PluginList& fillers) {
+          return TerminationScriptSettings::of(configuration.appTermination, fillers);
+      }),
+      m_settings(std::move(settings)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+AppTerminationManager& AppDelegate::gate() const {
+    return m_settings.gate != nullptr ? *m_settings.gate : AppTerminationManager::shared();
+}
+
+std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
+    // The fixed order: window, device, user and domain placeholders, application termination,
+    // admin mode, input variables, request manager, action sets, login relaunch, operating-system
+    // placeholders. The services of the other subsystems join the list as they are built.
+    const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
+    return {
+        m_customWindow,
+        std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
+        std::make_shared<AdminModeAppDelegateService>(menu),
+        std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),
+    };
+}
+
+void AppDelegate::applicationWillFinishLaunching(const AppNotification& notification) {
+    if (m_settings.start) {
+        m_settings.start();
+    }
+    ServiceableAppDelegate::applicationWillFinishLaunching(notification);
+}
+
+void AppDelegate::applicationDidFinishLaunching(const AppNotification& notification) {
+    ServiceableAppDelegate::applicationDidFinishLaunching(notification);
+    log().debug("Application did finish launching");
+}
+
+void AppDelegate::applicationWillTerminate(const AppNotification& notification) {
+    ServiceableAppDelegate::applicationWillTerminate(notification);
+    log().debug("Application will terminate");
+    log().debug(std::string(81, '-'));
+    log().debug("-");
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
+    return m_onScreen.wrappedValue() != config::WindowOnScreen::menuBar;
+}
+
+TerminateReply AppDelegate::applicationShouldTerminate() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+    return launchTerminationScript();
+}
+
+TerminateReply AppDelegate::launchTerminationScript() {
+    const TerminationScriptLauncher launcher(m_settings.scriptRunner, m_settings.rootScriptCheck,
+                                             m_settings.scriptPause);
+    return launcher.launch(m_appTermination.wrappedValue(), gate().isInstallationComplete(),
+                           [this] { applicationCanTerminate(); });
+}
+
+void AppDelegate::applicationCanTerminate() {
+    if (replyToApplicationShouldTerminate) {
+        replyToApplicationShouldTerminate(true);
+    }
+}
+
+} // namespace vestril::app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Application/App/AppDelegateService.h"
+#include "Application/App/MainMenu.h"
+#include "Application/Variables/FieldWrappers.h"
+
+namespace vestril::app {
+
+class AppTerminationManagerProtocol;
+
+// At did-finish-launching: the Quit item asks the quit gate, and "QuitShortcutIsEnabled" false
+// replaces its shortcut with Ctrl+Alt+Meta+Q (the design's Control-Option-Command-Q).
+class ApplicationTerminationAppDelegateService : public AppDelegateService {
+public:
+    ApplicationTerminationAppDelegateService(MenuSource menu, AppTerminationManagerProtocol& gate,
+                                             Config<bool> isQuitShortcutEnabled = quitShortcutSetting());
+
+    void applicationDidFinishLaunching(const AppNotification& notification) override;
+    void disableQuitShortcut();
+
+    static Config<bool> quitShortcutSetting();
+
+private:
+    MenuSource m_menu;
+    AppTerminationManagerProtocol& m_gate;
+    Config<bool> m_isQuitShortcutEnabled;
+};
+
+} // namespace vestril::app

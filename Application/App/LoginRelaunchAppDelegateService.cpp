@@ -1,0 +1,25 @@
+#include "Application/App/LoginRelaunchAppDelegateService.h"
+
+#include "Configuration/Sections/Configuration.h"
+
+namespace vestril::app {
+
+LoginRelaunchAppDelegateService::LoginRelaunchAppDelegateService(LoginRelaunch relaunch,
+                                                                 Config<bool> relaunchAtLogin)
+    : m_relaunch(std::move(relaunch)), m_relaunchAtLogin(std::move(relaunchAtLogin)) {}
+
+Config<bool> LoginRelaunchAppDelegateService::relaunchSetting() {
+    return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
+        return configuration.appTermination.relaunchAtLogin->wrappedValue(fillers);
+    });
+}
+
+void LoginRelaunchAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {
+    if (m_relaunchAtLogin.wrappedValue()) {
+        m_relaunch.enable();
+    } else {
+        m_relaunch.disable();
+    }
+}
+
+} // namespace vestril::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Application/App/AppDelegateService.h"
+#include "Application/App/LoginRelaunch.h"
+#include "Application/Variables/FieldWrappers.h"
+
+namespace vestril::app {
+
+// At did-finish-launching: "AppTermination" / "RelaunchAtLogin" (true by default) turns the start
+// at the next login on or off.
+class LoginRelaunchAppDelegateService : public AppDelegateService {
+public:
+    explicit LoginRelaunchAppDelegateService(LoginRelaunch relaunch = LoginRelaunch(),
+                                             Config<bool> relaunchAtLogin = relaunchSetting());
+
+    void applicationDidFinishLaunching(const AppNotification& notification) override;
+
+    static Config<bool> relaunchSetting();
+
+private:
+    LoginRelaunch m_relaunch;
+    Config<bool> m_relaunchAtLogin;
+};
+
+} // namespace vestril::app

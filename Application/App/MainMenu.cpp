@@ -1,0 +1,47 @@
+#include "Application/App/MainMenu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVariant>
+
+namespace vestril::app {
+
+namespace {
+
+constexpr const char* tagProperty = "vestrilTag";
+
+} // namespace
+
+QMenuBar* MainMenu::make(QWidget* parent) {
+    auto* menu = new QMenuBar(parent);
+    QMenu* application = menu->addMenu(QStringLiteral("Vestril"));
+    QAction* quit = application->addAction(QStringLiteral("Quit Vestril"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    QMenu* admin = menu->addMenu(QStringLiteral("Admin"));
+    setTag(*admin->menuAction(), adminTag);
+    return menu;
+}
+
+QAction* MainMenu::quitItem(QMenuBar* menu) {
+    if (menu == nullptr || menu->actions().isEmpty()) {
+        return nullptr;
+    }
+    QMenu* submenu = menu->actions().constFirst()->menu();
+    if (submenu == nullptr || submenu->actions().isEmpty()) {
+        return nullptr;
+    }
+    return submenu->actions().constLast();
+}
+
+int MainMenu::tag(const QAction& item) {
+    return item.property(tagProperty).toInt();
+}
+
+void MainMenu::setTag(QAction& item, int tag) {
+    item.setProperty(tagProperty, tag);
+}
+
+} // namespace vestril::app

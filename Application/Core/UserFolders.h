@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace vestril::app {
+
+// The user's configuration folder: "$XDG_CONFIG_HOME", else "~/.config" (when the variable is unset
+// or not an absolute path); none without a home folder.
+std::optional<std::filesystem::path> userConfigurationFolder();
+
+} // namespace vestril::app

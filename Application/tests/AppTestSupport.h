@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vestril::config {
+class LoadedConfiguration;
+}
+
+namespace vestril::app::test {
+
+// A configuration file of the window kind ("Simple", "MenuBar", ...) with one empty slide (or the
+// menu-bar slide) and the extra top-level keys, as XML.
+std::string configurationFile(const std::string& onScreen, const std::string& extraKeys = {});
+
+// Decodes it; a failure fails the test and gives null.
+std::shared_ptr<const config::LoadedConfiguration> loadedConfiguration(const std::string& file);
+
+// While it lives the application's current configuration is that file's.
+class ScopedConfiguration {
+public:
+    explicit ScopedConfiguration(const std::string& file);
+    ~ScopedConfiguration();
+    ScopedConfiguration(const ScopedConfiguration&) = delete;
+    ScopedConfiguration& operator=(const ScopedConfiguration&) = delete;
+};
+
+// The messages the log recorder kept, in order.
+template <class Recorder> std::vector<std::string> messagesOf(const Recorder& recorder) {
+    std::vector<std::string> messages;
+    for (const auto& entry : recorder.entries()) {
+        messages.push_back(entry.second);
+    }
+    return messages;
+}
+
+} // namespace vestril::app::test

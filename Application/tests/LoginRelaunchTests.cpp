@@ -1,0 +1,65 @@
+#include "Application/App/LoginRelaunch.h"
+#include "Application/App/LoginRelaunchAppDelegateService.h"
+#include "Application/tests/AppTestSupport.h"
+#include "Platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vestril::app {
+namespace {
+
+TEST(LoginRelaunchTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) {
+    platform::test::TemporaryFolder folder;
+    const LoginRelaunch relaunch(folder.path() / "autostart", "/opt/Vestril/bin/Vestril",
+                                 {"-c", "Setup.plist"});
+    const auto file = folder.path() / "autostart" / "com.corvane.vestril.desktop";
+    ASSERT_EQ(relaunch.entryFile(), file);
+
+    relaunch.enable();
+    EXPECT_EQ(platform::test::contentsOf(file), "[Desktop Entry]\n"
+                                                "Type=Application\n"
+                                                "Name=Vestril\n"
+                                                "Exec=/opt/Vestril/bin/Vestril -c Setup.plist\n"
+                                                "NoDisplay=true\n"
+                                                "X-GNOME-Autostart-enabled=true\n");
+    relaunch.disable();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    relaunch.disable();
+}
+
+TEST(LoginRelaunchTest, ArgumentsAreQuotedAsTheDesktopEntryFormatWants) {
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"plain.plist", "plain.plist"},
+        {"My Setup.plist", "\"My Setup.plist\""},
+        {"100%.plist", "100%%.plist"},
+        {"a\"b$c", "\"a\\\\\"b\\\\$c\""},
+        {"back\\slash", "\"back\\\\\\\\slash\""},
+        {"", "\"\""},
+    };
+    for (const auto& [argument, written] : rows) {
+        const LoginRelaunch relaunch(std::nullopt, "/usr/bin/Vestril", {"--config", argument});
+        EXPECT_NE(relaunch.entry().find("Exec=/usr/bin/Vestril --config " + written + "\n"),
+                  std::string::npos)
+            << relaunch.entry();
+    }
+    // A line break would add keys to the entry: such an argument is left out.
+    const LoginRelaunch broken(std::nullopt, "/usr/bin/Vestril", {"-c", "a\nType=Link"});
+    EXPECT_NE(broken.entry().find("Exec=/usr/bin/Vestril -c\n"), std::string::npos) << broken.entry();
+}
+
+TEST(LoginRelaunchTest, TheServiceFollowsRelaunchAtLogin) {
+    for (const auto& [section, expected] : std::vector<std::pair<std::string, bool>>{
+             {"", true},
+             {"<key>AppTermination</key><dict><key>RelaunchAtLogin</key><false/></dict>", false},
+             {"<key>AppTermination</key><dict><key>RelaunchAtLogin</key><true/></dict>", true}}) {
+        platform::test::TemporaryFolder folder;
+        test::ScopedConfiguration configuration(test::configurationFile("Simple", section));
+        const LoginRelaunch relaunch(folder.path(), "/usr/bin/Vestril", {});
+        relaunch.enable();
+        LoginRelaunchAppDelegateService(relaunch).applicationDidFinishLaunching(AppNotification{"launched"});
+        EXPECT_EQ(std::filesystem::exists(*relaunch.entryFile()), expected) << section;
+    }
+}
+
+} // namespace
+} // namespace vestril::app

@@ -1,0 +1,47 @@
+// The measure Vestril's start-up is compared with: a bare Qt window that reports its first paint the
+// way the application does (the line "painted" on the descriptor VESTRIL_FIRST_PAINT_FD names).
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(int descriptor) : m_descriptor(descriptor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [this] {
+                constexpr char line[] = "painted\n";
+                [[maybe_unused]] const auto written = ::write(m_descriptor, line, sizeof line - 1);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_descriptor;
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(800, 600);
+    const char* descriptor = std::getenv("VESTRIL_FIRST_PAINT_FD");
+    FirstPaint probe(descriptor != nullptr ? std::atoi(descriptor) : 1);
+    window.installEventFilter(&probe);
+    window.show();
+    return QApplication::exec();
+}

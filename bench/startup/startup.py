@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Vestril's start-up beside a bare Qt window, its resident memory and its idle CPU use.
+
+    bench/startup/startup.py BUILD_DIR [RUNS]
+
+Times, over RUNS runs (10) of each, from the process's start to its first painted window:
+Vestril on examples/Vestril.plist, and the bare window of BareWindow.cpp; prints min, median and
+max of both and their ratio. Then starts Vestril once more and prints its resident memory once it
+has painted and its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
+"""
+import os
+import pathlib
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def start(command, environment):
+    """Starts the command; gives the process, the reading end of its paint pipe and the start time."""
+    read_end, write_end = os.pipe()
+    environment = dict(environment, VESTRIL_FIRST_PAINT_FD=str(write_end))
+    started = time.perf_counter()
+    process = subprocess.Popen(command, env=environment, pass_fds=(write_end,),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    return process, read_end, started
+
+
+def wait_for_paint(read_end, started, timeout=60):
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        line = pipe.readline()
+    if line != b"painted\n":
+        raise RuntimeError("the program ended before it painted")
+    elapsed = time.perf_counter() - started
+    if elapsed > timeout:
+        raise RuntimeError("no paint in time")
+    return elapsed
+
+
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def time_to_paint(command, environment):
+    process, read_end, started = start(command, environment)
+    try:
+        return wait_for_paint(read_end, started)
+    finally:
+        stop(process)
+
+
+def resident_megabytes(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def cpu_seconds(pid):
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def summary(name, times):
+    values = [value * 1000 for value in times]
+    return f"{name:<12} min {min(values):8.1f} ms   median {statistics.median(values):8.1f} ms   max {max(values):8.1f} ms"
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = pathlib.Path(sys.argv[1]).resolve()
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    if not os.environ.get("DISPLAY") and not os.environ.get("VESTRIL_BENCH_UNDER_XVFB"):
+        os.environ["VESTRIL_BENCH_UNDER_XVFB"] = "1"
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", sys.executable, *sys.argv])
+
+    vestril = build / "programs" / "Vestril" / "Vestril"
+    bare = build / "bench" / "startup" / "vestril-bench-bare-window"
+    for program in (vestril, bare):
+        if not program.exists():
+            sys.exit(f"{program} is missing: cmake --build {build} --target VestrilProgram vestril-bench-bare-window")
+
+    home = pathlib.Path(tempfile.mkdtemp(prefix="vestril-bench-"))
+    runtime = home / "runtime"
+    runtime.mkdir(mode=0o700)
+    environment = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                       XDG_RUNTIME_DIR=str(runtime))
+    vestril_command = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
+    try:
+        vestril_times, bare_times = [], []
+        for _ in range(runs):
+            # Interleaved, so that a busy moment of the machine weighs on both.
+            vestril_times.append(time_to_paint(vestril_command, environment))
+            bare_times.append(time_to_paint([str(bare)], environment))
+        print(f"Time from process start to the first painted window, {runs} runs each:")
+        print(summary("Vestril", vestril_times))
+        print(summary("bare window", bare_times))
+        print(f"ratio        min {min(vestril_times) / min(bare_times):.2f}x   "
+              f"median {statistics.median(vestril_times) / statistics.median(bare_times):.2f}x   "
+              f"max {max(vestril_times) / max(bare_times):.2f}x   (target: under 1.5x)")
+
+        process, read_end, started = start(vestril_command, environment)
+        try:
+            wait_for_paint(read_end, started)
+            time.sleep(1)
+            print(f"Resident memory after start: {resident_megabytes(process.pid):.1f} MB (target: under 150 MB)")
+            before = cpu_seconds(process.pid)
+            time.sleep(10)
+            used = cpu_seconds(process.pid) - before
+            print(f"CPU over 10 idle seconds: {used:.2f} s, {used / 10 * 100:.2f} % of a core (target: under 0.5 %)")
+        finally:
+            stop(process)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
