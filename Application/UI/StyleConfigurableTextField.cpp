@@ -14,7 +14,6 @@ StyleConfigurableTextField::StyleConfigurableTextField(const QString& text,
     : QLabel(text, parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAutoFillBackground(false);
-    setWordWrap(true);
     const auto fillers = CurrentConfiguration::shared().fillers();
     m_fontItem = completedStyle(fontItem, defaultStyle, fillers);
     if (!m_fontItem) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ const std::string colorStyles = "<key>ColorStyles</key><dict>"
                                 "<key>LightMode</key><string>#101010</string>"
                                 "<key>AlphaLight</key><real>0.7</real></dict>"
                                 "</dict>";
+
+// Named by its description in the test list.
+void PrintTo(const ColorRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class ColorPair : public testing::TestWithParam<ColorRow> {};
 

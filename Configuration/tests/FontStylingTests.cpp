@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace vestril::config::test {
@@ -60,6 +61,10 @@ struct FilledRow {
     std::optional<FontValues> fallback;
     FontValues expected;
 };
+
+void PrintTo(const FilledRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class FontFilled : public testing::TestWithParam<FilledRow> {};
 
@@ -122,6 +127,10 @@ struct SelectionRow {
     std::optional<FontSelection> expected;
 };
 
+void PrintTo(const SelectionRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
 class FontRules : public testing::TestWithParam<SelectionRow> {};
 
 TEST_P(FontRules, chooseTheFontTheItemAsksFor) {
@@ -173,6 +182,10 @@ struct StyleSheetRow {
     FontValues font;
     std::string expected;
 };
+
+void PrintTo(const StyleSheetRow& row, std::ostream* out) {
+    *out << row.what;
+}
 
 class FontStyleSheet : public testing::TestWithParam<StyleSheetRow> {};
 

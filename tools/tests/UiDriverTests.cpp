@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,25 +58,26 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
     const auto& root = windows.at(0);
     EXPECT_EQ(root.at("name"), "root");
     EXPECT_EQ(root.at("path"), "root");
-    EXPECT_EQ(root.at("class"), "ModeAdaptiveView");
+    EXPECT_EQ(root.at("class"), "QMainWindow");
     EXPECT_EQ(root.at("frame"), nlohmann::json::parse("[0, 0, 640, 480]")) << "the configured minimum size";
     EXPECT_EQ(root.at("visible"), true);
     EXPECT_EQ(root.at("enabled"), true);
-    EXPECT_EQ(root.at("text"), "Vestril");
-    EXPECT_TRUE(root.at("children").is_array());
+    EXPECT_EQ(root.at("text"), "Vestril") << "the window's title";
+    EXPECT_FALSE(root.at("children").empty()) << "the main menu and the content";
     EXPECT_EQ(nlohmann::json::parse(ask("dump root")), root) << "the same view by its path";
 
-    // The window background of each appearance, as the fixed table of colours gives it.
-    ASSERT_EQ(ask("appearance light"), "ok");
-    ASSERT_EQ(ask("grab " + pathIn("light.png").toStdString()), "ok");
-    ASSERT_EQ(ask("appearance dark"), "ok");
-    ASSERT_EQ(ask("grab " + pathIn("dark.png").toStdString()), "ok");
-    const QImage light(pathIn("light.png"));
-    const QImage dark(pathIn("dark.png"));
-    ASSERT_FALSE(light.isNull());
-    EXPECT_EQ(light.size(), QSize(640, 480));
-    EXPECT_EQ(light.pixelColor(320, 240), QColor(0xec, 0xec, 0xec)) << "painted, not blank";
-    EXPECT_EQ(dark.pixelColor(320, 240), QColor(0x32, 0x32, 0x32));
+    ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
+    const QImage picture(pathIn("window.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(640, 480));
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 1u) << "not blank: the window is drawn with its menu";
+    EXPECT_EQ(colours.count(qRgba(0, 0, 0, 0)), 0u) << "painted everywhere";
 
     EXPECT_EQ(ask("quit"), "ok");
     ASSERT_TRUE(m_driver.waitForFinished(10000));

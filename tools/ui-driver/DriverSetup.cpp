@@ -1,15 +1,8 @@
 #include "tools/ui-driver/DriverSetup.h"
 
-#include "Application/UI/ModeAdaptiveView.h"
-#include "Application/Variables/ConfigurationVariables.h"
-#include "Application/Variables/ContentManager.h"
-#include "Application/Variables/CurrentConfiguration.h"
-#include "Application/Variables/PlaceholderPlugin.h"
-#include "Configuration/Loading/LoadConfiguration.h"
-#include "Configuration/Loading/LoadedConfiguration.h"
-#include "Configuration/Sections/Configuration.h"
-
-#include <QWidget>
+#include "Application/App/AppDelegateService.h"
+#include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/Manager/AppManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,27 +47,23 @@ void choosePlatform(const Options& options) {
 }
 
 std::optional<std::string> loadConfiguration(const std::string& path) {
-    auto loaded = config::loadConfiguration(std::filesystem::path(path));
+    // The manager takes a name and looks for it in its folders; an absolute path names the file.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    app::AppManager& manager = app::AppManager::shared();
+    const auto loaded = manager.initialize({"vestril-ui-driver", "-c", error ? path : file.string()});
     if (!loaded) {
-        return loaded.error().description();
+        return app::AppManager::configurationProblemMessage(loaded.error());
     }
-    app::ContentManager& store = app::ContentManager::shared();
-    app::CurrentConfiguration& current = app::CurrentConfiguration::shared();
-    current.setFillers({std::make_shared<app::PlaceholderPlugin>(store)});
-    current.replace(*loaded);
-    app::registerConfigurationVariables(**loaded, store);
+    manager.start();
     return std::nullopt;
 }
 
-std::unique_ptr<QWidget> makeRootWindow() {
-    auto root = std::make_unique<app::ModeAdaptiveView>();
-    root->setObjectName(QStringLiteral("root"));
-    root->setWindowTitle(QStringLiteral("Vestril"));
-    if (const auto snapshot = app::CurrentConfiguration::shared().snapshot()) {
-        const auto& size = snapshot->configuration().window.minimumSize->rawValue();
-        root->resize(static_cast<int>(size.width->rawValue()), static_cast<int>(size.height->rawValue()));
-    }
-    return root;
+std::shared_ptr<app::CustomWindowAppDelegateService> showApplicationWindow() {
+    auto service = std::make_shared<app::CustomWindowAppDelegateService>();
+    service->applicationDidFinishLaunching(
+        app::AppNotification{std::string(app::LifecycleNotifications::didFinishLaunching)});
+    return service;
 }
 
 } // namespace vestril::uidriver

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+namespace vestril::app {
+class CustomWindowAppDelegateService;
+}
 
 namespace vestril::uidriver {
 
@@ -28,13 +30,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments);
 // the environment already names a platform.
 void choosePlatform(const Options& options);
 
-// Loads the configuration as the application does: decoded and checked, made current, read
-// through the placeholder filler, its variables registered. The error's description when it does
-// not load.
+// Loads the configuration through the application's manager, as the application does ("-c" with
+// the file's absolute path): found, its owner and mode checked, decoded, made current, its
+// variables registered, then read through the placeholder filler. The problem's log message when
+// it does not load.
 std::optional<std::string> loadConfiguration(const std::string& path);
 
-// The window the driver shows while the application's own window is not there: the root view,
-// named "root", at the configured minimum size.
-std::unique_ptr<QWidget> makeRootWindow();
+// Shows the application's window as its window service builds it at the end of launching: the
+// window named "root" with its main menu. Keep the service for as long as the window is wanted.
+std::shared_ptr<app::CustomWindowAppDelegateService> showApplicationWindow();
 
 } // namespace vestril::uidriver

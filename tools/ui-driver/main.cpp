@@ -4,7 +4,6 @@
 #include "tools/ui-driver/UiDriver.h"
 
 #include <QApplication>
-#include <QWidget>
 
 #include <iostream>
 #include <unistd.h>
@@ -29,8 +28,7 @@ int main(int argc, char** argv) {
         std::cerr << "vestril-ui-driver: " << *problem << "\n";
         return 1;
     }
-    const auto root = makeRootWindow();
-    root->show();
+    const auto windowService = showApplicationWindow();
 
     Driver driver(log.lines());
     InputSession session(driver, STDIN_FILENO,
