@@ -24,8 +24,8 @@ endif()
 find_package(Threads REQUIRED)
 
 # The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
-# The application: widgets, and QtMultimedia (GStreamer backend) for sounds.
-find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia)
+# The application: widgets, QtMultimedia (GStreamer backend) for sounds, QtSvg for its symbols.
+find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia Svg)
 find_package(CLI11 REQUIRED)
 
 # The platform layer's logging facility.

@@ -1,5 +1,7 @@
 #include "tools/confcheck/ConfCheck.h"
 
+#include "tools/UsageRows.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -20,14 +22,7 @@ std::string usage() {
         rows.emplace_back(left, command.summary);
     }
     rows.emplace_back("--help", "show this help");
-    std::size_t width = 0;
-    for (const auto& row : rows) {
-        width = std::max(width, row.first.size());
-    }
-    for (const auto& [left, summary] : rows) {
-        text += "  " + left + std::string(width - left.size() + 3, ' ') + std::string(summary) + "\n";
-    }
-    return text;
+    return text + tools::usageRows(rows);
 }
 
 int usageError(std::ostream& err, std::string_view problem) {

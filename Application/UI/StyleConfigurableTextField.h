@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Configuration/Items/FontItem.h"
+
+#include <QLabel>
+
+#include <optional>
+
+namespace vestril::app {
+
+// The read-only label of the inputs (their labels and warning lines), styled by a font item
+// completed from the default style. Its text colour follows the appearance: it is applied again
+// whenever the appearance may have changed, replacing a colour set from outside when the style
+// has one.
+class StyleConfigurableTextField : public QLabel {
+public:
+    StyleConfigurableTextField(const QString& text, const std::optional<config::FontItem>& fontItem,
+                               const std::optional<config::FontItem>& defaultStyle,
+                               QWidget* parent = nullptr);
+    // With the default style of the current configuration.
+    StyleConfigurableTextField(const QString& text, const std::optional<config::FontItem>& fontItem,
+                               QWidget* parent = nullptr);
+
+    // The completed style, kept for the field's life.
+    const std::optional<config::FontItem>& fontItem() const { return m_fontItem; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void applyTextColor();
+
+    std::optional<config::FontItem> m_fontItem;
+};
+
+} // namespace vestril::app

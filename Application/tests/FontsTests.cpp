@@ -1,0 +1,183 @@
+#include "Application/UI/Appearance.h"
+#include "Application/UI/Fonts.h"
+#include "Application/UI/StyleConfigurableTextField.h"
+#include "Application/UI/StyledTextView.h"
+#include "Application/UI/SystemColors.h"
+#include "Application/tests/WidgetApplication.h"
+
+#include <QFontDatabase>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vestril::app {
+namespace {
+
+using Weight = config::FontSystemFontWeight;
+
+// A family this machine has installed, whichever it is.
+std::string installedFamily() {
+    test::widgetApplication();
+    const QStringList families = QFontDatabase::families();
+    return families.isEmpty() ? std::string() : families.constFirst().toStdString();
+}
+
+config::FontItem fontWith(std::optional<std::string> name, std::optional<double> size,
+                          std::optional<Weight> weight) {
+    config::FontItem font;
+    if (name)
+        font.name->setValue(name);
+    if (size)
+        font.size->setValue(size);
+    if (weight)
+        font.systemFontWeight->setValue(weight);
+    return font;
+}
+
+config::ColorItem colorItem(const char* dark, const char* light) {
+    config::ColorItem color;
+    color.darkMode->setValue(config::ColorSpecification::fromHexString(dark, "test"));
+    color.lightMode->setValue(config::ColorSpecification::fromHexString(light, "test"));
+    return color;
+}
+
+TEST(Fonts, TheRulesMapToTheFontsOfThisMachine) {
+    const std::string family = installedFamily();
+    ASSERT_FALSE(family.empty()) << "no font installed";
+    const QString systemFamily = QGuiApplication::font().family();
+    struct Case {
+        const char* what;
+        config::FontItem font;
+        std::optional<QString> family;
+        double pointSize;
+        QFont::Weight weight;
+    };
+    const Case cases[] = {
+        {"size only: the system font of 18 points, regular", fontWith(std::nullopt, 18.0, std::nullopt),
+         systemFamily, 18.0, QFont::Normal},
+        {"weight only: the system font at the system size, light",
+         fontWith(std::nullopt, std::nullopt, Weight::light), systemFamily, systemFontSize, QFont::Light},
+        {"an installed family: that font at the system size", fontWith(family, std::nullopt, std::nullopt),
+         QString::fromStdString(family), systemFontSize, QFont::Normal},
+        {"an installed family with a weight and no size: the weight is ignored",
+         fontWith(family, std::nullopt, Weight::bold), QString::fromStdString(family), systemFontSize,
+         QFont::Normal},
+        {"an installed family at a size", fontWith(family, 24.0, std::nullopt),
+         QString::fromStdString(family), 24.0, QFont::Normal},
+        {"a family that is not installed: no font", fontWith("Vestril No Such Family", 24.0, std::nullopt),
+         std::nullopt, 0, QFont::Normal},
+        {"nothing asked: no font", fontWith(std::nullopt, std::nullopt, std::nullopt), std::nullopt, 0,
+         QFont::Normal},
+    };
+    for (const auto& c : cases) {
+        const auto font = fontOf(c.font);
+        ASSERT_EQ(font.has_value(), c.family.has_value()) << c.what;
+        if (!font)
+            continue;
+        EXPECT_EQ(font->family(), *c.family) << c.what;
+        EXPECT_DOUBLE_EQ(font->pointSizeF(), c.pointSize) << c.what;
+        EXPECT_EQ(font->weight(), c.weight) << c.what;
+    }
+}
+
+TEST(Fonts, AnItemIsCompletedFromTheDefaultStyle) {
+    config::FontItem defaultStyle = fontWith(installedFamily(), 12.0, std::nullopt);
+    defaultStyle.color->setValue(colorItem("#FF0000", "#0000FF"));
+    const auto completed = completedStyle(fontWith(std::nullopt, 20.0, std::nullopt), defaultStyle);
+    ASSERT_TRUE(completed);
+    const auto font = fontOf(*completed);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family().toStdString(), installedFamily());
+    EXPECT_DOUBLE_EQ(font->pointSizeF(), 20.0);
+    EXPECT_TRUE(completed->color->rawValue()) << "the default's colour";
+
+    EXPECT_EQ(completedStyle(std::nullopt, defaultStyle), defaultStyle) << "no item: the default itself";
+    EXPECT_EQ(completedStyle(std::nullopt, std::nullopt), std::nullopt);
+}
+
+class StyledText : public testing::Test {
+protected:
+    void SetUp() override { test::widgetApplication(); }
+    void TearDown() override { Appearance::shared().force(std::nullopt); }
+};
+
+TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
+    config::FontItem item = fontWith(std::nullopt, 18.0, Weight::bold);
+    item.textAlignment->setValue(config::FontTextAlignment::center);
+    item.color->setValue(colorItem("#FF0000", "#0000FF"));
+    Appearance::shared().force(true);
+    StyleConfigurableTextField field(QStringLiteral("Name"), item, std::nullopt);
+    field.show();
+    test::processPendingEvents();
+    EXPECT_EQ(field.text(), QStringLiteral("Name"));
+    EXPECT_DOUBLE_EQ(field.font().pointSizeF(), 18.0);
+    EXPECT_EQ(field.font().weight(), QFont::Bold);
+    EXPECT_EQ(field.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(field.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(field.textInteractionFlags(), Qt::NoTextInteraction) << "neither selectable nor editable";
+
+    QPalette outside = field.palette();
+    outside.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    field.setPalette(outside);
+    Appearance::shared().force(false);
+    EXPECT_EQ(field.palette().color(QPalette::WindowText), QColor(0, 0, 255))
+        << "the light variant replaces the colour set from outside";
+}
+
+TEST_F(StyledText, ATextFieldWithoutStyleKeepsTheToolkitsLook) {
+    const QLabel plain;
+    StyleConfigurableTextField field(QStringLiteral("Name"), std::nullopt, std::nullopt);
+    field.show();
+    Appearance::shared().force(true);
+    EXPECT_EQ(field.fontItem(), std::nullopt);
+    EXPECT_EQ(field.font(), plain.font());
+    EXPECT_EQ(field.palette().color(QPalette::WindowText), plain.palette().color(QPalette::WindowText));
+
+    config::FontItem defaultStyle = fontWith(std::nullopt, 16.0, std::nullopt);
+    StyleConfigurableTextField styled(QStringLiteral("Name"), std::nullopt, defaultStyle);
+    EXPECT_DOUBLE_EQ(styled.font().pointSizeF(), 16.0) << "no item: the default style";
+    StyleConfigurableTextField missing(QStringLiteral("Name"),
+                                       fontWith("Vestril No Such Family", 30.0, std::nullopt), std::nullopt);
+    EXPECT_EQ(missing.font(), plain.font()) << "a missing family keeps the field's font";
+}
+
+TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
+    config::FontItem item = fontWith(std::nullopt, 22.0, std::nullopt);
+    item.color->setValue(colorItem("#FF0000", "#0000FF"));
+    Appearance::shared().force(false);
+    std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt));
+    const QFont unstyled = view->font();
+    EXPECT_NE(view->font().pointSizeF(), 22.0) << "not styled yet";
+    test::processPendingEvents();
+    EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 22.0);
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(view->palette().color(QPalette::Base).alpha(), 0) << "clear background";
+    Appearance::shared().force(true);
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255)) << "chosen once";
+
+    std::unique_ptr<QTextEdit> missing(
+        makeStyledTextView(fontWith("Vestril No Such Family", std::nullopt, std::nullopt), std::nullopt));
+    test::processPendingEvents();
+    EXPECT_EQ(missing->font(), systemFont()) << "a missing family: the system font";
+    EXPECT_EQ(missing->palette().color(QPalette::Text), systemColor(SystemColor::label, true))
+        << "no colour: the label colour";
+
+    std::unique_ptr<QTextEdit> bare(makeStyledTextView(std::nullopt, std::nullopt));
+    const QColor text = bare->palette().color(QPalette::Text);
+    test::processPendingEvents();
+    EXPECT_EQ(bare->font(), unstyled) << "no item and no default: only the background";
+    EXPECT_EQ(bare->palette().color(QPalette::Text), text);
+    EXPECT_EQ(bare->palette().color(QPalette::Base).alpha(), 0);
+
+    QPointer<QTextEdit> released = makeStyledTextView(item, std::nullopt);
+    delete released.data();
+    test::processPendingEvents();
+    EXPECT_TRUE(released.isNull()) << "a view released first is simply not styled";
+}
+
+} // namespace
+} // namespace vestril::app

@@ -1,0 +1,49 @@
+#include "Application/tests/WidgetApplication.h"
+
+#include "Configuration/Loading/LoadConfiguration.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+namespace vestril::app::test {
+
+QApplication& widgetApplication() {
+    static int argc = 1;
+    static char name[] = "VestrilUITests";
+    static char* argv[] = {name, nullptr};
+    static auto* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+std::shared_ptr<const config::LoadedConfiguration> loadEntries(const std::string& entriesXml) {
+    const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                             "<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
+                             "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>" +
+                             entriesXml + "</dict></plist>";
+    auto loaded = config::loadConfigurationFromBytes(file);
+    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().description());
+    return loaded ? *loaded : nullptr;
+}
+
+void processPendingEvents() {
+    widgetApplication();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+
+// Made before any test runs, so that every test has its application.
+class WidgetApplicationEnvironment : public testing::Environment {
+public:
+    void SetUp() override { widgetApplication(); }
+};
+
+[[maybe_unused]] const auto* const environment =
+    testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
+} // namespace
+
+} // namespace vestril::app::test

@@ -1,0 +1,106 @@
+#include "tools/ui-driver/UiDriver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace vestril::uidriver {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "UiDriverTests";
+    static char* argv[] = {name, nullptr};
+    static auto* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// A window as the views build theirs: named views, and one label without a name.
+class DriverCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("root"));
+        auto* layout = new QVBoxLayout(m_window.get());
+        auto* navigation = new QWidget(m_window.get());
+        navigation->setObjectName(QStringLiteral("navigation"));
+        auto* navigationLayout = new QVBoxLayout(navigation);
+        m_next = new QPushButton(QStringLiteral("Next"), navigation);
+        m_next->setObjectName(QStringLiteral("next"));
+        navigationLayout->addWidget(m_next);
+        m_field = new QLineEdit(m_window.get());
+        m_field->setObjectName(QStringLiteral("field"));
+        auto* hidden = new QLabel(QStringLiteral("hidden"), m_window.get());
+        hidden->setObjectName(QStringLiteral("hidden"));
+        hidden->hide();
+        auto* label = new QLabel(QStringLiteral("Welcome"), m_window.get());
+        layout->addWidget(navigation);
+        layout->addWidget(m_field);
+        layout->addWidget(label);
+        m_window->resize(300, 200);
+        m_window->show();
+    }
+
+    Driver m_driver{nullptr};
+    std::unique_ptr<QWidget> m_window;
+    QPushButton* m_next = nullptr;
+    QLineEdit* m_field = nullptr;
+};
+
+TEST_F(DriverCommands, ClickAndTypeReachTheViewsByTheirPaths) {
+    int clicks = 0;
+    QObject::connect(m_next, &QPushButton::clicked, [&clicks] { ++clicks; });
+    EXPECT_EQ(answer(m_driver, "click root/navigation/next"), "ok");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(answer(m_driver, "click root/next"), "ok") << "a name found among the descendants";
+    EXPECT_EQ(clicks, 2);
+
+    std::string edited;
+    QObject::connect(m_field, &QLineEdit::textEdited,
+                     [&edited](const QString& text) { edited = text.toStdString(); });
+    EXPECT_EQ(answer(m_driver, "type root/field Ada Lovelace"), "ok");
+    EXPECT_EQ(m_field->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(edited, "Ada Lovelace") << "typed key by key, as a person types";
+
+    m_next->setEnabled(false);
+    EXPECT_EQ(answer(m_driver, "click root/navigation/next"),
+              "error: the view at path 'root/navigation/next' is not enabled");
+    EXPECT_EQ(answer(m_driver, "click root/hidden"), "error: the view at path 'root/hidden' is not visible");
+}
+
+TEST_F(DriverCommands, DumpGivesEachVisibleViewWithItsPathAndFrame) {
+    const auto dump = nlohmann::json::parse(answer(m_driver, "dump root"));
+    EXPECT_EQ(dump.at("class"), "QWidget");
+    const auto& children = dump.at("children");
+    ASSERT_EQ(children.size(), 3u) << "the hidden label is left out: " << dump.dump();
+    const auto& navigation = children.at(0);
+    EXPECT_EQ(navigation.at("path"), "root/navigation");
+    const auto& next = navigation.at("children").at(0);
+    EXPECT_EQ(next.at("path"), "root/navigation/next");
+    EXPECT_EQ(next.at("class"), "QPushButton");
+    EXPECT_EQ(next.at("text"), "Next");
+    const QPoint origin = m_next->mapTo(m_window.get(), QPoint(0, 0));
+    EXPECT_EQ(next.at("frame"),
+              nlohmann::json::array({origin.x(), origin.y(), m_next->width(), m_next->height()}))
+        << "in window coordinates";
+    const auto& label = children.at(2);
+    EXPECT_EQ(label.at("name"), "");
+    const std::string labelPath = label.at("path");
+    EXPECT_EQ(labelPath.rfind("root/QLabel#", 0), 0u) << labelPath;
+    EXPECT_EQ(nlohmann::json::parse(answer(m_driver, "dump " + labelPath)).at("text"), "Welcome")
+        << "an unnamed view is found by the path the dump gave";
+    EXPECT_EQ(answer(m_driver, "dump root/"), "error: no view at path 'root/'");
+}
+
+} // namespace
+} // namespace vestril::uidriver

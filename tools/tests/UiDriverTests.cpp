@@ -1,0 +1,150 @@
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The driver, started on the small configuration, as a script drives it: a line out, a line back.
+class UiDriver : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_driver.setProgram(QStringLiteral(VESTRIL_UI_DRIVER));
+        m_driver.setArguments({QStringLiteral("-c"), QStringLiteral(VESTRIL_UI_DRIVER_CONFIGURATION)});
+        m_driver.setProcessChannelMode(QProcess::SeparateChannels);
+        m_driver.start();
+        ASSERT_TRUE(m_driver.waitForStarted(10000));
+    }
+
+    void TearDown() override {
+        if (m_driver.state() != QProcess::NotRunning) {
+            m_driver.kill();
+            m_driver.waitForFinished(5000);
+        }
+    }
+
+    // Sends one command and gives the line it answers.
+    std::string ask(const std::string& command) {
+        m_driver.write(QByteArray::fromStdString(command + "\n"));
+        while (!m_driver.canReadLine()) {
+            if (!m_driver.waitForReadyRead(20000)) {
+                ADD_FAILURE() << "no answer to '" << command
+                              << "'; standard error: " << m_driver.readAllStandardError().toStdString();
+                return {};
+            }
+        }
+        return m_driver.readLine().trimmed().toStdString();
+    }
+
+    QString pathIn(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_folder;
+    QProcess m_driver;
+};
+
+TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
+    const auto windows = nlohmann::json::parse(ask("dump"));
+    ASSERT_TRUE(windows.is_array());
+    ASSERT_EQ(windows.size(), 1u);
+    const auto& root = windows.at(0);
+    EXPECT_EQ(root.at("name"), "root");
+    EXPECT_EQ(root.at("path"), "root");
+    EXPECT_EQ(root.at("class"), "QMainWindow");
+    EXPECT_EQ(root.at("frame"), nlohmann::json::parse("[0, 0, 640, 480]")) << "the configured minimum size";
+    EXPECT_EQ(root.at("visible"), true);
+    EXPECT_EQ(root.at("enabled"), true);
+    EXPECT_EQ(root.at("text"), "Vestril") << "the window's title";
+    EXPECT_FALSE(root.at("children").empty()) << "the main menu and the content";
+    EXPECT_EQ(nlohmann::json::parse(ask("dump root")), root) << "the same view by its path";
+
+    ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
+    const QImage picture(pathIn("window.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(640, 480));
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 1u) << "not blank: the window is drawn with its menu";
+    EXPECT_EQ(colours.count(qRgba(0, 0, 0, 0)), 0u) << "painted everywhere";
+
+    EXPECT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(10000));
+    EXPECT_EQ(m_driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_driver.exitCode(), 0);
+}
+
+TEST_F(UiDriver, AnErrorIsOneLineAndTheDriverGoesOn) {
+    const std::vector<std::pair<std::string, std::string>> exchanges{
+        {"fly away", "error: unknown command 'fly'"},
+        {"dump root/nowhere", "error: no view at path 'root/nowhere'"},
+        {"click nowhere", "error: no view at path 'nowhere'"},
+        {"type root/field Ada", "error: no view at path 'root/field'"},
+        {"type root Ada", "error: the view at path 'root' takes no text"},
+        {"post somethingElse", "error: unknown notification 'somethingElse'"},
+        {"post willNavigateToNextSlideNotification", "ok"},
+        {"get NOT_SET", "error: no variable 'NOT_SET'"},
+        {"set GREETING Hello there", "ok"},
+        {"get GREETING", "Hello there"},
+        {"appearance grey", "error: appearance needs dark or light"},
+        {"wait soon", "error: wait needs MS, a number of milliseconds from 0 to 600000"},
+        {"wait 20", "ok"},
+        {"grab", "error: grab needs a FILE"},
+        {"grab /nonexistent-folder/picture.png",
+         "error: cannot write a picture to '/nonexistent-folder/picture.png'"},
+        {"log now", "error: log takes no arguments"},
+        {"", "error: empty command"},
+    };
+    for (const auto& [command, expected] : exchanges) {
+        EXPECT_EQ(ask(command), expected) << command;
+    }
+    const auto lines = nlohmann::json::parse(ask("log"));
+    ASSERT_TRUE(lines.is_array());
+    bool logged = false;
+    for (const auto& line : lines) {
+        logged = logged || line.get<std::string>().ends_with(
+                               "Successfully added a new variable [ GREETING: 'Hello there' ]");
+    }
+    EXPECT_TRUE(logged) << lines.dump();
+    EXPECT_EQ(ask("log"), "[]") << "only the lines since the last log";
+    EXPECT_EQ(ask("click root"), "ok");
+}
+
+TEST_F(UiDriver, TheEndOfTheInputEndsTheDriver) {
+    m_driver.closeWriteChannel();
+    ASSERT_TRUE(m_driver.waitForFinished(10000));
+    EXPECT_EQ(m_driver.exitCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UiDriverCommandLine, AConfigurationThatDoesNotLoadEndsTheDriverWithItsError) {
+    QProcess driver;
+    driver.start(QStringLiteral(VESTRIL_UI_DRIVER),
+                 {QStringLiteral("-c"), QStringLiteral("/nonexistent/Vestril.plist")});
+    ASSERT_TRUE(driver.waitForFinished(10000));
+    EXPECT_EQ(driver.exitCode(), 1);
+    EXPECT_TRUE(driver.readAllStandardError().contains("vestril-ui-driver: "))
+        << "the load error on standard error";
+    EXPECT_TRUE(driver.readAllStandardOutput().isEmpty());
+
+    QProcess usage;
+    usage.start(QStringLiteral(VESTRIL_UI_DRIVER), {QStringLiteral("--frobnicate")});
+    ASSERT_TRUE(usage.waitForFinished(10000));
+    EXPECT_EQ(usage.exitCode(), 64);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tools/ui-driver/UiDriver.h"
+
+namespace vestril::uidriver {
+
+// wait MS: lets the application run for MS milliseconds, then "ok".
+std::string runWait(Driver& driver, const std::string& arguments);
+// post NOTIFICATION: posts one of the slide-navigation notifications in-process, then "ok".
+std::string runPost(Driver& driver, const std::string& arguments);
+// set NAME VALUE: writes the variable (VALUE is the rest of the line, possibly empty), then "ok".
+std::string runSet(Driver& driver, const std::string& arguments);
+// get NAME: the variable's value.
+std::string runGet(Driver& driver, const std::string& arguments);
+// dump [PATH]: the view at the path as JSON, or every window shown as a JSON array.
+std::string runDump(Driver& driver, const std::string& arguments);
+// click PATH: clicks the view, then "ok".
+std::string runClick(Driver& driver, const std::string& arguments);
+// type PATH TEXT: types the text into the view, key by key, then "ok".
+std::string runType(Driver& driver, const std::string& arguments);
+// appearance dark|light: forces the appearance, then "ok".
+std::string runAppearance(Driver& driver, const std::string& arguments);
+// grab FILE: writes a PNG picture of the window, then "ok".
+std::string runGrab(Driver& driver, const std::string& arguments);
+// log: the log lines written since the last "log", as a JSON array.
+std::string runLog(Driver& driver, const std::string& arguments);
+// quit: "ok", and the driver ends with status 0.
+std::string runQuit(Driver& driver, const std::string& arguments);
+
+// Fails with "NAME takes no arguments" unless the arguments are empty.
+void expectNoArguments(const std::string& command, const std::string& arguments);
+// Fails with "NAME needs WHAT" when the arguments are empty.
+void expectArgument(const std::string& command, const std::string& arguments, const std::string& what);
+
+} // namespace vestril::uidriver
