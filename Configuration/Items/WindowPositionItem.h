@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnums.h"
+#include "Configuration/Items/Geometry.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 
 #include <string>
@@ -21,6 +22,13 @@ struct WindowPositionItem : KeysCodableItem<WindowPositionItem> {
     // Points between the window and the screen edge it is placed against.
     Key<double> padding      {this, "Padding",    20.0,               optional};
     // clang-format on
+
+    // Points kept free at the top of a screen for the menu bar.
+    static constexpr double menuBarHeight = 22;
+
+    // The origin of a window of `windowSize` placed on a screen whose frame is `screenFrame`.
+    // "Center" ignores the padding on its axis.
+    Point origin(Size windowSize, const Rect& screenFrame) const;
 };
 
 } // namespace vestril::config
