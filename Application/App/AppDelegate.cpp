@@ -4,6 +4,7 @@
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/App/LoginRelaunchAppDelegateService.h"
+#include "Application/Device/DevicePlaceholdersAppDelegateService.h"
 #include "Application/Logging/Log.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Configuration/Sections/Configuration.h"
@@ -15,6 +16,7 @@ namespace vestril::app {
 
 AppDelegate::AppDelegate(Settings settings)
     : m_customWindow(std::make_shared<CustomWindowAppDelegateService>()),
+      m_devicePlaceholders(std::make_shared<DevicePlaceholdersAppDelegateService>()),
       m_onScreen([](const config::Configuration& configuration, const config::PluginList& fillers) {
           return configuration.window.onScreen->wrappedValue(fillers);
       }),
@@ -32,10 +34,12 @@ AppTerminationManager& AppDelegate::gate() const {
 std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     // The fixed order: window, device, user and domain placeholders, application termination,
     // admin mode, input variables, request manager, action sets, login relaunch, operating-system
-    // placeholders. The services of the other subsystems join the list as they are built.
+    // placeholders. The services of the other subsystems join the list as they are built; the
+    // device service is kept, as the work it starts at launch reads its environment.
     const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
     return {
         m_customWindow,
+        m_devicePlaceholders,
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
         std::make_shared<AdminModeAppDelegateService>(menu),
         std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),

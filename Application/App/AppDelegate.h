@@ -14,6 +14,7 @@ namespace vestril::app {
 
 class AppTerminationManager;
 class CustomWindowAppDelegateService;
+class DevicePlaceholdersAppDelegateService;
 
 // The application's delegate: starts the application model before any service runs, forwards the
 // lifecycle to its services in their fixed order, logs the end of launching and the start of
@@ -59,6 +60,7 @@ private:
     AppTerminationManager& gate() const;
 
     std::shared_ptr<CustomWindowAppDelegateService> m_customWindow;
+    std::shared_ptr<DevicePlaceholdersAppDelegateService> m_devicePlaceholders;
     Config<config::WindowOnScreen> m_onScreen;
     Config<TerminationScriptSettings> m_appTermination;
     Settings m_settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/App/AppDelegateService.h"
 #include "Application/Device/MachineAttributes.h"
 #include "Foundation/Result.h"
 
@@ -23,7 +24,7 @@ class ContentManager;
 // processor and its maker, battery charge and flags) from the hardware and power reports, at
 // will-finish-launching. The reports are made and decoded on a background queue; the store is
 // written on the main queue.
-class DevicePlaceholdersAppDelegateService {
+class DevicePlaceholdersAppDelegateService : public AppDelegateService {
 public:
     enum class DataType { hardware, power };
 
@@ -51,6 +52,7 @@ public:
 
     // Starts the power report, then the hardware report, and returns at once.
     void applicationWillFinishLaunching() const;
+    void applicationWillFinishLaunching(const AppNotification&) override { applicationWillFinishLaunching(); }
 
     // Makes the report on the work queue, decodes it there and publishes it on the main queue.
     void executeSystemProfilerCommands(DataType dataType) const;
