@@ -1,5 +1,7 @@
 #include "Platform/tests/TestSupport.h"
 
+#include "Platform/Session/AccountDatabase.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace vestril::platform::test {
 
@@ -61,6 +64,23 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+bool runningAsAdministrator() {
+    if (::geteuid() == 0) {
+        return true;
+    }
+    const AccountDatabase& accounts = AccountDatabase::system();
+    const auto name = accounts.userName(::geteuid());
+    if (!name) {
+        return false;
+    }
+    for (const char* groupName : {"admin", "sudo", "wheel"}) {
+        if (const auto group = accounts.group(groupName)) {
+            return accounts.isMember(*name, group->posixId);
+        }
+    }
+    return false;
 }
 
 } // namespace vestril::platform::test

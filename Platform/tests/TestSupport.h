@@ -21,6 +21,10 @@ bool waitUntil(const std::function<bool()>& condition,
 std::string contentsOf(const std::filesystem::path& file);
 std::string contentsOf(std::FILE* stream);
 
+// Whether the user running the tests may own a configuration file the application accepts: root,
+// or a member of the administrators' group (the first of "admin", "sudo" and "wheel" that exists).
+bool runningAsAdministrator();
+
 // A folder of its own for one test, removed with it.
 class TemporaryFolder {
 public:

@@ -1,5 +1,8 @@
+#include "Platform/tests/TestSupport.h"
+
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,9 +20,19 @@ namespace {
 class UiDriver : public testing::Test {
 protected:
     void SetUp() override {
+        if (!vestril::platform::test::runningAsAdministrator()) {
+            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
+        }
         ASSERT_TRUE(m_folder.isValid());
+        // A copy of our own: the checkout's file may be writable by its group, which the
+        // application refuses.
+        const QString configuration = pathIn("ui-driver.plist");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VESTRIL_UI_DRIVER_CONFIGURATION), configuration));
+        ASSERT_TRUE(QFile::setPermissions(configuration, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadGroup |
+                                                             QFileDevice::ReadOther));
         m_driver.setProgram(QStringLiteral(VESTRIL_UI_DRIVER));
-        m_driver.setArguments({QStringLiteral("-c"), QStringLiteral(VESTRIL_UI_DRIVER_CONFIGURATION)});
+        m_driver.setArguments({QStringLiteral("-c"), configuration});
         m_driver.setProcessChannelMode(QProcess::SeparateChannels);
         m_driver.start();
         ASSERT_TRUE(m_driver.waitForStarted(10000));

@@ -108,7 +108,12 @@ const std::vector<std::string> terminationLines{"Application will terminate", st
 
 class VestrilProgramTest : public testing::Test {
 protected:
-    void SetUp() override { platform::test::coreApplication(); }
+    void SetUp() override {
+        platform::test::coreApplication();
+        if (!platform::test::runningAsAdministrator()) {
+            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
+        }
+    }
 };
 
 TEST_F(VestrilProgramTest, AFileThatDoesNotDecodeShowsTheAlertAndExitsWithStatusZero) {
