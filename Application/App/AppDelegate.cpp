@@ -16,7 +16,9 @@ namespace vestril::app {
 
 AppDelegate::AppDelegate(Settings settings)
     : m_customWindow(std::make_shared<CustomWindowAppDelegateService>()),
-      m_devicePlaceholders(std::make_shared<DevicePlaceholdersAppDelegateService>()),
+      m_devicePlaceholders(settings.devicePlaceholders != nullptr
+                               ? settings.devicePlaceholders
+                               : std::make_shared<DevicePlaceholdersAppDelegateService>()),
       m_onScreen([](const config::Configuration& configuration, const config::PluginList& fillers) {
           return configuration.window.onScreen->wrappedValue(fillers);
       }),

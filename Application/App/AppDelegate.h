@@ -14,7 +14,6 @@ namespace vestril::app {
 
 class AppTerminationManager;
 class CustomWindowAppDelegateService;
-class DevicePlaceholdersAppDelegateService;
 
 // The application's delegate: starts the application model before any service runs, forwards the
 // lifecycle to its services in their fixed order, logs the end of launching and the start of
@@ -33,12 +32,15 @@ public:
         LoginRelaunch loginRelaunch;
         // The shared gate unless one is given.
         AppTerminationManager* gate = nullptr;
+        // The device placeholders service reading this machine unless one is given.
+        std::shared_ptr<AppDelegateService> devicePlaceholders;
     };
 
     explicit AppDelegate(Settings settings);
     ~AppDelegate() override;
 
-    // A new list at every read: the window service, then new services for this notification only.
+    // A new list at every read: the window and device services, then new services for this
+    // notification only.
     std::vector<std::shared_ptr<AppDelegateService>> services() override;
 
     void applicationWillFinishLaunching(const AppNotification& notification) override;
@@ -60,7 +62,7 @@ private:
     AppTerminationManager& gate() const;
 
     std::shared_ptr<CustomWindowAppDelegateService> m_customWindow;
-    std::shared_ptr<DevicePlaceholdersAppDelegateService> m_devicePlaceholders;
+    std::shared_ptr<AppDelegateService> m_devicePlaceholders;
     Config<config::WindowOnScreen> m_onScreen;
     Config<TerminationScriptSettings> m_appTermination;
     Settings m_settings;

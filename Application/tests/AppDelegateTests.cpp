@@ -100,10 +100,13 @@ protected:
         settings.loginRelaunch = LoginRelaunch(folder.path(), "/usr/bin/Vestril", {});
         settings.scriptPause = 0ms;
         settings.gate = &gate;
+        settings.devicePlaceholders = devicePlaceholders;
         return settings;
     }
 
     platform::test::TemporaryFolder folder;
+    // Reads nothing of this machine.
+    std::shared_ptr<AppDelegateService> devicePlaceholders = std::make_shared<AppDelegateService>();
     int starts = 0;
     ContentManager store;
     NotificationCenter center;
@@ -112,15 +115,17 @@ protected:
                                store};
 };
 
-TEST_F(AppDelegateTest, TheWindowServiceStaysAndEveryOtherServiceIsNewAtEachRead) {
+TEST_F(AppDelegateTest, TheWindowAndDeviceServicesStayAndEveryOtherServiceIsNewAtEachRead) {
     AppDelegate delegate(settings());
     const auto first = delegate.services();
     const auto second = delegate.services();
     ASSERT_EQ(first.size(), second.size());
-    ASSERT_FALSE(first.empty());
+    ASSERT_GT(first.size(), 2U);
     EXPECT_EQ(first[0].get(), &delegate.customWindow());
     EXPECT_EQ(first[0], second[0]);
-    for (std::size_t index = 1; index < first.size(); ++index) {
+    EXPECT_EQ(first[1], devicePlaceholders);
+    EXPECT_EQ(second[1], devicePlaceholders);
+    for (std::size_t index = 2; index < first.size(); ++index) {
         EXPECT_NE(first[index], second[index]);
     }
 }
