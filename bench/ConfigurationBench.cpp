@@ -12,10 +12,10 @@
 #include <malloc.h>
 #include <plist/plist.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +152,14 @@ long addedPeakKilobytes(const std::function<void()>& work) {
     return added;
 }
 
+// The processor time of this process: on a machine shared with other work, the time the process
+// waited for a processor does not count.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct Measure {
     double seconds = 0;
     long peakKilobytes = 0;
@@ -162,10 +170,9 @@ Measure measure(const std::function<void()>& run, int runs) {
     Measure result;
     result.seconds = 1e300;
     for (int attempt = 0; attempt < runs; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processSeconds();
         run();
-        result.seconds = std::min(
-            result.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        result.seconds = std::min(result.seconds, processSeconds() - start);
     }
     result.peakKilobytes = addedPeakKilobytes(run);
     return result;
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
                 "libplist KiB", "load KiB", "ratio");
     for (const int factor : factors) {
         const std::string bytes = vestril::PlistWriter::toXml(grown(example, factor));
-        const int runs = factor >= 100 ? 1 : 5;
+        const int runs = factor >= 100 ? 3 : 7;
         const Measure reference = measure(
             [&] {
                 plist_t parsed = nullptr;

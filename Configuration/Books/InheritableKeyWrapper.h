@@ -21,6 +21,9 @@
 #include "Configuration/Books/Book.h"
 #include "Configuration/Books/Inheritable.h"
 #include "Configuration/Books/Library.h"
+#include "Configuration/Coding/Decoder.h"
+#include "Configuration/Coding/Encoder.h"
+#include "Configuration/Coding/StandardCoding.h"
 #include "Configuration/Keys/KeyField.h"
 #include "Configuration/Keys/KeyWrapper.h"
 
@@ -61,7 +64,7 @@ public:
             KeyWrapper<T>::decode(container);
             return;
         }
-        this->setDecodingPath(container.codingPathText());
+        this->setDecodingPath(container.sharedCodingPathText());
         setValue(Traits::named(*modelName));
         this->setWasGivenValueWhileDecoding(true);
     }

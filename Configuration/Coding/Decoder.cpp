@@ -32,6 +32,13 @@ SingleValueDecodingContainer Decoder::singleValueContainer() const {
     return SingleValueDecodingContainer(m_value, m_codingPath);
 }
 
+const std::shared_ptr<const std::string>& KeyedDecodingContainer::sharedCodingPathText() const {
+    if (!m_codingPathText) {
+        m_codingPathText = std::make_shared<const std::string>(codingPathDescription(m_codingPath));
+    }
+    return m_codingPathText;
+}
+
 KeyedDecodingContainer::KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath)
     : m_dictionary(std::move(dictionary)), m_codingPath(std::move(codingPath)) {
     if (!m_dictionary.asDictionary()) {
@@ -70,33 +77,34 @@ UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(const Co
 
 namespace {
 
-// The text of an address key, with the failures worded for addresses.
-template <class Operation>
-auto withAddressMessage(const std::string& path, Operation&& operation) -> decltype(operation()) {
+// The text of an address key, with the failures worded for addresses. The path is made only on
+// failure.
+template <class Path, class Operation>
+auto withAddressMessage(Path&& path, Operation&& operation) -> decltype(operation()) {
     try {
         return operation();
     } catch (const ConfigurationError&) {
         throw;
     } catch (const DecodingFailure& failure) {
         throw ConfigurationError::decodingError(
-            path, describeWithExpectedType(failure.fullDescription(), "string"));
+            path(), describeWithExpectedType(failure.fullDescription(), "string"));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& failure) {
-        throw ConfigurationError::decodingError(path, describeWithExpectedType(failure.what(), "string"));
+        throw ConfigurationError::decodingError(path(), describeWithExpectedType(failure.what(), "string"));
     }
 }
 
 } // namespace
 
 Url KeyedDecodingContainer::decodeURL(const ConfigCodingKey& key) const {
-    const std::string path = codingPathDescription(key, codingPathText());
+    const auto path = [&] { return codingPathDescription(key, codingPathText()); };
     const std::string text = withAddressMessage(path, [&] { return decode<std::string>(key); });
     return urlFromConfigurationText(text);
 }
 
 std::optional<Url> KeyedDecodingContainer::decodeURLIfPresent(const ConfigCodingKey& key) const {
-    const std::string path = codingPathDescription(key, codingPathText());
+    const auto path = [&] { return codingPathDescription(key, codingPathText()); };
     const auto text = withAddressMessage(path, [&] { return decodeIfPresent<std::string>(key); });
     if (!text) {
         return std::nullopt;

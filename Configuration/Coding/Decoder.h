@@ -9,6 +9,7 @@
 #include "Foundation/Url.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -51,8 +52,9 @@ namespace detail {
 
 // Runs a decoding; a ConfigurationError passes unchanged, any other failure becomes
 // `decodingError` at the path with the failure's description and T's type text.
-template <class T, class Operation>
-auto withTypeMessage(const std::string& path, Operation&& operation) -> decltype(operation()) {
+// The path is made only on failure: most keys decode, and their paths are long texts.
+template <class T, class Path, class Operation>
+auto withTypeMessage(Path&& path, Operation&& operation) -> decltype(operation()) {
     try {
         return operation();
     } catch (const ConfigurationError&) {
@@ -61,7 +63,7 @@ auto withTypeMessage(const std::string& path, Operation&& operation) -> decltype
         throw;
     } catch (const std::exception& failure) {
         throw ConfigurationError::decodingError(
-            path, describeWithExpectedType(failure.what(), plistTypeDescription<T>()));
+            path(), describeWithExpectedType(failure.what(), plistTypeDescription<T>()));
     }
 }
 
@@ -73,7 +75,9 @@ public:
     KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath);
 
     const CodingPath& codingPath() const { return m_codingPath; }
-    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+    std::string codingPathText() const { return *sharedCodingPathText(); }
+    // The same text, made once per container and shared by the keys that record it.
+    const std::shared_ptr<const std::string>& sharedCodingPathText() const;
     const PlistDictionary& dictionary() const { return *m_dictionary.asDictionary(); }
 
     bool contains(const ConfigCodingKey& key) const;
@@ -107,8 +111,8 @@ public:
         } else if constexpr (std::is_same_v<T, std::optional<Url>>) {
             return decodeURLIfPresent(key);
         } else {
-            const std::string path = codingPathDescription(key, codingPathText());
-            return detail::withTypeMessage<T>(path, [&] { return decode<T>(key); });
+            return detail::withTypeMessage<T>([&] { return codingPathDescription(key, codingPathText()); },
+                                              [&] { return decode<T>(key); });
         }
     }
 
@@ -122,8 +126,8 @@ public:
             }
             return std::optional<T>(decodeURLIfPresent(key));
         } else {
-            const std::string path = codingPathDescription(key, codingPathText());
-            return detail::withTypeMessage<T>(path, [&] { return decodeIfPresent<T>(key); });
+            return detail::withTypeMessage<T>([&] { return codingPathDescription(key, codingPathText()); },
+                                              [&] { return decodeIfPresent<T>(key); });
         }
     }
 
@@ -135,6 +139,7 @@ public:
 private:
     PlistValue m_dictionary;
     CodingPath m_codingPath;
+    mutable std::shared_ptr<const std::string> m_codingPathText;
 };
 
 // An array of the tree, read element by element; each element's path ends with "Index n".
@@ -180,7 +185,7 @@ public:
 
     // Typed decoding with the configuration's messages, at the path of this container.
     template <class T> T decodeWithTypeMessage() const {
-        return detail::withTypeMessage<T>(codingPathText(), [&] { return decode<T>(); });
+        return detail::withTypeMessage<T>([&] { return codingPathText(); }, [&] { return decode<T>(); });
     }
 
 private:

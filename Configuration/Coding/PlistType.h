@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigurationEnum.h"
+#include "Configuration/Coding/ValueShape.h"
 #include "Foundation/OrderedDictionary.h"
 #include "Foundation/PlistValue.h"
 #include "Foundation/Url.h"
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace vestril::config {
@@ -37,34 +37,17 @@ std::string genericSimpleName(std::string_view name, std::string_view argumentSi
 // keys-codable item, `static std::string simpleTypeName()`.
 template <class T> struct PlistType {};
 
-namespace detail {
-
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T> struct IsArray : std::false_type {};
-template <class T> struct IsArray<std::vector<T>> : std::true_type {};
-
-template <class T> struct IsDictionary : std::false_type {};
-template <class V> struct IsDictionary<std::map<std::string, V>> : std::true_type {};
-template <class V> struct IsDictionary<std::unordered_map<std::string, V>> : std::true_type {};
-template <class V> struct IsDictionary<OrderedDictionary<V>> : std::true_type {};
-
-} // namespace detail
-
-template <class T> inline constexpr bool isOptional = detail::IsOptional<T>::value;
-
 template <class T> constexpr bool hasPlistType() {
     if constexpr (
         requires { PlistType<T>::plistTypeDescription(); } || requires { T::plistTypeDescription(); } ||
         requires { T::simpleTypeName(); }) {
         return true;
     } else if constexpr (isOptional<T>) {
-        return hasPlistType<typename T::value_type>();
+        return hasPlistType<ElementOf<T>>();
     } else {
         return ConfigurationEnum<T> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string> ||
                std::is_same_v<T, Url> || std::is_same_v<T, PlistDate> || std::is_same_v<T, PlistData> ||
-               detail::IsArray<T>::value || detail::IsDictionary<T>::value;
+               isList<T> || isDictionary<T>;
     }
 }
 
@@ -78,7 +61,7 @@ template <class T> std::string plistTypeDescription() {
         return keysCodableTypeDescription(T::simpleTypeName());
     } else if constexpr (isOptional<T>) {
         // An optional value shows the text of what it holds.
-        return plistTypeDescription<typename T::value_type>();
+        return plistTypeDescription<ElementOf<T>>();
     } else if constexpr (ConfigurationEnum<T>) {
         return enumTypeDescription<T>();
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -93,9 +76,9 @@ template <class T> std::string plistTypeDescription() {
         return "date";
     } else if constexpr (std::is_same_v<T, PlistData>) {
         return "data";
-    } else if constexpr (detail::IsArray<T>::value) {
+    } else if constexpr (isList<T>) {
         return "array";
-    } else if constexpr (detail::IsDictionary<T>::value) {
+    } else if constexpr (isDictionary<T>) {
         return "dictionary";
     } else {
         return std::string();

@@ -1,8 +1,11 @@
 #include "Configuration/Keys/ConditionKeyWrapper.h"
 
 #include "Configuration/Decoding/ExpressionRegistries.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 
 namespace vestril::config {
+
+template class KeyWrapper<std::optional<ConditionExpression>>;
 
 ConditionKeyWrapper::ConditionKeyWrapper(ConfigCodingKey name, std::optional<ConditionExpression> value,
                                          KeyRequirement requirement)

@@ -1,4 +1,4 @@
-#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 
 namespace vestril::config {
 

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "Configuration/Coding/Decoder.h"
-#include "Configuration/Coding/Encoder.h"
-#include "Configuration/Coding/StandardCoding.h"
-#include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Coding/PlistType.h"
+#include "Configuration/Coding/ValueShape.h"
 #include "Configuration/Keys/KeyWrapperBase.h"
 #include "Configuration/Keys/KeysCodableItemBase.h"
-#include "Configuration/Keys/TextArrayStrategy.h"
-#include "Configuration/Variables/ExpressionProtocol.h"
-#include "Configuration/Variables/Populatable.h"
 
 #include <concepts>
 #include <cstdint>
@@ -27,54 +22,10 @@ namespace detail {
 
 template <class T> constexpr bool isTextArray = std::is_same_v<T, std::vector<std::string>>;
 
-template <class T> struct MappedItem { using type = void; };
-template <class V> struct MappedItem<std::map<std::string, V>> { using type = V; };
-template <class V> struct MappedItem<OrderedDictionary<V>> { using type = V; };
-
-// Whether a value of type T may hold a populatable value: directly, in a present optional, or in
-// the keys of nested items (alone, in an optional, in an array or as dictionary values).
-// Dictionaries of texts hold none: placeholders are neither recorded nor filled in them.
-template <class T> constexpr bool mayHoldPopulatable() {
-    if constexpr (Populatable<T> || KeysCodable<T>) {
-        return true;
-    } else if constexpr (isOptional<T> || IsVector<T>::value) {
-        return mayHoldPopulatable<typename T::value_type>();
-    } else if constexpr (!std::is_void_v<typename MappedItem<T>::type>) {
-        return KeysCodable<typename MappedItem<T>::type>;
-    } else {
-        return false;
-    }
-}
-
-template <class T>
-void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVisitor& visitor) {
-    if constexpr (Populatable<T>) {
-        visitor(key, populatableVariables(value));
-    } else if constexpr (KeysCodable<T>) {
-        value.forEachPopulatableValue(visitor);
-    } else if constexpr (!mayHoldPopulatable<T>()) {
-        return;
-    } else if constexpr (isOptional<T>) {
-        if (value) {
-            visitPopulatable(*value, key, visitor);
-        }
-    } else if constexpr (IsVector<T>::value) {
-        for (const auto& element : value) {
-            visitPopulatable(element, key, visitor);
-        }
-    } else {
-        for (const auto& entry : value) {
-            visitPopulatable(entry.second, key, visitor);
-        }
-    }
-}
-
 // Equality that looks through optionals, arrays and dictionaries to the element type.
 template <class T> constexpr bool isEqualityComparable() {
-    if constexpr (isOptional<T> || IsVector<T>::value) {
-        return isEqualityComparable<typename T::value_type>();
-    } else if constexpr (!std::is_void_v<typename MappedItem<T>::type>) {
-        return isEqualityComparable<typename MappedItem<T>::type>();
+    if constexpr (shapeOf<T> != ValueShape::leaf) {
+        return isEqualityComparable<ElementOf<T>>();
     } else {
         return std::equality_comparable<T>;
     }
@@ -109,7 +60,7 @@ public:
     KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
-    std::shared_ptr<CodableKey> clone() const override { return std::make_shared<KeyWrapper>(*this); }
+    std::shared_ptr<CodableKey> clone() const override;
 
     // Defined after the class, so that declaring a key of a vector of items that are still
     // incomplete there (an action set's actions) does not make clang instantiate the vector's
@@ -152,108 +103,32 @@ public:
     const T& initialDefaultValue() const { return m_initialDefaultValue; }
     void setInitialDefaultValue(T value) { m_initialDefaultValue = std::move(value); }
 
-    std::set<std::string> expressionVariables() const override {
-        if constexpr (ExpressionValue<T>) {
-            return ExpressionTraits<T>::variables(rawValue());
-        } else {
-            return {};
-        }
-    }
+    std::set<std::string> expressionVariables() const override;
 
     void resetToDefault() override {
         m_value = m_initialDefaultValue;
         setValueWasSet(false);
     }
 
-    void decode(const KeyedDecodingContainer& container) override {
-        setDecodingPath(container.codingPathText());
-        if constexpr (detail::isTextArray<T>) {
-            if (arrayCodingStrategy()) {
-                auto texts = decodeTextArrayByStrategy(container, name(), requirement().isRequired());
-                if (texts) {
-                    setValue(std::move(*texts));
-                }
-                setWasGivenValueWhileDecoding(texts.has_value());
-                return;
-            }
-        }
-        if (requirement().isRequired()) {
-            if (!container.contains(name())) {
-                throw ConfigurationError::missingValueWithPath(name().stringValue(), decodingPath());
-            }
-            setValue(container.decodeWithTypeMessage<T>(name()));
-            setWasGivenValueWhileDecoding(true);
-        } else if (auto value = container.decodeIfPresentWithTypeMessage<T>(name())) {
-            setValue(std::move(*value));
-            setWasGivenValueWhileDecoding(true);
-        }
-        registerPopulatableVariables();
-    }
+    void decode(const KeyedDecodingContainer& container) override;
 
-    void encodeIfNeeded(KeyedEncodingContainer& container) const override {
-        if (requirement().isRequired() || valueWasSet()) {
-            encode(container);
-        }
-    }
+    void encodeIfNeeded(KeyedEncodingContainer& container) const override;
 
     // Writes the key with the model's value; an absent value writes nothing.
-    virtual void encode(KeyedEncodingContainer& container) const {
-        if constexpr (detail::isTextArray<T>) {
-            if (arrayCodingStrategy()) {
-                container.encodePlistValue(encodeTextArrayByStrategy(rawValue()), name());
-                return;
-            }
-        }
-        container.encode(rawValue(), name());
-    }
+    virtual void encode(KeyedEncodingContainer& container) const;
 
     // Records the placeholder names of a populatable value (also none), with the decoding path,
     // in the decoding's context. An absent optional records nothing.
-    virtual void registerPopulatableVariables() const {
-        if constexpr (Populatable<T>) {
-            record(populatableVariables(rawValue()));
-        } else if constexpr (isOptional<T>) {
-            if constexpr (Populatable<typename T::value_type>) {
-                if (const T& value = rawValue()) {
-                    record(populatableVariables(*value));
-                }
-            }
-        }
-    }
+    virtual void registerPopulatableVariables() const;
 
-    void checkRange() const override {
-        if constexpr (std::is_same_v<T, double>) {
-            checkRealInRange(rawValue());
-        } else if constexpr (std::is_same_v<T, std::optional<double>>) {
-            if (const T& value = rawValue()) {
-                checkRealInRange(*value);
-            }
-        }
-    }
+    void checkRange() const override;
 
     // Only from a wrapper of the same value type (a derived kind of wrapper included).
-    void copy(const CodableKey& other) override {
-        const auto* source = dynamic_cast<const KeyWrapper<T>*>(&other);
-        if (!source) {
-            throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
-        }
-        setValue(source->rawValue());
-    }
+    void copy(const CodableKey& other) override;
 
-    void forEachPopulatableValue(const PopulatableVisitor& visitor) const override {
-        if constexpr (detail::mayHoldPopulatable<T>()) {
-            detail::visitPopulatable(rawValue(), *this, visitor);
-        }
-    }
+    void forEachPopulatableValue(const PopulatableVisitor& visitor) const override;
 
-    bool isEqual(const CodableKey& other) const override {
-        if constexpr (detail::isEqualityComparable<T>()) {
-            const auto* wrapper = dynamic_cast<const KeyWrapper<T>*>(&other);
-            return wrapper && *this == *wrapper;
-        } else {
-            return this == &other;
-        }
-    }
+    bool isEqual(const CodableKey& other) const override;
 
     // Equal keys (text and integer) and equal values; requirements and flags are not compared.
     friend bool operator==(const KeyWrapper& lhs,
@@ -262,19 +137,15 @@ public:
     }
 
 private:
-    void record(std::set<std::string> variables) const {
-        if (DecodingContext* context = DecodingContext::current()) {
-            context->populatableRecords.insert({std::move(variables), decodingPath()});
-        }
-    }
+    void record(std::set<std::string> variables) const;
 
     T m_value;
     T m_initialDefaultValue;
 };
 
-template <class T> KeyWrapper<T>::~KeyWrapper() = default;
-
-// Compiled once in KeyWrapper.cpp.
+// The bodies of the members are in KeyWrapperDefinitions.h, so that a file that declares or reads
+// keys does not compile their decoding, encoding and walks. Every value type in use is compiled
+// once: the plain types below in KeyWrapper.cpp, those of items next to the item (ItemKeyWrappers.cpp).
 extern template class KeyWrapper<bool>;
 extern template class KeyWrapper<double>;
 extern template class KeyWrapper<std::int64_t>;

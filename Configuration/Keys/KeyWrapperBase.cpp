@@ -13,8 +13,17 @@ void KeyWrapperBase::validate(const KeyMap& keys) const {
     checkRequirement(*this, keys);
 }
 
+const std::string& KeyWrapperBase::decodingPath() const {
+    static const std::string none;
+    return m_decodingPath ? *m_decodingPath : none;
+}
+
+void KeyWrapperBase::setDecodingPath(std::string path) {
+    m_decodingPath = std::make_shared<const std::string>(std::move(path));
+}
+
 std::string KeyWrapperBase::keyPath() const {
-    return codingPathDescription(m_name, m_decodingPath);
+    return codingPathDescription(m_name, decodingPath());
 }
 
 void KeyWrapperBase::checkRealInRange(double value) const {

@@ -37,8 +37,10 @@ public:
     const ConfigCodingKey& name() const override { return m_name; }
     void setName(ConfigCodingKey name) { m_name = std::move(name); }
 
-    const std::string& decodingPath() const override { return m_decodingPath; }
-    void setDecodingPath(std::string path) { m_decodingPath = std::move(path); }
+    const std::string& decodingPath() const override;
+    void setDecodingPath(std::string path);
+    // The keys of one item share the text of its path.
+    void setDecodingPath(std::shared_ptr<const std::string> path) { m_decodingPath = std::move(path); }
 
     const KeyRequirement& requirement() const override { return m_requirement; }
     void setRequirement(KeyRequirement requirement) { m_requirement = std::move(requirement); }
@@ -68,7 +70,7 @@ private:
     bool m_wasGivenValueWhileDecoding = false;
     bool m_valueWasSet = false;
     ConfigCodingKey m_name;
-    std::string m_decodingPath;
+    std::shared_ptr<const std::string> m_decodingPath;
     KeyRequirement m_requirement;
     std::optional<ClosedRange> m_range;
     std::optional<ArrayCodingStrategy> m_arrayCodingStrategy;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Configuration/Coding/PlistType.h"
+#include "Configuration/Coding/ValueShape.h"
 #include "Foundation/Url.h"
 
 #include <memory>
@@ -56,13 +57,6 @@ public:
 
 using PluginList = std::vector<std::shared_ptr<const Plugin>>;
 
-namespace detail {
-
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-
-} // namespace detail
-
 // Whether a value of type T can hold anything a plugin sees; other types skip the plugins.
 template <class T> constexpr bool reachesPlugins() {
     if constexpr (requires(T value, const Plugin& plugin) {
@@ -71,8 +65,9 @@ template <class T> constexpr bool reachesPlugins() {
         return true;
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Url>) {
         return true;
-    } else if constexpr (isOptional<T> || detail::IsVector<T>::value) {
-        return reachesPlugins<typename T::value_type>();
+    } else if constexpr (isOptional<T> || isList<T>) {
+        // Dictionaries of texts are left alone.
+        return reachesPlugins<ElementOf<T>>();
     } else {
         return false;
     }
@@ -87,15 +82,8 @@ template <class T> T Plugin::process(T value) const {
         return processAddress(std::move(value));
     } else if constexpr (!reachesPlugins<T>()) {
         return value;
-    } else if constexpr (isOptional<T>) {
-        if (value) {
-            value = process(std::move(*value));
-        }
-        return value;
     } else {
-        for (auto& element : value) {
-            element = process(std::move(element));
-        }
+        forEachElement(value, [this](auto& element) { element = process(std::move(element)); });
         return value;
     }
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "Configuration/Coding/ConfigCodingKey.h"
-#include "Configuration/Coding/Decoder.h"
-#include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/PlistType.h"
-#include "Configuration/Coding/StandardCoding.h"
 #include "Configuration/Variables/ConditionExpression.h"
-#include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
-#include "Configuration/Variables/RegisteredExpressionBooks.h"
+#include "Foundation/PlistValue.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -19,20 +16,9 @@
 
 namespace vestril::config {
 
+class Decoder;
+class Encoder;
 class RegisteredExpressionBooks;
-
-namespace detail {
-
-// The simple name of a book's expression type.
-template <class T> std::string expressionSimpleName() {
-    if constexpr (std::is_same_v<T, ConditionExpression>) {
-        return "ConditionExpression";
-    } else {
-        return simpleTypeName<T>();
-    }
-}
-
-} // namespace detail
 
 // Named expressions (the root "Conditions", the general "Variables") together with the
 // expressions that items declared elsewhere in the configuration, each with the path where it was
@@ -112,138 +98,38 @@ public:
 
     const Models& models() const { return m_models; }
     // The models seen as expressions of any type.
-    ExpressionModels protocolModels() const { return expressionModels(m_models); }
+    ExpressionModels protocolModels() const;
 
     const RecordSet& registeredExpressions() const { return m_registeredExpressions; }
     RecordSet& registeredExpressions() { return m_registeredExpressions; }
 
-    static std::string simpleTypeName() {
-        return genericSimpleName("ExpressionsBook", detail::expressionSimpleName<T>());
-    }
+    static std::string simpleTypeName();
 
     // A dictionary of name to expression, then the reference walk. The decoder's failure and the
     // walk's ExpressionError pass through unchanged.
-    static ExpressionsBook decode(const Decoder& decoder) {
-        ExpressionsBook book(decoder.decode<Models>());
-        book.resolveAll();
-        return book;
-    }
+    static ExpressionsBook decode(const Decoder& decoder);
 
     // The named expressions as a dictionary; the records are not written.
-    static PlistValue encode(const ExpressionsBook& book, const Encoder& encoder) {
-        KeyedEncodingContainer container(encoder.codingPath());
-        for (const auto& [name, expression] : book.m_models) {
-            container.encode(expression, ConfigCodingKey(name));
-        }
-        return container.value();
-    }
+    static PlistValue encode(const ExpressionsBook& book, const Encoder& encoder);
 
     // The check after decoding, with the path of the book in the configuration: first every named
     // expression (at the book's path followed by its name: Conditions.HasVPN), then every record
     // (at its own path), against the registered books. The first failure ends the check as
     // `undefinedVariableAtPath`, with the failing record's path and the inner error's message.
-    void validate(const CodingPath& codingPath, const RegisteredExpressionBooks& books) const {
-        const std::string bookPath = codingPathDescription(codingPath);
-        detail::ExpressionChecker checker = checkerFor(books);
-        for (const auto& [name, expression] : m_models) {
-            checkRecord(checker, expression, codingPathDescription(ConfigCodingKey(name), bookPath));
-        }
-        for (const ExpressionRecord& record : m_registeredExpressions) {
-            checkRecord(checker, record.expression, record.codingPath);
-        }
-    }
+    void validate(const CodingPath& codingPath, const RegisteredExpressionBooks& books) const;
 
     // The reference walk over every named expression, in ascending order of names: each starting
     // expression is the first name not yet reached from an earlier one. A name whose walk ended
     // without failure is not walked again: nothing reachable from it can lead back to a name being
     // followed (that would be a loop through it, found on its first walk). The walk keeps its own
     // stack, so a chain of references of any length never deepens the call stack.
-    void resolveAll() const {
-        std::set<std::string> walked;
-        for (const auto& entry : m_models) {
-            if (!walked.contains(entry.first)) {
-                walkFrom(entry.first, entry.second, walked);
-            }
-        }
-    }
+    void resolveAll() const;
 
     friend bool operator==(const ExpressionsBook& lhs, const ExpressionsBook& rhs) {
         return lhs.m_models == rhs.m_models && lhs.m_registeredExpressions == rhs.m_registeredExpressions;
     }
 
 private:
-    // One named expression being followed, with the names it uses and the next one to follow.
-    struct Step {
-        std::string name;
-        std::vector<std::string> references;
-        std::size_t next = 0;
-    };
-
-    static Step stepOf(std::string name, const T& value) {
-        const std::set<std::string> references = ExpressionTraits<T>::variables(value);
-        return Step{std::move(name), std::vector<std::string>(references.begin(), references.end())};
-    }
-
-    // `chain` holds the names being followed on the current path; `originPath` the names followed
-    // from the starting expression (which it leaves out) to the one on top. Every reference goes
-    // on from the same chain, so two references that meet again at one named expression are no
-    // loop.
-    void walkFrom(const std::string& first, const T& value, std::set<std::string>& walked) const {
-        std::vector<Step> stack{stepOf(first, value)};
-        std::set<std::string> chain{first};
-        std::vector<std::string> originPath;
-        while (!stack.empty()) {
-            Step& step = stack.back();
-            if (step.next == step.references.size()) {
-                chain.erase(step.name);
-                walked.insert(std::move(step.name));
-                stack.pop_back();
-                if (!originPath.empty()) {
-                    originPath.pop_back();
-                }
-                continue;
-            }
-            const std::string& reference = step.references[step.next++];
-            if (reference == step.name) {
-                throw ExpressionError::ownDefinition(reference);
-            }
-            const auto model = m_models.find(reference);
-            if (model == m_models.end()) {
-                // A plain variable: the check after decoding looks at it.
-                continue;
-            }
-            if (chain.contains(reference)) {
-                std::vector<std::string> loop = originPath;
-                loop.push_back(reference);
-                loop.push_back(loop.front());
-                throw ExpressionError::circularReference(reference, std::move(loop));
-            }
-            if (walked.contains(reference)) {
-                continue;
-            }
-            chain.insert(reference);
-            originPath.push_back(reference);
-            stack.push_back(stepOf(reference, model->second));
-        }
-    }
-
-    static detail::ExpressionChecker checkerFor(const RegisteredExpressionBooks& books) {
-        if constexpr (std::is_same_v<T, ConditionExpression>) {
-            return detail::ExpressionChecker(books.namedConditions(), books.conditionOperandNames());
-        } else {
-            return detail::ExpressionChecker(books.namedVariables(), books.declaredVariables());
-        }
-    }
-
-    static void checkRecord(detail::ExpressionChecker& checker, const T& expression,
-                            const std::string& codingPath) {
-        try {
-            checker.check(AnyExpression(expression));
-        } catch (const ExpressionError& failure) {
-            throw ExpressionError::undefinedVariableAtPath(codingPath, failure.message());
-        }
-    }
-
     Models m_models;
     RecordSet m_registeredExpressions;
 };
@@ -251,5 +137,9 @@ private:
 // The two books of the configuration.
 using ConditionsBook = ExpressionsBook<ConditionExpression>;
 using VariablesBook = ExpressionsBook<std::string>;
+
+// Both books are compiled once, in ExpressionsBook.cpp.
+extern template class ExpressionsBook<ConditionExpression>;
+extern template class ExpressionsBook<std::string>;
 
 } // namespace vestril::config

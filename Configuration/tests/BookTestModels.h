@@ -7,6 +7,7 @@
 #include "Configuration/Books/Inheritable.h"
 #include "Configuration/Books/InheritableKeyWrapper.h"
 #include "Configuration/Books/Library.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 
 #include <map>

@@ -4,6 +4,7 @@
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/ExpressionsBook.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"

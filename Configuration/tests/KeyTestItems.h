@@ -3,6 +3,7 @@
 // Items that mirror real ones, for the tests and the fuzz target of the key machinery.
 
 #include "Configuration/Coding/ConfigurationEnums.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Keys/TypeIdentifier.h"
 #include "Configuration/Variables/ConditionExpression.h"

@@ -1,6 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 #include "Configuration/Variables/ConditionExpression.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"

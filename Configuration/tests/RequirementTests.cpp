@@ -1,6 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Keys/KeyMap.h"
 #include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/KeyWrapperDefinitions.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 

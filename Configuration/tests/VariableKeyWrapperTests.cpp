@@ -3,6 +3,7 @@
 #include "Configuration/Decoding/ExpressionRegistries.h"
 #include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Keys/VariableKeyWrapper.h"
+#include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/ExpressionsBook.h"
 #include "Configuration/Variables/Placeholders.h"
 #include "Foundation/tests/CaseNames.h"

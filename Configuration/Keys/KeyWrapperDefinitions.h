@@ -1,0 +1,158 @@
+#pragma once
+
+// The member bodies of KeyWrapper<T>. Include it only where wrappers of a value type are compiled
+// (`template class KeyWrapper<T>;`) or in a test that declares keys of its own value types.
+
+#include "Configuration/Coding/Decoder.h"
+#include "Configuration/Coding/Encoder.h"
+#include "Configuration/Coding/StandardCoding.h"
+#include "Configuration/Decoding/DecodingContext.h"
+#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/TextArrayStrategy.h"
+#include "Configuration/Variables/ExpressionProtocol.h"
+#include "Configuration/Variables/Populatable.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace vestril::config {
+
+namespace detail {
+
+// Whether a value of type T may hold a populatable value: directly, in a present optional, or in
+// the keys of nested items (alone, in an optional, in an array or as dictionary values).
+// Dictionaries of texts hold none: placeholders are neither recorded nor filled in them.
+template <class T> constexpr bool mayHoldPopulatable() {
+    if constexpr (Populatable<T> || KeysCodable<T>) {
+        return true;
+    } else if constexpr (isOptional<T> || isList<T>) {
+        return mayHoldPopulatable<ElementOf<T>>();
+    } else if constexpr (isDictionary<T>) {
+        return KeysCodable<ElementOf<T>>;
+    } else {
+        return false;
+    }
+}
+
+template <class T>
+void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVisitor& visitor) {
+    if constexpr (Populatable<T>) {
+        visitor(key, populatableVariables(value));
+    } else if constexpr (KeysCodable<T>) {
+        value.forEachPopulatableValue(visitor);
+    } else if constexpr (mayHoldPopulatable<T>()) {
+        forEachElement(value, [&](const auto& element) { visitPopulatable(element, key, visitor); });
+    }
+}
+
+} // namespace detail
+
+template <class T> KeyWrapper<T>::~KeyWrapper() = default;
+
+template <class T> std::shared_ptr<CodableKey> KeyWrapper<T>::clone() const {
+    return std::make_shared<KeyWrapper>(*this);
+}
+
+template <class T> std::set<std::string> KeyWrapper<T>::expressionVariables() const {
+    if constexpr (ExpressionValue<T>) {
+        return ExpressionTraits<T>::variables(rawValue());
+    } else {
+        return {};
+    }
+}
+
+template <class T> void KeyWrapper<T>::decode(const KeyedDecodingContainer& container) {
+    setDecodingPath(container.sharedCodingPathText());
+    if constexpr (detail::isTextArray<T>) {
+        if (arrayCodingStrategy()) {
+            auto texts = decodeTextArrayByStrategy(container, name(), requirement().isRequired());
+            if (texts) {
+                setValue(std::move(*texts));
+            }
+            setWasGivenValueWhileDecoding(texts.has_value());
+            return;
+        }
+    }
+    if (requirement().isRequired()) {
+        if (!container.contains(name())) {
+            throw ConfigurationError::missingValueWithPath(name().stringValue(), decodingPath());
+        }
+        setValue(container.decodeWithTypeMessage<T>(name()));
+        setWasGivenValueWhileDecoding(true);
+    } else if (auto value = container.decodeIfPresentWithTypeMessage<T>(name())) {
+        setValue(std::move(*value));
+        setWasGivenValueWhileDecoding(true);
+    }
+    registerPopulatableVariables();
+}
+
+template <class T> void KeyWrapper<T>::encodeIfNeeded(KeyedEncodingContainer& container) const {
+    if (requirement().isRequired() || valueWasSet()) {
+        encode(container);
+    }
+}
+
+template <class T> void KeyWrapper<T>::encode(KeyedEncodingContainer& container) const {
+    if constexpr (detail::isTextArray<T>) {
+        if (arrayCodingStrategy()) {
+            container.encodePlistValue(encodeTextArrayByStrategy(rawValue()), name());
+            return;
+        }
+    }
+    container.encode(rawValue(), name());
+}
+
+template <class T> void KeyWrapper<T>::registerPopulatableVariables() const {
+    if constexpr (Populatable<T>) {
+        record(populatableVariables(rawValue()));
+    } else if constexpr (isOptional<T>) {
+        if constexpr (Populatable<typename T::value_type>) {
+            if (const T& value = rawValue()) {
+                record(populatableVariables(*value));
+            }
+        }
+    }
+}
+
+template <class T> void KeyWrapper<T>::checkRange() const {
+    if constexpr (std::is_same_v<T, double>) {
+        checkRealInRange(rawValue());
+    } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+        if (const T& value = rawValue()) {
+            checkRealInRange(*value);
+        }
+    }
+}
+
+template <class T> void KeyWrapper<T>::copy(const CodableKey& other) {
+    const auto* source = dynamic_cast<const KeyWrapper<T>*>(&other);
+    if (!source) {
+        throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
+    }
+    setValue(source->rawValue());
+}
+
+template <class T> void KeyWrapper<T>::forEachPopulatableValue(const PopulatableVisitor& visitor) const {
+    if constexpr (detail::mayHoldPopulatable<T>()) {
+        detail::visitPopulatable(rawValue(), *this, visitor);
+    }
+}
+
+template <class T> bool KeyWrapper<T>::isEqual(const CodableKey& other) const {
+    if constexpr (detail::isEqualityComparable<T>()) {
+        const auto* wrapper = dynamic_cast<const KeyWrapper<T>*>(&other);
+        return wrapper && *this == *wrapper;
+    } else {
+        return this == &other;
+    }
+}
+
+template <class T> void KeyWrapper<T>::record(std::set<std::string> variables) const {
+    if (DecodingContext* context = DecodingContext::current()) {
+        context->populatableRecords.insert({std::move(variables), decodingPath()});
+    }
+}
+
+} // namespace vestril::config
