@@ -50,6 +50,12 @@ void roundCorners(QWidget& window) {
     window.setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+// A title bar here cannot hide its title, and task lists name every window: a window without a
+// title of its own, or without a title bar, takes the application's name.
+QString untitled() {
+    return QStringLiteral("Vestril");
+}
+
 void logCoveringLimits() {
     log().debug("Other applications stay visible, and process switching, Force Quit and the end of the "
                 "session stay enabled: the desktop offers no way to hide or disable them");
@@ -166,11 +172,10 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
     const config::Point origin =
         settings.position.origin(size, screens.screens.at(windowScreen(screens)).frame);
     if (settings.isTitleBarHidden) {
-        window.setWindowTitle(QString());
+        window.setWindowTitle(untitled());
         roundCorners(window);
     } else {
-        // Without a title the title bar shows none.
-        window.setWindowTitle(QString::fromStdString(settings.title.value_or(std::string())));
+        window.setWindowTitle(settings.title ? QString::fromStdString(*settings.title) : untitled());
     }
     window.move(topLeftRect({origin, size}, screens.primaryHeight()).topLeft());
 }
@@ -184,7 +189,7 @@ void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindo
     // Its title bar is part of the content, and nothing resizes it.
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setFixedSize(qtSize(settings.maximumSize));
-    window.setWindowTitle(QString());
+    window.setWindowTitle(untitled());
 
     // Always centred: "Position" plays no part.
     const ScreenList screens = m_screens();
@@ -219,7 +224,7 @@ void CustomWindowAppDelegateService::configureFullScreenWindow(QMainWindow& wind
     window.setMinimumSize(qtSize(settings.minimumSize));
     window.setMaximumSize(qtSize(screen.frame.size));
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.setWindowTitle(QString());
+    window.setWindowTitle(untitled());
     // The window keeps the origin it was made with, at the bottom left of its screen.
     const config::Size size = fullScreenContentSize(screen.frame, screen.visibleFrame, screens.screens.size(),
                                                     settings.screenIndex);

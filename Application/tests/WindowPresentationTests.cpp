@@ -126,7 +126,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
     const std::string leftBottom = "<key>Position</key><dict><key>Horizontal</key><string>Left</string>"
                                    "<key>Vertical</key><string>Bottom</string></dict>";
     for (const Case& c : std::vector<Case>{
-             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "", {320, 150}},
+             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}},
              {"titled, fixed, without close button, right top",
               "<key>Title</key><string>Welcome</string><key>IsClosable</key><false/>"
               "<key>IsResizable</key><false/>" +
@@ -145,7 +145,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               true,
               true,
               false,
-              "",
+              "Vestril",
               {20, 280}},
              {"minimum size on the second screen",
               sizeKey("MinimumSize", 1000, 700) + "<key>ScreenIndex</key><integer>1</integer>",
@@ -154,7 +154,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               false,
               true,
-              "",
+              "Vestril",
               {1900, 10}},
              {"a screen index past the screens means the main screen",
               "<key>ScreenIndex</key><integer>2</integer>",
@@ -163,7 +163,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               false,
               true,
-              "",
+              "Vestril",
               {320, 150}},
              {"a negative screen index means the main screen",
               "<key>ScreenIndex</key><integer>-1</integer>",
@@ -172,7 +172,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               false,
               true,
-              "",
+              "Vestril",
               {320, 150}},
          }) {
         SCOPED_TRACE(c.name);
@@ -215,7 +215,7 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(window->windowTitle(), QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vestril"));
     EXPECT_FALSE(window->mask().isEmpty());
     // Each screen grown by 10 on every side.
     EXPECT_EQ(covering(*service),
