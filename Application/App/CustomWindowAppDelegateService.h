@@ -1,30 +1,73 @@
 #pragma once
 
 #include "Application/App/AppDelegateService.h"
+#include "Application/Window/ScreenGeometry.h"
 
+#include <QPointer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QMainWindow;
 class QMenuBar;
+class QWidget;
 
 namespace vestril::app {
 
-// The window service: the one service that lives as long as the delegate. Creating it builds
-// nothing; at did-finish-launching it builds the application's window, "root", with the main menu,
-// and sets the application's icon. The window's content comes with the slides.
+class CoveringWindow;
+class Popover;
+class StatusItem;
+struct WindowSettings;
+
+// The window service: the one service that lives as long as the delegate. It decides how the
+// application shows itself ("OnScreen"): a framed window ("Simple"), a centred window over covered
+// screens ("BlurredBackground"), a window as large as its screen ("FullScreen"), or an icon in the
+// status area whose click shows the content ("MenuBar"). The window is "root", with the main menu.
 class CustomWindowAppDelegateService : public AppDelegateService {
 public:
-    CustomWindowAppDelegateService();
+    using ScreensProvider = std::function<ScreenList()>;
+
+    // The screens are asked again at every use; by default the system's.
+    explicit CustomWindowAppDelegateService(ScreensProvider screens = currentScreens);
     ~CustomWindowAppDelegateService() override;
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
 
-    // Null until the window is built.
+    // Null until the window is built; never built in "MenuBar".
     QMainWindow* window() const { return m_window.get(); }
     QMenuBar* mainMenu() const;
+    // Null but in "MenuBar".
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+    // The content shown by the status item, made at its first click and kept.
+    QWidget* controller() const { return m_controller.get(); }
+    // The windows under the main window of the covering presentations, in the order shown.
+    std::vector<const CoveringWindow*> coveringWindows() const;
+
+    // The index, in the screens, of the one the window goes on. Without any screen the application
+    // ends through the fatal configuration alert.
+    std::size_t windowScreen(const ScreenList& screens) const;
+
+    // The status item's click: shows the content in a new popover, which it returns (null when
+    // there is no status item).
+    Popover* showApplicationViewController();
 
 private:
+    void configureAppIcon(const WindowSettings& settings);
+    void configureMenuBar(const WindowSettings& settings);
+    void configureSimpleWindow(QMainWindow& window, const WindowSettings& settings);
+    void configureBlurredBackgroundWindow(QMainWindow& window, const WindowSettings& settings);
+    void configureFullScreenWindow(QMainWindow& window, const WindowSettings& settings);
+    void showBlurredBackgroundWindows(QMainWindow& window);
+    void showFullScreenBackdropWindow(QMainWindow& window);
+    void cover(std::unique_ptr<CoveringWindow> covering);
+    void placeAbove(QMainWindow& window);
+
+    ScreensProvider m_screens;
     std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<QWidget> m_controller;
+    std::vector<std::unique_ptr<CoveringWindow>> m_covering;
+    QPointer<Popover> m_popover;
 };
 
 } // namespace vestril::app

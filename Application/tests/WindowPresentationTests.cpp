@@ -1,0 +1,427 @@
+#include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/Window/CoveringWindow.h"
+#include "Application/Window/Popover.h"
+#include "Application/Window/ScreenGeometry.h"
+#include "Application/Window/StatusItem.h"
+#include "Application/tests/AppTestSupport.h"
+#include "Application/tests/LogRecorder.h"
+#include "Application/tests/TestApplication.h"
+#include "Platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <fstream>
+
+namespace vestril::app {
+namespace {
+
+using Kind = CoveringWindow::Kind;
+
+// A 1440 × 900 first screen whose top 25 points hold the menu bar, and a 1920 × 1080 second screen
+// to its right, bottoms aligned.
+ScreenList twoScreens(std::optional<std::size_t> mainScreen = 0) {
+    return {{{{{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}},
+             {{{1440, 0}, {1920, 1080}}, {{1440, 0}, {1920, 1080}}}},
+            mainScreen};
+}
+
+ScreenList oneScreen() {
+    ScreenList screens = twoScreens();
+    screens.screens.pop_back();
+    return screens;
+}
+
+std::string windowFile(const std::string& onScreen, const std::string& windowKeys,
+                       const std::string& extraKeys = {}) {
+    std::string file = test::configurationFile(onScreen, extraKeys);
+    const std::string marker = "</string></dict>";
+    file.insert(file.find(marker) + std::string("</string>").size(), windowKeys);
+    return file;
+}
+
+std::string sizeKey(const std::string& key, int width, int height) {
+    return "<key>" + key + "</key><dict><key>Width</key><real>" + std::to_string(width) +
+           "</real><key>Height</key><real>" + std::to_string(height) + "</real></dict>";
+}
+
+std::string pngOfSize(const std::filesystem::path& folder, const std::string& name, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    const std::filesystem::path path = folder / name;
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+    return path.string();
+}
+
+class WindowPresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::guiApplication(); }
+
+    // Launches a service on the screens and runs the steps it deferred.
+    std::unique_ptr<CustomWindowAppDelegateService> launched(const std::string& file, ScreenList screens) {
+        configuration.reset();
+        configuration = std::make_unique<test::ScopedConfiguration>(file);
+        auto service = std::make_unique<CustomWindowAppDelegateService>([screens] { return screens; });
+        service->applicationDidFinishLaunching(AppNotification{"did"});
+        QCoreApplication::processEvents();
+        return service;
+    }
+
+    std::vector<std::pair<Kind, QRect>> covering(const CustomWindowAppDelegateService& service) {
+        std::vector<std::pair<Kind, QRect>> windows;
+        for (const CoveringWindow* window : service.coveringWindows()) {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            windows.emplace_back(window->kind(), window->geometry());
+        }
+        return windows;
+    }
+
+    std::unique_ptr<test::ScopedConfiguration> configuration;
+};
+
+TEST(ScreenGeometryTest, ConvertsBetweenBottomLeftAndTopLeftAroundTheFirstScreen) {
+    struct Case {
+        config::Rect bottomLeft;
+        QRect topLeft;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{620, 258}, {800, 600}}, QRect(620, 42, 800, 600)},
+             {{{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900)},
+             {{{1440, 0}, {1920, 1080}}, QRect(1440, -180, 1920, 1080)},
+             {{{-10, -10}, {1460, 920}}, QRect(-10, -10, 1460, 920)},
+         }) {
+        EXPECT_EQ(topLeftRect(c.bottomLeft, 900), c.topLeft);
+        EXPECT_EQ(bottomLeftRect(c.topLeft, 900), c.bottomLeft);
+    }
+}
+
+TEST(ScreenGeometryTest, TheSystemsScreensStartAtTheBottomLeftOfTheFirst) {
+    test::guiApplication();
+    const ScreenList screens = currentScreens();
+    ASSERT_FALSE(screens.screens.empty());
+    EXPECT_EQ(screens.screens.front().frame.origin, config::Point{});
+    EXPECT_EQ(screens.mainScreen, std::optional<std::size_t>(0));
+}
+
+TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPosition) {
+    struct Case {
+        std::string name;
+        std::string keys;
+        ScreenList screens;
+        QSize size;
+        bool fixedSize;
+        bool frameless;
+        bool closeButton;
+        std::string title;
+        QPoint position;
+    };
+    const std::string rightTop = "<key>Position</key><dict><key>Horizontal</key><string>Right</string>"
+                                 "<key>Vertical</key><string>Top</string></dict>";
+    const std::string leftBottom = "<key>Position</key><dict><key>Horizontal</key><string>Left</string>"
+                                   "<key>Vertical</key><string>Bottom</string></dict>";
+    for (const Case& c : std::vector<Case>{
+             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}},
+             {"titled, fixed, without close button, right top",
+              "<key>Title</key><string>Welcome</string><key>IsClosable</key><false/>"
+              "<key>IsResizable</key><false/>" +
+                  rightTop,
+              oneScreen(),
+              {800, 600},
+              true,
+              false,
+              false,
+              "Welcome",
+              {620, 42}},
+             {"hidden title bar ignores title, close button and resizing",
+              "<key>IsTitleBarHidden</key><true/><key>Title</key><string>Welcome</string>" + leftBottom,
+              oneScreen(),
+              {800, 600},
+              true,
+              true,
+              false,
+              "Vestril",
+              {20, 280}},
+             {"minimum size on the second screen",
+              sizeKey("MinimumSize", 1000, 700) + "<key>ScreenIndex</key><integer>1</integer>",
+              twoScreens(),
+              {1000, 700},
+              false,
+              false,
+              true,
+              "Vestril",
+              {1900, 10}},
+             {"a screen index past the screens means the main screen",
+              "<key>ScreenIndex</key><integer>2</integer>",
+              twoScreens(),
+              {800, 600},
+              false,
+              false,
+              true,
+              "Vestril",
+              {320, 150}},
+             {"a negative screen index means the main screen",
+              "<key>ScreenIndex</key><integer>-1</integer>",
+              twoScreens(),
+              {800, 600},
+              false,
+              false,
+              true,
+              "Vestril",
+              {320, 150}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto service = launched(windowFile("Simple", c.keys), c.screens);
+        QMainWindow* window = service->window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), QStringLiteral("root"));
+        EXPECT_NE(service->mainMenu(), nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->size(), c.size);
+        EXPECT_EQ(window->pos(), c.position);
+        EXPECT_EQ(window->windowTitle().toStdString(), c.title);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.frameless);
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeButton);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(window->minimumSize(), c.size);
+        EXPECT_EQ(window->maximumSize(), c.fixedSize ? c.size : QSize(1280, 768));
+        // Rounded corners without a title bar.
+        EXPECT_EQ(window->mask().isEmpty(), !c.frameless);
+        EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(service->statusItem(), nullptr);
+    }
+}
+
+TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEveryScreenBlurred) {
+    test::LogRecorder recorder;
+    const auto service =
+        launched(windowFile("BlurredBackground",
+                            "<key>ScreenIndex</key><integer>1</integer>" + sizeKey("MaximumSize", 1200, 700) +
+                                "<key>Position</key><dict><key>Horizontal</key><string>Left</string>"
+                                "<key>Vertical</key><string>Top</string></dict>"),
+                 twoScreens());
+    QMainWindow* window = service->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("root"));
+    // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left.
+    EXPECT_EQ(window->geometry(), QRect(1800, 10, 1200, 700));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vestril"));
+    EXPECT_FALSE(window->mask().isEmpty());
+    // Each screen grown by 10 on every side.
+    EXPECT_EQ(covering(*service),
+              (std::vector<std::pair<Kind, QRect>>{{Kind::blurred, QRect(-10, -10, 1460, 920)},
+                                                   {Kind::blurred, QRect(1430, -190, 1940, 1100)}}));
+    EXPECT_LT(service->coveringWindows().front()->colour().alpha(), 255);
+    EXPECT_EQ(test::messagesOf(recorder),
+              (std::vector<std::string>{
+                  "Other applications stay visible, and process switching, Force Quit and the "
+                  "end of the session stay enabled: the desktop offers no way to hide or "
+                  "disable them"}));
+    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::debug);
+}
+
+TEST_F(WindowPresentationTest, FullScreenFillsItsScreenOverABackdropAndDarkensTheOthers) {
+    struct Case {
+        std::string name;
+        std::string keys;
+        QRect geometry;
+        std::vector<std::pair<Kind, QRect>> covering;
+    };
+    const QRect first(0, 0, 1440, 900);
+    const QRect second(1440, -180, 1920, 1080);
+    for (const Case& c : std::vector<Case>{
+             // Up to the top of the first screen's visible frame, below the menu bar.
+             {"first screen",
+              "",
+              QRect(0, 25, 1440, 875),
+              {{Kind::ultraDark, second}, {Kind::backdrop, first}}},
+             {"second screen",
+              "<key>ScreenIndex</key><integer>1</integer>",
+              second,
+              {{Kind::ultraDark, first}, {Kind::backdrop, second}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto service = launched(windowFile("FullScreen", c.keys), twoScreens());
+        QMainWindow* window = service->window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->geometry(), c.geometry);
+        EXPECT_EQ(window->minimumSize(), c.geometry.size());
+        EXPECT_EQ(window->maximumSize(), c.geometry.size());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(covering(*service), c.covering);
+        EXPECT_EQ(service->coveringWindows().back()->colour().alpha(), 255);
+    }
+}
+
+TEST_F(WindowPresentationTest, FullScreenWithoutAMainScreenShowsTheWindowAsMade) {
+    const auto service = launched(windowFile("FullScreen", "<key>ScreenIndex</key><integer>1</integer>"),
+                                  twoScreens(std::nullopt));
+    ASSERT_NE(service->window(), nullptr);
+    EXPECT_EQ(service->window()->size(), QSize(1920, 1080));
+    EXPECT_FALSE(service->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(service->coveringWindows().empty());
+}
+
+TEST_F(WindowPresentationTest, ApplicationIconSizeWarnings) {
+    platform::test::TemporaryFolder folder;
+    struct Case {
+        int side;
+        std::vector<std::string> warnings;
+    };
+    for (const Case& c : std::vector<Case>{
+             {64,
+              {"Custom app icon has a height of 64.0 pixels which is not valid and can lead to unexpected "
+               "graphics "
+               "behaviours.Valid height: above 128 pixels and a relevant width for this height.",
+               "Custom app icon has a width of 64.0 pixels which is not valid and can lead to unexpected "
+               "graphics "
+               "behaviours.Valid width: above 128 pixels and a relevant width for this height."}},
+             {128, {}},
+         }) {
+        const std::string icon =
+            pngOfSize(folder.path(), "icon" + std::to_string(c.side) + ".png", c.side, c.side);
+        test::LogRecorder recorder;
+        const auto service = launched(
+            windowFile("Simple", "<key>AppIconPath</key><string>" + icon + "</string>"), oneScreen());
+        EXPECT_EQ(test::messagesOf(recorder), c.warnings) << c.side;
+        for (const auto& entry : recorder.entries()) {
+            EXPECT_EQ(entry.first, platform::LogLevel::warning);
+        }
+        EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(c.side, c.side));
+    }
+}
+
+TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
+    platform::test::TemporaryFolder folder;
+    const std::string unusable = (folder.path() / "icon.txt").string();
+    std::ofstream(unusable) << "not an image";
+    struct Case {
+        std::string name;
+        std::optional<std::string> path;
+        std::vector<std::string> warnings;
+        bool usable;
+    };
+    for (
+        const Case& c : std::vector<Case>{
+            {"40 × 40",
+             pngOfSize(folder.path(), "large.png", 40, 40),
+             {"Custom menu bar icon has a height of 40.0 pixels which is not valid and can lead to "
+              "unexpected "
+              "graphics behaviours.Valid height: 15...30 pixels and a relevant width for this height.",
+              "Custom menu bar icon has a width of 40.0 pixels which is not valid and can lead to unexpected "
+              "graphics behaviours.Valid width: 15...30 pixels and a relevant width for this height."},
+             true},
+            {"15 × 15", pngOfSize(folder.path(), "small.png", 15, 15), {}, true},
+            {"30 high, 10 wide",
+             pngOfSize(folder.path(), "narrow.png", 10, 30),
+             {"Custom menu bar icon has a width of 10.0 pixels which is not valid and can lead to unexpected "
+              "graphics behaviours.Valid width: 15...30 pixels and a relevant width for this height."},
+             true},
+            {"not an image",
+             unusable,
+             {"Window.MenuBarIconPath. The file at '" + unusable + "' cannot be used as an image"},
+             false},
+            {"a folder",
+             folder.path().string(),
+             {"Window.MenuBarIconPath. The file at '" + folder.path().string() +
+              "' cannot be used as an image"},
+             false},
+            {"the application's own", std::nullopt, {}, true},
+        }) {
+        SCOPED_TRACE(c.name);
+        test::LogRecorder recorder;
+        const std::string keys = c.path ? "<key>MenuBarIconPath</key><string>" + *c.path + "</string>" : "";
+        const auto service = launched(windowFile("MenuBar", keys), oneScreen());
+        EXPECT_EQ(service->window(), nullptr);
+        ASSERT_NE(service->statusItem(), nullptr);
+        EXPECT_EQ(test::messagesOf(recorder), c.warnings);
+        for (const auto& entry : recorder.entries()) {
+            EXPECT_EQ(entry.first, platform::LogLevel::warning);
+        }
+        EXPECT_EQ(service->statusItem()->image().isNull(), !c.usable);
+        EXPECT_EQ(service->statusItem()->hasAction(), c.usable);
+    }
+}
+
+TEST_F(WindowPresentationTest, MissingDefaultMenuBarIconLeavesTheItemWithoutImageOrAction) {
+    test::guiApplication();
+    test::LogRecorder recorder;
+    StatusItem item;
+    int clicks = 0;
+    item.configure(
+        std::nullopt, "Window.MenuBarIconPath", [&clicks] { ++clicks; }, QStringLiteral(":/none.svg"));
+    EXPECT_EQ(test::messagesOf(recorder),
+              (std::vector<std::string>{"Default menu bar icon cannot be found or used as an image"}));
+    EXPECT_TRUE(item.image().isNull());
+    item.click();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WindowPresentationTest, MenuBarClicksShowTheSameContentInANewPopoverEachTime) {
+    const QIcon before = QApplication::windowIcon();
+    struct Case {
+        std::string admin;
+        Popover::Behaviour behaviour;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", Popover::Behaviour::transient},
+             {"<key>Admin</key><dict><key>IsAdminModeEnabled</key><false/>"
+              "<key>IsMenuBarSemiTransient</key><true/></dict>",
+              Popover::Behaviour::transient},
+             {"<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/>"
+              "<key>IsMenuBarSemiTransient</key><true/></dict>",
+              Popover::Behaviour::semiTransient},
+         }) {
+        SCOPED_TRACE(c.admin);
+        const auto service =
+            launched(windowFile("MenuBar", sizeKey("MenuBarSize", 500, 400), c.admin), oneScreen());
+        EXPECT_EQ(service->window(), nullptr);
+        EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
+        EXPECT_EQ(service->controller(), nullptr);
+
+        QPointer<Popover> first = service->showApplicationViewController();
+        ASSERT_NE(first, nullptr);
+        QWidget* content = service->controller();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->objectName(), QStringLiteral("root"));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->behaviour(), c.behaviour);
+        EXPECT_EQ(first->size(), QSize(500, 400));
+        EXPECT_EQ(content->parentWidget(), first.data());
+
+        Popover* second = service->showApplicationViewController();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(first.isNull());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(service->controller(), content);
+        EXPECT_EQ(content->parentWidget(), second);
+        EXPECT_TRUE(content->isVisible());
+        second->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(content->parentWidget(), nullptr);
+    }
+}
+
+TEST_F(WindowPresentationTest, LaunchingTwiceBuildsOnce) {
+    const auto service = launched(windowFile("FullScreen", ""), twoScreens());
+    QMainWindow* window = service->window();
+    service->applicationDidFinishLaunching(AppNotification{"did"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service->window(), window);
+    EXPECT_EQ(service->coveringWindows().size(), 2U);
+}
+
+} // namespace
+} // namespace vestril::app
