@@ -42,20 +42,6 @@ void PrintTo(const HelperResult& result, std::ostream* out) {
 
 namespace vestril::helper::test {
 
-TemporaryFolder::TemporaryFolder() {
-    // Short: a socket path holds at most 107 bytes.
-    std::string pattern = "/tmp/helper-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 std::filesystem::path thisProgram() {
     return std::filesystem::read_symlink("/proc/self/exe");
 }

@@ -4,6 +4,7 @@
 #include "Application/CommandLine/CommandLineError.h"
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/CommandLine/ServiceStatus.h"
+#include "Foundation/tests/TemporaryFolder.h"
 #include "Helper/CommandRunner.h"
 #include "Helper/HelperLog.h"
 #include "Helper/Message.h"
@@ -35,17 +36,11 @@ namespace vestril::helper::test {
 
 using namespace std::chrono_literals;
 
-// A folder of its own for one test, short enough to hold a socket, removed at the end.
-class TemporaryFolder {
+// A folder of its own for one test, short enough to hold a socket (a socket path holds at most
+// 107 bytes), removed at the end.
+class TemporaryFolder : public testsupport::TemporaryFolder {
 public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
+    TemporaryFolder() : testsupport::TemporaryFolder("helper-test", "/tmp") {}
 };
 
 // The running test program, as the helper sees its executable.

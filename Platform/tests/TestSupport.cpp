@@ -53,19 +53,6 @@ std::string contentsOf(std::FILE* stream) {
     return contents;
 }
 
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vestril-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-    }
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 bool runningAsAdministrator() {
     if (::geteuid() == 0) {
         return true;

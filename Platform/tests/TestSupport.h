@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/tests/TemporaryFolder.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -25,18 +27,6 @@ std::string contentsOf(std::FILE* stream);
 // or a member of the administrators' group (the first of "admin", "sudo" and "wheel" that exists).
 bool runningAsAdministrator();
 
-// A folder of its own for one test, removed with it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TemporaryFolder;
 
 } // namespace vestril::platform::test

@@ -65,28 +65,6 @@ CommandResult runExecutable(const std::string& path, const std::vector<std::stri
         [&](Completion completion) { CommandLineService::execute(path, arguments, std::move(completion)); });
 }
 
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "commander-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::filesystem::path TemporaryFolder::write(const std::string& name, const std::string& content,
-                                             std::filesystem::perms permissions) {
-    const std::filesystem::path file = m_path / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-    std::filesystem::permissions(file, permissions);
-    return file;
-}
-
 std::vector<std::string> childrenOfThisProgram() {
     std::vector<std::string> children;
     const std::string self = std::to_string(::getpid());

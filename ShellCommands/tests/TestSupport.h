@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/tests/TemporaryFolder.h"
 #include "ShellCommands/Completion.h"
 
 #include <filesystem>
@@ -27,22 +28,7 @@ CommandResult runRawCommand(const std::string& rawCommand);
 // Through the entry point for one executable.
 CommandResult runExecutable(const std::string& path, const std::vector<std::string>& arguments);
 
-// A folder of its own for one test, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes a file with the given permissions and returns its path.
-    std::filesystem::path write(const std::string& name, const std::string& content,
-                                std::filesystem::perms permissions = std::filesystem::perms::owner_all);
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TemporaryFolder;
 
 // The processes whose parent is this test program, each as its pid and state letter ("Z" for a zombie).
 std::vector<std::string> childrenOfThisProgram();
