@@ -23,12 +23,14 @@ QImage AppIconSources::defaultRunningApplicationIcon() {
     return blank;
 }
 
+QImage imageAtFile(const QString& file) {
+    return QFileInfo(file).isFile() ? QImage(file) : QImage();
+}
+
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,
                        const AppIconSources& sources) {
     if (path) {
-        // Only a regular file: reading a named pipe would never end.
-        const QString file = QString::fromStdString(*path);
-        const QImage image = QFileInfo(file).isFile() ? QImage(file) : QImage();
+        const QImage image = imageAtFile(QString::fromStdString(*path));
         if (!image.isNull()) {
             return image;
         }

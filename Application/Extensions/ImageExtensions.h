@@ -20,6 +20,10 @@ struct AppIconSources {
     static QImage defaultRunningApplicationIcon();
 };
 
+// The image of the file, or a null image. Only a regular file is read: reading a named pipe would
+// never end.
+QImage imageAtFile(const QString& file);
+
 // The icon image at the path, when given and readable as an image; else the bundled icon; else the
 // running application's icon. A path that gives no image is logged with the caller's context.
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,

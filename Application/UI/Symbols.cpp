@@ -14,7 +14,11 @@ std::optional<QImage> symbolImage(std::string_view name, int pixelSize) {
     if (pixelSize <= 0 || name.find('/') != std::string_view::npos || !QFile::exists(path)) {
         return std::nullopt;
     }
-    QSvgRenderer renderer(path);
+    return renderedVectorImage(path, pixelSize);
+}
+
+std::optional<QImage> renderedVectorImage(const QString& file, int pixelSize) {
+    QSvgRenderer renderer(file);
     if (!renderer.isValid()) {
         return std::nullopt;
     }

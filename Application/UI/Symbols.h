@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -12,5 +13,9 @@ namespace vestril::app {
 // image, from the application's resources: one colour on transparency, so that tinting colours
 // them. Drawn at the size asked; none for a name the application does not ship.
 std::optional<QImage> symbolImage(std::string_view name, int pixelSize = 64);
+
+// The vector image of the file drawn in a square of that many pixels; none when it is no vector
+// image.
+std::optional<QImage> renderedVectorImage(const QString& file, int pixelSize);
 
 } // namespace vestril::app

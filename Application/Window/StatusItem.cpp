@@ -1,13 +1,12 @@
 #include "Application/Window/StatusItem.h"
 
+#include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
+#include "Application/UI/Symbols.h"
 #include "Application/Window/WindowPlacement.h"
 
-#include <QFileInfo>
 #include <QIcon>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QSystemTrayIcon>
 
 namespace vestril::app {
@@ -17,25 +16,12 @@ namespace {
 // Points the application's own icon is drawn at, the height of a status area.
 constexpr int defaultIconSide = 22;
 
-QImage imageAt(const QString& file) {
-    // Only a regular file: reading a named pipe would never end.
-    return QFileInfo(file).isFile() ? QImage(file) : QImage();
-}
-
 QImage defaultIconImage(const QString& resource) {
-    QImage image = imageAt(resource);
+    QImage image = imageAtFile(resource);
     if (!image.isNull() || !resource.endsWith(QStringLiteral(".svg"))) {
         return image;
     }
-    QSvgRenderer renderer(resource);
-    if (!renderer.isValid()) {
-        return {};
-    }
-    image = QImage(defaultIconSide, defaultIconSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    return renderedVectorImage(resource, defaultIconSide).value_or(QImage());
 }
 
 } // namespace
@@ -57,7 +43,7 @@ void StatusItem::configure(const std::optional<std::string>& iconPath, const std
     m_image = {};
     m_action = {};
     if (iconPath) {
-        m_image = imageAt(QString::fromStdString(*iconPath));
+        m_image = imageAtFile(QString::fromStdString(*iconPath));
         if (m_image.isNull()) {
             log().warning(decodingPath + ". The file at '" + *iconPath + "' cannot be used as an image");
             return;
