@@ -16,9 +16,6 @@ using Identity = IdentityCoreService::Identity;
 using IdentityError = IdentityCoreService::IdentityError;
 using Permission = IdentityCoreService::Permission;
 
-// Debian has no "admin" group; the administrators there are those of "sudo".
-constexpr std::array<std::string_view, 3> administratorGroups{"admin", "sudo", "wheel"};
-
 std::optional<std::string> describe(const IdentityError::Case& errorCase) {
     return std::visit(Overloaded{
                           [](const IdentityError::CfError& error) { return error.description; },
@@ -105,7 +102,7 @@ bool IdentityCoreService::isAdmin(const std::string& userName, const platform::A
         return true;
     }
     std::optional<Identity> administrators;
-    for (const auto name : administratorGroups) {
+    for (const auto name : platform::administratorGroupNames) {
         try {
             administrators = identity(std::string(name), IdentityClass::group, accounts);
             break;

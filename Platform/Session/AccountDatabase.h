@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace vestril::platform {
@@ -17,6 +19,10 @@ struct AccountIdentity {
 
     friend bool operator==(const AccountIdentity&, const AccountIdentity&) = default;
 };
+
+// The machine's administrators are the members of the first of these groups that exists. Debian has
+// no "admin" group; the administrators there are those of "sudo".
+inline constexpr std::array<std::string_view, 3> administratorGroupNames{"admin", "sudo", "wheel"};
 
 // The users and groups of the machine. Tests give a database of their own.
 class AccountDatabase {

@@ -62,8 +62,8 @@ bool runningAsAdministrator() {
     if (!name) {
         return false;
     }
-    for (const char* groupName : {"admin", "sudo", "wheel"}) {
-        if (const auto group = accounts.group(groupName)) {
+    for (const auto groupName : administratorGroupNames) {
+        if (const auto group = accounts.group(std::string(groupName))) {
             return accounts.isMember(*name, group->posixId);
         }
     }

@@ -24,7 +24,7 @@ std::string contentsOf(const std::filesystem::path& file);
 std::string contentsOf(std::FILE* stream);
 
 // Whether the user running the tests may own a configuration file the application accepts: root,
-// or a member of the administrators' group (the first of "admin", "sudo" and "wheel" that exists).
+// or a member of the administrators' group.
 bool runningAsAdministrator();
 
 using testsupport::TemporaryFolder;
