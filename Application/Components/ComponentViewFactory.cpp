@@ -1,6 +1,8 @@
 #include "Application/Components/ComponentViewFactory.h"
 
+#include "Application/Components/ImageComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
+#include "Application/Components/TextComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
 
 #include <memory>
@@ -21,11 +23,13 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
     using Type = config::ComponentItem::TypeIdentifier;
     using Item = config::ComponentItem;
     switch (item.type()) {
+    case Type::text:
+        return loaded<ComponentViews::Text>(item.as<Item::Text>());
+    case Type::image:
+        return loaded<ComponentViews::Image>(item.as<Item::Image>());
     case Type::spacer:
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
     // Kinds whose views are not built yet show nothing.
-    case Type::text:
-    case Type::image:
     case Type::web:
     case Type::button:
     case Type::appMonitor:
