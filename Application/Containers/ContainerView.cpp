@@ -1,6 +1,5 @@
 #include "Application/Containers/ContainerView.h"
 
-#include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/UI/Appearance.h"
 #include "Application/UI/SystemColors.h"
@@ -11,32 +10,19 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
-#include <QUrl>
 
 #include <utility>
 
 namespace vestril::app {
 
-void retrieveLocalImage(const std::string& address, QObject& context,
-                        std::function<void(const QImage*, const std::string&)> completion) {
-    const QString text = QString::fromStdString(address);
-    const QUrl url(text);
-    const QString file = url.isLocalFile() ? url.toLocalFile() : text;
-    const QImage image = imageAtFile(file);
-    // Answers later, as a retrieval from an address would.
-    QTimer::singleShot(0, &context, [image, completion = std::move(completion)] {
-        if (image.isNull())
-            completion(nullptr, "The file couldn't be opened.");
-        else
-            completion(&image, {});
-    });
-}
-
 ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
                              CurrentConfiguration* configuration)
     : AbstractViewController(parent),
-      m_retrieveImage(retrieveImage ? std::move(retrieveImage) : ImageRetrieval(retrieveLocalImage)),
+      m_retrieveImage(retrieveImage ? std::move(retrieveImage)
+                                    : [](const Url& address, std::function<void(ImageResult)> completion) {
+                                          app::retrieveImage(address, ImageFileManager::defaultManager(),
+                                                             std::move(completion));
+                                      }),
       m_configuration(configuration ? *configuration : CurrentConfiguration::shared()) {}
 
 void ContainerView::setAppearance(BorderDrawing border, Background background, std::string backgroundImage) {
@@ -67,11 +53,11 @@ std::optional<QColor> ContainerView::frameColor() const {
 std::optional<QColor> ContainerView::backgroundColor() const {
     if (m_background == Background::noColor)
         return std::nullopt;
-    if (m_backgroundImage.empty())
-        return systemColor(SystemColor::controlBackground);
-    // An image is configured: it covers the view once retrieved, and nothing shows before or
-    // without it.
-    return std::nullopt;
+    // An image whose text is an address covers the view once retrieved; nothing shows before it,
+    // or without it.
+    if (Url::parse(m_backgroundImage) && !m_backgroundImage.empty())
+        return std::nullopt;
+    return systemColor(SystemColor::controlBackground);
 }
 
 void ContainerView::paintEvent(QPaintEvent*) {
@@ -104,25 +90,27 @@ bool ContainerView::event(QEvent* event) {
 }
 
 void ContainerView::updateLayer() {
-    if (m_background == Background::container && !m_backgroundImage.empty())
+    if (m_background == Background::container && !m_backgroundImage.empty() && Url::parse(m_backgroundImage))
         retrieveBackgroundImage();
     update();
 }
 
 void ContainerView::retrieveBackgroundImage() {
     const std::string address = m_backgroundImage;
-    m_retrieveImage(
-        address, *this,
-        [view = QPointer<ContainerView>(this), address](const QImage* image, const std::string& error) {
-            if (!view)
-                return;
-            if (!image) {
-                log().warning("Error while retrieving image url at " + address + ". " + error);
-                return;
-            }
-            view->m_picture = *image;
-            view->update();
-        });
+    const auto url = Url::parse(address);
+    if (!url)
+        return;
+    m_retrieveImage(*url, [view = QPointer<ContainerView>(this), address](ImageResult result) {
+        if (!view)
+            return;
+        if (!result) {
+            log().warning("Error while retrieving image url at " + address + ". " +
+                          result.error().localizedDescription());
+            return;
+        }
+        view->m_picture = std::move(*result);
+        view->update();
+    });
 }
 
 } // namespace vestril::app

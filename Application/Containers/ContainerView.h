@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ImageRetrieval.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Application/UI/Color.h"
 
@@ -31,11 +32,10 @@ public:
         // The background image when one is configured, else the control background colour.
         container,
     };
-    // Reads the image at an address or path and answers on the main thread, once: the image, or
-    // null with the error's description.
+    // Loads the image at the address and answers later, on the main thread, once. The
+    // application's image loading by default.
     using ImageRetrieval =
-        std::function<void(const std::string& address, QObject& context,
-                           std::function<void(const QImage*, const std::string&)> completion)>;
+        std::function<void(const Url& address, std::function<void(ImageResult)> completion)>;
 
     static constexpr int borderWidth = 1;
     static constexpr double cornerRadius = 5.0;
@@ -51,7 +51,8 @@ public:
     const std::string& backgroundImage() const { return m_backgroundImage; }
     // The colour of the frame in the current appearance; none without a frame.
     std::optional<QColor> frameColor() const;
-    // The colour behind the components; none when transparent or covered by the image.
+    // The colour behind the components: the control background colour unless the view is
+    // transparent or its background image is an address (retrieved or not).
     std::optional<QColor> backgroundColor() const;
     // The retrieved background image; null while there is none.
     const QImage& backgroundPicture() const { return m_picture; }
@@ -72,10 +73,5 @@ private:
     std::string m_backgroundImage;
     QImage m_picture;
 };
-
-// Reads a local image file (a path or a "file:" address); the retrieval until the application's
-// image loading takes over.
-void retrieveLocalImage(const std::string& address, QObject& context,
-                        std::function<void(const QImage*, const std::string&)> completion);
 
 } // namespace vestril::app

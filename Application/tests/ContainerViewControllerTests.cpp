@@ -1,5 +1,6 @@
 #include "Application/Components/ComponentView.h"
 #include "Application/Containers/ContainerViewController.h"
+#include "Application/Core/VestrilError.h"
 #include "Application/UI/Appearance.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/ContentManager.h"
@@ -377,15 +378,14 @@ TEST_F(ContainerTest, TheFrameTakesTheBorderColourTheDefaultBorderStyleOrGray) {
 TEST_F(ContainerTest, TheBackgroundImageIsRetrievedWhenShownAndAFailureIsLogged) {
     std::vector<std::string> asked;
     bool succeed = false;
-    retrieveImage = [&](const std::string& address, QObject&,
-                        std::function<void(const QImage*, const std::string&)> completion) {
-        asked.push_back(address);
+    retrieveImage = [&](const Url& address, std::function<void(ImageResult)> completion) {
+        asked.push_back(address.absoluteString());
         if (succeed) {
             QImage image(4, 4, QImage::Format_ARGB32);
             image.fill(Qt::red);
-            completion(&image, {});
+            completion(image);
         } else {
-            completion(nullptr, "No such file.");
+            completion(failure(VestrilError::missingFile(address.absoluteString())));
         }
     };
     test::LogRecorder recorder;
@@ -394,7 +394,8 @@ TEST_F(ContainerTest, TheBackgroundImageIsRetrievedWhenShownAndAFailureIsLogged)
     failing.show();
     EXPECT_EQ(asked, std::vector<std::string>{"/images/no.png"});
     EXPECT_EQ(test::messagesOf(recorder),
-              std::vector<std::string>{"Error while retrieving image url at /images/no.png. No such file."});
+              std::vector<std::string>{"Error while retrieving image url at /images/no.png. " +
+                                       VestrilError::missingFile("/images/no.png").localizedDescription()});
     EXPECT_EQ(failing.backgroundColor(), std::nullopt);
     EXPECT_TRUE(failing.backgroundPicture().isNull());
 
@@ -409,29 +410,21 @@ TEST_F(ContainerTest, TheBackgroundImageIsRetrievedWhenShownAndAFailureIsLogged)
     EXPECT_EQ(asked, (std::vector<std::string>{"/images/no.png", "/images/no.png", "/images/no.png"}));
 }
 
-TEST(ContainerImageTest, ReadsALocalImageByPathOrFileAddress) {
-    test::widgetApplication();
+TEST_F(ContainerTest, ReadsTheBackgroundImageWithTheApplicationsImageLoading) {
     testsupport::TemporaryFolder folder;
     const auto file = folder.path() / "background.png";
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-    QObject context;
-    for (const auto& address :
-         {file.string(), "file://" + file.string(), std::string("/no/such/image.png")}) {
-        std::optional<QSize> size;
-        std::string error;
-        retrieveLocalImage(address, context, [&](const QImage* retrieved, const std::string& description) {
-            size = retrieved ? retrieved->size() : QSize();
-            error = description;
-        });
-        test::processPendingEvents();
-        ASSERT_TRUE(size.has_value()) << address;
-        if (address.starts_with("/no/"))
-            EXPECT_EQ(error, "The file couldn't be opened.");
-        else
-            EXPECT_EQ(*size, QSize(3, 2)) << address;
-    }
+    auto& controller =
+        make("", Kind::inSoleSlide, "<key>BackgroundImage</key><string>" + file.string() + "</string>");
+    controller.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (controller.backgroundPicture().isNull() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(controller.backgroundPicture().size(), QSize(3, 2));
+    EXPECT_EQ(controller.backgroundColor(), std::nullopt);
 }
 
 } // namespace
