@@ -1,4 +1,5 @@
 #include "Application/Containers/ContainerViewModel.h"
+#include "Application/tests/MandatorySupervisionTestSupport.h"
 #include "Configuration/Components/ComponentItem.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,7 @@ private:
     std::vector<std::string>* m_shown;
 };
 
-// A slide's model as the container sees it: records the validity of each report.
-class RecordingSupervisor : public MandatorySupervisor {
-public:
-    std::vector<bool> reports;
-
-    void mandatoryElementDidChange(MandatorySupervised& element) override {
-        mandatoryElements().insert(element);
-        reports.push_back(element.isValid());
-    }
-};
+using test::RecordingSupervisor;
 
 class ContainerViewModelTest : public testing::Test {
 protected:
