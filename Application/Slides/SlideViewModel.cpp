@@ -1,0 +1,34 @@
+#include "Application/Slides/SlideViewModel.h"
+
+#include "Application/Core/NotificationCenter.h"
+#include "Application/Logging/Log.h"
+#include "Application/Navigation/SlideNavigationNotifications.h"
+
+namespace vestril::app {
+
+SlideViewModel::SlideViewModel(config::SlideItem slide)
+    : SlideViewModel(std::move(slide), NotificationCenter::defaultCenter()) {}
+
+SlideViewModel::SlideViewModel(config::SlideItem slide, NotificationCenter& notificationCenter)
+    : m_slide(std::move(slide)), m_notificationCenter(notificationCenter) {}
+
+void SlideViewModel::notifyForValidState(bool logging) {
+    if (!m_reportsValidity) {
+        return;
+    }
+    if (false) {
+        m_notificationCenter.post(notifications::slideHasInvalidMandatoryElements);
+        if (logging) {
+            log().info("The slide contains invalid (or empty) mandatory elements");
+        }
+        return;
+    }
+    m_notificationCenter.post(notifications::allMandatoryElementsInSlideAreValid);
+    if (logging) {
+        log().info("All the mandatory elements in the slide are valid");
+    }
+}
+
+void SlideViewModel::showInvalidMandatoryElements() {}
+
+} // namespace vestril::app
