@@ -1,20 +1,18 @@
 #include "Application/Root/SideContainerMandatorySupervisor.h"
 
-#include "Application/Containers/ContainerViewController.h"
+#include "Application/Containers/ContainerViewModel.h"
 
 namespace vestril::app {
 
-SideContainerMandatorySupervisor::SideContainerMandatorySupervisor(ContainerViewController& sideContainer)
-    : m_sideContainer(&sideContainer) {}
+SideContainerMandatorySupervisor::SideContainerMandatorySupervisor(ContainerViewModel& containerViewModel)
+    : m_containerViewModel(containerViewModel) {}
 
 bool SideContainerMandatorySupervisor::isSideContainerValid() const {
-    return !m_sideContainer || m_sideContainer->viewModel().isValid();
+    return m_containerViewModel.isValid();
 }
 
 void SideContainerMandatorySupervisor::showSideContainerInvalidState() {
-    if (m_sideContainer) {
-        m_sideContainer->viewModel().showInvalidState();
-    }
+    m_containerViewModel.showInvalidState();
 }
 
 } // namespace vestril::app

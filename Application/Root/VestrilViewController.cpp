@@ -3,6 +3,7 @@
 #include "Application/App/ModalAlert.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/Navigation/NavigationViewController.h"
 #include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Root/AdminMenu.h"
 #include "Application/Root/MonitoringSimulation.h"
@@ -58,7 +59,7 @@ QRect qtRect(const config::Rect& rect) {
 
 VestrilViewController::Dependencies::Dependencies()
     : makeContent([] { return new ContentViewController(); }),
-      makeNavigation([] { return emptyView("navigation"); }),
+      makeNavigation([] { return new NavigationViewController(); }),
       makeSideContainer([](const config::ContainerItem&, bool) {
           return SideContainer{emptyView("sideContainer"), nullptr};
       }),

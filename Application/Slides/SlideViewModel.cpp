@@ -12,11 +12,18 @@ SlideViewModel::SlideViewModel(config::SlideItem slide)
 SlideViewModel::SlideViewModel(config::SlideItem slide, NotificationCenter& notificationCenter)
     : m_slide(std::move(slide)), m_notificationCenter(notificationCenter) {}
 
+void SlideViewModel::mandatoryElementDidChange(MandatorySupervised& element) {
+    mandatoryElements().insert(element);
+    if (shouldNotifyForValidState) {
+        notifyForValidState(true);
+    }
+}
+
 void SlideViewModel::notifyForValidState(bool logging) {
     if (!m_reportsValidity) {
         return;
     }
-    if (false) {
+    if (!mandatoryElements().allValid()) {
         m_notificationCenter.post(notifications::slideHasInvalidMandatoryElements);
         if (logging) {
             log().info("The slide contains invalid (or empty) mandatory elements");
@@ -29,6 +36,10 @@ void SlideViewModel::notifyForValidState(bool logging) {
     }
 }
 
-void SlideViewModel::showInvalidMandatoryElements() {}
+void SlideViewModel::showInvalidMandatoryElements() {
+    for (MandatorySupervised* element : mandatoryElements().elements()) {
+        element->showInvalidState();
+    }
+}
 
 } // namespace vestril::app

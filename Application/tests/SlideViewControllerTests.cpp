@@ -32,8 +32,54 @@ void runFor(int milliseconds) {
     }
 }
 
+// A mandatory element whose validity the test sets.
+class FakeElement : public MandatorySupervised {
+public:
+    bool isValid() const override { return valid; }
+    void showInvalidState() override { ++showings; }
+    bool valid = true;
+    int showings = 0;
+};
+
 config::SlideItem anySlide() {
     return config::SlideItem();
+}
+
+TEST(SlideViewModelTest, PostsItsValidityOnlyWhileOnScreen) {
+    test::widgetApplication();
+    NotificationCenter center;
+    test::NotificationJournal journal(center);
+    SlideViewModel model(anySlide(), center);
+    FakeElement first;
+    FakeElement second;
+    test::LogRecorder recorder;
+
+    first.valid = false;
+    model.mandatoryElementDidChange(first);
+    EXPECT_TRUE(journal.take().empty()) << "stored while off screen, nothing posted";
+
+    model.shouldNotifyForValidState = true;
+    model.notifyForValidState(false);
+    EXPECT_EQ(journal.take(), (Names{"slideHasInvalidMandatoryElements"}));
+    EXPECT_TRUE(recorder.entries().empty()) << "no log line when it comes on screen";
+
+    model.mandatoryElementDidChange(second);
+    first.valid = true;
+    model.mandatoryElementDidChange(first);
+    EXPECT_EQ(journal.take(),
+              (Names{"slideHasInvalidMandatoryElements", "allMandatoryElementsInSlideAreValid"}));
+    EXPECT_EQ(test::messagesOf(recorder), (Names{"The slide contains invalid (or empty) mandatory elements",
+                                                 "All the mandatory elements in the slide are valid"}));
+    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::info);
+
+    second.valid = false;
+    model.showInvalidMandatoryElements();
+    EXPECT_EQ(first.showings, 1);
+    EXPECT_EQ(second.showings, 1);
+
+    model.setReportsValidity(false);
+    model.mandatoryElementDidChange(second);
+    EXPECT_TRUE(journal.take().empty()) << "a slide of a window of its own keeps its validity to itself";
 }
 
 TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScreen) {

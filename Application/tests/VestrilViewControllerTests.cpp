@@ -1,5 +1,7 @@
 #include "Application/App/MainMenu.h"
+#include "Application/Containers/ContainerViewModel.h"
 #include "Application/Root/AdminMenu.h"
+#include "Application/Root/SideContainerMandatorySupervisor.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/Slides/ContentViewController.h"
 #include "Application/UI/LocalizedTexts.h"
@@ -208,6 +210,30 @@ TEST_F(VestrilViewControllerTest, ARefusedQuitShowsTheConfiguredTextOrTheApplica
             << "no window around the view";
     }
     QApplication::setWindowIcon(previousIcon);
+}
+
+// A mandatory input of the side container, invalid until the test says otherwise.
+class SideInput : public MandatorySupervised {
+public:
+    bool isValid() const override { return valid; }
+    void showInvalidState() override { ++showings; }
+    bool valid = false;
+    int showings = 0;
+};
+
+TEST(SideContainerMandatorySupervisorTest, ItsInvalidElementsShowAndHoldTheQuitBack) {
+    ContainerViewModel side(config::ContainerItem::defaultValue());
+    SideContainerMandatorySupervisor supervisor(side);
+    SideInput input;
+    side.mandatoryElementDidChange(input);
+    supervisor.mandatoryElementDidChange(side);
+    EXPECT_TRUE(supervisor.mandatoryElements().empty()) << "reports to it are ignored";
+    EXPECT_FALSE(supervisor.isSideContainerValid());
+    supervisor.showSideContainerInvalidState();
+    EXPECT_EQ(input.showings, 1);
+    input.valid = true;
+    side.mandatoryElementDidChange(input);
+    EXPECT_TRUE(supervisor.isSideContainerValid());
 }
 
 class AdminMenuReloadTest : public VestrilViewControllerTest {

@@ -106,7 +106,17 @@ protected:
     // [x, y, width, height] in window coordinates.
     std::vector<int> frame(const std::string& path) { return dump(path).at("frame").get<std::vector<int>>(); }
 
-    Names notifications() { return Json::parse(ask("notifications")).get<Names>(); }
+    // The notifications of the slides' model, without those the navigation bar posts when its
+    // animations end (their timing is the bar's).
+    Names notifications() {
+        Names names;
+        for (const auto& name : Json::parse(ask("notifications")).get<Names>()) {
+            if (name.rfind("didReach", 0) != 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
 
     // The messages of the log lines since the last look, without their heads.
     Names logMessages() {
@@ -280,6 +290,39 @@ TEST_F(DriverSession, NextPreviousAndJumpsMoveTheSlidesAndTellTheNavigation) {
     EXPECT_EQ(ask("relay navigate -1"), "ok");
     EXPECT_EQ(ask("relay fly 1"), "error: relay needs navigate INDEX or jump OFFSET");
     EXPECT_EQ(ask("relay jump x"), "error: relay needs navigate INDEX or jump OFFSET");
+}
+
+TEST_F(DriverSession, TheNavigationButtonsFollowTheFirstMiddleAndLastSlides) {
+    start(plist(window("Simple") +
+                "<key>Navigation</key><dict><key>PreviousButtonText</key><string>Back</string>"
+                "<key>NextButtonText</key><string>Onwards</string><key>QuitButtonText</key><string>Done</"
+                "string></dict>" +
+                slides({slide(), slide(), slide()})));
+    struct Step {
+        std::string move;
+        bool previousVisible;
+        // On the last slide the next button reads, and is named, as the quit button.
+        std::string nextName;
+        std::string nextText;
+    };
+    for (const Step& step :
+         std::vector<Step>{{"", false, "next", "Onwards"},
+                           {"post willNavigateToNextSlideNotification", true, "next", "Onwards"},
+                           {"post willNavigateToNextSlideNotification", true, "quit", "Done"}}) {
+        SCOPED_TRACE(step.move);
+        if (!step.move.empty()) {
+            EXPECT_EQ(ask(step.move), "ok");
+        }
+        // The bar's animation groups run for a second.
+        EXPECT_EQ(ask("wait 1300"), "ok");
+        EXPECT_EQ(dump("root/navigation/previous").at("visible"), step.previousVisible);
+        const Json next = dump("root/navigation/" + step.nextName);
+        EXPECT_EQ(next.at("visible"), true);
+        EXPECT_EQ(next.at("text"), step.nextText);
+        if (step.previousVisible) {
+            EXPECT_EQ(dump("root/navigation/previous").at("text"), "Back");
+        }
+    }
 }
 
 TEST_F(DriverSession, AnInvalidSlideHoldsNextBackUntilItIsValid) {
