@@ -6,6 +6,7 @@
 #include "Application/Core/VestrilError.h"
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
+#include "Application/Root/VestrilViewController.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/StatusItem.h"
@@ -92,6 +93,12 @@ std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& scree
     return *index;
 }
 
+VestrilViewController* CustomWindowAppDelegateService::makeRoot() {
+    VestrilViewController::Dependencies dependencies;
+    dependencies.menu = [this] { return mainMenu(); };
+    return new VestrilViewController(std::move(dependencies));
+}
+
 void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {
     if (m_window || m_statusItem) {
         return;
@@ -108,7 +115,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("root"));
     m_window->setMenuBar(MainMenu::make());
-    m_window->setCentralWidget(new QWidget());
+    m_window->setCentralWidget(makeRoot());
     m_window->setGeometry(topLeftRect(frame, screens.primaryHeight()));
     switch (settings.onScreen) {
     case config::WindowOnScreen::blurredBackground:
@@ -268,8 +275,7 @@ Popover* CustomWindowAppDelegateService::showApplicationViewController() {
         return nullptr;
     }
     if (!m_controller) {
-        m_controller = std::make_unique<QWidget>();
-        m_controller->setObjectName(QStringLiteral("root"));
+        m_controller = std::unique_ptr<VestrilViewController>(makeRoot());
     }
     // One popover at a time shows the content.
     delete m_popover.data();

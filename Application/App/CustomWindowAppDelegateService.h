@@ -17,12 +17,14 @@ namespace vestril::app {
 class CoveringWindow;
 class Popover;
 class StatusItem;
+class VestrilViewController;
 struct WindowSettings;
 
 // The window service: the one service that lives as long as the delegate. It decides how the
 // application shows itself ("OnScreen"): a framed window ("Simple"), a centred window over covered
 // screens ("BlurredBackground"), a window as large as its screen ("FullScreen"), or an icon in the
-// status area whose click shows the content ("MenuBar"). The window is "root", with the main menu.
+// status area whose click shows the content ("MenuBar"). The window is "root", with the main menu;
+// its content, or the popover's, is the root view controller ("root").
 class CustomWindowAppDelegateService : public AppDelegateService {
 public:
     using ScreensProvider = std::function<ScreenList()>;
@@ -39,7 +41,7 @@ public:
     // Null but in "MenuBar".
     StatusItem* statusItem() const { return m_statusItem.get(); }
     // The content shown by the status item, made at its first click and kept.
-    QWidget* controller() const { return m_controller.get(); }
+    VestrilViewController* controller() const { return m_controller.get(); }
     // The windows under the main window of the covering presentations, in the order shown.
     std::vector<const CoveringWindow*> coveringWindows() const;
 
@@ -52,6 +54,8 @@ public:
     Popover* showApplicationViewController();
 
 private:
+    // The root view controller, with the main menu of the window.
+    VestrilViewController* makeRoot();
     void configureAppIcon(const WindowSettings& settings);
     void configureMenuBar(const WindowSettings& settings);
     void configureSimpleWindow(QMainWindow& window, const WindowSettings& settings);
@@ -65,7 +69,7 @@ private:
     ScreensProvider m_screens;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<StatusItem> m_statusItem;
-    std::unique_ptr<QWidget> m_controller;
+    std::unique_ptr<VestrilViewController> m_controller;
     std::vector<std::unique_ptr<CoveringWindow>> m_covering;
     QPointer<Popover> m_popover;
 };

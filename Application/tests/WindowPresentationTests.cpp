@@ -1,4 +1,5 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/Root/VestrilViewController.h"
 #include "Application/UI/Appearance.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"

@@ -1,4 +1,5 @@
 #include "Platform/tests/TestSupport.h"
+#include "tools/tests/DriverProcess.h"
 
 #include <QColor>
 #include <QDir>
@@ -47,15 +48,7 @@ protected:
 
     // Sends one command and gives the line it answers.
     std::string ask(const std::string& command) {
-        m_driver.write(QByteArray::fromStdString(command + "\n"));
-        while (!m_driver.canReadLine()) {
-            if (!m_driver.waitForReadyRead(20000)) {
-                ADD_FAILURE() << "no answer to '" << command
-                              << "'; standard error: " << m_driver.readAllStandardError().toStdString();
-                return {};
-            }
-        }
-        return m_driver.readLine().trimmed().toStdString();
+        return vestril::uidriver::test::askDriver(m_driver, command);
     }
 
     QString pathIn(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }

@@ -15,6 +15,11 @@ const std::vector<Command>& commands() {
         {"appearance", "dark|light", "force the dark or the light appearance", &runAppearance},
         {"grab", "FILE", "write a PNG picture of the window to FILE", &runGrab},
         {"log", "", "the log lines since the last log, as a JSON array", &runLog},
+        {"menu", "MENU/ITEM", "choose an item of the main menu", &runMenu},
+        {"relay", "navigate INDEX|jump OFFSET", "ask the slide relay for a move from a worker thread",
+         &runRelay},
+        {"notifications", "", "the slide-navigation notifications posted since the last notifications",
+         &runNotifications},
         {"quit", "", "end the driver with status 0", &runQuit},
     };
     return table;

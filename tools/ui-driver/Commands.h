@@ -24,6 +24,13 @@ std::string runAppearance(Driver& driver, const std::string& arguments);
 std::string runGrab(Driver& driver, const std::string& arguments);
 // log: the log lines written since the last "log", as a JSON array.
 std::string runLog(Driver& driver, const std::string& arguments);
+// menu MENU/ITEM: chooses the item of the main menu, then "ok".
+std::string runMenu(Driver& driver, const std::string& arguments);
+// relay navigate INDEX | relay jump OFFSET: asks the slide relay from a worker thread, as an action
+// does; "ok" once the request has returned.
+std::string runRelay(Driver& driver, const std::string& arguments);
+// notifications: the slide-navigation notifications posted since the last "notifications".
+std::string runNotifications(Driver& driver, const std::string& arguments);
 // quit: "ok", and the driver ends with status 0.
 std::string runQuit(Driver& driver, const std::string& arguments);
 

@@ -1,6 +1,7 @@
 #include "tools/ui-driver/DriverLog.h"
 #include "tools/ui-driver/DriverSetup.h"
 #include "tools/ui-driver/InputSession.h"
+#include "tools/ui-driver/NotificationJournal.h"
 #include "tools/ui-driver/UiDriver.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::cerr << "vestril-ui-driver: " << *problem << "\n";
         return 1;
     }
+    NotificationJournal::shared().start();
     const auto windowService = showApplicationWindow();
 
     Driver driver(log.lines());

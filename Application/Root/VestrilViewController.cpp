@@ -1,0 +1,275 @@
+#include "Application/Root/VestrilViewController.h"
+
+#include "Application/App/ModalAlert.h"
+#include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
+#include "Application/Navigation/NavigationViewController.h"
+#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Root/AdminMenu.h"
+#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Root/RootLayout.h"
+#include "Application/Slides/ContentViewController.h"
+#include "Application/Slides/ContentViewModel.h"
+#include "Application/UI/LocalizedTexts.h"
+#include "Application/Variables/FieldWrappers.h"
+#include "Configuration/Sections/Configuration.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+namespace vestril::app {
+
+namespace {
+
+Config<config::WindowOnScreen> onScreenSetting() {
+    return Config<config::WindowOnScreen>(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.window.onScreen->wrappedValue(fillers);
+        });
+}
+
+Config<std::optional<config::SideContainerSection>> sideContainerSetting() {
+    return Config<std::optional<config::SideContainerSection>>(
+        [](const config::Configuration& configuration) { return configuration.sideContainer; });
+}
+
+// The view that stands for a child whose controller is not given.
+QWidget* emptyView(const char* name) {
+    auto* view = new AbstractViewController();
+    view->setObjectName(QString::fromLatin1(name));
+    return view;
+}
+
+int whole(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+QRect qtRect(const config::Rect& rect) {
+    return {whole(rect.origin.x), whole(rect.origin.y), whole(rect.size.width), whole(rect.size.height)};
+}
+
+} // namespace
+
+VestrilViewController::Dependencies::Dependencies()
+    : makeContent([] { return new ContentViewController(); }),
+      makeNavigation([] { return new NavigationViewController(); }),
+      makeSideContainer([](const config::ContainerItem&, bool) {
+          return SideContainer{emptyView("sideContainer"), nullptr};
+      }),
+      reloadConfiguration([](bool resetting) { return AppManager::shared().reloadInterface(resetting); }) {}
+
+VestrilViewController::VestrilViewController(Dependencies dependencies, QWidget* parent)
+    : AbstractViewController(parent), m_dependencies(std::move(dependencies)),
+      m_content(m_dependencies.makeContent()), m_navigation(m_dependencies.makeNavigation()),
+      m_sideContainer(m_dependencies.makeSideContainer(config::ContainerItem::defaultValue(), false)) {
+    setObjectName(QStringLiteral("root"));
+    m_content->setObjectName(QStringLiteral("content"));
+    m_navigation->setObjectName(QStringLiteral("navigation"));
+    m_sideContainer.view->setObjectName(QStringLiteral("sideContainer"));
+    // Children from the start, shown only when the case uses them.
+    for (QWidget* child : {static_cast<QWidget*>(m_content), m_navigation, m_sideContainer.view}) {
+        child->setParent(this);
+        child->hide();
+    }
+}
+
+VestrilViewController::~VestrilViewController() = default;
+
+bool VestrilViewController::isNavigationHidden() {
+    static const Config<config::WindowOnScreen> onScreen = onScreenSetting();
+    static const Config<bool> isHidden(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.navigation.isHidden->wrappedValue(fillers);
+        });
+    return onScreen.wrappedValue() == config::WindowOnScreen::menuBar || isHidden.wrappedValue();
+}
+
+bool VestrilViewController::hasSideContainer() const {
+    return sideContainerSetting().wrappedValue().has_value();
+}
+
+std::optional<double> VestrilViewController::sideContainerWidth() const {
+    const auto section = sideContainerSetting().wrappedValue();
+    if (!section) {
+        return std::nullopt;
+    }
+    return section->width->wrappedValue();
+}
+
+void VestrilViewController::setupView() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize half = screen->size() / 2;
+        resize(half);
+        setupObservers();
+    }
+    const auto section = sideContainerSetting().wrappedValue();
+    if (section) {
+        SideContainer replacement =
+            m_dependencies.makeSideContainer(section->container->wrappedValue(), true);
+        replacement.view->setObjectName(QStringLiteral("sideContainer"));
+        replacement.view->setParent(this);
+        replacement.view->hide();
+        delete m_sideContainer.view;
+        m_sideContainer = std::move(replacement);
+        m_sideContainerSupervisor = m_sideContainer.supervisor;
+        m_content->viewModel().terminationDelegate = m_sideContainerSupervisor;
+    }
+    m_content->view();
+    m_content->show();
+    m_showsNavigation = !isNavigationHidden();
+    m_navigation->setVisible(m_showsNavigation);
+    m_showsSideContainer = section.has_value();
+    m_sideContainer.view->setVisible(m_showsSideContainer);
+    configureReloadInterfaceMenuItem();
+    configureReloadInterfaceSavingVariablesMenuItem();
+    if (m_dependencies.menu) {
+        MonitoringSimulation::wireMenu(m_dependencies.menu(), *this);
+    }
+}
+
+void VestrilViewController::setupLayout() {
+    m_showsNavigation = m_navigation->isVisibleTo(this);
+    m_showsSideContainer = m_sideContainer.view->isVisibleTo(this);
+    place();
+}
+
+void VestrilViewController::place() {
+    const RootLayout layout =
+        RootLayout::compute({static_cast<double>(width()), static_cast<double>(height())}, m_showsNavigation,
+                            m_showsSideContainer ? sideContainerWidth() : std::nullopt);
+    m_content->setGeometry(qtRect(layout.content));
+    if (layout.navigation) {
+        m_navigation->setGeometry(qtRect(*layout.navigation));
+    }
+    if (layout.sideContainer) {
+        m_sideContainer.view->setGeometry(qtRect(*layout.sideContainer));
+    }
+}
+
+void VestrilViewController::resizeEvent(QResizeEvent* event) {
+    AbstractViewController::resizeEvent(event);
+    if (isViewLoaded()) {
+        place();
+    }
+}
+
+void VestrilViewController::viewDidAppear() {
+    static const Config<bool> alwaysOnTop(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.window.alwaysOnTop->wrappedValue(fillers);
+        });
+    if (!alwaysOnTop.wrappedValue() || onScreenSetting().wrappedValue() != config::WindowOnScreen::simple) {
+        return;
+    }
+    // Changing a window's flags hides it: done once the show is over, and shown again where it was.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* window = this->window();
+        if (window == this || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            return;
+        }
+        const QRect geometry = window->geometry();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        window->setGeometry(geometry);
+        window->show();
+    });
+}
+
+void VestrilViewController::setupObservers() {
+    // One alert per refusal of the quit gate: the configured text, else the application's own.
+    const auto observe = [this](std::string_view name,
+                                config::Key<std::optional<std::string>> config::NavigationSection::*key,
+                                const char* localizedKey) {
+        const QPointer<VestrilViewController> self(this);
+        m_observers.emplace_back(std::string(name), [self, key, localizedKey](const AppNotification&) {
+            if (!self) {
+                return;
+            }
+            const Config<std::optional<std::string>> text(
+                [key](const config::Configuration& configuration, const config::PluginList& fillers) {
+                    return (configuration.navigation.*key)->wrappedValue(fillers);
+                });
+            const auto configured = text.wrappedValue();
+            self->showAlert(QString::fromStdString(configured ? *configured : localizedText(localizedKey)));
+        });
+    };
+    observe(notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled,
+            &config::NavigationSection::installationIncompleteQuitText,
+            "general.alerts.wait-for-complete-installation-before-quitting.title");
+    observe(notifications::userTriesToQuitWhenNotAllMonitoredFilesArePresent,
+            &config::NavigationSection::mandatoryFilesMissingQuitText,
+            "general.alerts.wait-for-mandatory-files-before-quitting.title");
+}
+
+void VestrilViewController::showAlert(const QString& text) {
+    // Without a window around the view there is nothing to show the alert on.
+    if (parentWidget() == nullptr) {
+        return;
+    }
+    auto* alert = new QMessageBox(window());
+    alert->setObjectName(QStringLiteral("quitAlert"));
+    alert->setIcon(QMessageBox::Warning);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        alert->setIconPixmap(icon.pixmap(64, 64));
+    }
+    alert->setText(text);
+    alert->setWindowModality(Qt::WindowModal);
+    // A sheet: the quit gate's post returns first, and nothing waits for the answer.
+    QTimer::singleShot(0, alert, [alert] {
+        runModal(*alert);
+        alert->deleteLater();
+    });
+}
+
+void VestrilViewController::configureReloadInterfaceMenuItem() {
+    QMenu* admin = AdminMenu::submenu(m_dependencies.menu ? m_dependencies.menu() : nullptr);
+    QAction* item = admin ? AdminMenu::firstItemTitled(*admin, QStringLiteral("Reload interface")) : nullptr;
+    if (item != nullptr) {
+        AdminMenu::wire(*item, QKeySequence(Qt::CTRL | Qt::Key_R), *this,
+                        [self = QPointer<VestrilViewController>(this)] {
+                            if (self) {
+                                self->reloadInterfaceResetingVariables();
+                            }
+                        });
+    }
+}
+
+void VestrilViewController::configureReloadInterfaceSavingVariablesMenuItem() {
+    QMenu* admin = AdminMenu::submenu(m_dependencies.menu ? m_dependencies.menu() : nullptr);
+    QAction* item =
+        admin ? AdminMenu::firstItemTitled(*admin, QStringLiteral("Reload interface (saving variables)"))
+              : nullptr;
+    if (item != nullptr) {
+        AdminMenu::wire(*item, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), *this,
+                        [self = QPointer<VestrilViewController>(this)] {
+                            if (self) {
+                                self->reloadInterfaceSavingVariables();
+                            }
+                        });
+    }
+}
+
+void VestrilViewController::reloadInterface(bool resetingVariables) {
+    if (m_dependencies.reloadConfiguration) {
+        m_dependencies.reloadConfiguration(resetingVariables);
+    }
+    reloadInterface();
+}
+
+void VestrilViewController::reloadInterface() {
+    m_navigation->setVisible(!isNavigationHidden());
+    // The side container's controller is not rebuilt: one added by the reload shows the
+    // placeholder, and a changed "Container" takes effect at the next start.
+    m_sideContainer.view->setVisible(hasSideContainer());
+    setupLayout();
+    m_content->reloadSlides();
+}
+
+} // namespace vestril::app

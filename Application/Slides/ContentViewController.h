@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Application/Slides/ContentViewModel.h"
+#include "Application/UI/AbstractViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vestril::app {
+
+class SlideViewController;
+
+// Holds one slide view controller per slide ("slide-<index>"), shows the selected one and slides
+// between them. Every slide, with its containers and components, is built when the view loads;
+// a move only swaps views that exist.
+class ContentViewController : public AbstractViewController, public ContentViewControllerProtocol {
+public:
+    // The animation of a move between two slides.
+    static constexpr int transitionMilliseconds = 250;
+
+    explicit ContentViewController(ContentViewModel::Dependencies dependencies = {},
+                                   QWidget* parent = nullptr);
+    ~ContentViewController() override;
+
+    ContentViewModel& viewModel() const { return *m_viewModel; }
+    std::int64_t currentSlideIndex() const { return m_currentSlideIndex; }
+    // The slides in order; the index is the slide's.
+    const std::vector<SlideViewController*>& slideViewControllers() const { return m_slides; }
+
+    // Schedules the move on the main queue.
+    void selectedSlideDidChange(std::int64_t from, std::int64_t to) override;
+    void showInvalidMandatoryElementsOfSlideOnScreen() override;
+
+    // The animated move between two slides; nothing when they are the same.
+    void transition(std::int64_t from, std::int64_t to);
+
+    // After an interface reload: every slide is built anew from the configuration and the selected
+    // one shown.
+    void reloadSlides();
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    SlideViewController* slideAt(std::int64_t index) const;
+
+    std::shared_ptr<ContentViewModel> m_viewModel;
+    std::int64_t m_currentSlideIndex = 0;
+    std::vector<SlideViewController*> m_slides;
+    bool m_transitioning = false;
+};
+
+} // namespace vestril::app

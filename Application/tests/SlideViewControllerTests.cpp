@@ -1,0 +1,220 @@
+#include "Application/Core/NotificationCenter.h"
+#include "Application/Slides/ContentViewController.h"
+#include "Application/Slides/SlideViewController.h"
+#include "Application/Slides/SlideViewModel.h"
+#include "Application/Slides/SlidesActionManager.h"
+#include "Application/tests/AppTestSupport.h"
+#include "Application/tests/LogRecorder.h"
+#include "Application/tests/SlideTestSupport.h"
+#include "Application/tests/WidgetApplication.h"
+#include "Configuration/Loading/LoadedConfiguration.h"
+#include "Configuration/Sections/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+using Names = std::vector<std::string>;
+
+void runFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// A mandatory element whose validity the test sets.
+class FakeElement : public MandatorySupervised {
+public:
+    bool isValid() const override { return valid; }
+    void showInvalidState() override { ++showings; }
+    bool valid = true;
+    int showings = 0;
+};
+
+config::SlideItem anySlide() {
+    return config::SlideItem();
+}
+
+TEST(SlideViewModelTest, PostsItsValidityOnlyWhileOnScreen) {
+    test::widgetApplication();
+    NotificationCenter center;
+    test::NotificationJournal journal(center);
+    SlideViewModel model(anySlide(), center);
+    FakeElement first;
+    FakeElement second;
+    test::LogRecorder recorder;
+
+    first.valid = false;
+    model.mandatoryElementDidChange(first);
+    EXPECT_TRUE(journal.take().empty()) << "stored while off screen, nothing posted";
+
+    model.shouldNotifyForValidState = true;
+    model.notifyForValidState(false);
+    EXPECT_EQ(journal.take(), (Names{"slideHasInvalidMandatoryElements"}));
+    EXPECT_TRUE(recorder.entries().empty()) << "no log line when it comes on screen";
+
+    model.mandatoryElementDidChange(second);
+    first.valid = true;
+    model.mandatoryElementDidChange(first);
+    EXPECT_EQ(journal.take(),
+              (Names{"slideHasInvalidMandatoryElements", "allMandatoryElementsInSlideAreValid"}));
+    EXPECT_EQ(test::messagesOf(recorder), (Names{"The slide contains invalid (or empty) mandatory elements",
+                                                 "All the mandatory elements in the slide are valid"}));
+    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::info);
+
+    second.valid = false;
+    model.showInvalidMandatoryElements();
+    EXPECT_EQ(first.showings, 1);
+    EXPECT_EQ(second.showings, 1);
+
+    model.setReportsValidity(false);
+    model.mandatoryElementDidChange(second);
+    EXPECT_TRUE(journal.take().empty()) << "a slide of a window of its own keeps its validity to itself";
+}
+
+TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScreen) {
+    test::widgetApplication();
+    NotificationCenter center;
+    test::NotificationJournal journal(center);
+    auto model = std::make_shared<SlideViewModel>(anySlide(), center);
+    SlideViewController controller(model, SlideViewController::Kind::standard);
+    controller.view();
+    controller.viewWillAppear();
+    EXPECT_EQ(journal.take(), (Names{"allMandatoryElementsInSlideAreValid"}));
+    EXPECT_TRUE(model->shouldNotifyForValidState);
+    controller.viewWillDisappear();
+    EXPECT_FALSE(model->shouldNotifyForValidState);
+
+    auto sole = std::make_shared<SlideViewModel>(anySlide(), center);
+    SlideViewController soleController(sole, SlideViewController::Kind::sole);
+    soleController.view();
+    soleController.viewWillAppear();
+    EXPECT_TRUE(journal.take().empty()) << "only the main window's slides report";
+}
+
+class ContentViewControllerTest : public testing::Test {
+protected:
+    void SetUp() override { test::widgetApplication(); }
+    void TearDown() override {
+        content.reset();
+        test::processPendingEvents();
+    }
+
+    ContentViewController& show(const std::string& file) {
+        content.reset();
+        configuration.reset();
+        configuration.emplace(file);
+        ContentViewModel::Dependencies dependencies;
+        dependencies.store = &store;
+        dependencies.relay = &relay;
+        content = std::make_unique<ContentViewController>(std::move(dependencies));
+        content->resize(900, 500);
+        content->show();
+        test::processPendingEvents();
+        return *content;
+    }
+
+    std::vector<bool> visibility() const {
+        std::vector<bool> visible;
+        for (const SlideViewController* slide : content->slideViewControllers()) {
+            visible.push_back(slide->isVisible());
+        }
+        return visible;
+    }
+
+    ContentManager store;
+    SlidesActionManager relay;
+    std::optional<test::ScopedConfiguration> configuration;
+    std::unique_ptr<ContentViewController> content;
+};
+
+TEST_F(ContentViewControllerTest, BuildsEverySlideAndShowsTheSelectedOne) {
+    ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
+    ASSERT_EQ(controller.slideViewControllers().size(), 3u);
+    for (std::size_t index = 0; index < 3; ++index) {
+        const SlideViewController& slide = *controller.slideViewControllers()[index];
+        EXPECT_EQ(slide.objectName().toStdString(), "slide-" + std::to_string(index));
+        EXPECT_EQ(slide.kind(), SlideViewController::Kind::standard);
+        EXPECT_TRUE(slide.isViewLoaded()) << "built up front";
+    }
+    EXPECT_EQ(visibility(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(controller.slideViewControllers()[0]->geometry(), QRect(0, 0, 900, 500));
+    EXPECT_EQ(store.variables().at("CURRENT_SLIDE_INDEX"), "0") << "slide 0 selected on the next turn";
+
+    show(test::slidesFile("MenuBar", {"", ""}));
+    ASSERT_EQ(content->slideViewControllers().size(), 1u);
+    EXPECT_EQ(content->slideViewControllers()[0]->kind(), SlideViewController::Kind::menuBarSole);
+}
+
+TEST_F(ContentViewControllerTest, SlidesForwardAndBackToTheSelectedSlide) {
+    ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
+    test::LogRecorder recorder;
+    controller.viewModel().selectSlide(2, true);
+    runFor(ContentViewController::transitionMilliseconds + 200);
+    EXPECT_EQ(controller.currentSlideIndex(), 2);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(controller.slideViewControllers()[2]->geometry(), QRect(0, 0, 900, 500));
+    EXPECT_EQ(test::messagesOf(recorder), (Names{"Successfully operated the slide transition"}));
+    EXPECT_EQ(recorder.contexts().front(), "[0 -> 2]");
+
+    controller.viewModel().selectSlide(2, true);
+    controller.viewModel().selectSlide(1, true);
+    runFor(ContentViewController::transitionMilliseconds + 200);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(recorder.contexts().back(), "[2 -> 1]");
+    EXPECT_EQ(recorder.entries().size(), 2u) << "re-selecting the current slide does not move";
+}
+
+TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionInRange) {
+    ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
+    controller.viewModel().selectSlide(2, true);
+    runFor(ContentViewController::transitionMilliseconds + 200);
+
+    configuration.reset();
+    configuration.emplace(test::slidesFile("Simple", {"", ""}));
+    controller.reloadSlides();
+    test::processPendingEvents();
+    ASSERT_EQ(controller.slideViewControllers().size(), 2u);
+    EXPECT_EQ(controller.currentSlideIndex(), 1);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(store.variables().at("CURRENT_SLIDE_INDEX"), "1");
+}
+
+TEST(SlideViewControllerTest, LaysItsContainersSideBySide) {
+    test::widgetApplication();
+    config::SlideItem slide =
+        test::loadedConfiguration(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Window</key><dict>"
+            "<key>OnScreen</key><string>Simple</string></dict><key>Slides</key><array><dict><key>Containers</"
+            "key>"
+            "<array><dict><key>Components</key><array/><key>IsLarge</key><true/></dict>"
+            "<dict><key>Components</key><array/></dict></array></dict></array></dict></plist>")
+            ->configuration()
+            .slides.at(0);
+    for (const auto& [kind, spacing] : std::vector<std::pair<SlideViewController::Kind, int>>{
+             {SlideViewController::Kind::standard, 15},
+             {SlideViewController::Kind::sole, 0},
+             {SlideViewController::Kind::menuBarSole, 0}}) {
+        SlideViewController controller(std::make_shared<SlideViewModel>(slide), kind);
+        controller.resize(900 + 3 * spacing, 400 + 2 * spacing);
+        controller.show();
+        ASSERT_EQ(controller.containerViews().size(), 2u);
+        EXPECT_EQ(controller.containerViews()[0]->objectName(), QStringLiteral("container-0"));
+        EXPECT_EQ(controller.containerViews()[1]->objectName(), QStringLiteral("container-1"));
+        EXPECT_EQ(controller.containerViews()[0]->geometry(), QRect(spacing, spacing, 600, 400));
+        EXPECT_EQ(controller.containerViews()[1]->geometry(), QRect(600 + 2 * spacing, spacing, 300, 400));
+    }
+}
+
+} // namespace
+} // namespace vestril::app
