@@ -6,6 +6,9 @@
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -90,6 +93,32 @@ void InputParts::addControl(QWidget* control, std::optional<double> share) {
 
 void InputParts::finishLine() {
     m_firstLineLayout->addStretch(stretchOf(std::max(0.0, 1.0 - m_usedShare)));
+}
+
+void InputParts::addTextFields(std::initializer_list<QLineEdit*> fields,
+                               const config::InputComponentItemProtocol& item) {
+    const auto fillers = CurrentConfiguration::shared().fillers();
+    const bool center = item.distribution->wrappedValue(fillers) == config::InputDistribution::center;
+    const double share = item.percentWidth->wrappedValue(fillers).value_or(center ? 0.4 : 0.25);
+    for (QLineEdit* field : fields) {
+        if (field) {
+            if (center) {
+                field->setAlignment(Qt::AlignCenter);
+            }
+            addControl(field, share);
+        }
+    }
+    finishLine();
+}
+
+void InputParts::showPlaceholderSoon(QLineEdit* field,
+                                     std::function<std::optional<std::string>()> placeholder) {
+    QTimer::singleShot(
+        200, field, [guarded = QPointer<QLineEdit>(field), placeholder = std::move(placeholder)] {
+            if (guarded) {
+                guarded->setPlaceholderText(QString::fromStdString(placeholder().value_or("")));
+            }
+        });
 }
 
 void InputParts::refreshTexts(const std::string& name, const config::InputComponentItemProtocol& item,

@@ -5,10 +5,13 @@
 #include "Application/Variables/VariableLogging.h"
 #include "Configuration/Components/InputComponentItemProtocol.h"
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 class QHBoxLayout;
+class QLineEdit;
 class QWidget;
 
 namespace vestril::app {
@@ -43,6 +46,13 @@ protected:
     // share keeps its own width. Then what is left of the line stays empty.
     void addControl(QWidget* control, std::optional<double> share);
     void finishLine();
+    // The typed inputs' fields on the line, each taking the share "PercentWidth" gives (0.4 of the
+    // line with "Center", which centres their texts, 0.25 with "Fit"), then the empty rest.
+    void addTextFields(std::initializer_list<QLineEdit*> fields,
+                       const config::InputComponentItemProtocol& item);
+    // Shows the field's hint 0.2 seconds later, read then, so it follows the variables it uses.
+    static void showPlaceholderSoon(QLineEdit* field,
+                                    std::function<std::optional<std::string>()> placeholder);
     // Refreshes the label and the warning texts when `name` is among their variables.
     void refreshTexts(const std::string& name, const config::InputComponentItemProtocol& item,
                       const config::ValidationItemProtocol* validation);

@@ -8,8 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 namespace vestril::app::ComponentViews::Input {
 
@@ -65,28 +63,13 @@ void SecureText::setupView() {
 void SecureText::setupLayout() {
     Base::setupLayout();
     firstLine()->setFixedHeight(m_confirmTextField ? 75 : 30);
-    const auto fillers = CurrentConfiguration::shared().fillers();
-    const bool center = item().distribution->wrappedValue(fillers) == config::InputDistribution::center;
-    const double share = item().percentWidth->wrappedValue(fillers).value_or(center ? 0.4 : 0.25);
-    for (QLineEdit* field : {m_textField, m_confirmTextField}) {
-        if (field) {
-            if (center) {
-                field->setAlignment(Qt::AlignCenter);
-            }
-            addControl(field, share);
-        }
-    }
-    finishLine();
+    addTextFields({m_textField, m_confirmTextField}, item());
 }
 
 void SecureText::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    QTimer::singleShot(200, m_textField, [field = QPointer<QLineEdit>(m_textField), this] {
-        if (field) {
-            const auto placeholder =
-                item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
-            field->setPlaceholderText(QString::fromStdString(placeholder.value_or("")));
-        }
+    showPlaceholderSoon(m_textField, [this] {
+        return item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
     });
     if (m_confirmTextField) {
         const auto placeholder = item().validation->rawValue()->confirmPlaceholder->wrappedValue(

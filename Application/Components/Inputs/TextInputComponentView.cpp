@@ -7,8 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 namespace vestril::app::ComponentViews::Input {
 
@@ -36,25 +34,13 @@ void Text::setupView() {
 void Text::setupLayout() {
     Base::setupLayout();
     firstLine()->setFixedHeight(30);
-    const auto fillers = CurrentConfiguration::shared().fillers();
-    const bool center = item().distribution->wrappedValue(fillers) == config::InputDistribution::center;
-    const double share = item().percentWidth->wrappedValue(fillers).value_or(center ? 0.4 : 0.25);
-    if (center) {
-        m_textField->setAlignment(Qt::AlignCenter);
-    }
-    addControl(m_textField, share);
-    finishLine();
+    addTextFields({m_textField}, item());
 }
 
 void Text::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    // The hint follows the variables it uses, shown a moment after the view is made.
-    QTimer::singleShot(200, m_textField, [field = QPointer<QLineEdit>(m_textField), this] {
-        if (field) {
-            const auto placeholder =
-                item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
-            field->setPlaceholderText(QString::fromStdString(placeholder.value_or("")));
-        }
+    showPlaceholderSoon(m_textField, [this] {
+        return item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
     });
 }
 
