@@ -1,6 +1,7 @@
 #include "Application/Components/ComponentViewFactory.h"
 
 #include "Application/Components/ImageComponentView.h"
+#include "Application/Components/Inputs/InputComponentViewFactory.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
@@ -29,13 +30,14 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
         return loaded<ComponentViews::Image>(item.as<Item::Image>());
     case Type::spacer:
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
+    case Type::input:
+        return makeInputComponentView(*item.as<Item::Input>());
     // Kinds whose views are not built yet show nothing.
     case Type::web:
     case Type::button:
     case Type::appMonitor:
     case Type::pdf:
     case Type::video:
-    case Type::input:
     case Type::carousel:
         return nullptr;
     }

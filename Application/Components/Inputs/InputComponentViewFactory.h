@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Application/Components/ComponentView.h"
+
+#include <memory>
+
+namespace vestril::config {
+class InputComponent;
+}
+
+namespace vestril::app {
+
+// The loaded view of an input, of its "InputType".
+std::unique_ptr<ComponentView> makeInputComponentView(const config::InputComponent& input);
+
+} // namespace vestril::app

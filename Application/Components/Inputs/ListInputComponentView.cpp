@@ -1,0 +1,112 @@
+#include "Application/Components/Inputs/ListInputComponentView.h"
+
+#include "Application/Components/Inputs/InputValueWriting.h"
+#include "Application/Inputs/InputVariableManager.h"
+#include "Application/Logging/Logger.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace vestril::app::ComponentViews::Input {
+
+List::List(config::ListInput item)
+    : List(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
+
+List::List(config::ListInput item, ContentManager& store, InputVariableManager& inputs)
+    : Base(std::move(item), store, inputs) {}
+
+std::string List::entryPrefix(config::InputDistribution distribution,
+                              const std::optional<std::string>& label) {
+    const bool fitWithLabel = distribution == config::InputDistribution::fit && label && !label->empty();
+    return fitWithLabel ? "" : "    ";
+}
+
+void List::setupView() {
+    Base::setupView();
+    const auto fillers = CurrentConfiguration::shared().fillers();
+    const std::string prefix =
+        entryPrefix(item().distribution->wrappedValue(fillers), item().label->wrappedValue(fillers));
+    m_centred = !prefix.empty();
+    const std::vector<std::string> items = item().items->wrappedValue(fillers);
+    const auto& validation = item().validation->rawValue();
+
+    if (validation && items.empty()) {
+        Logger::warning(LogSubject::configuration,
+                        "The list input of the variable \"" + variable() +
+                            "\" has no items: it cannot be completed and does not hold the slide back");
+    }
+
+    m_popupButton = new QComboBox(firstLine());
+    m_popupButton->setObjectName(QStringLiteral("popup"));
+
+    std::optional<int> preselection;
+    const auto variables = store().variables();
+    if (const auto found = variables.find(variable()); found != variables.end()) {
+        if (const auto equal = std::find(items.begin(), items.end(), found->second); equal != items.end()) {
+            preselection = static_cast<int>(equal - items.begin());
+        }
+    }
+
+    if (validation && !preselection) {
+        m_popupButton->addItem(
+            QString::fromStdString(prefix + validation->instruction->wrappedValue(fillers)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(m_popupButton->model())) {
+            model->item(0)->setEnabled(false);
+        }
+        m_popupButton->insertSeparator(1);
+    } else if (!preselection && !items.empty()) {
+        // A preselected list writes only its preselection: nobody chose the first item.
+        store().setVariable(variable(), items.front(), VariableLogging::value);
+    }
+    for (const std::string& entry : items) {
+        m_popupButton->addItem(QString::fromStdString(prefix + entry));
+    }
+    if (preselection) {
+        m_popupButton->setCurrentIndex(*preselection);
+        itemSelected(*preselection);
+    }
+    QObject::connect(m_popupButton, &QComboBox::activated, this, [this](int index) { itemSelected(index); });
+}
+
+void List::setupLayout() {
+    Base::setupLayout();
+    firstLine()->setFixedHeight(30);
+    const auto fillers = CurrentConfiguration::shared().fillers();
+    if (item().distribution->wrappedValue(fillers) == config::InputDistribution::center) {
+        addControl(m_popupButton, item().percentWidth->wrappedValue(fillers).value_or(0.4));
+    } else {
+        m_popupButton->setFixedWidth(m_popupButton->sizeHint().width());
+        addControl(m_popupButton, std::nullopt);
+    }
+    finishLine();
+}
+
+bool List::isInputValid() const {
+    return m_oneItemHasBeenSelected || item().items->rawValue().empty();
+}
+
+void List::itemSelected(int index) {
+    if (item().validation->rawValue() && !m_oneItemHasBeenSelected && m_popupButton->count() > 2 &&
+        !m_popupButton->model()->flags(m_popupButton->model()->index(0, 0)).testFlag(Qt::ItemIsEnabled)) {
+        // The instruction and the separator go for good.
+        m_popupButton->removeItem(0);
+        m_popupButton->removeItem(0);
+        index -= 2;
+    }
+    const std::vector<std::string> items =
+        item().items->wrappedValue(CurrentConfiguration::shared().fillers());
+    if (index < 0 || index >= static_cast<int>(items.size())) {
+        return;
+    }
+    m_oneItemHasBeenSelected = true;
+    setValid(true);
+    writeInputValue(inputs(), store(), variable(), items[static_cast<std::size_t>(index)],
+                    VariableLogging::value);
+}
+
+} // namespace vestril::app::ComponentViews::Input
