@@ -1,5 +1,9 @@
 #include "Application/Components/ComponentViewFactory.h"
 
+#include "Application/Components/Button/ButtonComponentView.h"
+#include "Application/Components/Media/PDFComponentView.h"
+#include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/WebComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
 
@@ -23,14 +27,18 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
     switch (item.type()) {
     case Type::spacer:
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
+    case Type::web:
+        return loaded<ComponentViews::Web>(item.as<Item::Web>());
+    case Type::button:
+        return loaded<ComponentViews::Button>(item.as<Item::Button>());
+    case Type::pdf:
+        return loaded<ComponentViews::PDF>(item.as<Item::PDF>());
+    case Type::video:
+        return loaded<ComponentViews::Video>(item.as<Item::Video>());
     // Kinds whose views are not built yet show nothing.
     case Type::text:
     case Type::image:
-    case Type::web:
-    case Type::button:
     case Type::appMonitor:
-    case Type::pdf:
-    case Type::video:
     case Type::input:
     case Type::carousel:
         return nullptr;
