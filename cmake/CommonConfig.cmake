@@ -14,9 +14,14 @@ endif()
 
 # Adds a GoogleTest program built from the given sources and registers its cases with CTest.
 function(vestril_add_test_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCH_ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main Vestril::common)
+  # Variables set by starting the program through env, for discovery and every case alike: the
+  # ENVIRONMENT test property below keeps only the first entry of a list.
+  if(ARG_LAUNCH_ENVIRONMENT)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCH_ENVIRONMENT}")
+  endif()
   if(ARG_ENVIRONMENT)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()

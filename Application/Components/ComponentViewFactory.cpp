@@ -1,7 +1,11 @@
 #include "Application/Components/ComponentViewFactory.h"
 
+#include "Application/Components/Button/ButtonComponentView.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/Inputs/InputComponentViewFactory.h"
+#include "Application/Components/Media/PDFComponentView.h"
+#include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/WebComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
@@ -32,12 +36,16 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
     case Type::input:
         return makeInputComponentView(*item.as<Item::Input>());
-    // Kinds whose views are not built yet show nothing.
     case Type::web:
+        return loaded<ComponentViews::Web>(item.as<Item::Web>());
     case Type::button:
-    case Type::appMonitor:
+        return loaded<ComponentViews::Button>(item.as<Item::Button>());
     case Type::pdf:
+        return loaded<ComponentViews::PDF>(item.as<Item::PDF>());
     case Type::video:
+        return loaded<ComponentViews::Video>(item.as<Item::Video>());
+    // Kinds whose views are not built yet show nothing.
+    case Type::appMonitor:
     case Type::carousel:
         return nullptr;
     }

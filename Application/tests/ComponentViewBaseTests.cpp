@@ -242,9 +242,8 @@ TEST_F(ComponentViewTest, theBorderLineIsPlacedAndColouredForTheAppearance) {
 
 TEST_F(ComponentViewTest, theFactoryMakesANewViewEachTimeAndNothingForKindsWithoutAView) {
     const test::ScopedComponents components(
-        spacer("") +
-        "<dict><key>Type</key><string>Web</string><key>URL</key><string>https://example.com</string>"
-        "</dict>");
+        spacer("") + "<dict><key>Type</key><string>Carousel</string><key>Components</key><array>" +
+        spacer("") + "</array></dict>");
     ASSERT_TRUE(components.loaded());
     const auto first = makeComponentView(components.at(0));
     const auto second = makeComponentView(components.at(0));

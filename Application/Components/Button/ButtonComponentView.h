@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Application/Components/ComponentViewBase.h"
+#include "Application/Window/Popover.h"
+// The whole component enumeration: a button's action set reaches back to it.
+#include "Configuration/Components/ComponentItem.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <string>
+
+namespace vestril::app {
+
+class StyleConfigurableButton;
+
+namespace ComponentViews {
+
+// A titled push button or an information symbol. A click runs the "OnClick" action set, opens the
+// "Popover" next to the button and fires the custom "Trigger", in that order, each when configured.
+class Button : public Base<config::ButtonComponent> {
+public:
+    // Where a click's action set and custom trigger go: the dispatcher, which runs the set with
+    // its new identifier on its own queues, and the custom trigger handler of the moment.
+    struct Runtime {
+        std::function<void(const config::ActionSetItem& onClick, const std::string& identifier)>
+            dispatchActionSet;
+        std::function<void(const std::string& trigger)> fireCustomTrigger;
+    };
+    // The application's dispatcher and trigger handler.
+    static Runtime applicationRuntime();
+
+    explicit Button(config::ButtonComponent item);
+    Button(config::ButtonComponent item, ContentManager& store, Runtime runtime);
+
+    StyleConfigurableButton* buttonView() const { return m_buttonView; }
+    // The popover of the last click while it is open.
+    Popover* popover() const { return m_popover; }
+
+    void onClick();
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+    void updateContent(const std::optional<std::string>& name) override;
+
+private:
+    void showPopover(const config::ButtonPopover& popover);
+
+    Runtime m_runtime;
+    StyleConfigurableButton* m_buttonView = nullptr;
+    QPointer<Popover> m_popover;
+};
+
+} // namespace ComponentViews
+
+} // namespace vestril::app

@@ -1,0 +1,223 @@
+#include "Application/Components/Media/VideoComponentView.h"
+
+#include "Application/Components/Media/VimeoVideoExtractor.h"
+#include "Application/Components/Media/YouTubeStreamExtractor.h"
+#include "Application/Logging/Log.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+#include <cmath>
+
+namespace vestril::app::ComponentViews {
+
+namespace {
+
+constexpr std::string_view youTubeDomain = "youtube.com";
+constexpr std::string_view vimeoDomain = "vimeo.com";
+constexpr double defaultHeight = 200.0;
+
+QUrl qUrl(const Url& url) {
+    return QUrl(QString::fromStdString(url.absoluteString()));
+}
+
+// Runs the work on the main thread if the view still exists then; callable from any thread.
+void onMainThread(const QPointer<QObject>& view, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [view, work = std::move(work)] {
+            if (view) {
+                work();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+Video::Source Video::sourceOf(const std::string& address) {
+    if (address.find(youTubeDomain) != std::string::npos) {
+        return Source::youTube;
+    }
+    if (address.find(vimeoDomain) != std::string::npos) {
+        return Source::vimeo;
+    }
+    return Source::direct;
+}
+
+Video::Video(config::VideoComponent item)
+    : Video(std::move(item), ContentManager::shared(), {VimeoExtractorSettings().configURL}) {}
+
+Video::Video(config::VideoComponent item, ContentManager& store, Extraction extraction)
+    : Base(std::move(item), store), m_extraction(std::move(extraction)), m_playerView(new QVideoWidget(this)),
+      m_player(new QMediaPlayer(this)), m_audioOutput(new QAudioOutput(this)) {
+    m_player->setAudioOutput(m_audioOutput);
+    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::EndOfMedia && this->item().repeat->wrappedValue()) {
+                             replayFromStart();
+                         }
+                     });
+}
+
+Video::~Video() = default;
+
+bool Video::shouldFillSpace() const {
+    return item().shouldFillSpace->wrappedValue();
+}
+
+std::string Video::address() const {
+    return item().url->wrappedValue(CurrentConfiguration::shared().fillers()).absoluteString();
+}
+
+void Video::setupView() {
+    Base::setupView();
+    m_playerView->setParent(contentView());
+    m_playerView->setObjectName(QStringLiteral("video"));
+    m_controls = new QToolButton(m_playerView);
+    m_controls->setObjectName(QStringLiteral("controls"));
+    m_controls->setAutoRaise(true);
+    m_controls->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    QObject::connect(m_controls, &QToolButton::clicked, this, [this] { togglePlayback(); });
+    QObject::connect(
+        m_player, &QMediaPlayer::playbackStateChanged, m_controls, [this](QMediaPlayer::PlaybackState state) {
+            m_controls->setIcon(style()->standardIcon(
+                state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        });
+    setAutoFillBackground(false);
+}
+
+void Video::setupLayout() {
+    Base::setupLayout();
+    const double height = item().height->wrappedValue().value_or(defaultHeight);
+    m_playerView->setFixedHeight(static_cast<int>(std::lround(height)));
+    contentGuide()->addWidget(m_playerView);
+    m_controls->move(4, 4);
+}
+
+void Video::updateContent(const std::optional<std::string>& name) {
+    Base::updateContent(name);
+    switch (sourceOf(address())) {
+    case Source::youTube:
+        extractYoutubeVideo();
+        break;
+    case Source::vimeo:
+        extractVimeoVideo();
+        break;
+    case Source::direct:
+        m_player->setSource(qUrl(item().url->wrappedValue(CurrentConfiguration::shared().fillers())));
+        break;
+    }
+    m_player->pause();
+    if (!m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
+        log().warning("Video at '" + address() + "' cannot be loaded. " +
+                      m_player->errorString().toStdString());
+        return;
+    }
+    m_controls->setVisible(!item().hideControls->wrappedValue());
+    updatePointerEvents();
+    m_audioOutput->setMuted(item().isMuted->wrappedValue());
+    m_playerView->setAspectRatioMode(item().shouldFillSpace->wrappedValue() ? Qt::KeepAspectRatioByExpanding
+                                                                            : Qt::KeepAspectRatio);
+    m_player->setVideoOutput(m_playerView);
+    update();
+}
+
+void Video::extractYoutubeVideo() {
+    const Url url = item().url->wrappedValue(CurrentConfiguration::shared().fillers());
+    extractYouTubeLiveStreams(url, [this, guard = QPointer<QObject>(this)](auto result) {
+        const auto* streams = std::get_if<std::vector<YouTubeStream>>(&result);
+        // A failure or an empty list loads nothing, silently.
+        if (!streams || streams->empty()) {
+            return;
+        }
+        const QUrl stream = qUrl(streams->front().url);
+        onMainThread(guard, [this, stream] { replaceSource(stream); });
+    });
+}
+
+void Video::extractVimeoVideo() {
+    const std::string text = address();
+    VimeoVideoExtractor::Settings settings;
+    settings.configURL = m_extraction.vimeoConfigURL;
+    const auto completion = [this, guard = QPointer<QObject>(this), text](
+                                std::optional<VimeoVideo> video, std::optional<VimeoExtractionError> error) {
+        if (error) {
+            log().warning("Video at '" + text + "' cannot be loaded. " + error->localizedDescription());
+            return;
+        }
+        if (!video) {
+            log().warning("Video at '" + text + "' cannot be loaded: Invalid video object.");
+            return;
+        }
+        for (const auto quality : {VimeoVideoQuality::quality1080p, VimeoVideoQuality::quality720p,
+                                   VimeoVideoQuality::quality360p}) {
+            if (const auto found = video->videoURL.find(quality); found != video->videoURL.end()) {
+                const QUrl stream = qUrl(found->second);
+                onMainThread(guard, [this, stream] { replaceSource(stream); });
+                return;
+            }
+        }
+        log().warning("Video at '" + text + "' cannot be loaded: Invalid video quality found.");
+    };
+    VimeoVideoExtractor::extract(item().url->wrappedValue(CurrentConfiguration::shared().fillers()),
+                                 completion, settings);
+}
+
+void Video::replaceSource(const QUrl& url) {
+    m_player->setSource(url);
+    update();
+}
+
+void Video::paintEvent(QPaintEvent* event) {
+    Base::paintEvent(event);
+    startIfAutomatic();
+}
+
+void Video::startIfAutomatic() {
+    if (item().automaticStart->wrappedValue() && m_player->playbackState() != QMediaPlayer::PlayingState &&
+        !m_player->source().isEmpty()) {
+        m_player->play();
+        m_isPaused = false;
+    }
+}
+
+void Video::replayFromStart() {
+    m_player->setPosition(0);
+    m_player->play();
+    m_isPaused = false;
+}
+
+void Video::pauseMedia() {
+    m_player->pause();
+    m_isPaused = true;
+}
+
+void Video::togglePlayback() {
+    if (m_player->playbackState() == QMediaPlayer::PlayingState) {
+        pauseMedia();
+    } else {
+        m_player->play();
+        m_isPaused = false;
+    }
+}
+
+void Video::setInCarousel(bool inCarousel) {
+    m_isInCarousel = inCarousel;
+    updatePointerEvents();
+}
+
+void Video::updatePointerEvents() {
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_isInCarousel || item().hideControls->wrappedValue());
+}
+
+} // namespace vestril::app::ComponentViews

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Application/Components/ComponentViewBase.h"
+#include "Configuration/Components/VideoComponent.h"
+
+#include <string>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QToolButton;
+class QVideoWidget;
+
+namespace vestril::app::ComponentViews {
+
+// A video: a YouTube page's live stream, a Vimeo page's stream, or a file or direct address played
+// as it is. It starts by itself, loops and plays muted as configured, and pauses when its slide
+// goes away. In a carousel it leaves every click to the carousel.
+class Video : public Base<config::VideoComponent> {
+public:
+    // Where the address's stream comes from; the first match wins.
+    enum class Source { youTube, vimeo, direct };
+    static Source sourceOf(const std::string& address);
+
+    // Where the video page extractions ask (the sites' own addresses unless a test says otherwise).
+    struct Extraction {
+        std::string vimeoConfigURL;
+    };
+
+    explicit Video(config::VideoComponent item);
+    Video(config::VideoComponent item, ContentManager& store, Extraction extraction);
+    ~Video() override;
+
+    bool shouldFillSpace() const override;
+    void pauseMedia() override;
+
+    QVideoWidget* playerView() const { return m_playerView; }
+    QMediaPlayer* player() const { return m_player; }
+    QAudioOutput* audioOutput() const { return m_audioOutput; }
+    // The play and pause control; hidden with "HideControls".
+    QToolButton* controls() const { return m_controls; }
+
+    bool isInCarousel() const { return m_isInCarousel; }
+    void setInCarousel(bool inCarousel);
+    bool isPaused() const { return m_isPaused; }
+    void setPaused(bool paused) { m_isPaused = paused; }
+
+    // From the start, playing.
+    void replayFromStart();
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+    void updateContent(const std::optional<std::string>& name) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string address() const;
+    void extractYoutubeVideo();
+    void extractVimeoVideo();
+    // On the main thread, while the view exists.
+    void replaceSource(const QUrl& url);
+    void startIfAutomatic();
+    void updatePointerEvents();
+    void togglePlayback();
+
+    Extraction m_extraction;
+    QVideoWidget* m_playerView;
+    QMediaPlayer* m_player;
+    QAudioOutput* m_audioOutput;
+    QToolButton* m_controls = nullptr;
+    bool m_isInCarousel = false;
+    bool m_isPaused = false;
+};
+
+} // namespace vestril::app::ComponentViews

@@ -1,0 +1,102 @@
+#include "Application/Components/Media/WebComponentView.h"
+
+#include "Application/Logging/Log.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace vestril::app::ComponentViews {
+
+namespace {
+
+// Failures that happen before anything of the page arrived (no server, no such host) are not
+// reported, and neither is an error page a server sends.
+bool isReported(const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
+        return false;
+    }
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+Web::Web(config::WebComponent item) : Web(std::move(item), ContentManager::shared()) {}
+
+Web::Web(config::WebComponent item, ContentManager& store) : Base(std::move(item), store) {}
+
+std::optional<std::string> Web::overflowStyleSheet() const {
+    return item().injectedStyle();
+}
+
+std::string Web::userScriptSource(const std::string& styleSheet) {
+    return "var style = document.createElement('style');\nstyle.innerHTML = '" + styleSheet +
+           "';\ndocument.head.appendChild(style);";
+}
+
+QWebEngineView* Web::makeWebView() {
+    auto* view = new QWebEngineView(contentView());
+    if (const auto sheet = overflowStyleSheet()) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("overflow"));
+        script.setSourceCode(QString::fromStdString(userScriptSource(*sheet)));
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(true);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        view->page()->scripts().insert(script);
+    }
+    return view;
+}
+
+void Web::setupView() {
+    Base::setupView();
+    m_webView = makeWebView();
+    m_webView->setObjectName(QStringLiteral("web"));
+    QObject::connect(m_webView->page(), &QWebEnginePage::loadingChanged, m_webView,
+                     [](const QWebEngineLoadingInfo& info) {
+                         if (isReported(info)) {
+                             log().error(info.errorString().toStdString());
+                         }
+                     });
+    loadPage();
+}
+
+void Web::setupLayout() {
+    Base::setupLayout();
+    contentGuide()->addWidget(m_webView);
+}
+
+void Web::updateContent(const std::optional<std::string>& name) {
+    Base::updateContent(name);
+    if (m_webView) {
+        loadPage();
+    }
+}
+
+void Web::loadPage() {
+    const auto url = item().url->wrappedValue(CurrentConfiguration::shared().fillers());
+    m_webView->load(QUrl(QString::fromStdString(url.absoluteString())));
+}
+
+void Web::pauseMedia() {
+    if (m_webView) {
+        m_webView->page()->runJavaScript(
+            QStringLiteral("document.querySelectorAll('video, audio').forEach(function (m) { m.pause(); });"),
+            QWebEngineScript::ApplicationWorld);
+    }
+}
+
+} // namespace vestril::app::ComponentViews

@@ -1,0 +1,118 @@
+#include "Application/Components/Media/PDFComponentView.h"
+#include "Application/Components/Media/PDFDocumentLinks.h"
+#include "Application/Logging/LogSubject.h"
+#include "Application/tests/LogRecorder.h"
+#include "Application/tests/WidgetApplication.h"
+#include "Foundation/tests/TemporaryFolder.h"
+
+#include <QPdfDocument>
+#include <QPdfView>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+using ComponentViews::PDF;
+
+// A document of two 200-point pages; the first has a link to an address at its top left and a
+// link to the second page at its top right.
+std::string documentWithLinks() {
+    const std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [10 150 90 190] /A << /S /URI /URI (https://example.com/) >> "
+        ">>",
+        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /Fit] >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+config::PDFComponent pdfItem(const Url& url, bool linksEnabled) {
+    config::PDFComponent item;
+    item.fileURL->setValue(url);
+    item.linksEnabled->setValue(linksEnabled);
+    return item;
+}
+
+std::unique_ptr<PDF> makePDF(config::PDFComponent item) {
+    test::widgetApplication();
+    auto view = std::make_unique<PDF>(std::move(item));
+    view->load();
+    return view;
+}
+
+TEST(PDFDocumentLinks, readsTheLinksOfEachPage) {
+    auto links = PDFDocumentLinks::read(QByteArray::fromStdString(documentWithLinks()));
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->links().size(), 2u);
+    const PDFLink* address = links->linkAt(0, QPointF(0.25, 0.15));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->url, QStringLiteral("https://example.com/"));
+    const PDFLink* inside = links->linkAt(0, QPointF(0.75, 0.15));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->targetPage, 1);
+    EXPECT_EQ(links->linkAt(0, QPointF(0.5, 0.8)), nullptr);
+    links->removeURLLinks();
+    EXPECT_EQ(links->linkAt(0, QPointF(0.25, 0.15)), nullptr);
+    EXPECT_NE(links->linkAt(0, QPointF(0.75, 0.15)), nullptr);
+    EXPECT_FALSE(PDFDocumentLinks::read("not a document"));
+}
+
+TEST(PDFComponentView, showsTheDocumentWithItsAddressLinksInertUnlessEnabled) {
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.path() / "guide.pdf";
+    std::ofstream(path, std::ios::binary) << documentWithLinks();
+    for (const bool enabled : {false, true}) {
+        test::LogRecorder log;
+        auto view = makePDF(pdfItem(Url::fileUrl(path), enabled));
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_TRUE(view->shouldFillSpace());
+        EXPECT_EQ(view->pdfView()->objectName(), QStringLiteral("pdf"));
+        ASSERT_NE(view->document(), nullptr);
+        EXPECT_EQ(view->pdfView()->document(), view->document());
+        EXPECT_EQ(view->document()->pageCount(), 2);
+        ASSERT_TRUE(view->links());
+        EXPECT_EQ(view->links()->links().size(), enabled ? 2u : 1u);
+        EXPECT_NE(view->links()->linkAt(0, QPointF(0.75, 0.15)), nullptr);
+    }
+}
+
+TEST(PDFComponentView, warnsAboutADocumentItCannotReadAndKeepsItsOwn) {
+    testsupport::TemporaryFolder folder;
+    const std::string missing = folder.path() / "missing guide.pdf";
+    const std::string notPdf = folder.path() / "notes.pdf";
+    std::ofstream(notPdf) << "plain text";
+    for (const std::string& path : {missing, notPdf}) {
+        test::LogRecorder log;
+        auto view = makePDF(pdfItem(Url::fileUrl(path), false));
+        EXPECT_EQ(view->document(), nullptr);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].first, platform::LogLevel::warning);
+        EXPECT_EQ(log.entries()[0].second, std::string(emoji(LogSubject::configuration)) +
+                                               " Unable to retrieve PDF file at 'file://" + path + "'");
+    }
+}
+
+} // namespace
+} // namespace vestril::app

@@ -1,0 +1,154 @@
+#include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/YouTubeStreamExtractor.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/tests/EventLoopWaiting.h"
+#include "Application/tests/LogRecorder.h"
+#include "Application/tests/WidgetApplication.h"
+#include "RequestManagers/tests/LoopbackServer.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVideoWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+using ComponentViews::Video;
+using test::waitFor;
+
+config::VideoComponent videoItem(const std::string& address) {
+    config::VideoComponent item;
+    item.url->setValue(*Url::parse(address));
+    return item;
+}
+
+std::unique_ptr<Video> makeVideo(config::VideoComponent item,
+                                 std::string vimeoConfigURL = "http://127.0.0.1:9/{id}") {
+    test::widgetApplication();
+    auto view =
+        std::make_unique<Video>(std::move(item), ContentManager::shared(), Video::Extraction{vimeoConfigURL});
+    view->load();
+    return view;
+}
+
+TEST(VideoComponentView, tellsTheSourceByTheSitesName) {
+    const std::vector<std::pair<std::string, Video::Source>> rows{
+        {"https://www.youtube.com/watch?v=abc", Video::Source::youTube},
+        {"https://vimeo.com/76979871", Video::Source::vimeo},
+        {"https://player.vimeo.com/video/1", Video::Source::vimeo},
+        // Both names: YouTube is tested first.
+        {"https://vimeo.com/1?from=youtube.com", Video::Source::youTube},
+        // The short-link domain holds neither name.
+        {"https://youtu.be/abc", Video::Source::direct},
+        {"file:///opt/media/welcome.mp4", Video::Source::direct},
+        {"https://VIMEO.COM/1", Video::Source::direct},
+    };
+    for (const auto& [address, source] : rows) {
+        EXPECT_EQ(Video::sourceOf(address), source) << address;
+    }
+}
+
+TEST(VideoComponentView, playsADirectAddressAsConfigured) {
+    auto item = videoItem("file:///nonexistent/welcome.mp4");
+    item.isMuted->setValue(true);
+    auto view = makeVideo(item);
+    EXPECT_EQ(view->playerView()->objectName(), QStringLiteral("video"));
+    EXPECT_EQ(view->player()->source(), QUrl(QStringLiteral("file:///nonexistent/welcome.mp4")));
+    EXPECT_TRUE(view->audioOutput()->isMuted());
+    EXPECT_EQ(view->playerView()->height(), 200);
+    EXPECT_FALSE(view->shouldFillSpace());
+    EXPECT_EQ(view->playerView()->aspectRatioMode(), Qt::KeepAspectRatio);
+    EXPECT_FALSE(view->controls()->isHidden());
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    view->pauseMedia();
+    EXPECT_TRUE(view->isPaused());
+}
+
+TEST(VideoComponentView, takesItsHeightFillAndControlsFromTheItem) {
+    auto item = videoItem("file:///nonexistent/welcome.mp4");
+    item.height->setValue(0.0);
+    item.shouldFillSpace->setValue(true);
+    item.hideControls->setValue(true);
+    auto view = makeVideo(item);
+    EXPECT_EQ(view->playerView()->height(), 0);
+    EXPECT_TRUE(view->shouldFillSpace());
+    EXPECT_EQ(view->playerView()->aspectRatioMode(), Qt::KeepAspectRatioByExpanding);
+    EXPECT_TRUE(view->controls()->isHidden());
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    auto shown = makeVideo(videoItem("file:///nonexistent/welcome.mp4"));
+    shown->setInCarousel(true);
+    EXPECT_TRUE(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(VideoComponentView, playsTheBestVimeoStreamOrSaysWhyNot) {
+    const std::string best = "http://127.0.0.1:9/720.mp4";
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {R"({"request": {"files": {"progressive": [{"quality": "360p", "url": "http://127.0.0.1:9/360.mp4"},
+            {"quality": "720p", "url": "http://127.0.0.1:9/720.mp4"}]}}})",
+         ""},
+        {R"({"request": {"files": {"progressive": [{"quality": "540p", "url": "http://127.0.0.1:9/540.mp4"},
+            {"quality": "240p", "url": "http://127.0.0.1:9/240.mp4"}]}}})",
+         "Video at 'https://vimeo.com/42' cannot be loaded: Invalid video quality found."},
+        {"<html></html>", "Video at 'https://vimeo.com/42' cannot be loaded. Failed to parse Vimeo response"},
+    };
+    for (const auto& [body, warning] : rows) {
+        api::test::LoopbackServer server([&body](const api::test::RecordedRequest&) {
+            api::test::Reply reply;
+            reply.body = body;
+            return reply;
+        });
+        test::LogRecorder log;
+        auto view = makeVideo(videoItem("https://vimeo.com/42"), server.url("/video/{id}/config"));
+        EXPECT_TRUE(view->player()->source().isEmpty());
+        if (warning.empty()) {
+            EXPECT_TRUE(
+                waitFor([&] { return view->player()->source() == QUrl(QString::fromStdString(best)); }));
+            EXPECT_TRUE(log.entries().empty());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !log.entries().empty(); }));
+            EXPECT_EQ(log.entries()[0], std::make_pair(platform::LogLevel::warning, warning));
+            EXPECT_TRUE(view->player()->source().isEmpty());
+        }
+        EXPECT_EQ(server.requests().at(0).target, "/video/42/config");
+    }
+}
+
+TEST(YouTubeStreamExtractor, findsTheLiveStreamsOfAPage) {
+    const std::string page =
+        R"(<script>var ytInitialPlayerResponse = {"streamingData": {"hlsManifestUrl": "https:\/\/manifest.example\/api\/live\/index.m3u8?a=1\u0026b=2"}};
+        var again = {"hlsManifestUrl":"https://manifest.example/api/live/index.m3u8?a=1&b=2", "other": {"hlsManifestUrl": 3}};</script>)";
+    const auto streams = liveStreamsInPage(page);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].url.absoluteString(), "https://manifest.example/api/live/index.m3u8?a=1&b=2");
+    EXPECT_TRUE(liveStreamsInPage("<html>no player here</html>").empty());
+
+    api::test::LoopbackServer server([&page](const api::test::RecordedRequest&) {
+        api::test::Reply reply;
+        reply.body = page;
+        return reply;
+    });
+    std::promise<std::size_t> found;
+    extractYouTubeLiveStreams(*Url::parse(server.url("/watch?v=abc")), [&found](auto result) {
+        const auto* list = std::get_if<std::vector<YouTubeStream>>(&result);
+        found.set_value(list ? list->size() : 99);
+    });
+    auto future = found.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(future.get(), 1u);
+    EXPECT_EQ(server.requests().at(0).target, "/watch?v=abc");
+}
+
+} // namespace
+} // namespace vestril::app
