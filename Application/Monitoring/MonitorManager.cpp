@@ -16,10 +16,6 @@
 #include "Configuration/Sections/Configuration.h"
 #include "Configuration/Sections/MonitoringSection.h"
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 
 namespace vestril::app {
@@ -102,7 +98,7 @@ std::optional<std::filesystem::path> MonitorManager::mostRecentFile(const std::f
     return newest;
 }
 
-void MonitorManager::setupMonitorNotifications(QMenuBar* mainMenu) {
+void MonitorManager::setupMonitorNotifications() {
     if (!m_appMonitors.empty() || !m_fileMonitors.empty()) {
         m_monitorNotifier = std::make_shared<MonitorNotifier>(
             m_settings.notifierServices ? *m_settings.notifierServices : MonitorNotifier::Services());
@@ -115,7 +111,6 @@ void MonitorManager::setupMonitorNotifications(QMenuBar* mainMenu) {
     if (m_settings.observesMonitorUpdates)
         m_monitorObservationsUpdater->observe();
     m_monitorSimulationManager.setupSimulators();
-    setupSimulationMenu(mainMenu);
 }
 
 void MonitorManager::scheduleMonitoringPasses(FileMonitors monitors, std::chrono::milliseconds interval,
@@ -286,34 +281,6 @@ void MonitorManager::reachEndOfSimulation() {
         monitor->setInstallationState(InstallationState::installed);
 }
 
-void MonitorManager::setupSimulationMenu(QMenuBar* mainMenu) {
-    if (!mainMenu)
-        return;
-    const auto items = mainMenu->actions();
-    if (items.isEmpty() || items.last()->text() != QStringLiteral("Admin") || !items.last()->menu())
-        return;
-    const auto adminItems = items.last()->menu()->actions();
-    if (adminItems.isEmpty())
-        return;
-    std::weak_ptr<MonitorManager> weakSelf = weak_from_this();
-    // Command and Caps Lock on the original keyboard: Ctrl here, Caps Lock having no shortcut role.
-    adminItems.first()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    QObject::connect(adminItems.first(), &QAction::triggered, [weakSelf] {
-        if (const auto manager = weakSelf.lock())
-            manager->startSimulation();
-    });
-    for (auto* item : adminItems) {
-        if (item->text() != QStringLiteral("Reach end monitoring simulation"))
-            continue;
-        item->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
-        QObject::connect(item, &QAction::triggered, [weakSelf] {
-            if (const auto manager = weakSelf.lock())
-                manager->reachEndOfSimulation();
-        });
-        break;
-    }
-}
-
 namespace {
 std::shared_ptr<MonitorManager>& applicationManager() {
     static std::shared_ptr<MonitorManager> manager;
@@ -327,6 +294,7 @@ std::shared_ptr<MonitorManager> startInstallationMonitoring(MonitorManagerSettin
         MonitorManager::make(snapshot ? &snapshot->configuration().monitoring : nullptr, std::move(settings));
     applicationManager() = manager;
     setCurrentMonitorManager(manager);
+    MonitoringSimulation::setCurrent(manager);
     manager->setupMonitorNotifications();
     manager->startLogFilePresenceMonitoring();
     manager->updateInstallationCompleteness();
@@ -337,16 +305,6 @@ std::shared_ptr<MonitorManager> startInstallationMonitoring(MonitorManagerSettin
     manager->startSystemMonitoring();
     manager->startFileMonitoring();
     return manager;
-}
-
-void startMonitoringSimulation() {
-    if (const auto& manager = applicationManager())
-        manager->startSimulation();
-}
-
-void reachEndMonitoringSimulation() {
-    if (const auto& manager = applicationManager())
-        manager->reachEndOfSimulation();
 }
 
 } // namespace vestril::app

@@ -4,6 +4,7 @@
 #include "Application/Monitoring/MonitorLists.h"
 #include "Application/Monitoring/MonitorNotifier.h"
 #include "Application/Monitoring/MonitorSimulationManager.h"
+#include "Application/Root/MonitoringSimulation.h"
 
 #include <chrono>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QMenuBar;
 class QTimer;
 
 namespace vestril::config {
@@ -52,7 +52,9 @@ struct MonitorManagerSettings {
 // its installer's updater, the Applications-folder poller, the file-check timers and the
 // demonstration mode. Lives on the main thread; its start operations run once, in the order of
 // startInstallationMonitoring.
-class MonitorManager final : public MonitorLists, public std::enable_shared_from_this<MonitorManager> {
+class MonitorManager final : public MonitorLists,
+                             public MonitoringSimulation,
+                             public std::enable_shared_from_this<MonitorManager> {
 public:
     static constexpr std::string_view defaultJamfLogPath = "/var/log/jamf.log";
     static constexpr std::string_view defaultAirwatchInstalledLogPath =
@@ -77,7 +79,7 @@ public:
     const std::string& airwatchInstallingLogPath() const { return m_airwatchInstallingLogPath; }
 
     // The start operations, in this order.
-    void setupMonitorNotifications(QMenuBar* mainMenu = nullptr);
+    void setupMonitorNotifications();
     void startLogFilePresenceMonitoring();
     void updateInstallationCompleteness();
     void startManagedMonitoring();
@@ -87,14 +89,10 @@ public:
     void startSystemMonitoring();
     void startFileMonitoring();
 
-    // The demonstration mode, from the admin menu: starts it (again), or ends it with every monitor
-    // installed and every check stopped.
-    void startSimulation();
-    void reachEndOfSimulation();
-
-    // Gives the admin menu's first "Admin" item (Ctrl+M) and its "Reach end monitoring simulation"
-    // item (Ctrl+Alt+M) their actions; a menu without them is left alone.
-    void setupSimulationMenu(QMenuBar* mainMenu);
+    // The demonstration mode, from the admin menu (through the registered MonitoringSimulation):
+    // starts it (again), or ends it with every monitor installed and every check stopped.
+    void startSimulation() override;
+    void reachEndOfSimulation() override;
 
     void stopAllMonitoring();
 
@@ -142,11 +140,8 @@ private:
 };
 
 // The application's start of monitoring, once, after the configuration is loaded: the manager made
-// from the configuration's "Monitoring" section, made the application's manager, then started.
+// from the configuration's "Monitoring" section, made the application's manager and the admin
+// menu's simulation, then started.
 std::shared_ptr<MonitorManager> startInstallationMonitoring(MonitorManagerSettings settings = {});
-
-// The admin menu's two entries, on the application's manager (nothing without one).
-void startMonitoringSimulation();
-void reachEndMonitoringSimulation();
 
 } // namespace vestril::app

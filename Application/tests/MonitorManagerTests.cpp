@@ -214,28 +214,25 @@ TEST_F(MonitorManagerTest, DemonstrationDrivesTheMonitorsThenItsEndInstallsEvery
     EXPECT_EQ(variable("IS_ONE_FILE_PRESENT"), "true") << "no check runs any more";
 }
 
-TEST_F(MonitorManagerTest, AdminMenuEntriesStartAndEndTheDemonstration) {
+TEST_F(MonitorManagerTest, TheAdminMenuDrivesTheRegisteredDemonstration) {
     addApp("Tool", Installer::managed);
     auto manager = make();
+    manager->setupMonitorNotifications();
+    MonitoringSimulation::setCurrent(manager);
     QMenuBar menu;
+    QObject context;
     menu.addMenu(QStringLiteral("Vestril"))->addAction(QStringLiteral("Quit"));
     auto* admin = menu.addMenu(QStringLiteral("Admin"));
     auto* start = admin->addAction(QStringLiteral("Start monitoring simulation"));
-    admin->addAction(QStringLiteral("Reload"));
     auto* end = admin->addAction(QStringLiteral("Reach end monitoring simulation"));
-    manager->setupMonitorNotifications(&menu);
-    EXPECT_EQ(start->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-    EXPECT_EQ(end->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+    MonitoringSimulation::wireMenu(&menu, context);
     start->trigger();
     EXPECT_TRUE(manager->monitorSimulationManager().simulationIsOn());
+    EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::notInstalled);
     end->trigger();
     EXPECT_FALSE(manager->monitorSimulationManager().simulationIsOn());
     EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::installed);
-
-    QMenuBar withoutAdmin;
-    withoutAdmin.addMenu(QStringLiteral("Tools"))->addAction(QStringLiteral("First"));
-    manager->setupSimulationMenu(&withoutAdmin);
-    EXPECT_TRUE(withoutAdmin.actions().last()->menu()->actions().first()->shortcut().isEmpty());
+    MonitoringSimulation::setCurrent(nullptr);
 }
 
 } // namespace
