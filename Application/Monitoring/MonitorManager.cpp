@@ -69,6 +69,9 @@ MonitorManager::MonitorManager(const config::MonitoringSection* monitoring, Moni
 }
 
 MonitorManager::~MonitorManager() {
+    // Stopped parsers hold no reading thread and no waiting line, so nothing of theirs runs on.
+    for (const auto& monitor : m_systemMonitors)
+        monitor->stopMonitoring();
     m_monitoringTimers.clear();
     // The passes write to the monitors and the variables store, which may not outlive the manager.
     m_passes->closeAndWait();

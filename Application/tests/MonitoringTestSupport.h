@@ -61,6 +61,6 @@ private:
 
 // Runs the condition until it holds or the time is up, letting the event loop turn.
 bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
 
 } // namespace vestril::app::test

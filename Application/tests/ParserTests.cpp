@@ -52,8 +52,14 @@ private:
 
 class ParserTest : public testing::Test {
 protected:
+    // A parser still reading when the test ends would outlive the store.
+    void TearDown() override {
+        for (const auto& parser : parsers)
+            parser->stopMonitoring();
+    }
     std::shared_ptr<Parser> makeParser(bool observes = true) {
         auto parser = Parser::make(logPath.string(), observes, store, 5ms);
+        parsers.push_back(parser);
         parser->setSubscriber(delegate);
         parser->setupRegexes();
         return parser;
@@ -66,6 +72,7 @@ protected:
     testsupport::TemporaryFolder folder{"vestril-parser"};
     std::filesystem::path logPath = folder.path() / "jamf.log";
     ContentManager store;
+    std::vector<std::shared_ptr<Parser>> parsers;
     std::shared_ptr<RecordingDelegate> delegate =
         std::make_shared<RecordingDelegate>(config::MonitorAppInstaller::jamf);
 };
