@@ -5,6 +5,7 @@
 #include "Application/Core/CommandLine.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ForceQuitShortcut.h"
+#include "Application/Monitoring/MonitorManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ void startApplicationModel(AppManager& manager) {
         shortcut.release()->setParent(QCoreApplication::instance());
     }
     manager.start();
+    // Monitoring reads the configuration's monitors and their variables: after the start step.
+    startInstallationMonitoring();
 }
 
 AppDelegate::Settings applicationDelegateSettings() {

@@ -1,0 +1,60 @@
+#include "Application/Monitoring/FileMonitor.h"
+
+#include "Application/Monitoring/TextCase.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vestril::app::Monitors {
+
+namespace {
+config::MonitorFileItem itemWithPath(const std::string& path) {
+    config::MonitorFileItem item;
+    item.path->setValue(path);
+    return item;
+}
+} // namespace
+
+File::File(config::MonitorFileItem item) : File(std::move(item), ContentManager::shared()) {}
+
+File::File(config::MonitorFileItem item, ContentManager& store) : Monitor(store), m_item(std::move(item)) {}
+
+File::File(const std::string& path, std::optional<std::string> variable)
+    : File(path, std::move(variable), ContentManager::shared()) {}
+
+File::File(const std::string& path, std::optional<std::string> variable, ContentManager& store)
+    : Monitor(store), m_item(itemWithPath(path)), m_variable(std::move(variable)) {}
+
+std::optional<config::ConditionExpression> File::condition() const {
+    return m_item.condition->rawValue();
+}
+
+bool File::isMandatory() const {
+    return m_item.isMandatory->rawValue();
+}
+
+std::string File::path() const {
+    return m_item.path->wrappedValue(CurrentConfiguration::shared().fillers());
+}
+
+std::string File::publishedVariableName() const {
+    std::string name = "IS_";
+    if (m_variable)
+        name += upperCased(*m_variable + "_");
+    // A trailing slash names no other file: "/a/b/" is "b", as a file address reads it.
+    auto text = path();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    auto fileName = upperCased(std::filesystem::path(text).filename().string());
+    std::ranges::replace(fileName, '.', '_');
+    return name + fileName + "_FILE_PRESENT";
+}
+
+void File::publish(InstallationState state) {
+    store().setVariable(publishedVariableName(), state == InstallationState::installed ? "true" : "false",
+                        VariableLogging::value);
+}
+
+} // namespace vestril::app::Monitors

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Application/Monitoring/MonitorInstallationStateUpdater.h"
+
+namespace vestril::app {
+
+// The Intune agent's log: a monitor with a "PolicyID" is designated by the line's "PolicyID: "
+// field, one without by its "AppName: " field, case ignored.
+class IntuneMonitorInstallationStateUpdater final : public MonitorInstallationStateUpdater {
+public:
+    explicit IntuneMonitorInstallationStateUpdater(
+        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+
+    std::optional<Regex> regex(InstallationState state) const override;
+    void willParseNewLines() override { m_visitedMonitors.clear(); }
+    void systemMonitor(SystemMonitor& monitor, InstallationState state, const std::string& text) override;
+
+private:
+    VisitedMonitors m_visitedMonitors;
+};
+
+} // namespace vestril::app

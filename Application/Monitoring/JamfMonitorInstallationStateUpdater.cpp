@@ -1,0 +1,31 @@
+#include "Application/Monitoring/JamfMonitorInstallationStateUpdater.h"
+
+#include "Application/Core/Domain.h"
+
+namespace vestril::app {
+
+JamfMonitorInstallationStateUpdater::JamfMonitorInstallationStateUpdater(const ApplicationMonitors& monitors)
+    : MonitorInstallationStateUpdater(config::MonitorAppInstaller::jamf, monitors),
+      m_visitedMonitors(Domain::bundleIdentifier() + ".JamfMonitorInstallationStateUpdater.visitedMonitors") {
+}
+
+std::optional<Regex> JamfMonitorInstallationStateUpdater::regex(InstallationState state) const {
+    switch (state) {
+    case InstallationState::installing:
+        return Regex::compile(R"(.*Installing.*pkg\.\.\.)");
+    case InstallationState::installed:
+        return Regex::compile(R"(.*Successfully installed.*pkg\.)");
+    case InstallationState::installationFailed:
+        return Regex::compile(R"(.*Installation failed.*pkg\.)");
+    case InstallationState::notInstalled:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void JamfMonitorInstallationStateUpdater::systemMonitor(SystemMonitor&, InstallationState state,
+                                                        const std::string& text) {
+    setStatesByName(state, text, m_visitedMonitors);
+}
+
+} // namespace vestril::app

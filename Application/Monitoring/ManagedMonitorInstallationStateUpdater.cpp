@@ -1,0 +1,32 @@
+#include "Application/Monitoring/ManagedMonitorInstallationStateUpdater.h"
+
+#include "Application/Core/Domain.h"
+
+namespace vestril::app {
+
+ManagedMonitorInstallationStateUpdater::ManagedMonitorInstallationStateUpdater(
+    const ApplicationMonitors& monitors)
+    : MonitorInstallationStateUpdater(config::MonitorAppInstaller::managed, monitors),
+      m_visitedMonitors(Domain::bundleIdentifier() +
+                        ".ManagedMonitorInstallationStateUpdater.visitedMonitors") {}
+
+std::optional<Regex> ManagedMonitorInstallationStateUpdater::regex(InstallationState state) const {
+    switch (state) {
+    case InstallationState::installing:
+        return Regex::compile(".*installing.*");
+    case InstallationState::installed:
+        return Regex::compile(".*installed.*");
+    case InstallationState::installationFailed:
+        return Regex::compile(".*failed.*");
+    case InstallationState::notInstalled:
+        return Regex::compile(".*notInstalled.*");
+    }
+    return std::nullopt;
+}
+
+void ManagedMonitorInstallationStateUpdater::systemMonitor(SystemMonitor&, InstallationState state,
+                                                           const std::string& text) {
+    setStatesByName(state, text, m_visitedMonitors);
+}
+
+} // namespace vestril::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Application/Monitoring/MonitorInstallationStateUpdater.h"
+
+namespace vestril::app {
+
+// The managed-installation log: lines in the form of the application's own log line for a monitor
+// update ("... Received monitor update notification. [ name: <name>, state: <state> ]").
+class ManagedMonitorInstallationStateUpdater final : public MonitorInstallationStateUpdater {
+public:
+    explicit ManagedMonitorInstallationStateUpdater(
+        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+
+    std::optional<Regex> regex(InstallationState state) const override;
+    void willParseNewLines() override { m_visitedMonitors.clear(); }
+    void systemMonitor(SystemMonitor& monitor, InstallationState state, const std::string& text) override;
+
+private:
+    VisitedMonitors m_visitedMonitors;
+};
+
+} // namespace vestril::app

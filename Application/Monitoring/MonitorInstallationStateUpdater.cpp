@@ -1,0 +1,122 @@
+#include "Application/Monitoring/MonitorInstallationStateUpdater.h"
+
+#include "Application/Logging/Log.h"
+#include "Application/Monitoring/TextCase.h"
+
+#include <algorithm>
+
+namespace vestril::app {
+
+std::optional<std::string> softwareNameRegex(InstallationState state, config::MonitorAppInstaller installer) {
+    using Installer = config::MonitorAppInstaller;
+    switch (installer) {
+    case Installer::system:
+        if (state == InstallationState::installing)
+            return R"((?<=<id=)[a-zA-Z0-9\.]*(?=,))";
+        return std::nullopt;
+    case Installer::jamf: {
+        std::string prefix;
+        switch (state) {
+        case InstallationState::installing:
+            prefix = "Installing ";
+            break;
+        case InstallationState::installed:
+            prefix = "Successfully installed ";
+            break;
+        case InstallationState::installationFailed:
+            prefix = "Installation failed |Installation failed. The installer reported: installer: Package "
+                     "name is ";
+            break;
+        case InstallationState::notInstalled:
+            return std::nullopt;
+        }
+        return "(?<=" + prefix + ")" + R"(.*\.pkg)" + R"((?=\.*$))";
+    }
+    case Installer::airWatch:
+        switch (state) {
+        case InstallationState::installing:
+            return R"((?<=Downloading ).*(?=\.\.\.| from.*))";
+        case InstallationState::installed:
+            return "(?<=Install of ).*(?=: SUCCESSFUL)";
+        case InstallationState::installationFailed:
+            return std::nullopt;
+        case InstallationState::notInstalled:
+            return "(?<=Removal of ).*(?=: SUCCESSFUL)";
+        }
+        return std::nullopt;
+    case Installer::managed:
+        return "(?<= Received monitor update notification. ).*(name: )[^,]+";
+    case Installer::intune:
+        return "(?<=AppName: )[^,]+";
+    }
+    return std::nullopt;
+}
+
+VisitedMonitors::VisitedMonitors(std::string label)
+    : m_identifiers({}, std::move(label), platform::QualityOfService::userInteractive) {}
+
+void VisitedMonitors::clear() {
+    m_identifiers.mutate([](auto& identifiers) { identifiers.clear(); });
+}
+
+bool VisitedMonitors::contains(const QUuid& identifier) const {
+    const auto identifiers = m_identifiers.wrappedValue();
+    return std::ranges::find(identifiers, identifier) != identifiers.end();
+}
+
+void VisitedMonitors::append(const QUuid& identifier) {
+    m_identifiers.mutate([&](auto& identifiers) { identifiers.push_back(identifier); });
+}
+
+std::optional<std::string> firstMatchText(const Regex& regex, std::string_view text) {
+    const auto match = regex.firstMatch(text);
+    if (!match || !*match)
+        return std::nullopt;
+    return (*match)->text;
+}
+
+MonitorInstallationStateUpdater::MonitorInstallationStateUpdater(config::MonitorAppInstaller installer,
+                                                                 const ApplicationMonitors& monitors)
+    : m_installer(installer) {
+    std::ranges::copy_if(monitors, std::back_inserter(m_monitors),
+                         [&](const auto& monitor) { return monitor->installer() == installer; });
+}
+
+std::optional<Regex> MonitorInstallationStateUpdater::getSoftwareRegex(InstallationState state,
+                                                                       bool withPolicyID) const {
+    if (!m_installer)
+        return std::nullopt;
+    std::optional<std::string> pattern;
+    if (*m_installer == config::MonitorAppInstaller::intune && withPolicyID)
+        pattern = "(?<=PolicyID: )[^,]+";
+    else
+        pattern = softwareNameRegex(state, *m_installer);
+    if (!pattern)
+        return std::nullopt;
+    auto regex = Regex::compile("(?m)" + *pattern);
+    if (!regex) {
+        log().warning("Couldn't make a regex for " + std::string(caseName(state)) + " from pattern '" +
+                      *pattern + "'. The pattern is not a valid regular expression.");
+    }
+    return regex;
+}
+
+void MonitorInstallationStateUpdater::setStatesByName(InstallationState state, const std::string& text,
+                                                      VisitedMonitors& visited) {
+    const auto regex = getSoftwareRegex(state, false);
+    if (!regex)
+        return;
+    const auto name = firstMatchText(*regex, text);
+    if (!name)
+        return;
+    for (const auto& monitor : m_monitors) {
+        if (!containsIgnoringCase(*name, monitor->name()))
+            continue;
+        if (visited.contains(monitor->identifier()))
+            continue;
+        visited.append(monitor->identifier());
+        monitor->setInstallationState(state);
+    }
+}
+
+} // namespace vestril::app

@@ -1,0 +1,125 @@
+#include "Application/Logging/Log.h"
+#include "Application/Monitoring/AppStoreMonitor.h"
+#include "Application/Monitoring/FileSystemMonitoringProcedure.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/tests/AppTestSupport.h"
+#include "Application/tests/LogRecorder.h"
+#include "Application/tests/MonitoringTestSupport.h"
+#include "Application/tests/TestApplication.h"
+#include "Foundation/tests/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vestril::app {
+namespace {
+
+using namespace std::chrono_literals;
+using State = InstallationState;
+
+TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
+    testsupport::TemporaryFolder folder{"vestril-files"};
+    ContentManager store;
+    auto file =
+        std::make_shared<Monitors::File>(test::fileItem((folder.path() / "site.conf").string()), store);
+    auto directory = std::make_shared<Monitors::File>(test::fileItem(folder.path().string()), store);
+    FileSystemMonitoringProcedure fileCheck(file);
+    EXPECT_TRUE(fileCheck.name().ends_with(".monitor.file.site.conf")) << fileCheck.name();
+    fileCheck.execute();
+    EXPECT_EQ(file->installationState(), State::notInstalled);
+    std::ofstream(folder.path() / "site.conf").close();
+    fileCheck.execute();
+    EXPECT_EQ(file->installationState(), State::installed);
+    FileSystemMonitoringProcedure(directory).execute();
+    EXPECT_EQ(directory->installationState(), State::installed);
+    std::filesystem::remove(folder.path() / "site.conf");
+    auto passes = std::make_shared<MonitoringPassTracker>();
+    makeMonitoringProcedures({file, directory}, "FileSystem", passes);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "false"; }));
+    passes->closeAndWait();
+}
+
+class RecordingReports : public SystemMonitorSubscriber {
+public:
+    void systemMonitor(SystemMonitor&, InstallationState state, const std::string& text) override {
+        reports.push_back(text + ":" + std::string(caseName(state)));
+    }
+    std::vector<std::string> take() { return std::exchange(reports, {}); }
+    std::vector<std::string> reports;
+};
+
+class AppStoreMonitorTest : public testing::Test {
+protected:
+    void SetUp() override { test::guiApplication(); }
+    void make(const std::string& name) { std::filesystem::create_directories(folder.path() / name); }
+    void remove(const std::string& name) { std::filesystem::remove_all(folder.path() / name); }
+
+    testsupport::TemporaryFolder folder{"vestril-applications"};
+    std::shared_ptr<AppStoreMonitor> poller =
+        std::make_shared<AppStoreMonitor>(std::make_shared<DiskApplicationsFileManager>(folder.path()), 10ms);
+    std::shared_ptr<RecordingReports> subscriber = std::make_shared<RecordingReports>();
+};
+
+TEST_F(AppStoreMonitorTest, DownloadThenInstalledThenRemoved) {
+    poller->setSubscriber(subscriber);
+    make("Foo.appdownload");
+    poller->updateApplicationsInFolder();
+    poller->updateApplicationsInFolder();
+    EXPECT_EQ(subscriber->take(), std::vector<std::string>{"Foo:installing"});
+    remove("Foo.appdownload");
+    make("Foo.app/Contents/Helper.app");
+    poller->updateApplicationsInFolder();
+    EXPECT_EQ(subscriber->take(), std::vector<std::string>{"Foo:installed"}) << "a bundle is not entered";
+    remove("Foo.app");
+    poller->updateApplicationsInFolder();
+    EXPECT_EQ(subscriber->take(), std::vector<std::string>{"Foo:notInstalled"});
+    EXPECT_TRUE(poller->applicationsPresentInDirectory().empty());
+}
+
+TEST_F(AppStoreMonitorTest, NamesSubfoldersAndIgnoredEntries) {
+    poller->setSubscriber(subscriber);
+    make("Foo 2.0.app");
+    make("Utilities/Tool.app");
+    make("Other.APP");
+    make(".Hidden.app");
+    make("Notes.txt");
+    poller->updateApplicationsInFolder();
+    auto reports = subscriber->take();
+    std::ranges::sort(reports);
+    EXPECT_EQ(reports, (std::vector<std::string>{"Foo 2:installed", "Tool:installed"}));
+}
+
+TEST_F(AppStoreMonitorTest, TimerPollsUntilStoppedAndAnUnreadableFolderStopsIt) {
+    poller->setSubscriber(subscriber);
+    make("Foo.app");
+    poller->startMonitoring();
+    EXPECT_EQ(subscriber->take(), std::vector<std::string>{"Foo:installed"})
+        << "the first pass runs at start";
+    make("Bar.app");
+    EXPECT_TRUE(test::waitUntil([&] { return !subscriber->reports.empty(); }));
+    EXPECT_EQ(subscriber->take(), std::vector<std::string>{"Bar:installed"});
+
+    test::LogRecorder recorder;
+    std::filesystem::remove_all(folder.path());
+    poller->updateApplicationsInFolder();
+    EXPECT_FALSE(poller->isPolling());
+    auto reports = subscriber->take();
+    std::ranges::sort(reports);
+    EXPECT_EQ(reports, (std::vector<std::string>{"Bar:notInstalled", "Foo:notInstalled"}));
+    EXPECT_EQ(test::messagesOf(recorder),
+              std::vector<std::string>{
+                  "Can't read applications presents in /Applications folder. Stopped monitoring."});
+}
+
+TEST_F(AppStoreMonitorTest, WithoutSubscriberTheTableIsStillKept) {
+    make("Foo.app");
+    poller->updateApplicationsInFolder();
+    EXPECT_EQ(poller->applicationsPresentInDirectory().at("Foo"), State::installed);
+    poller->stopMonitoring();
+    EXPECT_FALSE(poller->isPolling());
+}
+
+} // namespace
+} // namespace vestril::app
