@@ -1,11 +1,14 @@
 #include "Application/App/ApplicationStart.h"
 
+#include "Application/Actions/ActionSetManager.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Configuration/Loading/LoadedConfiguration.h"
+#include "Configuration/Sections/Configuration.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -31,6 +34,10 @@ void startApplicationModel(AppManager& manager) {
         shortcut.release()->setParent(QCoreApplication::instance());
     }
     manager.start();
+    // The triggers' runtime: made once from the sets of this configuration and kept for the
+    // process, also across reloads.
+    ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
+                                                         ActionSetManager::Dependencies::standard()));
 }
 
 AppDelegate::Settings applicationDelegateSettings() {
