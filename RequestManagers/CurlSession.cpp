@@ -1,5 +1,7 @@
 #include "RequestManagers/CurlSession.h"
 
+#include "RequestManagers/Redirect.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -29,16 +31,24 @@ struct Transfer {
     curl_slist* fields = nullptr;
     Data received;
     char errorText[CURL_ERROR_SIZE] = {};
+    long redirectsFollowed = 0;
 
     Transfer(URLRequest urlRequest, DataTaskCompletion done)
         : request(std::move(urlRequest)), completion(std::move(done)) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() {
+    ~Transfer() { release(); }
+
+    // Back to the state before `prepare`, for the next request of a redirect.
+    void release() {
         if (easy) {
             curl_easy_cleanup(easy);
+            easy = nullptr;
         }
         curl_slist_free_all(fields);
+        fields = nullptr;
+        received.clear();
+        errorText[0] = '\0';
     }
 
     void complete(std::optional<Data> data, std::optional<HTTPResponse> response,
@@ -88,10 +98,8 @@ std::optional<TransportError> prepare(Transfer& transfer) {
     };
     set(CURLOPT_URL, request.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, maximumRedirects);
-    set(CURLOPT_UNRESTRICTED_AUTH, 0L);
+    // Redirects are followed by the engine, which decides what the next request carries.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);
@@ -105,7 +113,7 @@ std::optional<TransportError> prepare(Transfer& transfer) {
     set(CURLOPT_ERRORBUFFER, transfer.errorText);
     set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
     if (request.method == "POST") {
-        // A POST becomes a GET after a 301, 302 or 303, as browsers do.
+        // Sent as a POST; a redirect decides whether the next request still is one.
         set(CURLOPT_POST, 1L);
     } else if (request.method == "GET" && !request.body) {
         set(CURLOPT_HTTPGET, 1L);
@@ -164,15 +172,8 @@ struct CurlSession::Engine {
             for (auto& transfer : arrived) {
                 if (stop) {
                     transfer->complete(std::nullopt, std::nullopt, cancelled());
-                } else if (auto error = prepare(*transfer)) {
-                    transfer->complete(std::nullopt, std::nullopt, std::move(error));
-                } else if (const CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
-                           added != CURLM_OK) {
-                    transfer->complete(std::nullopt, std::nullopt,
-                                       TransportError{static_cast<int>(added), curl_multi_strerror(added)});
                 } else {
-                    CURL* easy = transfer->easy;
-                    running.emplace(easy, std::move(transfer));
+                    start(running, transfer);
                 }
             }
             if (stop) {
@@ -197,10 +198,44 @@ struct CurlSession::Engine {
                 running.erase(found);
                 const CURLcode result = message->data.result;
                 curl_multi_remove_handle(multi, transfer->easy);
-                finish(*transfer, result);
+                if (auto next = result == CURLE_OK ? nextRequest(*transfer) : std::nullopt) {
+                    transfer->release();
+                    transfer->request = std::move(*next);
+                    ++transfer->redirectsFollowed;
+                    start(running, transfer);
+                } else {
+                    finish(*transfer, result);
+                }
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
+    }
+
+    void start(std::unordered_map<CURL*, std::unique_ptr<Transfer>>& running,
+               std::unique_ptr<Transfer>& transfer) {
+        if (auto error = prepare(*transfer)) {
+            transfer->complete(std::nullopt, std::nullopt, std::move(error));
+        } else if (const CURLMcode added = curl_multi_add_handle(multi, transfer->easy); added != CURLM_OK) {
+            transfer->complete(std::nullopt, std::nullopt,
+                               TransportError{static_cast<int>(added), curl_multi_strerror(added)});
+        } else {
+            CURL* easy = transfer->easy;
+            running.emplace(easy, std::move(transfer));
+        }
+    }
+
+    // The request a redirect answer leads to, while the transfer may follow one more.
+    static std::optional<URLRequest> nextRequest(Transfer& transfer) {
+        if (transfer.redirectsFollowed >= maximumRedirects) {
+            return std::nullopt;
+        }
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
+            return std::nullopt;
+        }
+        return redirectedRequest(transfer.request, status, location);
     }
 
     static void finish(Transfer& transfer, CURLcode result) {

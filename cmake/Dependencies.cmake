@@ -28,5 +28,9 @@ find_package(Threads REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia Svg)
 find_package(CLI11 REQUIRED)
 
+# The button popover's Markdown.
+pkg_check_modules(libcmark REQUIRED IMPORTED_TARGET libcmark)
+add_library(Vestril::cmark ALIAS PkgConfig::libcmark)
+
 # The platform layer's logging facility.
 find_package(spdlog REQUIRED)

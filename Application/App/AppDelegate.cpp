@@ -6,7 +6,11 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/App/LoginRelaunchAppDelegateService.h"
 #include "Application/Device/DevicePlaceholdersAppDelegateService.h"
+#include "Application/Inputs/InputVariablesAppDelegateService.h"
 #include "Application/Logging/Log.h"
+#include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
+#include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
+#include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Configuration/Sections/Configuration.h"
 
@@ -30,6 +34,16 @@ AppDelegate::AppDelegate(Settings settings)
 
 AppDelegate::~AppDelegate() = default;
 
+namespace {
+
+template <class Service>
+std::shared_ptr<AppDelegateService>
+madeBy(const std::function<std::shared_ptr<AppDelegateService>()>& maker) {
+    return maker ? maker() : std::make_shared<Service>();
+}
+
+} // namespace
+
 AppTerminationManager& AppDelegate::gate() const {
     return m_settings.gate != nullptr ? *m_settings.gate : AppTerminationManager::shared();
 }
@@ -43,10 +57,14 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     return {
         m_customWindow,
         m_devicePlaceholders,
+        madeBy<UserPlaceholdersAppDelegateService>(m_settings.userPlaceholders),
+        madeBy<DomainPlaceholdersAppDelegateService>(m_settings.domainPlaceholders),
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
         std::make_shared<AdminModeAppDelegateService>(menu),
+        std::make_shared<InputVariablesAppDelegateService>(),
         std::make_shared<ActionSetsAppDelegateService>(),
         std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),
+        madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders),
     };
 }
 

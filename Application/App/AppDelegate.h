@@ -34,6 +34,11 @@ public:
         AppTerminationManager* gate = nullptr;
         // The device placeholders service reading this machine unless one is given.
         std::shared_ptr<AppDelegateService> devicePlaceholders;
+        // Makers of the user, domain and operating-system placeholder services, called at every
+        // read of the list; the services reading this machine unless given.
+        std::function<std::shared_ptr<AppDelegateService>()> userPlaceholders;
+        std::function<std::shared_ptr<AppDelegateService>()> domainPlaceholders;
+        std::function<std::shared_ptr<AppDelegateService>()> osPlaceholders;
     };
 
     explicit AppDelegate(Settings settings);

@@ -22,6 +22,13 @@ QMenuBar* MainMenu::make(QWidget* parent) {
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QMenu* admin = menu->addMenu(QStringLiteral("Admin"));
     setTag(*admin->menuAction(), adminTag);
+    // Their owners give them their shortcuts and actions: the monitor manager the first two, the
+    // root view controller the reloads.
+    admin->addAction(QStringLiteral("Start monitoring simulation"));
+    admin->addAction(QStringLiteral("Reach end monitoring simulation"));
+    admin->addSeparator();
+    admin->addAction(QStringLiteral("Reload interface"));
+    admin->addAction(QStringLiteral("Reload interface (saving variables)"));
     return menu;
 }
 

@@ -13,8 +13,10 @@ namespace vestril::app {
 using MenuSource = std::function<QMenuBar*()>;
 
 // The application's main menu, as its interface definition lays it out: the application menu
-// first, whose last item is Quit (Ctrl+Q), then the "Admin" menu, whose items the root view
-// controller adds. Top-level items that only administrators see carry the tag 2.
+// first, whose last item is Quit (Ctrl+Q), then the "Admin" menu: "Start monitoring simulation",
+// "Reach end monitoring simulation", a separator, "Reload interface" and "Reload interface (saving
+// variables)", without shortcuts or actions until their owners wire them. Top-level items that only
+// administrators see carry the tag 2.
 struct MainMenu {
     MainMenu() = delete;
 

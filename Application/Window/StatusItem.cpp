@@ -2,7 +2,9 @@
 
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
+#include "Application/UI/Appearance.h"
 #include "Application/UI/Symbols.h"
+#include "Application/Window/TemplateImage.h"
 #include "Application/Window/WindowPlacement.h"
 
 #include <QIcon>
@@ -62,9 +64,13 @@ void StatusItem::configure(const std::optional<std::string>& iconPath, const std
     }
     m_action = std::move(action);
     if (m_tray) {
-        m_tray->setIcon(QIcon(QPixmap::fromImage(m_image)));
+        m_tray->setIcon(QIcon(QPixmap::fromImage(templateIcon())));
         m_tray->show();
     }
+}
+
+QImage StatusItem::templateIcon() const {
+    return templateImage(m_image, templateColour(Appearance::shared().isDark()));
 }
 
 std::optional<QRect> StatusItem::iconGeometry() const {

@@ -33,6 +33,9 @@ public:
 
     // Null while there is no usable image.
     const QImage& image() const { return m_image; }
+    // The image as the status area shows it: a template, its shape in the colour of the status
+    // area's text for the current appearance.
+    QImage templateIcon() const;
     bool hasAction() const { return static_cast<bool>(m_action); }
     // Empty without a system tray.
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }

@@ -101,6 +101,10 @@ protected:
         settings.scriptPause = 0ms;
         settings.gate = &gate;
         settings.devicePlaceholders = devicePlaceholders;
+        const auto inert = [] { return std::make_shared<AppDelegateService>(); };
+        settings.userPlaceholders = inert;
+        settings.domainPlaceholders = inert;
+        settings.osPlaceholders = inert;
         return settings;
     }
 

@@ -1,8 +1,10 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/UI/Appearance.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/ScreenGeometry.h"
 #include "Application/Window/StatusItem.h"
+#include "Application/Window/TemplateImage.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
@@ -352,6 +354,41 @@ TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
         EXPECT_EQ(service->statusItem()->image().isNull(), !c.usable);
         EXPECT_EQ(service->statusItem()->hasAction(), c.usable);
     }
+}
+
+TEST(TemplateImageTest, KeepsTheShapeInTheStatusAreasTextColour) {
+    test::guiApplication();
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(200, 30, 40, 255));
+    image.setPixel(1, 0, qRgba(10, 250, 90, 0));
+    for (const bool dark : {false, true}) {
+        const QImage rendered = templateImage(image, templateColour(dark));
+        const int shade = dark ? 255 : 0;
+        EXPECT_EQ(rendered.pixel(0, 0), qRgba(shade, shade, shade, 255));
+        EXPECT_EQ(qAlpha(rendered.pixel(1, 0)), 0) << "transparent stays transparent";
+    }
+    EXPECT_TRUE(templateImage(QImage(), Qt::black).isNull());
+
+    StatusItem item;
+    item.configure(std::nullopt, "Window.MenuBarIconPath", [] {});
+    Appearance::shared().force(true);
+    const QImage dark = item.templateIcon();
+    Appearance::shared().force(false);
+    const QImage light = item.templateIcon();
+    Appearance::shared().force(std::nullopt);
+    ASSERT_FALSE(dark.isNull());
+    EXPECT_EQ(dark.size(), item.image().size());
+    bool drawn = false;
+    for (int y = 0; y < dark.height(); ++y) {
+        for (int x = 0; x < dark.width(); ++x) {
+            if (qAlpha(dark.pixel(x, y)) > 0) {
+                drawn = true;
+                EXPECT_EQ(qRed(dark.pixel(x, y)), 255);
+                EXPECT_EQ(qRed(light.pixel(x, y)), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(drawn) << "the application's icon has a shape";
 }
 
 TEST_F(WindowPresentationTest, MissingDefaultMenuBarIconLeavesTheItemWithoutImageOrAction) {

@@ -2,11 +2,15 @@
 
 namespace vestril::config {
 
+std::string CheckboxesInput::checkboxVariableName(std::string_view variable, std::size_t index) {
+    return std::string(variable) + "-" + std::to_string(index);
+}
+
 void CheckboxesInput::registerDeclaredVariables() const {
     const std::string& name = variable->rawValue();
     const std::size_t count = items->rawValue().size();
     for (std::size_t index = 0; index < count; ++index) {
-        variable->registerVariable(name + "-" + std::to_string(index));
+        variable->registerVariable(checkboxVariableName(name, index));
     }
 }
 

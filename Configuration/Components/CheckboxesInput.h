@@ -3,7 +3,9 @@
 #include "Configuration/Components/CheckboxesInputValidation.h"
 #include "Configuration/Components/ChoiceInput.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vestril::config {
 
@@ -16,6 +18,10 @@ struct CheckboxesInput : ChoiceInput<CheckboxesInput, CheckboxesInputValidation>
     static std::string simpleTypeName() { return "Checkboxes"; }
 
     CheckboxesInput() : ChoiceInput(VariableWrapper::noNameTransform) {}
+
+    // The variable of the checkbox at the index: the base name, "-" and the index in decimal
+    // ("TERMS-0"). The declared names, the starting values and the views all use it.
+    static std::string checkboxVariableName(std::string_view variable, std::size_t index);
 
     // One name per item, registered with the path of the input once every key passed its checks,
     // so an input the file gets wrong declares nothing.

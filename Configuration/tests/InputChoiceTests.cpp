@@ -70,6 +70,12 @@ TEST(ListInput, validationNeedsOnlyItsInstruction) {
     EXPECT_EQ(decodeKind<ListInput>(inputOf("List")).validation->rawValue(), std::nullopt);
 }
 
+TEST(CheckboxesInput, namesEachCheckboxVariableAfterTheBaseNameAndIndex) {
+    EXPECT_EQ(CheckboxesInput::checkboxVariableName("TERMS", 0), "TERMS-0");
+    EXPECT_EQ(CheckboxesInput::checkboxVariableName("TERMS", 12), "TERMS-12");
+    EXPECT_EQ(CheckboxesInput::checkboxVariableName("", 1), "-1");
+}
+
 TEST(CheckboxesInput, emptyValidationStillValidates) {
     const auto checkboxes =
         decodeKind<CheckboxesInput>(inputOf("Checkboxes", {{"Validation", dictionaryOf({})}}));

@@ -118,6 +118,51 @@ TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationField) {
     EXPECT_EQ(first.requests().back().header("Authorization"), "Basic Y3JlZA==");
 }
 
+TEST(Transport, aRedirectToAnotherHostLosesTheAirWatchAPIKeyButNotTheOtherFields) {
+    LoopbackServer other([](const RecordedRequest&) { return answering(200, "other"); }, "127.0.0.2");
+    LoopbackServer first([&other](const RecordedRequest&) {
+        Reply reply = answering(307);
+        reply.headers = {{"Location", other.url("/landed")}};
+        return reply;
+    });
+    AirwatchRequestManager manager(address(first.url("")), "Y3JlZA==", "tenant-key");
+    Request request = *manager.request("devices");
+    request.method = HTTPMethod::post;
+    request.body = "{}";
+
+    EXPECT_EQ(describe(sendAndWait(manager, request)), "bytes: other");
+    ASSERT_EQ(first.requests().size(), 1u);
+    EXPECT_EQ(first.requests()[0].header("aw-tenant-code"), "tenant-key");
+    ASSERT_EQ(other.requests().size(), 1u);
+    const RecordedRequest landed = other.requests()[0];
+    EXPECT_EQ(landed.header("aw-tenant-code"), std::nullopt);
+    EXPECT_EQ(landed.header("Authorization"), std::nullopt);
+    // A 307 keeps the method, the body and the fields that carry no credential.
+    EXPECT_EQ(landed.method, "POST");
+    EXPECT_EQ(landed.body, "{}");
+    EXPECT_EQ(landed.header("Accept"), "application/json");
+}
+
+TEST(Transport, aPostRedirectedWithA302ContinuesAsAGetWithoutBody) {
+    LoopbackServer server([](const RecordedRequest& request) {
+        if (request.target == "/landed") {
+            return answering(200, request.method);
+        }
+        Reply reply = answering(302);
+        reply.headers = {{"Location", "/landed"}};
+        return reply;
+    });
+    DirectRequestManager manager;
+    Request request = *manager.request(server.url("/form"));
+    request.method = HTTPMethod::post;
+    request.body = "{\"a\":1}";
+
+    EXPECT_EQ(describe(sendAndWait(manager, request)), "bytes: GET");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].body, "");
+    EXPECT_EQ(server.requests()[1].header("Content-Type"), std::nullopt);
+}
+
 TEST(Transport, followsAtMostTenRedirectsOverHttpOnly) {
     LoopbackServer server([](const RecordedRequest& request) {
         Reply reply = answering(302);

@@ -1,0 +1,53 @@
+#include "Application/Components/ImageComponentView.h"
+
+#include "Application/Components/StyleConfigurableImageView.h"
+#include "Application/Variables/ContentManager.h"
+
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace vestril::app::ComponentViews {
+
+namespace {
+
+// The most an image that does not fill its space is high without "Height".
+constexpr int maximumImageHeight = 200;
+
+} // namespace
+
+Image::Image(config::ImageComponent item) : Image(std::move(item), ContentManager::shared()) {}
+
+Image::Image(config::ImageComponent item, ContentManager& store) : Base(std::move(item), store) {}
+
+bool Image::shouldFillSpace() const {
+    return item().shouldFillSpace->wrappedValue();
+}
+
+void Image::setupView() {
+    Base::setupView();
+    m_imageView = new StyleConfigurableImageView(item(), contentView());
+}
+
+void Image::setupLayout() {
+    Base::setupLayout();
+    contentGuide()->addWidget(m_imageView);
+    if (shouldFillSpace()) {
+        m_imageView->setMinimumSize(0, 0);
+        m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    } else if (const auto height = item().height->wrappedValue()) {
+        m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        m_imageView->setFixedHeight(qRound(*height));
+    } else {
+        m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_imageView->setMaximumHeight(maximumImageHeight);
+    }
+}
+
+void Image::updateContent(const std::optional<std::string>&) {
+    // Loads only when the address changed: a change of another variable of the item loads nothing.
+    if (m_imageView) {
+        m_imageView->setImageURL(modeAdaptiveURL(item()));
+    }
+}
+
+} // namespace vestril::app::ComponentViews

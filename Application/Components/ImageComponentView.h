@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Application/Components/ComponentViewBase.h"
+#include "Configuration/Components/ImageComponent.h"
+
+namespace vestril::app {
+class StyleConfigurableImageView;
+}
+
+namespace vestril::app::ComponentViews {
+
+// A picture of the configuration: kept in proportion inside a box of "Height" (else at most 200
+// points high), or filling all the space its container gives it, cropped.
+class Image : public Base<config::ImageComponent> {
+public:
+    explicit Image(config::ImageComponent item);
+    Image(config::ImageComponent item, ContentManager& store);
+
+    bool shouldFillSpace() const override;
+    StyleConfigurableImageView* imageView() const { return m_imageView; }
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+    void updateContent(const std::optional<std::string>& name) override;
+
+private:
+    StyleConfigurableImageView* m_imageView = nullptr;
+};
+
+} // namespace vestril::app::ComponentViews

@@ -1,0 +1,36 @@
+#include "Application/Components/SpacerComponentView.h"
+
+#include "Application/Variables/ContentManager.h"
+
+#include <QVBoxLayout>
+
+#include <QtMath>
+
+namespace vestril::app::ComponentViews {
+
+Spacer::Spacer(config::SpacerComponent item) : Spacer(std::move(item), ContentManager::shared()) {}
+
+Spacer::Spacer(config::SpacerComponent item, ContentManager& store) : Base(std::move(item), store) {}
+
+bool Spacer::shouldFillSpace() const {
+    return !item().height->wrappedValue().has_value();
+}
+
+void Spacer::setupView() {
+    Base::setupView();
+    m_spacerView = new QWidget(contentView());
+    m_spacerView->setObjectName(QStringLiteral("spacer"));
+}
+
+void Spacer::setupLayout() {
+    Base::setupLayout();
+    contentGuide()->addWidget(m_spacerView);
+    if (const auto height = item().height->wrappedValue()) {
+        m_spacerView->setFixedHeight(qRound(*height));
+    } else {
+        m_spacerView->setMinimumHeight(0);
+        m_spacerView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+}
+
+} // namespace vestril::app::ComponentViews

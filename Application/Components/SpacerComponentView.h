@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Application/Components/ComponentViewBase.h"
+#include "Configuration/Components/SpacerComponent.h"
+
+namespace vestril::app::ComponentViews {
+
+// Empty room of its "Height", or without one a share of the free height of its container.
+class Spacer : public Base<config::SpacerComponent> {
+public:
+    explicit Spacer(config::SpacerComponent item);
+    Spacer(config::SpacerComponent item, ContentManager& store);
+
+    bool shouldFillSpace() const override;
+    QWidget* spacerView() const { return m_spacerView; }
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+
+private:
+    QWidget* m_spacerView = nullptr;
+};
+
+} // namespace vestril::app::ComponentViews

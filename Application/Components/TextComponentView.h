@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Application/Components/ComponentViewBase.h"
+#include "Configuration/Components/TextComponent.h"
+#include "Foundation/Url.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QTextEdit;
+
+namespace vestril::app::ComponentViews {
+
+// A read-only text with its variables filled in. When its own font enables links, every link in
+// it is blue and lies under a transparent button that opens it.
+class Text : public Base<config::TextComponent> {
+public:
+    using LinkOpener = std::function<void(const Url&)>;
+
+    explicit Text(config::TextComponent item);
+    Text(config::TextComponent item, ContentManager& store);
+
+    QTextEdit* textView() const { return m_textView; }
+    // The buttons over the links of the current text, in the text's order.
+    const std::vector<QAbstractButton*>& linkButtons() const { return m_linkButtons; }
+
+    // Opens the address of the link whose text the button shows.
+    void linkButtonClicked(const QAbstractButton& sender);
+    // What opens a link: the desktop's handler of the address by default.
+    void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
+
+protected:
+    void setupView() override;
+    void setupLayout() override;
+    void updateContent(const std::optional<std::string>& name) override;
+    std::optional<int> contentHeightForWidth(int width) const override;
+    void contentViewDidLayout() override;
+
+private:
+    bool linksEnabled() const;
+    void spreadAlignment();
+    void placeText();
+    void buildLinkOverlay();
+    void addLinkButtons();
+    int textHeight(int width) const;
+
+    QTextEdit* m_textView = nullptr;
+    std::vector<QAbstractButton*> m_linkButtons;
+    LinkOpener m_opener;
+    // What the overlay was built for (text and place of the text view), so that it is built again
+    // only when one of them changed; showing its buttons lays the view out again.
+    QString m_overlayText;
+    QRect m_overlayGeometry;
+    bool m_buildingOverlay = false;
+};
+
+} // namespace vestril::app::ComponentViews

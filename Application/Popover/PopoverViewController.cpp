@@ -1,0 +1,82 @@
+#include "Application/Popover/PopoverViewController.h"
+
+#include "Application/Popover/MarkdownRenderer.h"
+#include "Application/Popover/PopoverText.h"
+#include "Application/UI/StyledTextView.h"
+#include "Application/UI/SystemColors.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <iostream>
+
+namespace vestril::app {
+
+namespace {
+
+QSize sizeOf(const config::ButtonPopover& popover) {
+    if (const auto size = popover.size->wrappedValue()) {
+        return {static_cast<int>(std::lround(size->width->wrappedValue())),
+                static_cast<int>(std::lround(size->height->wrappedValue()))};
+    }
+    return {300, 400};
+}
+
+// The popover's own path: the text key's path without the key.
+void report(const config::ButtonPopover& popover, const std::string& description) {
+    std::cout << popover.text->decodingPath() << ". " << description << std::endl;
+}
+
+} // namespace
+
+PopoverViewController::PopoverViewController(const config::ButtonPopover& popover, QWidget* parent)
+    : AbstractViewController(parent), m_size(sizeOf(popover)), m_scrollView(new QScrollArea(this)),
+      m_textView(makeStyledTextView(popover.font->wrappedValue(CurrentConfiguration::shared().fillers()),
+                                    m_scrollView)) {
+    setObjectName(QStringLiteral("markdown"));
+    m_scrollView->setObjectName(QStringLiteral("scroll"));
+    m_textView->setObjectName(QStringLiteral("text"));
+    m_scrollView->resize(m_size);
+    const auto text = popoverText(popover);
+    if (!text) {
+        report(popover, text.error().localizedDescription());
+        return;
+    }
+    std::optional<std::string> styleSheet;
+    if (const auto font = popover.font->wrappedValue(CurrentConfiguration::shared().fillers())) {
+        styleSheet = font->cssStyleBlock(CurrentConfiguration::shared().fillers());
+    }
+    if (const auto rendered = appendMarkdown(*m_textView->document(), *text, styleSheet); !rendered) {
+        m_textView->clear();
+        report(popover, rendered.error().localizedDescription);
+    }
+}
+
+void PopoverViewController::setupView() {
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setWidgetResizable(true);
+    m_textView->resize(m_size);
+    m_textView->document()->setDocumentMargin(10);
+    m_textView->setReadOnly(true);
+    m_textView->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_textView->setFocusPolicy(Qt::NoFocus);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Base, systemColor(SystemColor::clear));
+    m_textView->setPalette(palette);
+    m_textView->viewport()->setAutoFillBackground(false);
+    m_scrollView->setWidget(m_textView);
+}
+
+void PopoverViewController::setupLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollView);
+    m_scrollView->setFixedSize(m_size);
+    setFixedSize(m_size);
+}
+
+} // namespace vestril::app

@@ -1,0 +1,189 @@
+#include "Application/Components/ComponentViewFactory.h"
+#include "Application/Components/LinkDetection.h"
+#include "Application/Components/TextComponentView.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/tests/ComponentTestSupport.h"
+#include "Application/tests/WidgetApplication.h"
+#include "Foundation/tests/CaseNames.h"
+
+#include <QAbstractButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+// ---- Links in a text ----
+
+struct LinkRow {
+    std::string text;
+    std::vector<std::string> links;
+    std::vector<std::string> addresses;
+};
+
+class LinkDetectionRows : public testing::TestWithParam<LinkRow> {};
+
+TEST_P(LinkDetectionRows, findsTheLinksAndTheAddressesTheyOpen) {
+    std::vector<std::string> links;
+    std::vector<std::string> addresses;
+    for (const auto& link : detectLinks(GetParam().text)) {
+        links.push_back(link.text);
+        addresses.push_back(linkAddress(link));
+    }
+    EXPECT_EQ(links, GetParam().links);
+    EXPECT_EQ(addresses, GetParam().addresses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LinkDetectionRows,
+    testing::Values(
+        LinkRow{"No link here, e.g. in file.txt or 3.14.", {}, {}},
+        LinkRow{
+            "Visit www.example.com/help today.", {"www.example.com/help"}, {"http://www.example.com/help"}},
+        LinkRow{"See https://corvane.example.org/a?b=1.",
+                {"https://corvane.example.org/a?b=1"},
+                {"https://corvane.example.org/a?b=1"}},
+        LinkRow{"Plain http://intranet.local/x", {"http://intranet.local/x"}, {"http://intranet.local/x"}},
+        LinkRow{"Bare apple.com and IT.example.de!",
+                {"apple.com", "IT.example.de"},
+                {"http://apple.com", "http://IT.example.de"}},
+        LinkRow{"Write to help.desk@example.com (or www.example.com).",
+                {"help.desk@example.com", "www.example.com"},
+                {"mailto:help.desk@example.com", "http://www.example.com"}},
+        LinkRow{"Grüße: https://example.com/ü", {"https://example.com/ü"}, {"https://example.com/ü"}}),
+    [](const testing::TestParamInfo<LinkRow>& row) {
+        return testsupport::tableCaseName(row.param.text, row.index);
+    });
+
+TEST(LinkDetection, measuresInUtf16CodeUnits) {
+    const auto links = detectLinks("✓ 😀 www.example.com");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].start, 5);
+    EXPECT_EQ(links[0].length, 15);
+}
+
+// ---- The text component ----
+
+class TextComponentTest : public testing::Test {
+protected:
+    void SetUp() override { test::widgetApplication(); }
+    void TearDown() override { test::processPendingEvents(); }
+};
+
+std::string textComponent(const std::string& text, const std::string& extraKeys = {}) {
+    return "<dict><key>Type</key><string>Text</string><key>Text</key><string>" + text + "</string>" +
+           extraKeys + "</dict>";
+}
+
+const std::string linksOn = "<key>TextFontConfiguration</key><dict><key>LinksAreEnabled</key><true/></dict>";
+
+ComponentViews::Text& textView(const std::unique_ptr<ComponentView>& view) {
+    return dynamic_cast<ComponentViews::Text&>(*view);
+}
+
+TEST_F(TextComponentTest, showsItsTextAndFollowsItsVariables) {
+    const test::ScopedComponents components(textComponent("Hello ${TCT_NAME}"),
+                                            test::declaredVariables({"TCT_NAME"}));
+    ASSERT_TRUE(components.loaded());
+    ContentManager::shared().setVariable("TCT_NAME", "Ada", VariableLogging::silent);
+    test::processPendingEvents();
+    const auto view = makeComponentView(components.at(0));
+    ASSERT_TRUE(view);
+    auto* text = textView(view).textView();
+    EXPECT_EQ(text->objectName(), QStringLiteral("text"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Hello Ada"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->textInteractionFlags(), Qt::NoTextInteraction);
+    ContentManager::shared().setVariable("TCT_NAME", "Grace", VariableLogging::silent);
+    test::processPendingEvents();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Hello Grace"));
+    EXPECT_FALSE(view->shouldFillSpace());
+
+    view->resize(300, view->heightForWidth(300));
+    view->show();
+    test::processPendingEvents();
+    EXPECT_GT(text->height(), 0);
+    EXPECT_EQ(text->geometry(), QRect(2, 0, 300, text->height()));
+    EXPECT_EQ(view->heightForWidth(300), text->height() + 2) << "the content guide is as high as the text";
+}
+
+TEST_F(TextComponentTest, theBorderWaitsForTheText) {
+    const test::ScopedComponents components(
+        textComponent("Bordered", "<key>Border</key><dict><key>Edge</key><string>Bottom</string></dict>"));
+    ASSERT_TRUE(components.loaded());
+    const auto view = makeComponentView(components.at(0));
+    auto& text = textView(view);
+    ASSERT_TRUE(text.borderView());
+    EXPECT_TRUE(text.borderView()->isHidden());
+    view->resize(200, view->heightForWidth(200));
+    view->show();
+    test::processPendingEvents();
+    EXPECT_FALSE(text.borderView()->isHidden());
+}
+
+TEST_F(TextComponentTest, linksAreBlueAndOpenTheirAddresses) {
+    const test::ScopedComponents components(
+        textComponent("Go to www.example.com or https://corvane.example.org/x, or write to ${TCT_MAIL}.",
+                      linksOn),
+        test::declaredVariables({"TCT_MAIL"}));
+    ASSERT_TRUE(components.loaded());
+    ContentManager::shared().setVariable("TCT_MAIL", "help@example.com", VariableLogging::silent);
+    test::processPendingEvents();
+    const auto view = makeComponentView(components.at(0));
+    auto& text = textView(view);
+    std::vector<std::string> opened;
+    text.setLinkOpener([&](const Url& address) { opened.push_back(address.absoluteString()); });
+    view->resize(600, view->heightForWidth(600));
+    view->show();
+    test::processPendingEvents();
+
+    const auto& buttons = text.linkButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->objectName(), QStringLiteral("link-0"));
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("www.example.com"));
+    EXPECT_EQ(buttons[2]->text(), QStringLiteral("help@example.com"));
+    EXPECT_EQ(buttons[0]->cursor().shape(), Qt::PointingHandCursor);
+    for (auto* button : buttons) {
+        EXPECT_GT(button->width(), 0);
+        EXPECT_GT(button->height(), 0);
+        button->click();
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com", "https://corvane.example.org/x",
+                                                "mailto:help@example.com"}));
+    EXPECT_LT(buttons[0]->geometry().right(), buttons[1]->geometry().left()) << "each over its own link";
+
+    QTextCursor cursor(text.textView()->document());
+    cursor.setPosition(8);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+    cursor.setPosition(2);
+    EXPECT_NE(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+
+    ContentManager::shared().setVariable("TCT_MAIL", "nobody", VariableLogging::silent);
+    test::processPendingEvents();
+    EXPECT_EQ(text.linkButtons().size(), 2u) << "the overlay follows the text";
+}
+
+TEST_F(TextComponentTest, withoutItsOwnFontEnablingLinksThereAreNone) {
+    const test::ScopedComponents components(
+        textComponent("Visit www.example.com") +
+            textComponent("Visit www.example.com",
+                          "<key>TextFontConfiguration</key><dict><key>LinksAreEnabled</key><false/></dict>"),
+        "<key>FontStyles</key><dict><key>DefaultPrimary</key><dict><key>LinksAreEnabled</key><true/></dict></"
+        "dict>");
+    ASSERT_TRUE(components.loaded());
+    for (std::size_t index = 0; index < 2; ++index) {
+        const auto view = makeComponentView(components.at(index));
+        view->resize(400, view->heightForWidth(400));
+        view->show();
+        test::processPendingEvents();
+        EXPECT_TRUE(textView(view).linkButtons().empty()) << index;
+    }
+}
+
+} // namespace
+} // namespace vestril::app
