@@ -1,5 +1,6 @@
 #include "Application/App/AppDelegate.h"
 
+#include "Application/Actions/ActionSetsAppDelegateService.h"
 #include "Application/App/AdminModeAppDelegateService.h"
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
@@ -61,6 +62,7 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
         std::make_shared<AdminModeAppDelegateService>(menu),
         std::make_shared<InputVariablesAppDelegateService>(),
+        std::make_shared<ActionSetsAppDelegateService>(),
         std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),
         madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders),
     };

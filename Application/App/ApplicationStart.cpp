@@ -1,5 +1,6 @@
 #include "Application/App/ApplicationStart.h"
 
+#include "Application/Actions/ActionSetManager.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/Core/CommandLine.h"
@@ -7,6 +8,8 @@
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Configuration/Loading/LoadedConfiguration.h"
+#include "Configuration/Sections/Configuration.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -34,6 +37,10 @@ void startApplicationModel(AppManager& manager) {
     manager.start();
     // Monitoring reads the configuration's monitors and their variables: after the start step.
     startInstallationMonitoring();
+    // The triggers' runtime: made once from the sets of this configuration and kept for the
+    // process, also across reloads.
+    ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
+                                                         ActionSetManager::Dependencies::standard()));
 }
 
 AppDelegate::Settings applicationDelegateSettings() {

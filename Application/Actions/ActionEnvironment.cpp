@@ -1,0 +1,70 @@
+#include "Application/Actions/ActionEnvironment.h"
+
+#include "Application/Actions/ActionSetManager.h"
+#include "Application/Actions/ClipboardPasteboard.h"
+#include "Application/Actions/ExecutionService.h"
+#include "Application/Actions/FreedesktopNotificationCenter.h"
+#include "Application/Actions/SlideNavigationRequests.h"
+#include "Application/CommandLine/HelperRemote.h"
+#include "Application/Extensions/Sound.h"
+#include "Application/Inputs/InputVariableManager.h"
+#include "Application/Slides/SlidesActionManager.h"
+#include "Application/SystemEvents/TerminationEventSender.h"
+#include "Application/Termination/AppTerminationService.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+
+#include <mutex>
+
+namespace vestril::app {
+
+namespace {
+
+std::mutex environmentMutex;
+std::shared_ptr<const ActionEnvironment> sharedEnvironment;
+
+// The slide action's requests go to the process's slide relay.
+class SlideRelay : public SlideNavigationRequests {
+public:
+    void navigateToSlide(std::int64_t index) override {
+        SlidesActionManager::shared().navigateToSlide(index);
+    }
+    void jumpWith(std::int64_t offset) override { SlidesActionManager::shared().jumpWith(offset); }
+};
+
+} // namespace
+
+ActionEnvironment ActionEnvironment::standard() {
+    ActionEnvironment environment;
+    environment.store = &ContentManager::shared();
+    environment.current = &CurrentConfiguration::shared();
+    environment.saveInputs = [] { InputVariableManager::shared().save(); };
+    environment.playSound = [](std::string_view soundNameOrFilePath, std::function<void(bool)> delegate) {
+        return app::playSound(soundNameOrFilePath, delegate);
+    };
+    environment.pasteboard = [] { return std::make_shared<ClipboardPasteboard>(); };
+    environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
+    environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
+    environment.execution = ExecutionService::helper(commandline::HelperRemote::shared());
+    environment.slides = std::make_shared<SlideRelay>();
+    environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
+    environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
+        return ActionSetManager::shared();
+    };
+    return environment;
+}
+
+std::shared_ptr<const ActionEnvironment> ActionEnvironment::shared() {
+    std::lock_guard lock(environmentMutex);
+    if (!sharedEnvironment) {
+        sharedEnvironment = std::make_shared<const ActionEnvironment>(standard());
+    }
+    return sharedEnvironment;
+}
+
+void ActionEnvironment::setShared(std::shared_ptr<const ActionEnvironment> environment) {
+    std::lock_guard lock(environmentMutex);
+    sharedEnvironment = std::move(environment);
+}
+
+} // namespace vestril::app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Application/App/AppDelegateService.h"
+#include "Application/Variables/FieldWrappers.h"
+#include "Configuration/Actions/ActionSetItem.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vestril::app {
+
+class ActionDispatcherProtocol;
+
+// Runs, once, the action sets that carry the launch trigger, when launching has finished.
+class ActionSetsAppDelegateService : public AppDelegateService {
+public:
+    ActionSetsAppDelegateService();
+    ActionSetsAppDelegateService(Config<std::vector<config::TriggeredActionSetItem>> actionSets,
+                                 std::function<std::shared_ptr<ActionDispatcherProtocol>()> dispatcher);
+
+    void applicationDidFinishLaunching(const AppNotification& notification) override;
+
+private:
+    Config<std::vector<config::TriggeredActionSetItem>> m_actionSets;
+    std::function<std::shared_ptr<ActionDispatcherProtocol>()> m_dispatcher;
+};
+
+} // namespace vestril::app

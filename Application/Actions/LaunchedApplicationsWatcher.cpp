@@ -1,0 +1,150 @@
+#include "Application/Actions/LaunchedApplicationsWatcher.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace vestril::app {
+
+namespace {
+
+std::string fileContents(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t index = 0; index <= text.size(); ++index) {
+        if (index == text.size() || text[index] == separator) {
+            parts.push_back(text.substr(start, index - start));
+            start = index + 1;
+        }
+    }
+    return parts;
+}
+
+std::optional<std::string_view> environmentValue(std::string_view environment, std::string_view name) {
+    for (const auto entry : split(environment, '\0')) {
+        if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+            return entry.substr(name.size() + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> applicationIdentifierOfUnit(std::string_view unit) {
+    // app[-<launcher>]-<ApplicationID>-<RANDOM>.scope or app[-<launcher>]-<ApplicationID>[@<RANDOM>].service;
+    // the identifier's own dashes are escaped in unit names.
+    std::string_view name = unit;
+    if (name.ends_with(".scope")) {
+        name.remove_suffix(6);
+    } else if (name.ends_with(".service")) {
+        name.remove_suffix(8);
+        name = name.substr(0, name.find('@'));
+    } else {
+        return std::nullopt;
+    }
+    auto parts = split(name, '-');
+    if (parts.size() < 2 || parts.front() != "app") {
+        return std::nullopt;
+    }
+    parts.erase(parts.begin());
+    if (unit.ends_with(".scope")) {
+        parts.pop_back();
+    }
+    if (parts.empty() || parts.size() > 2 || parts.back().empty()) {
+        return std::nullopt;
+    }
+    return std::string(parts.back());
+}
+
+std::optional<std::string> applicationIdentifier(int pid, std::string_view cgroup,
+                                                 std::string_view environment) {
+    const std::string suffix = "-" + std::to_string(pid) + ".scope";
+    for (const auto line : split(cgroup, '\n')) {
+        const auto slash = line.rfind('/');
+        if (slash == std::string_view::npos) {
+            continue;
+        }
+        const auto unit = line.substr(slash + 1);
+        // A scope is named after the process it was made for; its other processes are not launches.
+        if (unit.ends_with(".scope") && !unit.ends_with(suffix)) {
+            continue;
+        }
+        if (auto identifier = applicationIdentifierOfUnit(unit)) {
+            return identifier;
+        }
+    }
+    const auto desktopFile = environmentValue(environment, "GIO_LAUNCHED_DESKTOP_FILE");
+    const auto launchedPid = environmentValue(environment, "GIO_LAUNCHED_DESKTOP_FILE_PID");
+    if (desktopFile && launchedPid && *launchedPid == std::to_string(pid)) {
+        std::string_view file = *desktopFile;
+        file = file.substr(file.rfind('/') == std::string_view::npos ? 0 : file.rfind('/') + 1);
+        if (file.ends_with(".desktop")) {
+            file.remove_suffix(8);
+        }
+        if (!file.empty()) {
+            return std::string(file);
+        }
+    }
+    return std::nullopt;
+}
+
+LaunchedApplicationsWatcher::LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes)
+    : m_handler(std::move(handler)), m_processes(std::move(processes)), m_known(currentProcesses()),
+      m_timer(new QTimer(this)) {
+    connect(m_timer, &QTimer::timeout, this, &LaunchedApplicationsWatcher::poll);
+}
+
+LaunchedApplicationsWatcher::~LaunchedApplicationsWatcher() = default;
+
+std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler) {
+    auto watcher = std::make_shared<LaunchedApplicationsWatcher>(std::move(handler));
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        watcher->moveToThread(application->thread());
+        QTimer* timer = watcher->m_timer;
+        QMetaObject::invokeMethod(
+            timer, [timer] { timer->start(1000); }, Qt::QueuedConnection);
+    }
+    return watcher;
+}
+
+std::set<int> LaunchedApplicationsWatcher::currentProcesses() const {
+    std::set<int> processes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_processes, error)) {
+        const std::string name = entry.path().filename().string();
+        int pid = 0;
+        const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (failure == std::errc() && end == name.data() + name.size()) {
+            processes.insert(pid);
+        }
+    }
+    return processes;
+}
+
+void LaunchedApplicationsWatcher::poll() {
+    const std::set<int> processes = currentProcesses();
+    std::vector<std::optional<std::string>> launched;
+    for (const int pid : processes) {
+        if (m_known.count(pid) != 0) {
+            continue;
+        }
+        const auto folder = m_processes / std::to_string(pid);
+        launched.push_back(
+            applicationIdentifier(pid, fileContents(folder / "cgroup"), fileContents(folder / "environ")));
+    }
+    m_known = processes;
+    if (!launched.empty() && m_handler) {
+        m_handler(launched);
+    }
+}
+
+} // namespace vestril::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTimer;
+
+namespace vestril::app {
+
+// The application a process was started as, from what the desktop left on it: the systemd scope or
+// service the desktop launched it in ("app-gnome-org.gnome.Calculator-1234.scope"), else the
+// desktop file GLib launched it from, when the process is the one launched. None for any other
+// process (a helper process, a program started from a terminal).
+std::optional<std::string> applicationIdentifierOfUnit(std::string_view unit);
+std::optional<std::string> applicationIdentifier(int pid, std::string_view cgroup,
+                                                 std::string_view environment);
+
+// Reports the applications that start from now on, by identifier, polling the process table once a
+// second on the main thread. Processes already running when it starts are never reported.
+class LaunchedApplicationsWatcher : public QObject {
+public:
+    using Handler = std::function<void(const std::vector<std::optional<std::string>>&)>;
+
+    LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes = "/proc");
+    ~LaunchedApplicationsWatcher() override;
+
+    // A watcher running on the main thread, for as long as the handle lives.
+    static std::shared_ptr<void> start(Handler handler);
+
+    // One look at the process table.
+    void poll();
+
+private:
+    std::set<int> currentProcesses() const;
+
+    Handler m_handler;
+    std::filesystem::path m_processes;
+    std::set<int> m_known;
+    QTimer* m_timer;
+};
+
+} // namespace vestril::app

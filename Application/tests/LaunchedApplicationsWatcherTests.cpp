@@ -1,0 +1,78 @@
+#include "Application/Actions/LaunchedApplicationsWatcher.h"
+#include "Foundation/tests/CaseNames.h"
+#include "Foundation/tests/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vestril::app {
+namespace {
+
+using namespace std::string_literals;
+
+struct IdentifierRow {
+    std::string description;
+    int pid;
+    std::string cgroup;
+    std::string environment;
+    std::optional<std::string> identifier;
+};
+
+class ApplicationIdentifierTest : public testing::TestWithParam<IdentifierRow> {};
+
+TEST_P(ApplicationIdentifierTest, ComesFromTheDesktopsLaunchOfThatVeryProcess) {
+    const auto& row = GetParam();
+    EXPECT_EQ(applicationIdentifier(row.pid, row.cgroup, row.environment), row.identifier);
+}
+
+const std::string slice = "0::/user.slice/user-1000.slice/user@1000.service/app.slice/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Processes, ApplicationIdentifierTest,
+    testing::Values(IdentifierRow{"gnome scope", 1234, slice + "app-gnome-org.gnome.Calculator-1234.scope\n",
+                                  "", std::string("org.gnome.Calculator")},
+                    IdentifierRow{"scope without launcher", 77, slice + "app-com.example.Editor-77.scope", "",
+                                  std::string("com.example.Editor")},
+                    IdentifierRow{"another process of the scope", 1240,
+                                  slice + "app-gnome-org.gnome.Calculator-1234.scope", "", std::nullopt},
+                    IdentifierRow{"service", 9, slice + "app-flatpak-org.mozilla.firefox@12.service", "",
+                                  std::string("org.mozilla.firefox")},
+                    IdentifierRow{"terminal program", 50, slice + "vte-spawn-abc.scope", "", std::nullopt},
+                    IdentifierRow{
+                        "glib launch", 42, "0::/user.slice",
+                        "A=1\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.gnome.Maps.desktop\0"
+                        "GIO_LAUNCHED_DESKTOP_FILE_PID=42\0"s,
+                        std::string("org.gnome.Maps")},
+                    IdentifierRow{"child of a glib launch", 43, "0::/user.slice",
+                                  "GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.gnome.Maps.desktop\0"
+                                  "GIO_LAUNCHED_DESKTOP_FILE_PID=42\0"s,
+                                  std::nullopt}),
+    [](const testing::TestParamInfo<IdentifierRow>& row) {
+        return testsupport::caseName(row.param.description);
+    });
+
+TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
+    testsupport::TemporaryFolder folder;
+    const auto process = [&](int pid, const std::string& unit) {
+        const auto path = folder.path() / std::to_string(pid);
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "cgroup") << "0::/app.slice/" << unit << "\n";
+        std::ofstream(path / "environ") << "";
+    };
+    process(10, "app-gnome-org.example.Old-10.scope");
+    std::vector<std::vector<std::optional<std::string>>> reports;
+    LaunchedApplicationsWatcher watcher([&](const auto& launched) { reports.push_back(launched); },
+                                        folder.path());
+    watcher.poll();
+    EXPECT_TRUE(reports.empty());
+    process(11, "app-gnome-org.example.New-11.scope");
+    std::filesystem::create_directories(folder.path() / "self");
+    watcher.poll();
+    watcher.poll();
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports.front(), (std::vector<std::optional<std::string>>{std::string("org.example.New")}));
+}
+
+} // namespace
+} // namespace vestril::app
