@@ -1,5 +1,6 @@
 #include "Application/Components/ComponentViewFactory.h"
 
+#include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
@@ -29,10 +30,11 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
         return loaded<ComponentViews::Image>(item.as<Item::Image>());
     case Type::spacer:
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
+    case Type::appMonitor:
+        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>());
     // Kinds whose views are not built yet show nothing.
     case Type::web:
     case Type::button:
-    case Type::appMonitor:
     case Type::pdf:
     case Type::video:
     case Type::input:
