@@ -1,6 +1,7 @@
 #include "Application/Components/ComponentViewFactory.h"
 
 #include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
+#include "Application/Components/Carousel/CarouselComponentView.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
@@ -32,13 +33,14 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
         return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
     case Type::appMonitor:
         return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>());
+    case Type::carousel:
+        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>());
     // Kinds whose views are not built yet show nothing.
     case Type::web:
     case Type::button:
     case Type::pdf:
     case Type::video:
     case Type::input:
-    case Type::carousel:
         return nullptr;
     }
     return nullptr;
