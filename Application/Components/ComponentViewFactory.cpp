@@ -1,6 +1,8 @@
 #include "Application/Components/ComponentViewFactory.h"
 
+#include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
 #include "Application/Components/Button/ButtonComponentView.h"
+#include "Application/Components/Carousel/CarouselComponentView.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/Inputs/InputComponentViewFactory.h"
 #include "Application/Components/Media/PDFComponentView.h"
@@ -44,10 +46,10 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
         return loaded<ComponentViews::PDF>(item.as<Item::PDF>());
     case Type::video:
         return loaded<ComponentViews::Video>(item.as<Item::Video>());
-    // Kinds whose views are not built yet show nothing.
     case Type::appMonitor:
+        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>());
     case Type::carousel:
-        return nullptr;
+        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>());
     }
     return nullptr;
 }
