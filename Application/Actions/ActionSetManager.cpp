@@ -27,7 +27,9 @@ namespace {
 constexpr double defaultIntervalSeconds = 5.0;
 
 std::mutex managerMutex;
-std::shared_ptr<ActionSetManager> sharedManager;
+// Never destroyed: the manager observes the variables store, whose queue may be gone by the time
+// static objects are destroyed at exit, and releasing it then would wait on that queue for ever.
+std::shared_ptr<ActionSetManager>& sharedManager = *new std::shared_ptr<ActionSetManager>();
 
 bool carries(const config::TriggeredActionSetItem& item, const config::ActionTrigger& trigger) {
     const auto triggers = item.triggers->rawValue();

@@ -99,6 +99,11 @@ TerminateReply AppDelegate::applicationShouldTerminate() {
 }
 
 TerminateReply AppDelegate::launchTerminationScript() {
+    // A termination asked while the configuration could not be loaded (its fatal alert still up)
+    // has no script to run.
+    if (!m_appTermination.isAvailable()) {
+        return TerminateReply::terminateNow;
+    }
     const TerminationScriptLauncher launcher(m_settings.scriptRunner, m_settings.rootScriptCheck,
                                              m_settings.scriptPause);
     return launcher.launch(m_appTermination.wrappedValue(), gate().isInstallationComplete(),

@@ -1,6 +1,7 @@
 #include "Application/Root/VestrilViewController.h"
 
 #include "Application/App/ModalAlert.h"
+#include "Application/Containers/ContainerViewController.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Navigation/NavigationViewController.h"
@@ -8,6 +9,7 @@
 #include "Application/Root/AdminMenu.h"
 #include "Application/Root/MonitoringSimulation.h"
 #include "Application/Root/RootLayout.h"
+#include "Application/Root/SideContainerMandatorySupervisor.h"
 #include "Application/Slides/ContentViewController.h"
 #include "Application/Slides/ContentViewModel.h"
 #include "Application/UI/LocalizedTexts.h"
@@ -40,13 +42,6 @@ Config<std::optional<config::SideContainerSection>> sideContainerSetting() {
         [](const config::Configuration& configuration) { return configuration.sideContainer; });
 }
 
-// The view that stands for a child whose controller is not given.
-QWidget* emptyView(const char* name) {
-    auto* view = new AbstractViewController();
-    view->setObjectName(QString::fromLatin1(name));
-    return view;
-}
-
 int whole(double value) {
     return static_cast<int>(std::lround(value));
 }
@@ -60,8 +55,18 @@ QRect qtRect(const config::Rect& rect) {
 VestrilViewController::Dependencies::Dependencies()
     : makeContent([] { return new ContentViewController(); }),
       makeNavigation([] { return new NavigationViewController(); }),
-      makeSideContainer([](const config::ContainerItem&, bool) {
-          return SideContainer{emptyView("sideContainer"), nullptr};
+      makeSideContainer([](const config::ContainerItem& item, bool inSidebar) {
+          // The placeholder, made before any side container is configured, supervises nothing.
+          if (!inSidebar) {
+              return SideContainer{
+                  new ContainerViewController(item, ContainerViewController::Kind::inSlide, nullptr),
+                  nullptr};
+          }
+          auto* container =
+              new ContainerViewController(item, ContainerViewController::Kind::inSidebar, nullptr);
+          auto supervisor = std::make_shared<SideContainerMandatorySupervisor>(container->viewModel());
+          container->viewModel().setMandatorySupervisor(supervisor.get());
+          return SideContainer{container, std::move(supervisor)};
       }),
       reloadConfiguration([](bool resetting) { return AppManager::shared().reloadInterface(resetting); }) {}
 

@@ -1,8 +1,11 @@
 #include "Application/Slides/SlideViewController.h"
 
+#include "Application/Components/ComponentView.h"
+#include "Application/Containers/ContainerViewController.h"
 #include "Application/Slides/SlideLayout.h"
 #include "Application/Slides/SlideViewModel.h"
 
+#include <QPointer>
 #include <cmath>
 #include <variant>
 
@@ -94,9 +97,28 @@ void SlideViewController::viewWillDisappear() {
 }
 
 SlideViewController::ContainerFactory SlideViewController::defaultContainerFactory() {
-    // Until the container view controller exists, an empty view stands for each container.
-    return [](const config::ContainerItem&, Kind, SlideViewModel&) {
-        return Container{new AbstractViewController(), nullptr};
+    return [](const config::ContainerItem& item, Kind kind, SlideViewModel& model) {
+        const auto containerKind = kind == Kind::standard ? ContainerViewController::Kind::inSlide
+                                   : kind == Kind::sole   ? ContainerViewController::Kind::inSoleSlide
+                                                          : ContainerViewController::Kind::inMenuBarSlide;
+        auto* container = new ContainerViewController(item, containerKind, &model);
+        // The container is the slide's child, so it lives exactly as long as this function's user.
+        QPointer<ContainerViewController> guarded(container);
+        return Container{container, [guarded](bool visible) {
+                             if (!guarded) {
+                                 return;
+                             }
+                             guarded->setInVisibleSlide(visible);
+                             for (ComponentView* view : guarded->componentViews()) {
+                                 if (!view) {
+                                     continue;
+                                 }
+                                 view->setInVisibleSlide(visible);
+                                 if (!visible) {
+                                     view->pauseMedia();
+                                 }
+                             }
+                         }};
     };
 }
 

@@ -28,6 +28,9 @@ public:
     // Returned instead of the configuration's value when present.
     std::optional<Value> overrideValue;
 
+    // Whether `wrappedValue()` has something to read: an override or a loaded configuration.
+    bool isAvailable() const { return overrideValue.has_value() || m_current.snapshot() != nullptr; }
+
     // Reading before any configuration was loaded is a fault of the program: std::logic_error.
     Value wrappedValue() const {
         if (overrideValue)

@@ -4,6 +4,7 @@
 #include "Application/App/MainMenu.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
@@ -196,6 +197,12 @@ TEST_F(AppDelegateTest, AWaitedScriptAnswersLaterAndRepliesWhenItHasRun) {
     EXPECT_EQ(delegate.applicationShouldTerminate(), TerminateReply::terminateLater);
     ASSERT_TRUE(platform::test::waitUntil([&] { return !replies.empty(); }));
     EXPECT_EQ(replies, std::vector<bool>{true});
+}
+
+TEST_F(AppDelegateTest, ATerminationBeforeAnyConfigurationWasLoadedEndsAtOnceWithoutAScript) {
+    ASSERT_EQ(CurrentConfiguration::shared().snapshot(), nullptr);
+    AppDelegate delegate(settings());
+    EXPECT_EQ(delegate.applicationShouldTerminate(), TerminateReply::terminateNow);
 }
 
 class AppLifecycleTest : public testing::Test {

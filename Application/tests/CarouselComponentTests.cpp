@@ -122,7 +122,7 @@ protected:
         test::processPendingEvents();
     }
 
-    // Pages are plain views recorded by the kind of their component; a second of delay lasts 40 ms.
+    // Pages are plain views recorded by the kind of their component; a second of delay lasts 150 ms.
     std::unique_ptr<ComponentViews::Carousel> makeCarousel(const config::ComponentItem& item) {
         CarouselOptions options;
         options.makePage = [this](const config::ComponentItem& component) {
@@ -132,7 +132,8 @@ protected:
             return view;
         };
         options.interval = [](double seconds) {
-            return std::chrono::milliseconds(static_cast<int>(seconds * 40));
+            // Longer than a page animation, so the row comes to rest between two advances.
+            return std::chrono::milliseconds(static_cast<int>(seconds * 150));
         };
         auto view = std::make_unique<ComponentViews::Carousel>(*item.as<config::CarouselComponent>(),
                                                                ContentManager::shared(), options);
@@ -199,7 +200,7 @@ TEST_F(CarouselTest, opensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirs
     clock.start();
     waitUntil([&] { return carouselView->selection().selectedItem() == 0u; });
     EXPECT_EQ(carouselView->selection().selectedItem(), 0u);
-    EXPECT_GE(clock.elapsed(), 100) << "3 seconds of 40 ms";
+    EXPECT_GE(clock.elapsed(), 100) << "3 seconds of 150 ms";
     waitUntil([&] { return carouselView->selection().selectedItem() == 1u; });
     EXPECT_EQ(carouselView->selection().selectedItem(), 1u);
     waitUntil([&] { return carouselView->page(1)->x() == CarouselView::sideInset; });

@@ -240,7 +240,7 @@ TEST_F(ComponentViewTest, theBorderLineIsPlacedAndColouredForTheAppearance) {
     EXPECT_EQ(bottom->grab().toImage().pixelColor(100, 23), QColor(255, 0, 0));
 }
 
-TEST_F(ComponentViewTest, theFactoryMakesANewViewEachTimeAndNothingForKindsWithoutAView) {
+TEST_F(ComponentViewTest, theFactoryMakesANewLoadedViewEachTimeAndLogsNothing) {
     const test::ScopedComponents components(
         spacer("") + "<dict><key>Type</key><string>Carousel</string><key>Components</key><array>" +
         spacer("") + "</array></dict>");
@@ -253,7 +253,7 @@ TEST_F(ComponentViewTest, theFactoryMakesANewViewEachTimeAndNothingForKindsWitho
               dynamic_cast<ComponentViews::Spacer&>(*second).id());
     EXPECT_TRUE(dynamic_cast<ComponentViews::Spacer&>(*first).isLoaded());
     const test::LogRecorder recorder;
-    EXPECT_EQ(makeComponentView(components.at(1)), nullptr);
+    EXPECT_NE(makeComponentView(components.at(1)), nullptr);
     EXPECT_TRUE(recorder.entries().empty());
 }
 

@@ -40,7 +40,8 @@ public:
 
     // The monitor keeps the subscriber weakly; the subscription lasts while the subscriber keeps
     // the returned token (which may be null).
-    virtual std::shared_ptr<void> subscribe(const std::shared_ptr<MonitoredApplicationSubscriber>& subscriber) = 0;
+    virtual std::shared_ptr<void>
+    subscribe(const std::shared_ptr<MonitoredApplicationSubscriber>& subscriber) = 0;
     // Drops every entry of that subscriber and every entry whose subscriber is gone.
     virtual void unsubscribe(const QUuid& subscriberIdentifier) = 0;
 };

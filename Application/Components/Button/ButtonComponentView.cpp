@@ -1,5 +1,7 @@
 #include "Application/Components/Button/ButtonComponentView.h"
 
+#include "Application/Actions/ActionDispatcher.h"
+#include "Application/Actions/ActionSetManager.h"
 #include "Application/Components/Button/ButtonPopoverPlacement.h"
 #include "Application/Popover/PopoverViewController.h"
 #include "Application/UI/StyleConfigurableButton.h"
@@ -22,9 +24,17 @@ constexpr int infoSymbolSide = 20;
 } // namespace
 
 Button::Runtime Button::applicationRuntime() {
-    // The action dispatcher and the custom trigger handler join here once the actions exist;
-    // until then a click opens only its popover.
-    return {};
+    Runtime runtime;
+    runtime.dispatchActionSet = [](const config::ActionSetItem& onClick, const std::string& identifier) {
+        ActionDispatcher::shared()->dispatch(onClick, identifier);
+    };
+    runtime.fireCustomTrigger = [](const std::string& trigger) {
+        // No manager before the start step has made one: nothing is listening yet.
+        if (const auto manager = ActionSetManager::shared()) {
+            manager->dispatchSetsFor(trigger);
+        }
+    };
+    return runtime;
 }
 
 Button::Button(config::ButtonComponent item)
