@@ -2,7 +2,11 @@
 
 #include "Application/App/AppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/Inputs/InputVariablesAppDelegateService.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
+#include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
+#include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +68,31 @@ std::shared_ptr<app::CustomWindowAppDelegateService> showApplicationWindow() {
     service->applicationDidFinishLaunching(
         app::AppNotification{std::string(app::LifecycleNotifications::didFinishLaunching)});
     return service;
+}
+
+Services launchApplicationServices() {
+    // In the application's order, without the window (shown apart), the termination, admin and
+    // login-relaunch services, which change the session rather than the views.
+    Services services{std::make_shared<app::UserPlaceholdersAppDelegateService>(),
+                      std::make_shared<app::DomainPlaceholdersAppDelegateService>(),
+                      std::make_shared<app::InputVariablesAppDelegateService>(),
+                      std::make_shared<app::OsPlaceholdersAppDelegateService>()};
+    const app::AppNotification willFinish{std::string(app::LifecycleNotifications::willFinishLaunching)};
+    const app::AppNotification didFinish{std::string(app::LifecycleNotifications::didFinishLaunching)};
+    for (const auto& service : services) {
+        service->applicationWillFinishLaunching(willFinish);
+    }
+    for (const auto& service : services) {
+        service->applicationDidFinishLaunching(didFinish);
+    }
+    return services;
+}
+
+void terminateApplicationServices(const Services& services) {
+    const app::AppNotification willTerminate{std::string(app::LifecycleNotifications::willTerminate)};
+    for (const auto& service : services) {
+        service->applicationWillTerminate(willTerminate);
+    }
 }
 
 } // namespace vestril::uidriver

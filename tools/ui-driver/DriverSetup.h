@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace vestril::app {
+class AppDelegateService;
 class CustomWindowAppDelegateService;
-}
+} // namespace vestril::app
 
 namespace vestril::uidriver {
 
@@ -39,5 +40,13 @@ std::optional<std::string> loadConfiguration(const std::string& path);
 // Shows the application's window as its window service builds it at the end of launching: the
 // window named "root" with its main menu. Keep the service for as long as the window is wanted.
 std::shared_ptr<app::CustomWindowAppDelegateService> showApplicationWindow();
+
+// The application's services that the views depend on, launched as the application launches them
+// (the user, domain and operating-system placeholders, the input variables): every one told that
+// launching will finish, then that it did. Tell them `applicationWillTerminate` when the driver
+// ends, so the inputs are saved as on quitting.
+using Services = std::vector<std::shared_ptr<app::AppDelegateService>>;
+Services launchApplicationServices();
+void terminateApplicationServices(const Services& services);
 
 } // namespace vestril::uidriver

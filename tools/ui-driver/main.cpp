@@ -30,10 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     NotificationJournal::shared().start();
+    const auto services = launchApplicationServices();
     const auto windowService = showApplicationWindow();
 
     Driver driver(log.lines());
     InputSession session(driver, STDIN_FILENO,
                          [](const std::string& line) { std::cout << line << std::endl; });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    terminateApplicationServices(services);
+    return status;
 }
