@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,48 @@ TEST_F(DriverSession, AnInvalidSlideHoldsNextBackUntilItIsValid) {
     EXPECT_EQ(ask("get CURRENT_SLIDE_VALID"), "true");
     EXPECT_EQ(ask("post willNavigateToNextSlideNotification"), "ok");
     EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "1");
+}
+
+TEST_F(DriverSession, AMandatoryInputHoldsTheSlideUntilValidAndIsSavedOnQuitting) {
+    const std::string inputs = pathIn("inputs.json");
+    const std::string components =
+        "<dict><key>Type</key><string>Text</string><key>Text</key><string>Hello ${NAME}</string></dict>"
+        "<dict><key>Type</key><string>Input</string><key>InputType</key><string>Text</string>"
+        "<key>Variable</key><string>NAME</string><key>IsMandatory</key><true/>"
+        "<key>Validation</key><dict><key>Regex</key><string>a+b</string></dict></dict>";
+    start(plist(
+        window("Simple") +
+        "<key>Input</key><dict><key>FileFormat</key><string>JSON</string><key>FilePath</key><string>" +
+        inputs + "</string></dict>" +
+        slides({slide("<dict><key>Components</key><array>" + components + "</array></dict>"), slide()})));
+    const std::string input = "root/content/slide-0/container-0/component-1";
+    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    EXPECT_EQ(ask("wait 100"), "ok");
+    EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "0");
+
+    // Only a value matching the whole pattern is written.
+    EXPECT_EQ(ask("type " + input + "/field aa"), "ok");
+    EXPECT_EQ(ask("wait 100"), "ok");
+    EXPECT_NE(ask("get NAME"), "aa");
+    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    EXPECT_EQ(ask("wait 100"), "ok");
+    EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "0");
+
+    EXPECT_EQ(ask("type " + input + "/field b"), "ok");
+    EXPECT_EQ(ask("wait 200"), "ok");
+    EXPECT_EQ(ask("get NAME"), "aab");
+    EXPECT_EQ(dump("root/content/slide-0/container-0/component-0/content/text").at("text"), "Hello aab");
+    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    EXPECT_EQ(ask("wait 500"), "ok");
+    EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "1");
+
+    EXPECT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(10000));
+    QFile saved(QString::fromStdString(inputs));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << inputs;
+    EXPECT_EQ(Json::parse(saved.readAll().toStdString()), Json::parse(R"({"NAME": "aab"})"));
+    EXPECT_EQ(std::filesystem::status(inputs).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(DriverSession, ContainersShareTheSlidesWidthByTheirRatios) {
