@@ -21,11 +21,6 @@
 
 namespace vestril::app {
 
-MonitoredApplications currentAppMonitors() {
-    // The installation-monitoring runtime hands its application monitors over here.
-    return {};
-}
-
 namespace ComponentViews {
 
 // Subscribed to the monitors, which keep it weakly; the view is read on the main thread only.

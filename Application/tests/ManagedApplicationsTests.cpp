@@ -1,0 +1,65 @@
+#include "Application/Components/AppMonitors/ManagedApplications.h"
+#include "Application/Monitoring/ApplicationMonitor.h"
+#include "Application/Variables/ContentManager.h"
+#include "Application/tests/MonitoringTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+class RecordingSubscriber : public MonitoredApplicationSubscriber {
+public:
+    QUuid uniqueIdentifier() const override { return m_identifier; }
+    void monitorDidChangeState(const QUuid& monitorIdentifier) override {
+        changes.push_back(monitorIdentifier);
+    }
+
+    std::vector<QUuid> changes;
+
+private:
+    QUuid m_identifier = QUuid::createUuid();
+};
+
+TEST(ManagedApplicationsTest, TheTableReadsTheMonitorsStateAndHearsItsChangesUntilItUnsubscribes) {
+    ContentManager store;
+    const auto monitor = std::make_shared<Monitors::Application>(test::appItem("Editor"), store);
+    const auto application = managedApplication(monitor);
+    EXPECT_EQ(application->identifier(), monitor->identifier());
+    EXPECT_EQ(application->installationState(), MonitoredApplicationState::notInstalled);
+
+    const auto subscriber = std::make_shared<RecordingSubscriber>();
+    const auto token = application->subscribe(subscriber);
+    const struct {
+        InstallationState state;
+        MonitoredApplicationState seen;
+    } rows[] = {
+        {InstallationState::installing, MonitoredApplicationState::installing},
+        {InstallationState::installationFailed, MonitoredApplicationState::installationFailed},
+        {InstallationState::installed, MonitoredApplicationState::installed},
+    };
+    for (const auto& row : rows) {
+        monitor->setInstallationState(row.state);
+        EXPECT_EQ(application->installationState(), row.seen);
+    }
+    EXPECT_EQ(subscriber->changes, std::vector<QUuid>(3, monitor->identifier()));
+
+    application->unsubscribe(subscriber->uniqueIdentifier());
+    monitor->setInstallationState(InstallationState::notInstalled);
+    EXPECT_EQ(subscriber->changes.size(), 3u);
+}
+
+TEST(ManagedApplicationsTest, TheIconLoadedByTheTableIsKeptByTheMonitor) {
+    ContentManager store;
+    const auto monitor = std::make_shared<Monitors::Application>(test::appItem("Editor"), store);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    managedApplication(monitor)->setIcon(image);
+    ASSERT_TRUE(monitor->icon());
+    EXPECT_EQ(managedApplication(monitor)->icon()->pixelColor(0, 0), QColor(Qt::red));
+}
+
+} // namespace
+} // namespace vestril::app
