@@ -4,10 +4,10 @@
 #include "Application/Actions/ClipboardPasteboard.h"
 #include "Application/Actions/ExecutionService.h"
 #include "Application/Actions/FreedesktopNotificationCenter.h"
-#include "Application/Actions/SlideNavigationRequests.h"
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
+#include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Slides/SlidesActionManager.h"
 #include "Application/SystemEvents/TerminationEventSender.h"
 #include "Application/Termination/AppTerminationService.h"
@@ -23,15 +23,6 @@ namespace {
 std::mutex environmentMutex;
 std::shared_ptr<const ActionEnvironment> sharedEnvironment;
 
-// The slide action's requests go to the process's slide relay.
-class SlideRelay : public SlideNavigationRequests {
-public:
-    void navigateToSlide(std::int64_t index) override {
-        SlidesActionManager::shared().navigateToSlide(index);
-    }
-    void jumpWith(std::int64_t offset) override { SlidesActionManager::shared().jumpWith(offset); }
-};
-
 } // namespace
 
 ActionEnvironment ActionEnvironment::standard() {
@@ -46,7 +37,9 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
     environment.execution = ExecutionService::helper(commandline::HelperRemote::shared());
-    environment.slides = std::make_shared<SlideRelay>();
+    // The slide action's requests go to the process's slide relay, which is never released.
+    environment.slides =
+        std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
         return ActionSetManager::shared();

@@ -15,7 +15,7 @@ class CurrentConfiguration;
 class CustomTriggerHandler;
 class ExecutionService;
 class SimplePasteboard;
-class SlideNavigationRequests;
+class SlideNavigationObserver;
 class SoleSlideWindows;
 class UserNotificationCenter;
 
@@ -40,7 +40,7 @@ struct ActionEnvironment {
     std::function<void(TerminationEvent)> sendTerminationEvent;
     std::shared_ptr<ExecutionService> execution;
     std::shared_ptr<APIRequestSender> apiRequests;
-    std::shared_ptr<SlideNavigationRequests> slides;
+    std::shared_ptr<SlideNavigationObserver> slides;
     std::shared_ptr<SoleSlideWindows> windows;
     std::shared_ptr<UserNotificationCenter> notifications;
     // The handler of custom triggers of the moment; none before the action-set manager exists.

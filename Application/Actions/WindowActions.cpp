@@ -1,7 +1,7 @@
 #include "Application/Actions/WindowActions.h"
 
-#include "Application/Actions/SlideNavigationRequests.h"
 #include "Application/Actions/SoleSlideWindows.h"
+#include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Window/ScreenGeometry.h"
 #include "Platform/Dispatch/MainQueue.h"
 

@@ -1,8 +1,8 @@
 #include "Application/Actions/ActionFactory.h"
 #include "Application/Actions/AlertAction.h"
-#include "Application/Actions/SlideNavigationRequests.h"
 #include "Application/Actions/SoleSlideWindows.h"
 #include "Application/Actions/WindowActions.h"
+#include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/tests/ActionsTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
@@ -32,7 +32,7 @@ public:
     int views = 0;
 };
 
-class RecordingSlides : public SlideNavigationRequests {
+class RecordingSlides : public SlideNavigationObserver {
 public:
     void navigateToSlide(std::int64_t index) override {
         requests.push_back("index " + std::to_string(index));
