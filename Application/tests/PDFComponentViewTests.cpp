@@ -29,7 +29,7 @@ using test::click;
 using ComponentViews::PDF;
 
 // A document of two 200-point pages; the first has a link to an address at its top left and a
-// link to the second page at its top right, each drawn as a black box.
+// link to a quarter down the second page at its top right, each drawn as a black box.
 std::string documentWithLinks() {
     const std::string boxes = "0 g 10 150 80 40 re f 110 150 80 40 re f";
     const std::vector<std::string> objects{
@@ -39,7 +39,7 @@ std::string documentWithLinks() {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
         "<< /Type /Annot /Subtype /Link /Rect [10 150 90 190] /A << /S /URI /URI (https://example.com/) >> "
         ">>",
-        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /Fit] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /XYZ 0 150 0] >>",
         "<< /Length " + std::to_string(boxes.size()) + " >>\nstream\n" + boxes + "\nendstream",
     };
     std::string pdf = "%PDF-1.4\n";
@@ -83,6 +83,7 @@ TEST(PDFDocumentLinks, readsTheLinksOfEachPage) {
     const PDFLink* inside = links->linkAt(0, QPointF(0.75, 0.15));
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->targetPage, 1);
+    EXPECT_EQ(inside->targetTop, 0.25);
     EXPECT_EQ(links->linkAt(0, QPointF(0.5, 0.8)), nullptr);
     links->removeURLLinks();
     EXPECT_EQ(links->linkAt(0, QPointF(0.25, 0.15)), nullptr);
@@ -165,7 +166,7 @@ TEST(PDFComponentView, aClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
         std::vector<QUrl> opened;
         view->setLinkOpener([&](const QUrl& address) { opened.push_back(address); });
         // Two pages do not fit: the view scrolls.
-        view->resize(300, 200);
+        view->resize(300, 100);
         view->show();
         QWidget* viewport = view->pdfView()->viewport();
         QScrollBar* scroll = view->pdfView()->verticalScrollBar();
@@ -177,10 +178,10 @@ TEST(PDFComponentView, aClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
         EXPECT_TRUE(drawnDark(viewport, viewportPointOf(*view, 0, QPointF(0.06, 0.06))));
         EXPECT_TRUE(drawnDark(viewport, viewportPointOf(*view, 0, QPointF(0.94, 0.24))));
         EXPECT_GT(
-            viewport->grab().toImage().pixelColor(viewportPointOf(*view, 0, QPointF(0.5, 0.5))).lightness(),
+            viewport->grab().toImage().pixelColor(viewportPointOf(*view, 0, QPointF(0.5, 0.3))).lightness(),
             192);
 
-        click(viewport, viewportPointOf(*view, 0, QPointF(0.5, 0.5)));
+        click(viewport, viewportPointOf(*view, 0, QPointF(0.5, 0.3)));
         click(viewport, address);
         EXPECT_EQ(opened, enabled ? std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/"))}
                                   : std::vector<QUrl>{});
@@ -188,8 +189,9 @@ TEST(PDFComponentView, aClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
 
         click(viewport, inside);
         EXPECT_GT(scroll->value(), 0);
-        EXPECT_EQ(viewportPointOf(*view, 1, QPointF(0, 0)).y(), 0) << "the second page at the top";
-        click(viewport, QPoint(viewport->width() / 2, 100));
+        EXPECT_NEAR(viewportPointOf(*view, 1, QPointF(0, 0.25)).y(), 0, 1)
+            << "a quarter down the second page at the top";
+        click(viewport, QPoint(viewport->width() / 2, 50));
         EXPECT_EQ(opened.size(), enabled ? 1u : 0u) << "the second page has no link";
     }
 }

@@ -13,8 +13,10 @@
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
+
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vestril::app::ComponentViews {
 
@@ -114,7 +116,9 @@ bool PDF::followLinkAt(const QPoint& viewportPoint) {
         }
     } else if (link->targetPage && *link->targetPage >= 0 &&
                static_cast<std::size_t>(*link->targetPage) < layout.pages().size()) {
-        m_pdfView->verticalScrollBar()->setValue(layout.pages()[*link->targetPage].top());
+        const QRect& target = layout.pages()[static_cast<std::size_t>(*link->targetPage)];
+        m_pdfView->verticalScrollBar()->setValue(
+            target.top() + static_cast<int>(std::lround(link->targetTop.value_or(0.0) * target.height())));
     }
     return true;
 }
