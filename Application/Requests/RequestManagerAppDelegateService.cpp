@@ -4,6 +4,7 @@
 #include "Application/Core/CommandLine.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Requests/APIRequestManager.h"
+#include "Application/Requests/CommandLineMasking.h"
 #include "Application/Requests/CredentialsKeychain.h"
 #include "Application/Requests/MDMCredentials.h"
 
@@ -47,12 +48,21 @@ private:
     std::function<void()> m_deferred;
 };
 
+// Every option whose value is a secret.
+std::vector<std::string> secretOptions() {
+    std::vector<std::string> options{"--credentialsKeychainPassword"};
+    for (const CredentialType type : allCredentialTypes) {
+        options.push_back("-" + std::string(rawValue(type)));
+    }
+    return options;
+}
+
 } // namespace
 
 RequestManagerAppDelegateService::Dependencies RequestManagerAppDelegateService::Dependencies::standard() {
     return {[] { return processArguments(); },
             [] { return CredentialsKeychain::helper(commandline::HelperRemote::shared()); },
-            [] { return APIRequestManager::shared(); }};
+            [] { return APIRequestManager::shared(); }, maskProcessArguments};
 }
 
 RequestManagerAppDelegateService::RequestManagerAppDelegateService(Dependencies dependencies)
@@ -63,6 +73,14 @@ void RequestManagerAppDelegateService::applicationDidFinishLaunching(const AppNo
     credentials->readFromCommandLine(m_dependencies.arguments());
     const std::shared_ptr<APIRequestManager> manager = m_dependencies.requestManager();
     const MDMCredentials::Credentials given = credentials->credentials();
+    // Every user may read a process's command line: the secrets on it stay there no longer than
+    // it takes to read them.
+    if ((!given.empty() || credentials->password()) && m_dependencies.maskArguments &&
+        !m_dependencies.maskArguments(secretOptions())) {
+        Logger::warning(
+            LogSubject::credentials,
+            "The credentials given on the command line could not be hidden from the list of processes");
+    }
 
     if (given.empty()) {
         credentials->retrieveFromKeychain([credentials, manager] {

@@ -21,8 +21,11 @@ public:
         std::function<std::vector<std::string>()> arguments;
         std::function<std::shared_ptr<CredentialsKeychain>()> keychain;
         std::function<std::shared_ptr<APIRequestManager>()> requestManager;
+        // Hides the values after these options from the process list; false when it could not.
+        std::function<bool(const std::vector<std::string>& options)> maskArguments;
 
-        // The process's arguments, the helper's keychain and the shared API request manager.
+        // The process's arguments, the helper's keychain, the shared API request manager and the
+        // process's own argument area.
         static Dependencies standard();
     };
 

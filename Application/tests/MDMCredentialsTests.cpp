@@ -1,5 +1,7 @@
+#include "Application/Core/CommandLine.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Requests/APIRequestManager.h"
+#include "Application/Requests/CommandLineMasking.h"
 #include "Application/Requests/CredentialsKeychain.h"
 #include "Application/Requests/MDMCredentials.h"
 #include "Application/Requests/RequestManagerAppDelegateService.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -158,7 +162,7 @@ protected:
     // Runs the service's launch step with these arguments.
     void launch(std::vector<std::string> arguments) {
         RequestManagerAppDelegateService service(
-            {[arguments] { return arguments; }, [this] { return keychain; }, [this] { return manager; }});
+            {[arguments] { return arguments; }, [this] { return keychain; }, [this] { return manager; }, {}});
         service.applicationDidFinishLaunching(AppNotification{"applicationDidFinishLaunching"});
     }
 
@@ -256,18 +260,77 @@ TEST(MDMCredentialsTest, NoCredentialValueReachesTheLog) {
     CurrentConfiguration current;
     const auto manager = APIRequestManager::create(store, current);
     test::LogRecorder recorder;
-    RequestManagerAppDelegateService service(
-        {[] {
-             return std::vector<std::string>{"Vestril", "-jamfBasicAuth", "B4S1C-V4LU3",
-                                             "--credentialsKeychainPassword", "P4SSW0RD"};
-         },
-         [keychain] { return keychain; }, [manager] { return manager; }});
+    RequestManagerAppDelegateService service({[] {
+                                                  return std::vector<std::string>{
+                                                      "Vestril", "-jamfBasicAuth", "B4S1C-V4LU3",
+                                                      "--credentialsKeychainPassword", "P4SSW0RD"};
+                                              },
+                                              [keychain] { return keychain; },
+                                              [manager] { return manager; },
+                                              {}});
     service.applicationDidFinishLaunching(AppNotification{"applicationDidFinishLaunching"});
     for (const auto& [level, message] : recorder.entries()) {
         for (const std::string secret : {"B4S1C-V4LU3", "K3Y-V4LU3", "P4SSW0RD"}) {
             EXPECT_EQ(message.find(secret), std::string::npos) << message;
         }
     }
+}
+
+TEST_F(RequestManagerServiceTest, TheSecretsOfTheCommandLineAreHiddenOnceRead) {
+    std::vector<std::vector<std::string>> masked;
+    bool masks = true;
+    const auto launchMasking = [&](std::vector<std::string> arguments) {
+        RequestManagerAppDelegateService service({[arguments] { return arguments; },
+                                                  [this] { return keychain; }, [this] { return manager; },
+                                                  [&](const std::vector<std::string>& options) {
+                                                      masked.push_back(options);
+                                                      return masks;
+                                                  }});
+        service.applicationDidFinishLaunching(AppNotification{"applicationDidFinishLaunching"});
+    };
+    launchMasking({"Vestril", "-c", "Setup"});
+    EXPECT_TRUE(masked.empty());
+    launchMasking({"Vestril", "--credentialsKeychainPassword", "pw"});
+    EXPECT_EQ(masked, (std::vector<std::vector<std::string>>{{"--credentialsKeychainPassword",
+                                                              "-jamfBasicAuth", "-jamfProBasicAuth",
+                                                              "-airwatchBasicAuth", "-airwatchApiKey"}}));
+    masks = false;
+    test::LogRecorder recorder;
+    launchMasking({"Vestril", "-airwatchApiKey", "k"});
+    EXPECT_EQ(
+        recorder.entries().at(1),
+        (test::LogRecorder::Entry{platform::LogLevel::warning,
+                                  credentialsLine("The credentials given on the command line could not be "
+                                                  "hidden from the list of processes")}));
+}
+
+TEST(CommandLineMaskingTest, MasksTheArgumentAfterEachExactOption) {
+    using namespace std::string_literals;
+    const std::vector<std::string> options{"-jamfBasicAuth", "--credentialsKeychainPassword"};
+    EXPECT_EQ(maskedArguments("Vestril\0-jamfBasicAuth\0abc\0-c\0Setup\0-jamfBasicAuth\0de\0"s, options),
+              "Vestril\0-jamfBasicAuth\0***\0-c\0Setup\0-jamfBasicAuth\0**\0"s);
+    // An option whose value is itself an option: the value is masked, not read as an option.
+    EXPECT_EQ(maskedArguments("V\0--credentialsKeychainPassword\0-jamfBasicAuth\0x\0"s, options),
+              "V\0--credentialsKeychainPassword\0**************\0x\0"s);
+    // Given last, an option has no value; near misses are no options.
+    EXPECT_EQ(maskedArguments("V\0--jamfBasicAuth\0a\0-jamfBasicAuth\0"s, options),
+              "V\0--jamfBasicAuth\0a\0-jamfBasicAuth\0"s);
+}
+
+TEST(CommandLineMaskingTest, TheProcessListShowsTheMaskedArguments) {
+    const auto commandLine = [] {
+        std::ifstream file("/proc/self/cmdline", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    // The application reads its arguments once, before they are masked.
+    const std::vector<std::string> arguments = processArguments();
+    const std::string before = commandLine();
+    ASSERT_FALSE(arguments.empty());
+    // This program's first argument stands in for an option: whatever follows it is masked.
+    const std::vector<std::string> options{arguments.front()};
+    ASSERT_TRUE(maskProcessArguments(options));
+    EXPECT_EQ(commandLine(), maskedArguments(before, options));
+    EXPECT_EQ(processArguments(), arguments);
 }
 
 } // namespace
