@@ -1,3 +1,4 @@
+#include "Application/CommandLine/HelperRemote.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Requests/APIRequestManager.h"
@@ -251,6 +252,30 @@ TEST_F(RequestManagerServiceTest, AFailedSaveIsLoggedAndTheReadBackStillRuns) {
                                   credentialsLine("Unable to save jamfBasicAuth credential. " + reason)}));
     EXPECT_EQ(infoLines(recorder).back(),
               requestsLine("Successfully initialized API manager with some credentials (1)"));
+}
+
+TEST_F(RequestManagerServiceTest, AHelperThatCannotBeReachedStillEndsTheReadBack) {
+    commandline::HelperRemote remote({"/nonexistent/vestril-helper.sock", nullptr, nullptr});
+    test::LogRecorder recorder;
+    RequestManagerAppDelegateService service(
+        {[] {
+             return std::vector<std::string>{"Vestril", "-jamfBasicAuth", "j"};
+         },
+         [&remote] { return CredentialsKeychain::helper(remote); },
+         [this] { return manager; },
+         {}});
+    service.applicationDidFinishLaunching(AppNotification{"applicationDidFinishLaunching"});
+    const auto messages = test::messagesOf(recorder);
+    EXPECT_TRUE(manager->managersHaveBeenInitialized());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(),
+              requestsLine("Successfully initialized API manager with some credentials (1)"));
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& message) {
+                                return message.starts_with(
+                                    credentialsLine("Unable to save jamfBasicAuth credential. "));
+                            }),
+              1);
 }
 
 TEST(MDMCredentialsTest, NoCredentialValueReachesTheLog) {
