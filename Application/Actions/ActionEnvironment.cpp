@@ -7,6 +7,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
+#include "Application/Requests/APIRequestManager.h"
 #include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Slides/SlidesActionManager.h"
 #include "Application/Slides/SoleSlideViews.h"
@@ -38,6 +39,7 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
     environment.execution = ExecutionService::helper(commandline::HelperRemote::shared());
+    environment.apiRequests = APIRequestManager::shared();
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());

@@ -11,6 +11,7 @@
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
+#include "Application/Requests/RequestManagerAppDelegateService.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Configuration/Sections/Configuration.h"
 
@@ -51,8 +52,8 @@ AppTerminationManager& AppDelegate::gate() const {
 std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     // The fixed order: window, device, user and domain placeholders, application termination,
     // admin mode, input variables, request manager, action sets, login relaunch, operating-system
-    // placeholders. The services of the other subsystems join the list as they are built; the
-    // device service is kept, as the work it starts at launch reads its environment.
+    // placeholders. The device service is kept, as the work it starts at launch reads its
+    // environment.
     const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
     return {
         m_customWindow,
@@ -62,6 +63,7 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
         std::make_shared<AdminModeAppDelegateService>(menu),
         std::make_shared<InputVariablesAppDelegateService>(),
+        madeBy<RequestManagerAppDelegateService>(m_settings.requestManager),
         std::make_shared<ActionSetsAppDelegateService>(),
         std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),
         madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders),

@@ -39,6 +39,9 @@ public:
         std::function<std::shared_ptr<AppDelegateService>()> userPlaceholders;
         std::function<std::shared_ptr<AppDelegateService>()> domainPlaceholders;
         std::function<std::shared_ptr<AppDelegateService>()> osPlaceholders;
+        // Maker of the request-manager service (credentials for the API request manager); the one
+        // reading this process's command line and the helper's keychain unless given.
+        std::function<std::shared_ptr<AppDelegateService>()> requestManager;
     };
 
     explicit AppDelegate(Settings settings);

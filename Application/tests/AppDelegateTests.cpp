@@ -106,6 +106,7 @@ protected:
         settings.userPlaceholders = inert;
         settings.domainPlaceholders = inert;
         settings.osPlaceholders = inert;
+        settings.requestManager = inert;
         return settings;
     }
 
