@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -117,8 +118,14 @@ public:
         m_value = std::move(value);
     }
 
-    // In-place change of the model's value, stored back through setValue.
+    // In-place change of the model's value; a derived kind of wrapper stores it back through setValue.
     template <class Change> void changeValue(Change&& change) {
+        if (typeid(*this) == typeid(KeyWrapper)) {
+            // A plain wrapper reads and stores its value as it is: changed in place, not copied.
+            std::forward<Change>(change)(m_value);
+            setValueWasSet(true);
+            return;
+        }
         T value = rawValue();
         std::forward<Change>(change)(value);
         setValue(std::move(value));

@@ -1,5 +1,6 @@
 #include "tools/ui-driver/DriverSetup.h"
 
+#include "Application/Actions/ActionSetsAppDelegateService.h"
 #include "Application/App/AppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Inputs/InputVariablesAppDelegateService.h"
@@ -7,6 +8,7 @@
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
+#include "Application/Requests/RequestManagerAppDelegateService.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +78,8 @@ Services launchApplicationServices() {
     Services services{std::make_shared<app::UserPlaceholdersAppDelegateService>(),
                       std::make_shared<app::DomainPlaceholdersAppDelegateService>(),
                       std::make_shared<app::InputVariablesAppDelegateService>(),
+                      std::make_shared<app::RequestManagerAppDelegateService>(),
+                      std::make_shared<app::ActionSetsAppDelegateService>(),
                       std::make_shared<app::OsPlaceholdersAppDelegateService>()};
     const app::AppNotification willFinish{std::string(app::LifecycleNotifications::willFinishLaunching)};
     const app::AppNotification didFinish{std::string(app::LifecycleNotifications::didFinishLaunching)};
