@@ -11,11 +11,11 @@
 
 #include <malloc.h>
 #include <plist/plist.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,48 +108,33 @@ PlistValue grown(const PlistValue& example, int factor) {
     return PlistValue(std::move(root));
 }
 
-// A field of /proc/self/status, in KiB.
-long statusKilobytes(const char* field) {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long value = 0;
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, std::strlen(field)) == 0) {
-            value = std::strtol(line + std::strlen(field), nullptr, 10);
+// The heap in use and its peak, counted by this program's own malloc, which every library in the
+// process (libplist included) calls in place of the C library's: the bytes each block really
+// takes (malloc_usable_size), whatever the heap's pages and their reuse.
+std::atomic<long> heapInUse{0};
+std::atomic<long> heapPeak{0};
+
+void counted(void* block) {
+    if (block) {
+        const long now = heapInUse += static_cast<long>(malloc_usable_size(block));
+        long peak = heapPeak.load();
+        while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
         }
     }
-    if (status) {
-        std::fclose(status);
-    }
-    return value;
 }
 
-// The peak memory one run adds, in a child process: the heap's free memory given back first (so
-// that the run cannot hide in it), the peak reset, then the peak past the memory held before.
+void uncounted(void* block) {
+    if (block) {
+        heapInUse -= static_cast<long>(malloc_usable_size(block));
+    }
+}
+
+// The peak heap one run adds past what was in use before it, in KiB.
 long addedPeakKilobytes(const std::function<void()>& work) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return -1;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        malloc_trim(0);
-        if (std::FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", reset);
-            std::fclose(reset);
-        }
-        const long before = statusKilobytes("VmRSS:");
-        work();
-        const long added = statusKilobytes("VmHWM:") - before;
-        (void)!write(channel[1], &added, sizeof added);
-        _exit(0);
-    }
-    long added = -1;
-    (void)!read(channel[0], &added, sizeof added);
-    close(channel[0]);
-    close(channel[1]);
-    waitpid(child, nullptr, 0);
-    return added;
+    const long before = heapInUse.load();
+    heapPeak = before;
+    work();
+    return (heapPeak.load() - before) / 1024;
 }
 
 // The processor time of this process: on a machine shared with other work, the time the process
@@ -165,7 +150,7 @@ struct Measure {
     long peakKilobytes = 0;
 };
 
-// The best of a few runs' time, and the peak memory one run adds, measured in a child process.
+// The best of a few runs' time, and the peak heap one run adds.
 Measure measure(const std::function<void()>& run, int runs) {
     Measure result;
     result.seconds = 1e300;
@@ -179,6 +164,50 @@ Measure measure(const std::function<void()>& run, int runs) {
 }
 
 } // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+void* malloc(std::size_t size) {
+    void* block = __libc_malloc(size);
+    counted(block);
+    return block;
+}
+void* calloc(std::size_t count, std::size_t size) {
+    void* block = __libc_calloc(count, size);
+    counted(block);
+    return block;
+}
+void* realloc(void* block, std::size_t size) {
+    uncounted(block);
+    void* moved = __libc_realloc(block, size);
+    counted(moved ? moved : (size == 0 ? nullptr : block));
+    return moved;
+}
+void free(void* block) {
+    uncounted(block);
+    __libc_free(block);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    counted(block);
+    return block;
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    counted(block);
+    return block;
+}
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
+    *result = __libc_memalign(alignment, size);
+    counted(*result);
+    return *result ? 0 : ENOMEM;
+}
+}
 
 int main(int argc, char** argv) {
     const std::string examplePath = argc > 1 ? argv[1] : "examples/Vestril.plist";
