@@ -35,6 +35,8 @@ public:
         return position == absent ? nullptr : &m_entries[position].second;
     }
 
+    void reserve(std::size_t count) { m_entries.reserve(count); }
+
     // A new key goes last; a known key keeps its place and takes the new value.
     void insertOrAssign(std::string key, V value) {
         const std::size_t position = positionOf(key);

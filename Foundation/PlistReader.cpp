@@ -108,6 +108,7 @@ PlistValue convert(plist_t node, std::size_t depth) {
     }
     case PLIST_DICT: {
         PlistDictionary dictionary;
+        dictionary.reserve(plist_dict_get_size(node));
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
         const std::unique_ptr<void, decltype(&std::free)> iteratorHolder(iterator, &std::free);

@@ -9,6 +9,7 @@
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Slides/SlidesActionManager.h"
+#include "Application/Slides/SoleSlideViews.h"
 #include "Application/SystemEvents/TerminationEventSender.h"
 #include "Application/Termination/AppTerminationService.h"
 #include "Application/Variables/ContentManager.h"
@@ -40,6 +41,7 @@ ActionEnvironment ActionEnvironment::standard() {
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
+    environment.windows = std::make_shared<SoleSlideViews>();
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
         return ActionSetManager::shared();

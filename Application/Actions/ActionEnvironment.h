@@ -21,9 +21,8 @@ class UserNotificationCenter;
 
 // The services the actions act through. The application's own are made once at start; tests give
 // fakes. A service left empty makes the actions that need it report failure (the slide requests
-// and the input saving, which nobody may be listening for, are then simply not heard). The slide
-// views of the open-window action and the sending of API requests have no service in the
-// application yet: those actions report failure.
+// and the input saving, which nobody may be listening for, are then simply not heard). The sending
+// of API requests has no service in the application yet: that action reports failure.
 struct ActionEnvironment {
     ContentManager* store = nullptr;
     CurrentConfiguration* current = nullptr;

@@ -5,7 +5,9 @@
 #include "Application/Slides/SlideLayout.h"
 #include "Application/Slides/SlideViewModel.h"
 
+#include <QHideEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <cmath>
 #include <variant>
 
@@ -74,6 +76,20 @@ void SlideViewController::resizeEvent(QResizeEvent* event) {
     AbstractViewController::resizeEvent(event);
     if (isViewLoaded()) {
         setupLayout();
+    }
+}
+
+void SlideViewController::showEvent(QShowEvent* event) {
+    AbstractViewController::showEvent(event);
+    if (m_kind == Kind::sole && !event->spontaneous()) {
+        viewWillAppear();
+    }
+}
+
+void SlideViewController::hideEvent(QHideEvent* event) {
+    AbstractViewController::hideEvent(event);
+    if (m_kind == Kind::sole && !event->spontaneous()) {
+        viewWillDisappear();
     }
 }
 

@@ -40,7 +40,9 @@ public:
     const std::vector<QWidget*>& containerViews() const { return m_containerViews; }
 
     // The slide comes on screen: its model reports the slide's validity from now on, once at once
-    // without a log line, and its containers are told they are visible.
+    // without a log line, and its containers are told they are visible. The main window's slides
+    // are told by the content view controller; the slide of a window of its own comes and goes with
+    // its window.
     void viewWillAppear();
     // It leaves: its model stops reporting, its containers are hidden and their media paused.
     void viewWillDisappear();
@@ -49,6 +51,8 @@ protected:
     void setupView() override;
     void setupLayout() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     double spacing() const;

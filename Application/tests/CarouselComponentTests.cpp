@@ -2,14 +2,17 @@
 #include "Application/Components/Carousel/CarouselControls.h"
 #include "Application/Components/Carousel/CarouselSelection.h"
 #include "Application/Components/ComponentViewFactory.h"
+#include "Application/Components/Media/VideoComponentView.h"
 #include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/tests/Clicks.h"
 #include "Application/tests/ComponentTestSupport.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Configuration/Components/ComponentItem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,8 @@
 
 namespace vestril::app {
 namespace {
+
+using test::click;
 
 using Direction = CarouselNavigationButtonDirection;
 
@@ -85,6 +90,12 @@ std::string image() {
     return "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///tmp/a.png</string></"
            "dict>";
 }
+std::string video(bool hideControls) {
+    return "<dict><key>Type</key><string>Video</string><key>URL</key><string>file:///nonexistent/"
+           "welcome.mp4</"
+           "string>" +
+           std::string(hideControls ? "<key>HideControls</key><true/>" : "") + "</dict>";
+}
 std::string button() {
     return "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string></dict>";
 }
@@ -103,15 +114,6 @@ void waitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
     while (!done() && timer.elapsed() < milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-}
-
-void click(QWidget* widget, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
 }
 
 class CarouselTest : public testing::Test {
@@ -312,6 +314,54 @@ TEST_F(CarouselTest, theFactoryMakesTheCarousel) {
     auto* carouselView = dynamic_cast<ComponentViews::Carousel*>(view.get());
     ASSERT_NE(carouselView, nullptr);
     EXPECT_NE(carouselView->carouselView(), nullptr);
+}
+
+TEST_F(CarouselTest, aVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndPausesIt) {
+    const test::ScopedComponents components(carousel({video(false), video(true), text("a")}));
+    ASSERT_TRUE(components.loaded());
+    ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
+                                  CarouselOptions::defaults());
+    view.load();
+    view.resize(400, 400);
+    view.show();
+    test::processPendingEvents();
+    auto* carouselView = view.carouselView();
+    ASSERT_EQ(carouselView->pageCount(), 3u) << "videos are pages";
+
+    for (const std::size_t index : {0u, 1u}) {
+        auto* page = dynamic_cast<ComponentViews::Video*>(carouselView->page(index));
+        ASSERT_NE(page, nullptr) << index;
+        EXPECT_TRUE(page->isInCarousel()) << index;
+        EXPECT_TRUE(page->testAttribute(Qt::WA_TransparentForMouseEvents)) << index;
+    }
+    EXPECT_EQ(carouselView->playbackTarget(1), nullptr) << "hidden controls: no square";
+    EXPECT_EQ(carouselView->playbackTarget(2), nullptr) << "a text page has none";
+
+    auto* target = carouselView->playbackTarget(0);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->objectName(), QStringLiteral("playback-0"));
+    EXPECT_EQ(target->size(), QSize(60, 60));
+    const QRect page = carouselView->page(0)->geometry();
+    EXPECT_EQ(target->geometry().center(), page.center());
+    // A click in the centre reaches the square; elsewhere on the page it passes the video by.
+    EXPECT_EQ(carouselView->pageRow()->childAt(page.center()), target);
+    EXPECT_EQ(carouselView->pageRow()->childAt(page.center() + QPoint(40, 0)), nullptr);
+
+    auto* video = dynamic_cast<ComponentViews::Video*>(carouselView->page(0));
+    EXPECT_FALSE(video->isPaused());
+    click(target, QPoint(30, 30));
+    EXPECT_TRUE(video->isPaused());
+    EXPECT_NE(video->player()->playbackState(), QMediaPlayer::PlayingState);
+    click(target, QPoint(30, 30));
+    EXPECT_FALSE(video->isPaused());
+
+    view.pauseMedia();
+    EXPECT_FALSE(video->isPaused()) << "the carousel pauses none of its videos";
+
+    // The square follows its page along the row.
+    click(carouselView->forwardButton(), QPoint(5, 40));
+    waitUntil([&] { return carouselView->page(1)->x() == CarouselView::sideInset; });
+    EXPECT_EQ(target->geometry().center(), carouselView->page(0)->geometry().center());
 }
 
 } // namespace

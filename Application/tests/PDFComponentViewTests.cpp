@@ -1,12 +1,19 @@
 #include "Application/Components/Media/PDFComponentView.h"
 #include "Application/Components/Media/PDFDocumentLinks.h"
+#include "Application/Components/Media/PDFPageLayout.h"
 #include "Application/Logging/LogSubject.h"
+#include "Application/tests/Clicks.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/TemporaryFolder.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -17,19 +24,23 @@
 namespace vestril::app {
 namespace {
 
+using test::click;
+
 using ComponentViews::PDF;
 
 // A document of two 200-point pages; the first has a link to an address at its top left and a
-// link to the second page at its top right.
+// link to a quarter down the second page at its top right, each drawn as a black box.
 std::string documentWithLinks() {
+    const std::string boxes = "0 g 10 150 80 40 re f 110 150 80 40 re f";
     const std::vector<std::string> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] /Contents 7 0 R >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
         "<< /Type /Annot /Subtype /Link /Rect [10 150 90 190] /A << /S /URI /URI (https://example.com/) >> "
         ">>",
-        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /Fit] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /XYZ 0 150 0] >>",
+        "<< /Length " + std::to_string(boxes.size()) + " >>\nstream\n" + boxes + "\nendstream",
     };
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -72,6 +83,7 @@ TEST(PDFDocumentLinks, readsTheLinksOfEachPage) {
     const PDFLink* inside = links->linkAt(0, QPointF(0.75, 0.15));
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->targetPage, 1);
+    EXPECT_EQ(inside->targetTop, 0.25);
     EXPECT_EQ(links->linkAt(0, QPointF(0.5, 0.8)), nullptr);
     links->removeURLLinks();
     EXPECT_EQ(links->linkAt(0, QPointF(0.25, 0.15)), nullptr);
@@ -111,6 +123,76 @@ TEST(PDFComponentView, warnsAboutADocumentItCannotReadAndKeepsItsOwn) {
         EXPECT_EQ(log.entries()[0].first, platform::LogLevel::warning);
         EXPECT_EQ(log.entries()[0].second, std::string(emoji(LogSubject::configuration)) +
                                                " Unable to retrieve PDF file at 'file://" + path + "'");
+    }
+}
+
+// Where a point of a page (shares of its size) lies in the view's viewport, by the layout the
+// component maps its clicks with.
+QPoint viewportPointOf(const PDF& view, int page, QPointF share) {
+    std::vector<QSizeF> sizes;
+    for (int index = 0; index < view.document()->pageCount(); ++index) {
+        sizes.push_back(view.document()->pagePointSize(index));
+    }
+    const QPdfView& pdfView = *view.pdfView();
+    const auto layout = PDFPageLayout::fitToWidth(
+        sizes, pdfView.viewport()->width(), pdfView.documentMargins(), pdfView.pageSpacing(),
+        QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0);
+    const QRect& frame = layout.pages().at(static_cast<std::size_t>(page));
+    return frame.topLeft() +
+           QPoint(static_cast<int>(share.x() * frame.width()), static_cast<int>(share.y() * frame.height())) -
+           QPoint(pdfView.horizontalScrollBar()->value(), pdfView.verticalScrollBar()->value());
+}
+
+// The view's pages are drawn on worker threads: waits until the point is dark.
+bool drawnDark(QWidget* viewport, QPoint at) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (viewport->grab().toImage().pixelColor(at).lightness() < 64) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PDFComponentView, aClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.path() / "guide.pdf";
+    std::ofstream(path, std::ios::binary) << documentWithLinks();
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "links enabled" : "links disabled");
+        auto view = makePDF(pdfItem(Url::fileUrl(path), enabled));
+        std::vector<QUrl> opened;
+        view->setLinkOpener([&](const QUrl& address) { opened.push_back(address); });
+        // Two pages do not fit: the view scrolls.
+        view->resize(300, 100);
+        view->show();
+        QWidget* viewport = view->pdfView()->viewport();
+        QScrollBar* scroll = view->pdfView()->verticalScrollBar();
+
+        // The boxes are drawn exactly where the component looks for the links.
+        const QPoint address = viewportPointOf(*view, 0, QPointF(0.25, 0.15));
+        const QPoint inside = viewportPointOf(*view, 0, QPointF(0.75, 0.15));
+        ASSERT_TRUE(drawnDark(viewport, address));
+        EXPECT_TRUE(drawnDark(viewport, viewportPointOf(*view, 0, QPointF(0.06, 0.06))));
+        EXPECT_TRUE(drawnDark(viewport, viewportPointOf(*view, 0, QPointF(0.94, 0.24))));
+        EXPECT_GT(
+            viewport->grab().toImage().pixelColor(viewportPointOf(*view, 0, QPointF(0.5, 0.3))).lightness(),
+            192);
+
+        click(viewport, viewportPointOf(*view, 0, QPointF(0.5, 0.3)));
+        click(viewport, address);
+        EXPECT_EQ(opened, enabled ? std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/"))}
+                                  : std::vector<QUrl>{});
+        EXPECT_EQ(scroll->value(), 0);
+
+        click(viewport, inside);
+        EXPECT_GT(scroll->value(), 0);
+        EXPECT_NEAR(viewportPointOf(*view, 1, QPointF(0, 0.25)).y(), 0, 1)
+            << "a quarter down the second page at the top";
+        click(viewport, QPoint(viewport->width() / 2, 50));
+        EXPECT_EQ(opened.size(), enabled ? 1u : 0u) << "the second page has no link";
     }
 }
 

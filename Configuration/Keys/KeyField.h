@@ -4,7 +4,10 @@
 #include "Configuration/Keys/KeysCodableItemBase.h"
 
 #include <concepts>
+#include <cstddef>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace vestril::config {
@@ -23,6 +26,14 @@ namespace vestril::config {
 template <class Wrapper> class KeyField : public KeyFieldBase {
 public:
     using Value = typename Wrapper::Value;
+
+    // A key written in an item's key list: a plain wrapper shares its declaration with the other
+    // wrappers of the same declaration, so that items hold little more than their values.
+    template <std::size_t N, class Default = Value, class Requirement = KeyRequirement, class... More>
+    KeyField(KeysCodableItemBase* owner, const char (&name)[N], Default&& defaultValue,
+             Requirement&& requirement, More&&... more)
+        : KeyField(owner, declared(name, std::forward<Default>(defaultValue),
+                                   std::forward<Requirement>(requirement), std::forward<More>(more)...)) {}
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
         : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue),
@@ -53,6 +64,21 @@ public:
     friend bool operator==(const KeyField& lhs, const KeyField& rhs) { return lhs->isEqual(*rhs); }
 
 private:
+    template <class Default, class Requirement, class... More>
+    static std::shared_ptr<Wrapper> declared(const char* name, Default&& defaultValue,
+                                             Requirement&& requirement, More&&... more) {
+        if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
+            return std::make_shared<Wrapper>(
+                Wrapper::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
+                                           KeyRequirement(std::forward<Requirement>(requirement)),
+                                           KeySettings(std::forward<More>(more)...)));
+        } else {
+            return std::make_shared<Wrapper>(
+                ConfigCodingKey(std::string_view(name)), Value(std::forward<Default>(defaultValue)),
+                KeyRequirement(std::forward<Requirement>(requirement)), std::forward<More>(more)...);
+        }
+    }
+
     Wrapper* get() const { return static_cast<Wrapper*>(m_key.get()); }
 };
 

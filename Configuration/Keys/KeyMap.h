@@ -20,6 +20,7 @@ public:
     // Stores the wrapper under its key; a wrapper already stored under an equal key is replaced
     // in its place.
     void insert(std::shared_ptr<const CodableKey> key);
+    void reserve(std::size_t count) { m_entries.reserve(count); }
 
     // The wrapper stored under the key, or null.
     const CodableKey* find(const ConfigCodingKey& key) const;

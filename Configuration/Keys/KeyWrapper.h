@@ -33,9 +33,24 @@ template <class T> constexpr bool isEqualityComparable() {
 
 } // namespace detail
 
+// A key's declaration with its default value.
+template <class T> struct TypedKeySpecification : KeySpecification {
+    T initialDefaultValue;
+
+    TypedKeySpecification(ConfigCodingKey keyName, T defaultValue, KeyRequirement keyRequirement,
+                          KeySettings settings)
+        : KeySpecification(std::move(keyName), std::move(keyRequirement), settings),
+          initialDefaultValue(std::move(defaultValue)) {}
+
+    std::shared_ptr<KeySpecification> copy() const override {
+        return std::make_shared<TypedKeySpecification>(*this);
+    }
+};
+
 // One configuration key of an item: its value and default, its presence flags, its key and
 // decoding path, its requirement, and the range or array strategy the item sets. Each item holds
-// its own wrappers: a copy of an item holds copies of them.
+// its own wrappers: a copy of an item holds copies of them. What the declaration fixes (key,
+// default, requirement, range, strategy) is shared by every wrapper of that declaration.
 //
 // Two reads of the value, kept apart on purpose:
 //  - wrappedValue(fillers): the application's read. The value passes through the fillers the
@@ -53,8 +68,17 @@ public:
     using Value = T;
 
     KeyWrapper(ConfigCodingKey name, T defaultValue, KeyRequirement requirement, KeySettings settings = {})
-        : KeyWrapperBase(std::move(name), std::move(requirement), settings), m_value(defaultValue),
-          m_initialDefaultValue(std::move(defaultValue)) {}
+        : KeyWrapper(std::make_shared<TypedKeySpecification<T>>(std::move(name), std::move(defaultValue),
+                                                                std::move(requirement), settings)) {}
+
+    // A wrapper of a declaration other wrappers may share.
+    explicit KeyWrapper(std::shared_ptr<const TypedKeySpecification<T>> declaration)
+        : KeyWrapperBase(declaration), m_value(declaration->initialDefaultValue) {}
+
+    // The declaration of a key written in an item's key list, shared with every earlier
+    // declaration of the same key, default, requirement and settings made on this thread.
+    static std::shared_ptr<const TypedKeySpecification<T>>
+    sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
     // An address key whose default is the file address of the root folder.
     KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
@@ -100,13 +124,15 @@ public:
         setValue(std::move(value));
     }
 
-    const T& initialDefaultValue() const { return m_initialDefaultValue; }
-    void setInitialDefaultValue(T value) { m_initialDefaultValue = std::move(value); }
+    const T& initialDefaultValue() const { return typedSpecification().initialDefaultValue; }
+    void setInitialDefaultValue(T value) {
+        static_cast<TypedKeySpecification<T>&>(ownSpecification()).initialDefaultValue = std::move(value);
+    }
 
     std::set<std::string> expressionVariables() const override;
 
     void resetToDefault() override {
-        m_value = m_initialDefaultValue;
+        m_value = initialDefaultValue();
         setValueWasSet(false);
     }
 
@@ -138,9 +164,11 @@ public:
 
 private:
     void record(std::set<std::string> variables) const;
+    const TypedKeySpecification<T>& typedSpecification() const {
+        return static_cast<const TypedKeySpecification<T>&>(specification());
+    }
 
     T m_value;
-    T m_initialDefaultValue;
 };
 
 // The bodies of the members are in KeyWrapperDefinitions.h, so that a file that declares or reads

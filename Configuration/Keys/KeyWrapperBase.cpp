@@ -4,9 +4,13 @@
 
 namespace vestril::config {
 
-KeyWrapperBase::KeyWrapperBase(ConfigCodingKey name, KeyRequirement requirement, KeySettings settings)
-    : m_name(std::move(name)), m_requirement(std::move(requirement)), m_range(settings.range),
-      m_arrayCodingStrategy(settings.arrayCodingStrategy) {}
+KeySpecification& KeyWrapperBase::ownSpecification() {
+    if (m_specification.use_count() > 1) {
+        m_specification = m_specification->copy();
+    }
+    // Held by this wrapper alone: writing it changes no other wrapper.
+    return const_cast<KeySpecification&>(*m_specification);
+}
 
 void KeyWrapperBase::validate(const KeyMap& keys) const {
     checkRange();
@@ -23,12 +27,13 @@ void KeyWrapperBase::setDecodingPath(std::string path) {
 }
 
 std::string KeyWrapperBase::keyPath() const {
-    return codingPathDescription(m_name, decodingPath());
+    return codingPathDescription(name(), decodingPath());
 }
 
 void KeyWrapperBase::checkRealInRange(double value) const {
-    if (m_range && (std::isnan(value) || !m_range->contains(value))) {
-        throw ConfigurationError::wrongValueInRange(value, *m_range, keyPath());
+    const auto& keyRange = range();
+    if (keyRange && (std::isnan(value) || !keyRange->contains(value))) {
+        throw ConfigurationError::wrongValueInRange(value, *keyRange, keyPath());
     }
 }
 

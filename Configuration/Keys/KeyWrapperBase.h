@@ -24,8 +24,29 @@ struct KeySettings {
     KeySettings(ArrayCodingStrategy strategy) : arrayCodingStrategy(strategy) {}
 };
 
+// What a key's declaration fixes: its key, requirement, range and array strategy (and, in the
+// typed form below, its default). It never changes once a wrapper holds it, so every wrapper of
+// one declaration shares one; a setter gives its wrapper a copy of its own first.
+struct KeySpecification {
+    ConfigCodingKey name;
+    KeyRequirement requirement;
+    std::optional<ClosedRange> range;
+    std::optional<ArrayCodingStrategy> arrayCodingStrategy;
+
+    KeySpecification(ConfigCodingKey keyName, KeyRequirement keyRequirement, KeySettings settings)
+        : name(std::move(keyName)), requirement(std::move(keyRequirement)), range(settings.range),
+          arrayCodingStrategy(settings.arrayCodingStrategy) {}
+    KeySpecification(const KeySpecification&) = default;
+    KeySpecification& operator=(const KeySpecification&) = delete;
+    virtual ~KeySpecification() = default;
+
+    virtual std::shared_ptr<KeySpecification> copy() const {
+        return std::make_shared<KeySpecification>(*this);
+    }
+};
+
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
-// key, the decoding path, the requirement, the range and the array strategy.
+// decoding path, and the declaration it shares with the other wrappers of its key.
 class KeyWrapperBase : public CodableKey {
 public:
     bool wasGivenValueWhileDecoding() const override { return m_wasGivenValueWhileDecoding; }
@@ -34,23 +55,27 @@ public:
     bool valueWasSet() const override { return m_valueWasSet; }
     void setValueWasSet(bool set) { m_valueWasSet = set; }
 
-    const ConfigCodingKey& name() const override { return m_name; }
-    void setName(ConfigCodingKey name) { m_name = std::move(name); }
+    const ConfigCodingKey& name() const override { return m_specification->name; }
+    void setName(ConfigCodingKey name) { ownSpecification().name = std::move(name); }
 
     const std::string& decodingPath() const override;
     void setDecodingPath(std::string path);
     // The keys of one item share the text of its path.
     void setDecodingPath(std::shared_ptr<const std::string> path) { m_decodingPath = std::move(path); }
 
-    const KeyRequirement& requirement() const override { return m_requirement; }
-    void setRequirement(KeyRequirement requirement) { m_requirement = std::move(requirement); }
+    const KeyRequirement& requirement() const override { return m_specification->requirement; }
+    void setRequirement(KeyRequirement requirement) {
+        ownSpecification().requirement = std::move(requirement);
+    }
 
-    const std::optional<ClosedRange>& range() const { return m_range; }
-    void setRange(std::optional<ClosedRange> range) { m_range = range; }
+    const std::optional<ClosedRange>& range() const { return m_specification->range; }
+    void setRange(std::optional<ClosedRange> range) { ownSpecification().range = range; }
 
-    const std::optional<ArrayCodingStrategy>& arrayCodingStrategy() const { return m_arrayCodingStrategy; }
+    const std::optional<ArrayCodingStrategy>& arrayCodingStrategy() const {
+        return m_specification->arrayCodingStrategy;
+    }
     void setArrayCodingStrategy(std::optional<ArrayCodingStrategy> strategy) {
-        m_arrayCodingStrategy = strategy;
+        ownSpecification().arrayCodingStrategy = strategy;
     }
 
     void validate(const KeyMap& keys) const override;
@@ -59,8 +84,13 @@ public:
     std::string keyPath() const;
 
 protected:
-    KeyWrapperBase(ConfigCodingKey name, KeyRequirement requirement, KeySettings settings);
+    explicit KeyWrapperBase(std::shared_ptr<const KeySpecification> specification)
+        : m_specification(std::move(specification)) {}
     KeyWrapperBase(const KeyWrapperBase&) = default;
+
+    const KeySpecification& specification() const { return *m_specification; }
+    // The declaration, copied first when another wrapper shares it.
+    KeySpecification& ownSpecification();
 
     // Fails with `wrongValueInRange` when the key has a range and the real lies outside it; a NaN
     // lies outside every range.
@@ -69,11 +99,8 @@ protected:
 private:
     bool m_wasGivenValueWhileDecoding = false;
     bool m_valueWasSet = false;
-    ConfigCodingKey m_name;
+    std::shared_ptr<const KeySpecification> m_specification;
     std::shared_ptr<const std::string> m_decodingPath;
-    KeyRequirement m_requirement;
-    std::optional<ClosedRange> m_range;
-    std::optional<ArrayCodingStrategy> m_arrayCodingStrategy;
 };
 
 } // namespace vestril::config

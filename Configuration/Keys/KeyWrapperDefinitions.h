@@ -15,7 +15,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vestril::config {
 
@@ -50,6 +52,40 @@ void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVi
 } // namespace detail
 
 template <class T> KeyWrapper<T>::~KeyWrapper() = default;
+
+template <class T>
+std::shared_ptr<const TypedKeySpecification<T>>
+KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement,
+                                 KeySettings settings) {
+    using Declaration = TypedKeySpecification<T>;
+    if constexpr (detail::isEqualityComparable<T>()) {
+        // Per thread, so that no lock is taken; by the address of the key's text, compared whole
+        // all the same. A default that never equals itself (a NaN) would add a declaration at
+        // every call: past a few, declarations are no longer shared.
+        constexpr std::size_t sharedAtMost = 8;
+        thread_local std::unordered_map<const char*, std::vector<std::shared_ptr<const Declaration>>>
+            declared;
+        auto& candidates = declared[name];
+        for (const auto& candidate : candidates) {
+            if (candidate->name.stringValue() == name && candidate->requirement == requirement &&
+                candidate->range == settings.range &&
+                candidate->arrayCodingStrategy == settings.arrayCodingStrategy &&
+                candidate->initialDefaultValue == defaultValue) {
+                return candidate;
+            }
+        }
+        auto declaration =
+            std::make_shared<const Declaration>(ConfigCodingKey(std::string_view(name)),
+                                                std::move(defaultValue), std::move(requirement), settings);
+        if (candidates.size() < sharedAtMost) {
+            candidates.push_back(declaration);
+        }
+        return declaration;
+    } else {
+        return std::make_shared<const Declaration>(ConfigCodingKey(std::string_view(name)),
+                                                   std::move(defaultValue), std::move(requirement), settings);
+    }
+}
 
 template <class T> std::shared_ptr<CodableKey> KeyWrapper<T>::clone() const {
     return std::make_shared<KeyWrapper>(*this);

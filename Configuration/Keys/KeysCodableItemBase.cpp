@@ -39,6 +39,11 @@ KeyFieldBase& KeyFieldBase::operator=(const KeyFieldBase& other) {
 }
 
 void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
+    if (m_keyOffsets.empty()) {
+        // Most items declare up to this many keys: one allocation rather than a growth per key.
+        constexpr std::size_t usualKeyCount = 24;
+        m_keyOffsets.reserve(usualKeyCount);
+    }
     m_keyOffsets.push_back(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this));
 }
 
@@ -66,6 +71,7 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
 
 KeyMap KeysCodableItemBase::codableKeys() const {
     KeyMap keys;
+    keys.reserve(m_keyOffsets.size());
     for (const std::ptrdiff_t offset : m_keyOffsets) {
         const KeyFieldBase& field = fieldAt(offset);
         keys.insert(std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &field.key()));

@@ -146,8 +146,9 @@ void Configuration::validateAfterDecoding() {
         throw std::logic_error("the configuration is checked inside a decoding session");
     }
     validateSlides();
-    // The variables the items declared become the records of the general book.
-    general.variables->setValue(*context->variables);
+    // The variables the items declared become the records of the general book; the context takes
+    // the completed book back below.
+    general.variables->setValue(std::move(*context->variables));
     const ExpressionModels namedConditions = conditions.protocolModels();
     general.validateAfterDecoding({GeneralSection::sectionKey()}, namedConditions);
     *context->variables = general.variables->rawValue();

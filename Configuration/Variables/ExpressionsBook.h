@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -47,27 +48,24 @@ public:
     };
 
     // The declared expressions in the order they were declared, each equal record once. Records
-    // with one path and different expressions are all kept. Looking a record up costs the
-    // logarithm of their number, so a file that declares many variables stays linear.
+    // with one path and different expressions are all kept. A record is found through a table of
+    // hashes of its text and path, so a file that declares many variables stays linear, and a
+    // copy of the set costs a few allocations beyond its records.
     class RecordSet {
     public:
         // False when an equal record was already held.
         bool insert(ExpressionRecord record) {
-            auto& sameText = m_index[keyOf(record)];
-            for (const std::size_t position : sameText) {
-                if (m_records[position] == record) {
-                    return false;
-                }
+            const std::size_t hash = hashOf(record);
+            if (positionOf(record, hash) != absent) {
+                return false;
             }
-            sameText.push_back(m_records.size());
             m_records.push_back(std::move(record));
+            m_hashes.push_back(hash);
+            index();
             return true;
         }
         bool contains(const ExpressionRecord& record) const {
-            const auto entry = m_index.find(keyOf(record));
-            return entry != m_index.end() &&
-                   std::any_of(entry->second.begin(), entry->second.end(),
-                               [&](std::size_t position) { return m_records[position] == record; });
+            return positionOf(record, hashOf(record)) != absent;
         }
         std::size_t size() const { return m_records.size(); }
         bool empty() const { return m_records.empty(); }
@@ -82,14 +80,58 @@ public:
         }
 
     private:
-        // Equal records have equal texts and paths.
-        using Key = std::pair<std::string, std::string>;
-        static Key keyOf(const ExpressionRecord& record) {
-            return {ExpressionTraits<T>::text(record.expression), record.codingPath};
+        static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+
+        // Equal records have equal texts and paths, hence equal hashes.
+        static std::size_t hashOf(const ExpressionRecord& record) {
+            const std::size_t text = std::hash<std::string>()(ExpressionTraits<T>::text(record.expression));
+            const std::size_t path = std::hash<std::string>()(record.codingPath);
+            return text ^ (path + 0x9e3779b97f4a7c15ULL + (text << 6) + (text >> 2));
+        }
+
+        std::size_t positionOf(const ExpressionRecord& record, std::size_t hash) const {
+            if (m_slots.empty()) {
+                return absent;
+            }
+            const std::size_t mask = m_slots.size() - 1;
+            for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+                const std::size_t position = m_slots[slot] - 1;
+                if (m_hashes[position] == hash && m_records[position] == record) {
+                    return position;
+                }
+            }
+            return absent;
+        }
+
+        // Enters the last record in the table, kept at most half full.
+        void index() {
+            if (m_records.size() * 2 > m_slots.size()) {
+                std::size_t capacity = 16;
+                while (capacity < m_records.size() * 4) {
+                    capacity *= 2;
+                }
+                m_slots.assign(capacity, 0);
+                for (std::size_t position = 0; position < m_records.size(); ++position) {
+                    place(position);
+                }
+                return;
+            }
+            place(m_records.size() - 1);
+        }
+
+        void place(std::size_t position) {
+            const std::size_t mask = m_slots.size() - 1;
+            std::size_t slot = m_hashes[position] & mask;
+            while (m_slots[slot] != 0) {
+                slot = (slot + 1) & mask;
+            }
+            m_slots[slot] = position + 1;
         }
 
         std::vector<ExpressionRecord> m_records;
-        std::map<Key, std::vector<std::size_t>> m_index;
+        std::vector<std::size_t> m_hashes;
+        // Position + 1 of a record per slot; 0 for an empty slot.
+        std::vector<std::size_t> m_slots;
     };
 
     ExpressionsBook() = default;

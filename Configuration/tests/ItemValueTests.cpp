@@ -5,6 +5,7 @@
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Components/ContainerItem.h"
 #include "Configuration/Items/ColorItem.h"
+#include "Configuration/Items/MarginsItem.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace vestril::config::test {
 namespace {
@@ -106,6 +108,48 @@ TEST(ItemValues, aCopyKeepsTheFlagsAndPathsOfItsKeys) {
     copy.text->resetToDefault();
     EXPECT_TRUE(decoded.text->wasGivenValueWhileDecoding());
     EXPECT_FALSE(copy == decoded);
+}
+
+// Items of one type share what their key declarations fix; changing it on one wrapper must leave
+// every other item of the type, and items made later, as declared.
+TEST(ItemValues, changingAKeysDeclarationChangesNoOtherItem) {
+    struct Case {
+        const char* what;
+        std::function<void(MarginsItem&)> change;
+        std::function<std::string(const MarginsItem&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"range",
+         [](MarginsItem& item) {
+             item.top->setRange(ClosedRange{0, 1});
+         },
+         [](const MarginsItem& item) { return std::string(item.top->range() ? "range" : "no range"); }},
+        {"requirement", [](MarginsItem& item) { item.top->setRequirement(RequirementType::required); },
+         [](const MarginsItem& item) {
+             return std::string(item.top->requirement().isRequired() ? "required" : "optional");
+         }},
+        {"key", [](MarginsItem& item) { item.top->setName(ConfigCodingKey("Elsewhere")); },
+         [](const MarginsItem& item) { return item.top->keyName(); }},
+        {"default", [](MarginsItem& item) { item.top->setInitialDefaultValue(4.0); },
+         [](const MarginsItem& item) {
+             const auto value = item.top->initialDefaultValue();
+             return value ? std::to_string(*value) : std::string("none");
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        MarginsItem first;
+        MarginsItem second;
+        const std::string declared = testCase.read(second);
+        MarginsItem copy = first;
+        testCase.change(first);
+        EXPECT_NE(testCase.read(first), declared);
+        EXPECT_EQ(testCase.read(second), declared);
+        EXPECT_EQ(testCase.read(copy), declared);
+        EXPECT_EQ(testCase.read(MarginsItem()), declared);
+        MarginsItem copyOfChanged = first;
+        EXPECT_EQ(testCase.read(copyOfChanged), testCase.read(first));
+    }
 }
 
 } // namespace

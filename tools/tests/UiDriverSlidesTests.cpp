@@ -414,4 +414,36 @@ TEST_F(DriverSession, ContainersShareTheSlidesWidthByTheirRatios) {
     EXPECT_NEAR(widths[2], 235, 1);
 }
 
+TEST_F(DriverSession, AButtonOpensTheSlideOfItsActionInAWindowOfItsOwn) {
+    const std::string windowSlide =
+        slide("<dict><key>Components</key><array><dict><key>Type</key><string>Text</string><key>Text</key>"
+              "<string>On its own</string></dict></array></dict>");
+    const std::string openWindow = "<dict><key>Type</key><string>OpenWindow</string><key>Slide</key>" +
+                                   windowSlide + size("Size", 500, 300) + "</dict>";
+    const std::string button =
+        "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</"
+        "string><key>Text</key><string>Open</string><key>OnClick</key><dict><key>Type</"
+        "key><string>Chained</string><key>Actions</key><array>" +
+        openWindow + "</array></dict></dict>";
+    start(plist(window("Simple") +
+                slides({slide("<dict><key>Components</key><array>" + button + "</array></dict>")})));
+    EXPECT_EQ(ask("dump opened-window"), "error: no view at path 'opened-window'");
+    EXPECT_EQ(ask("click root/content/slide-0/container-0/component-0/button"), "ok");
+    EXPECT_EQ(ask("wait 300"), "ok");
+    EXPECT_EQ(frame("opened-window"), (std::vector<int>{0, 0, 500, 300}));
+    EXPECT_EQ(frame("opened-window/slide-0"), (std::vector<int>{0, 0, 500, 300}));
+    EXPECT_EQ(frame("opened-window/slide-0/container-0"), (std::vector<int>{0, 0, 500, 300}))
+        << "a slide alone has no margins";
+    EXPECT_EQ(dump("opened-window/slide-0/container-0/component-0/content/text").at("text"), "On its own");
+
+    // A second click replaces the window: one stays open.
+    EXPECT_EQ(ask("click root/content/slide-0/container-0/component-0/button"), "ok");
+    EXPECT_EQ(ask("wait 300"), "ok");
+    int opened = 0;
+    for (const auto& shown : Json::parse(ask("dump"))) {
+        opened += shown.at("name") == "opened-window" ? 1 : 0;
+    }
+    EXPECT_EQ(opened, 1);
+}
+
 } // namespace

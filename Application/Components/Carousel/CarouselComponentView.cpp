@@ -1,11 +1,14 @@
 #include "Application/Components/Carousel/CarouselComponentView.h"
 
 #include "Application/Components/ComponentViewFactory.h"
+#include "Application/Components/Media/VideoComponentView.h"
 #include "Application/Variables/ContentManager.h"
 #include "Configuration/Components/ComponentItem.h"
 
 #include <QEasingCurve>
+#include <QMediaPlayer>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,6 +95,7 @@ CarouselView::CarouselView(std::vector<std::unique_ptr<ComponentView>> pages, Se
         page->setParent(m_pageRow);
         page->setObjectName(QStringLiteral("page-%1").arg(index));
         m_pages.push_back(page);
+        m_playbackTargets.push_back(makePlaybackTarget(*page, index));
     }
 
     const CarouselSelect selectPage = [this](std::size_t index, CarouselAnimation animation) {
@@ -128,6 +132,33 @@ CarouselView::CarouselView(std::vector<std::unique_ptr<ComponentView>> pages, Se
 }
 
 CarouselView::~CarouselView() = default;
+
+CarouselPlaybackTarget* CarouselView::makePlaybackTarget(ComponentView& page, std::size_t index) {
+    auto* video = dynamic_cast<ComponentViews::Video*>(&page);
+    if (!video) {
+        return nullptr;
+    }
+    // Every click on the page goes to the carousel; playback is toggled only by the square.
+    video->setInCarousel(true);
+    if (video->item().hideControls->wrappedValue()) {
+        return nullptr;
+    }
+    auto* target = new CarouselPlaybackTarget(
+        [guarded = QPointer<ComponentViews::Video>(video)] {
+            if (!guarded) {
+                return;
+            }
+            if (guarded->isPaused()) {
+                guarded->player()->play();
+            } else {
+                guarded->player()->pause();
+            }
+            guarded->setPaused(!guarded->isPaused());
+        },
+        m_pageRow);
+    target->setObjectName(QStringLiteral("playback-%1").arg(index));
+    return target;
+}
 
 bool CarouselView::isAdvancing() const {
     return m_timer && m_timer->isActive();
@@ -263,6 +294,11 @@ void CarouselView::placePages() {
             page->setMask(QRegion(corners.toFillPolygon().toPolygon()));
         }
         page->setGeometry(frame);
+        if (auto* target = m_playbackTargets[index]) {
+            target->move(frame.x() + (frame.width() - CarouselPlaybackTarget::side) / 2,
+                         frame.y() + (frame.height() - CarouselPlaybackTarget::side) / 2);
+            target->raise();
+        }
     }
 }
 

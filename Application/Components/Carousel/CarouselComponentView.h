@@ -35,7 +35,9 @@ namespace ComponentViews {
 
 // Texts, images and videos shown one page at a time in a horizontal row, changed with the
 // backward and forward buttons, the page indicators, a horizontal scroll, or automatically every
-// "ScrollDelay" seconds (wrapping to the first page). Other kinds of component are left out.
+// "ScrollDelay" seconds (wrapping to the first page). Other kinds of component are left out. A
+// video page leaves its clicks to the carousel: a square over its centre plays and pauses it, and
+// nothing else does (the carousel pauses none of its videos when its slide goes).
 class Carousel : public Base<config::CarouselComponent> {
 public:
     // Room for the indicator row below the page row.
@@ -86,6 +88,8 @@ public:
     const CarouselSelection& selection() const { return m_selection; }
     std::size_t pageCount() const { return m_pages.size(); }
     ComponentView* page(std::size_t index) const { return m_pages.at(index); }
+    // The play and pause square over a video page whose controls show; null for other pages.
+    CarouselPlaybackTarget* playbackTarget(std::size_t index) const { return m_playbackTargets.at(index); }
     QWidget* pageRow() const { return m_pageRow; }
     CarouselNavigationButton* backwardButton() const { return m_backward; }
     CarouselNavigationButton* forwardButton() const { return m_forward; }
@@ -109,6 +113,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    CarouselPlaybackTarget* makePlaybackTarget(ComponentView& page, std::size_t index);
     void placeViews();
     void placePages();
     void refreshControls();
@@ -116,6 +121,7 @@ private:
 
     Settings m_settings;
     std::vector<ComponentView*> m_pages;
+    std::vector<CarouselPlaybackTarget*> m_playbackTargets;
     CarouselSelection m_selection;
     QWidget* m_pageRow = nullptr;
     CarouselNavigationButton* m_backward = nullptr;

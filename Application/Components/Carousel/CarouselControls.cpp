@@ -147,4 +147,20 @@ void CarouselPageIndicators::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+CarouselPlaybackTarget::CarouselPlaybackTarget(std::function<void()> toggle, QWidget* parent)
+    : QWidget(parent), m_toggle(std::move(toggle)) {
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void CarouselPlaybackTarget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void CarouselPlaybackTarget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_toggle) {
+        m_toggle();
+    }
+}
+
 } // namespace vestril::app

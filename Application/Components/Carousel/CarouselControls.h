@@ -72,4 +72,20 @@ private:
     bool m_shown = false;
 };
 
+// A clear square laid over the centre of a video page whose controls show: a click there plays
+// or pauses the video. The video itself takes no click in a carousel.
+class CarouselPlaybackTarget : public QWidget {
+public:
+    static constexpr int side = 60;
+
+    explicit CarouselPlaybackTarget(std::function<void()> toggle, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_toggle;
+};
+
 } // namespace vestril::app

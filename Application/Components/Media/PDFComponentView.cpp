@@ -1,14 +1,22 @@
 #include "Application/Components/Media/PDFComponentView.h"
 
 #include "Application/Components/Media/AddressContent.h"
+#include "Application/Components/Media/PDFPageLayout.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QScreen>
+#include <QScrollBar>
+
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vestril::app::ComponentViews {
 
@@ -24,7 +32,8 @@ std::string logged(const Url& url) {
 PDF::PDF(config::PDFComponent item) : PDF(std::move(item), ContentManager::shared()) {}
 
 PDF::PDF(config::PDFComponent item, ContentManager& store)
-    : Base(std::move(item), store), m_pdfView(new QPdfView(this)) {}
+    : Base(std::move(item), store), m_pdfView(new QPdfView(this)),
+      m_opener([](const QUrl& address) { QDesktopServices::openUrl(address); }) {}
 
 PDF::~PDF() = default;
 
@@ -34,6 +43,7 @@ void PDF::setupView() {
     m_pdfView->setObjectName(QStringLiteral("pdf"));
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_pdfView->viewport()->installEventFilter(this);
 }
 
 void PDF::setupLayout() {
@@ -68,6 +78,49 @@ void PDF::updateContent(const std::optional<std::string>& name) {
     delete m_document;
     m_document = document;
     m_links = std::move(links);
+}
+
+bool PDF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pdfView->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && followLinkAt(click->position().toPoint())) {
+            return true;
+        }
+    }
+    return Base::eventFilter(watched, event);
+}
+
+bool PDF::followLinkAt(const QPoint& viewportPoint) {
+    if (!m_document || !m_links) {
+        return false;
+    }
+    std::vector<QSizeF> pointSizes;
+    for (int page = 0; page < m_document->pageCount(); ++page) {
+        pointSizes.push_back(m_document->pagePointSize(page));
+    }
+    // The view draws a point of the page at the screen's logical resolution.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double pixelsPerPoint = screen ? screen->logicalDotsPerInch() / 72.0 : 1.0;
+    const auto layout =
+        PDFPageLayout::fitToWidth(pointSizes, m_pdfView->viewport()->width(), m_pdfView->documentMargins(),
+                                  m_pdfView->pageSpacing(), pixelsPerPoint);
+    const QPoint scrolled(m_pdfView->horizontalScrollBar()->value(), m_pdfView->verticalScrollBar()->value());
+    const auto onPage = layout.pageAt(viewportPoint + scrolled);
+    const PDFLink* link = onPage ? m_links->linkAt(onPage->page, onPage->share) : nullptr;
+    if (!link) {
+        return false;
+    }
+    if (link->url) {
+        if (m_opener) {
+            m_opener(QUrl(*link->url));
+        }
+    } else if (link->targetPage && *link->targetPage >= 0 &&
+               static_cast<std::size_t>(*link->targetPage) < layout.pages().size()) {
+        const QRect& target = layout.pages()[static_cast<std::size_t>(*link->targetPage)];
+        m_pdfView->verticalScrollBar()->setValue(
+            target.top() + static_cast<int>(std::lround(link->targetTop.value_or(0.0) * target.height())));
+    }
+    return true;
 }
 
 } // namespace vestril::app::ComponentViews

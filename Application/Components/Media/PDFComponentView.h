@@ -4,6 +4,9 @@
 #include "Application/Components/Media/PDFDocumentLinks.h"
 #include "Configuration/Components/PDFComponent.h"
 
+#include <QUrl>
+
+#include <functional>
 #include <optional>
 
 class QPdfDocument;
@@ -13,9 +16,12 @@ namespace vestril::app::ComponentViews {
 
 // A PDF document from a file or a remote address, filling the component. Unless the item enables
 // them, the document's links to addresses are made inert; links inside the document stay. An
-// unreadable document is reported in the log and the view keeps the one it had.
+// unreadable document is reported in the log and the view keeps the one it had. A click on a link
+// goes to its page of the document, or opens its address.
 class PDF : public Base<config::PDFComponent> {
 public:
+    using LinkOpener = std::function<void(const QUrl&)>;
+
     explicit PDF(config::PDFComponent item);
     PDF(config::PDFComponent item, ContentManager& store);
     ~PDF() override;
@@ -26,16 +32,23 @@ public:
     QPdfDocument* document() const { return m_document; }
     // The links of the document shown, those that open an address removed unless enabled.
     const std::optional<PDFDocumentLinks>& links() const { return m_links; }
+    // What opens a link's address: the desktop's handler of the address by default.
+    void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
+
+    // Follows the link under that point of the view's viewport, if any; true when there was one.
+    bool followLinkAt(const QPoint& viewportPoint);
 
 protected:
     void setupView() override;
     void setupLayout() override;
     void updateContent(const std::optional<std::string>& name) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPdfView* m_pdfView;
     QPdfDocument* m_document = nullptr;
     std::optional<PDFDocumentLinks> m_links;
+    LinkOpener m_opener;
 };
 
 } // namespace vestril::app::ComponentViews

@@ -19,7 +19,7 @@ std::optional<PDFDocumentLinks> PDFDocumentLinks::read(const QByteArray& data) {
             continue;
         }
         for (const auto& link : page->links()) {
-            PDFLink entry{index, link->linkArea().normalized(), std::nullopt, std::nullopt};
+            PDFLink entry{index, link->linkArea().normalized(), std::nullopt, std::nullopt, std::nullopt};
             if (link->linkType() == Poppler::Link::Browse) {
                 entry.url = static_cast<const Poppler::LinkBrowse&>(*link).url();
             } else if (link->linkType() == Poppler::Link::Goto) {
@@ -27,7 +27,11 @@ std::optional<PDFDocumentLinks> PDFDocumentLinks::read(const QByteArray& data) {
                 if (go.isExternal()) {
                     continue;
                 }
-                entry.targetPage = go.destination().pageNumber() - 1;
+                const Poppler::LinkDestination destination = go.destination();
+                entry.targetPage = destination.pageNumber() - 1;
+                if (destination.isChangeTop()) {
+                    entry.targetTop = std::clamp(destination.top(), 0.0, 1.0);
+                }
             } else {
                 continue;
             }

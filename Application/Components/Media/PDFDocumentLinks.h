@@ -11,12 +11,14 @@ namespace vestril::app {
 
 // One link annotation of a PDF document: its page, its area on the page (as shares of the page's
 // width and height, from the top left corner), and what it does: open an address, or go to a page
-// of the same document.
+// of the same document (to a place on it when the link names one: a share of the page's height
+// from its top).
 struct PDFLink {
     int page = 0;
     QRectF area;
     std::optional<QString> url;
     std::optional<int> targetPage;
+    std::optional<double> targetTop;
 };
 
 // The link annotations of a document, page by page.
