@@ -144,19 +144,31 @@ struct CurlSession::Engine {
     Engine() : multi(curl_multi_init()) {}
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-    ~Engine() { curl_multi_cleanup(multi); }
-
-    // Hands a transfer to the thread; false once the session is being released.
-    bool enqueue(std::unique_ptr<Transfer>& transfer) {
-        {
-            const std::lock_guard lock(mutex);
-            if (stopping) {
-                return false;
-            }
-            incoming.push_back(std::move(transfer));
+    ~Engine() {
+        if (multi) {
+            curl_multi_cleanup(multi);
         }
+    }
+
+    // Hands a transfer to the thread; false once the session is being invalidated. The wake-up is
+    // made under the lock, so the thread cannot have released the multi handle meanwhile.
+    bool enqueue(std::unique_ptr<Transfer>& transfer) {
+        const std::lock_guard lock(mutex);
+        if (stopping) {
+            return false;
+        }
+        incoming.push_back(std::move(transfer));
         curl_multi_wakeup(multi);
         return true;
+    }
+
+    // Tells the thread to end.
+    void stop() {
+        const std::lock_guard lock(mutex);
+        if (!stopping) {
+            stopping = true;
+            curl_multi_wakeup(multi);
+        }
     }
 
     void run() {
@@ -181,6 +193,12 @@ struct CurlSession::Engine {
                     curl_multi_remove_handle(multi, easy);
                     transfer->complete(std::nullopt, std::nullopt, cancelled());
                 }
+                // Every handle released here, on this thread: after it ends, no libcurl call is
+                // left to race with the process's teardown.
+                running.clear();
+                const std::lock_guard lock(mutex);
+                curl_multi_cleanup(multi);
+                multi = nullptr;
                 return;
             }
             int stillRunning = 0;
@@ -284,26 +302,52 @@ CurlSession::CurlSession() {
     initialiseCurlOnce();
     m_engine = std::make_shared<Engine>();
     m_thread = std::thread([engine = m_engine] { engine->run(); });
+    m_threadId = m_thread.get_id();
 }
 
 CurlSession::~CurlSession() {
-    {
-        const std::lock_guard lock(m_engine->mutex);
-        m_engine->stopping = true;
+    m_engine->stop();
+    if (!m_thread.joinable()) {
+        return;
     }
-    curl_multi_wakeup(m_engine->multi);
     // A completion that releases the last owner runs on the session's own thread: that thread
     // then finishes on its own, holding the engine until it ends.
-    if (m_thread.get_id() == std::this_thread::get_id()) {
+    if (m_threadId == std::this_thread::get_id()) {
         m_thread.detach();
     } else {
         m_thread.join();
     }
 }
 
+void CurlSession::invalidateAndCancel() {
+    m_engine->stop();
+    // From a completion the thread cannot be waited for: it ends once the completion returns.
+    if (m_threadId == std::this_thread::get_id()) {
+        return;
+    }
+    const std::lock_guard lock(m_threadMutex);
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+namespace {
+
+// Owns the shared session and invalidates it at exit. Made after libcurl's global start (and so
+// after the TLS library registered its own clean-up), it is destroyed before that clean-up runs.
+struct SharedSession {
+    std::shared_ptr<CurlSession> session = std::make_shared<CurlSession>();
+    SharedSession() = default;
+    SharedSession(const SharedSession&) = delete;
+    SharedSession& operator=(const SharedSession&) = delete;
+    ~SharedSession() { session->invalidateAndCancel(); }
+};
+
+} // namespace
+
 std::shared_ptr<CurlSession> CurlSession::shared() {
-    static const std::shared_ptr<CurlSession> session = std::make_shared<CurlSession>();
-    return session;
+    static const SharedSession holder;
+    return holder.session;
 }
 
 std::unique_ptr<DataTask> CurlSession::dataTask(URLRequest request, DataTaskCompletion completion) {

@@ -13,18 +13,24 @@ if(VESTRIL_WARNINGS_AS_ERRORS)
 endif()
 
 # Adds a GoogleTest program built from the given sources and registers its cases with CTest.
+#   ENVIRONMENT: "NAME=value" entries, a list, set for every case (the ENVIRONMENT test property).
+#   LAUNCH_ENVIRONMENT: entries set by starting the program through env, for discovery and every
+#   case alike.
 function(vestril_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCH_ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main Vestril::common)
-  # Variables set by starting the program through env, for discovery and every case alike: the
-  # ENVIRONMENT test property below keeps only the first entry of a list.
   if(ARG_LAUNCH_ENVIRONMENT)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCH_ENVIRONMENT}")
   endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Not through the discovery's PROPERTIES: a list value there goes through several rounds of
+    # list splitting and shell quoting, and all but its first entry are lost. A script CTest reads
+    # after the discovered cases sets the whole list on each of them.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()

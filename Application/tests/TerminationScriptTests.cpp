@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -21,27 +22,41 @@ namespace {
 using namespace std::chrono_literals;
 using platform::LogLevel;
 
-// Answers every script with the output or the error the test gives, from another thread.
-class FakeRunner : public ScriptRunner {
+// Answers every script with the output or the error the test gives, from another thread. The
+// launcher logs a script's output inside the completion: a test that does not wait for its
+// scripts waits for the answers before it ends, so that no line reaches a later test's recorder.
+class FakeRunner : public ScriptRunner, public std::enable_shared_from_this<FakeRunner> {
 public:
     explicit FakeRunner(commandline::HelperResult answer) : m_answer(std::move(answer)) {}
     void executeScript(const std::string& path, bool asRoot,
                        commandline::HelperCompletion completion) override {
         {
             std::lock_guard lock(m_mutex);
-            calls.emplace_back(path, asRoot);
+            m_calls.emplace_back(path, asRoot);
         }
-        std::thread([answer = m_answer, completion = std::move(completion)] { completion(answer); }).detach();
+        std::thread([self = shared_from_this(), completion = std::move(completion)] {
+            completion(self->m_answer);
+            std::lock_guard lock(self->m_mutex);
+            ++self->m_answered;
+        }).detach();
     }
     std::vector<std::pair<std::string, bool>> recordedCalls() {
         std::lock_guard lock(m_mutex);
-        return calls;
+        return m_calls;
+    }
+    // Whether that many completions have returned in time.
+    bool waitForAnswers(std::size_t count) {
+        return platform::test::waitUntil([&] {
+            std::lock_guard lock(m_mutex);
+            return m_answered == count;
+        });
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<std::pair<std::string, bool>> calls;
-    commandline::HelperResult m_answer;
+    std::vector<std::pair<std::string, bool>> m_calls;
+    std::size_t m_answered = 0;
+    const commandline::HelperResult m_answer;
 };
 
 // The real client: as the user through the shell-command runner, as root through a helper socket
@@ -115,7 +130,8 @@ TEST_F(TerminationScriptTest, TheInstallationStateChoosesTheScript) {
         const TerminationScriptLauncher launcher(runner, allowEverything(), 0ms);
         TerminationScriptSettings settings{complete.string(), incomplete.string(), false, false};
         EXPECT_EQ(launcher.launch(settings, installationComplete, [] {}), TerminateReply::terminateNow);
-        ASSERT_TRUE(platform::test::waitUntil([&] { return runner->recordedCalls().size() == 1; }));
+        ASSERT_TRUE(runner->waitForAnswers(1));
+        ASSERT_EQ(runner->recordedCalls().size(), 1u);
         EXPECT_EQ(runner->recordedCalls()[0].first, (installationComplete ? complete : incomplete).string());
     }
 }
@@ -152,6 +168,8 @@ TEST_F(TerminationScriptTest, AScriptNotWaitedForGetsThePauseAndTerminatesNow) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(launcher.launch(settings, true, [&] { called = true; }), TerminateReply::terminateNow);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    // The script still runs; its end calls nothing.
+    EXPECT_TRUE(runner->waitForAnswers(1));
     platform::test::waitUntil([] { return false; }, 100ms);
     EXPECT_FALSE(called);
 }

@@ -28,9 +28,13 @@ class AwaitedResult {
 public:
     RequestCompletion completion() {
         return [this](RequestResult result) {
-            const std::lock_guard lock(m_mutex);
-            ++m_calls;
-            if (m_calls == 1) {
+            bool first = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                first = ++m_calls == 1;
+            }
+            // Last: once the value is set the waiter may go on and release this object.
+            if (first) {
                 m_promise.set_value(std::move(result));
             }
         };

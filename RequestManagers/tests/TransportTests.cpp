@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,46 @@ TEST(Transport, aSessionReleasedWithTransfersRunningCompletesEachOnce) {
     }
     EXPECT_EQ(awaited.described(), "error: Response not HTTP Response");
     EXPECT_EQ(awaited.calls(), 1);
+}
+
+TEST(Transport, anInvalidatedSessionCancelsWhatRunsAndWhatComesLater) {
+    LoopbackServer server([](const RecordedRequest&) {
+        Reply reply = answering(200);
+        reply.stallBeforeAnswer = 30s;
+        return reply;
+    });
+    auto session = std::make_shared<CurlSession>();
+    DirectRequestManager manager;
+    manager.setSession(session);
+    AwaitedResult running;
+    manager.send(*manager.request(server.url("/slow")), running.completion());
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    session->invalidateAndCancel();
+    // Completed before the invalidation returned.
+    EXPECT_EQ(running.described(0ms), "error: Response not HTTP Response");
+    AwaitedResult later;
+    manager.send(*manager.request(server.url("/later")), later.completion());
+    EXPECT_EQ(later.described(0ms), "error: Response not HTTP Response");
+    session->invalidateAndCancel();
+    EXPECT_EQ(running.calls(), 1);
+    EXPECT_EQ(later.calls(), 1);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// At exit the shared session waits for the completion that is running, then cancels the request
+// still waiting, before the process ends.
+TEST(Transport, theSharedSessionEndsItsWorkBeforeTheProcessExits) {
+    std::FILE* program = ::popen(VESTRIL_SESSION_AT_EXIT, "r");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    char buffer[256];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, program)) {
+        output.append(buffer, count);
+    }
+    const int status = ::pclose(program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(output, "slow completion: ended\nwaiting request: The request was cancelled\n");
 }
 
 } // namespace
