@@ -42,8 +42,8 @@ public:
         : KeyWrapper<T>(std::move(name), std::move(defaultValue), std::move(requirement)),
           m_book(Library::current().book<Model>(book)) {}
 
-    std::shared_ptr<CodableKey> clone() const override {
-        return std::make_shared<InheritableKeyWrapper>(*this);
+    std::unique_ptr<CodableKey> clone() const override {
+        return std::make_unique<InheritableKeyWrapper>(*this);
     }
 
     // The book a model name is looked up in.

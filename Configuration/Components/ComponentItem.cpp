@@ -2,9 +2,9 @@
 
 namespace vestril::config {
 
-std::shared_ptr<KeyWrapper<std::vector<ComponentItem>>> makeComponentsKeyWrapper() {
-    return std::make_shared<KeyWrapper<std::vector<ComponentItem>>>(
-        "Components", std::vector<ComponentItem>(), RequirementType::required);
+MadeKeyWrapper<KeyWrapper<std::vector<ComponentItem>>> makeComponentsKeyWrapper() {
+    return {std::make_unique<KeyWrapper<std::vector<ComponentItem>>>(
+        "Components", std::vector<ComponentItem>(), RequirementType::required)};
 }
 
 } // namespace vestril::config

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuration/Keys/KeyWrapper.h"
+#include "Configuration/Keys/KeyField.h"
 
 #include <memory>
 #include <vector>
@@ -13,6 +13,6 @@ class ComponentItem;
 // complete (ComponentItem.cpp): components hold carousels and buttons, whose action sets hold
 // slides, so the headers of that chain only name ComponentItem.
 //   Key<std::vector<ComponentItem>> components{this, makeComponentsKeyWrapper()};
-std::shared_ptr<KeyWrapper<std::vector<ComponentItem>>> makeComponentsKeyWrapper();
+MadeKeyWrapper<KeyWrapper<std::vector<ComponentItem>>> makeComponentsKeyWrapper();
 
 } // namespace vestril::config

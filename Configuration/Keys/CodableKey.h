@@ -31,7 +31,7 @@ public:
 
     // A wrapper of the same kind holding a copy of everything this one holds: what a copy of an
     // item holds, so that copies never share a wrapper. Every kind of wrapper overrides it.
-    virtual std::shared_ptr<CodableKey> clone() const = 0;
+    virtual std::unique_ptr<CodableKey> clone() const = 0;
 
     // True once the key was present in a dictionary the wrapper decoded from ("specified").
     virtual bool wasGivenValueWhileDecoding() const = 0;

@@ -24,8 +24,8 @@ public:
     // when the decoding failed, and not outside a decoding session).
     void decode(const KeyedDecodingContainer& container) override;
 
-    std::shared_ptr<CodableKey> clone() const override {
-        return std::make_shared<ConditionKeyWrapper>(*this);
+    std::unique_ptr<CodableKey> clone() const override {
+        return std::make_unique<ConditionKeyWrapper>(*this);
     }
 };
 

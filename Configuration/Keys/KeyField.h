@@ -22,7 +22,12 @@ namespace vestril::config {
 //
 // Wrappers of a derived kind take their own construction arguments after the requirement
 // (`KeyField<VariableKeyWrapper<std::string>> variable{this, "Variable", "", required, transform};`),
-// or come ready-made (`{this, std::make_shared<Wrapper>(...)}`).
+// or come ready-made (`{this, std::make_unique<Wrapper>(...)}`).
+// A wrapper made apart from its field (in a source file), held through the key interface: a header
+// that declares a key of a value type still incomplete there then never destroys the wrapper's
+// own type.
+template <class Wrapper> struct MadeKeyWrapper { std::unique_ptr<CodableKey> wrapper; };
+
 template <class Wrapper> class KeyField : public KeyFieldBase {
 public:
     using Value = typename Wrapper::Value;
@@ -36,22 +41,25 @@ public:
                                    std::forward<Requirement>(requirement), std::forward<More>(more)...)) {}
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
-        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(defaultValue),
+        : KeyField(owner, std::make_unique<Wrapper>(std::move(name), std::move(defaultValue),
                                                     std::move(requirement))) {}
 
     template <class Setting, class... More>
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement,
              Setting&& setting, More&&... more)
         : KeyField(owner,
-                   std::make_shared<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement),
+                   std::make_unique<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement),
                                              std::forward<Setting>(setting), std::forward<More>(more)...)) {}
 
     // A key whose wrapper has a default of its own (an address: the root folder).
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, KeyRequirement requirement) requires
         std::constructible_from<Wrapper, ConfigCodingKey, KeyRequirement>
-        : KeyField(owner, std::make_shared<Wrapper>(std::move(name), std::move(requirement))) {}
+        : KeyField(owner, std::make_unique<Wrapper>(std::move(name), std::move(requirement))) {}
 
-    KeyField(KeysCodableItemBase* owner, std::shared_ptr<Wrapper> wrapper)
+    KeyField(KeysCodableItemBase* owner, MadeKeyWrapper<Wrapper> made)
+        : KeyFieldBase(owner, std::move(made.wrapper)) {}
+
+    KeyField(KeysCodableItemBase* owner, std::unique_ptr<Wrapper> wrapper)
         : KeyFieldBase(owner, std::move(wrapper)) {}
 
     const Wrapper* operator->() const { return get(); }
@@ -65,15 +73,15 @@ public:
 
 private:
     template <class Default, class Requirement, class... More>
-    static std::shared_ptr<Wrapper> declared(const char* name, Default&& defaultValue,
+    static std::unique_ptr<Wrapper> declared(const char* name, Default&& defaultValue,
                                              Requirement&& requirement, More&&... more) {
         if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
-            return std::make_shared<Wrapper>(
+            return std::make_unique<Wrapper>(
                 Wrapper::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
                                            KeyRequirement(std::forward<Requirement>(requirement)),
                                            KeySettings(std::forward<More>(more)...)));
         } else {
-            return std::make_shared<Wrapper>(
+            return std::make_unique<Wrapper>(
                 ConfigCodingKey(std::string_view(name)), Value(std::forward<Default>(defaultValue)),
                 KeyRequirement(std::forward<Requirement>(requirement)), std::forward<More>(more)...);
         }

@@ -85,7 +85,7 @@ public:
     KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
-    std::shared_ptr<CodableKey> clone() const override;
+    std::unique_ptr<CodableKey> clone() const override;
 
     // Defined after the class, so that declaring a key of a vector of items that are still
     // incomplete there (an action set's actions) does not make clang instantiate the vector's

@@ -87,8 +87,8 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
     }
 }
 
-template <class T> std::shared_ptr<CodableKey> KeyWrapper<T>::clone() const {
-    return std::make_shared<KeyWrapper>(*this);
+template <class T> std::unique_ptr<CodableKey> KeyWrapper<T>::clone() const {
+    return std::make_unique<KeyWrapper>(*this);
 }
 
 template <class T> std::set<std::string> KeyWrapper<T>::expressionVariables() const {

@@ -11,15 +11,15 @@
 
 namespace vestril::config {
 
-KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::shared_ptr<CodableKey> key)
+KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key)
     : m_key(std::move(key)) {
     owner->declareKey(this);
 }
 
 namespace {
 
-std::shared_ptr<CodableKey> cloneOf(const CodableKey& key) {
-    std::shared_ptr<CodableKey> copy = key.clone();
+std::unique_ptr<CodableKey> cloneOf(const CodableKey& key) {
+    std::unique_ptr<CodableKey> copy = key.clone();
     // A kind of wrapper that forgot to override clone() would lose what its kind adds.
     if (typeid(*copy) != typeid(key)) {
         throw std::logic_error("the key wrapper of " + key.keyName() + " cannot be copied whole");

@@ -34,9 +34,9 @@ public:
 
 protected:
     // Adds the field to the owner's keys, in declaration order.
-    KeyFieldBase(KeysCodableItemBase* owner, std::shared_ptr<CodableKey> key);
+    KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key);
 
-    std::shared_ptr<CodableKey> m_key;
+    std::unique_ptr<CodableKey> m_key;
 };
 
 // What every configuration item has in common: the key wrappers it declares, in declaration order,

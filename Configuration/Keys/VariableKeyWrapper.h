@@ -60,7 +60,7 @@ public:
         return {};
     }
 
-    std::shared_ptr<CodableKey> clone() const override { return std::make_shared<VariableKeyWrapper>(*this); }
+    std::unique_ptr<CodableKey> clone() const override { return std::make_unique<VariableKeyWrapper>(*this); }
 
     const Transform& transform() const { return m_transform; }
 
