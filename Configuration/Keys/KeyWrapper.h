@@ -35,16 +35,16 @@ template <class T> constexpr bool isEqualityComparable() {
 } // namespace detail
 
 // A key's declaration with its default value.
-template <class T> struct TypedKeySpecification : KeySpecification {
+template <class T> struct TypedKeyDeclaration : KeyDeclaration {
     T initialDefaultValue;
 
-    TypedKeySpecification(ConfigCodingKey keyName, T defaultValue, KeyRequirement keyRequirement,
-                          KeySettings settings)
-        : KeySpecification(std::move(keyName), std::move(keyRequirement), settings),
+    TypedKeyDeclaration(ConfigCodingKey keyName, T defaultValue, KeyRequirement keyRequirement,
+                        KeySettings settings)
+        : KeyDeclaration(std::move(keyName), std::move(keyRequirement), settings),
           initialDefaultValue(std::move(defaultValue)) {}
 
-    std::shared_ptr<KeySpecification> copy() const override {
-        return std::make_shared<TypedKeySpecification>(*this);
+    std::shared_ptr<KeyDeclaration> copy() const override {
+        return std::make_shared<TypedKeyDeclaration>(*this);
     }
 };
 
@@ -69,16 +69,16 @@ public:
     using Value = T;
 
     KeyWrapper(ConfigCodingKey name, T defaultValue, KeyRequirement requirement, KeySettings settings = {})
-        : KeyWrapper(std::make_shared<TypedKeySpecification<T>>(std::move(name), std::move(defaultValue),
-                                                                std::move(requirement), settings)) {}
+        : KeyWrapper(std::make_shared<TypedKeyDeclaration<T>>(std::move(name), std::move(defaultValue),
+                                                              std::move(requirement), settings)) {}
 
     // A wrapper of a declaration other wrappers may share.
-    explicit KeyWrapper(std::shared_ptr<const TypedKeySpecification<T>> declaration)
+    explicit KeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration)
         : KeyWrapperBase(declaration), m_value(declaration->initialDefaultValue) {}
 
     // The declaration of a key written in an item's key list, shared with every earlier
     // declaration of the same key, default, requirement and settings made on this thread.
-    static std::shared_ptr<const TypedKeySpecification<T>>
+    static std::shared_ptr<const TypedKeyDeclaration<T>>
     sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
     // An address key whose default is the file address of the root folder.
@@ -131,9 +131,9 @@ public:
         setValue(std::move(value));
     }
 
-    const T& initialDefaultValue() const { return typedSpecification().initialDefaultValue; }
+    const T& initialDefaultValue() const { return typedDeclaration().initialDefaultValue; }
     void setInitialDefaultValue(T value) {
-        static_cast<TypedKeySpecification<T>&>(ownSpecification()).initialDefaultValue = std::move(value);
+        static_cast<TypedKeyDeclaration<T>&>(ownDeclaration()).initialDefaultValue = std::move(value);
     }
 
     std::set<std::string> expressionVariables() const override;
@@ -171,8 +171,8 @@ public:
 
 private:
     void record(std::set<std::string> variables) const;
-    const TypedKeySpecification<T>& typedSpecification() const {
-        return static_cast<const TypedKeySpecification<T>&>(specification());
+    const TypedKeyDeclaration<T>& typedDeclaration() const {
+        return static_cast<const TypedKeyDeclaration<T>&>(keyDeclaration());
     }
 
     T m_value;

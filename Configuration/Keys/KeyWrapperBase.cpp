@@ -4,12 +4,12 @@
 
 namespace vestril::config {
 
-KeySpecification& KeyWrapperBase::ownSpecification() {
-    if (m_specification.use_count() > 1) {
-        m_specification = m_specification->copy();
+KeyDeclaration& KeyWrapperBase::ownDeclaration() {
+    if (m_declaration.use_count() > 1) {
+        m_declaration = m_declaration->copy();
     }
     // Held by this wrapper alone: writing it changes no other wrapper.
-    return const_cast<KeySpecification&>(*m_specification);
+    return const_cast<KeyDeclaration&>(*m_declaration);
 }
 
 void KeyWrapperBase::validate(const KeyMap& keys) const {

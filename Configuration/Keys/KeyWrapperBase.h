@@ -27,22 +27,20 @@ struct KeySettings {
 // What a key's declaration fixes: its key, requirement, range and array strategy (and, in the
 // typed form below, its default). It never changes once a wrapper holds it, so every wrapper of
 // one declaration shares one; a setter gives its wrapper a copy of its own first.
-struct KeySpecification {
+struct KeyDeclaration {
     ConfigCodingKey name;
     KeyRequirement requirement;
     std::optional<ClosedRange> range;
     std::optional<ArrayCodingStrategy> arrayCodingStrategy;
 
-    KeySpecification(ConfigCodingKey keyName, KeyRequirement keyRequirement, KeySettings settings)
+    KeyDeclaration(ConfigCodingKey keyName, KeyRequirement keyRequirement, KeySettings settings)
         : name(std::move(keyName)), requirement(std::move(keyRequirement)), range(settings.range),
           arrayCodingStrategy(settings.arrayCodingStrategy) {}
-    KeySpecification(const KeySpecification&) = default;
-    KeySpecification& operator=(const KeySpecification&) = delete;
-    virtual ~KeySpecification() = default;
+    KeyDeclaration(const KeyDeclaration&) = default;
+    KeyDeclaration& operator=(const KeyDeclaration&) = delete;
+    virtual ~KeyDeclaration() = default;
 
-    virtual std::shared_ptr<KeySpecification> copy() const {
-        return std::make_shared<KeySpecification>(*this);
-    }
+    virtual std::shared_ptr<KeyDeclaration> copy() const { return std::make_shared<KeyDeclaration>(*this); }
 };
 
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
@@ -55,27 +53,25 @@ public:
     bool valueWasSet() const override { return m_valueWasSet; }
     void setValueWasSet(bool set) { m_valueWasSet = set; }
 
-    const ConfigCodingKey& name() const override { return m_specification->name; }
-    void setName(ConfigCodingKey name) { ownSpecification().name = std::move(name); }
+    const ConfigCodingKey& name() const override { return m_declaration->name; }
+    void setName(ConfigCodingKey name) { ownDeclaration().name = std::move(name); }
 
     const std::string& decodingPath() const override;
     void setDecodingPath(std::string path);
     // The keys of one item share the text of its path.
     void setDecodingPath(std::shared_ptr<const std::string> path) { m_decodingPath = std::move(path); }
 
-    const KeyRequirement& requirement() const override { return m_specification->requirement; }
-    void setRequirement(KeyRequirement requirement) {
-        ownSpecification().requirement = std::move(requirement);
-    }
+    const KeyRequirement& requirement() const override { return m_declaration->requirement; }
+    void setRequirement(KeyRequirement requirement) { ownDeclaration().requirement = std::move(requirement); }
 
-    const std::optional<ClosedRange>& range() const { return m_specification->range; }
-    void setRange(std::optional<ClosedRange> range) { ownSpecification().range = range; }
+    const std::optional<ClosedRange>& range() const { return m_declaration->range; }
+    void setRange(std::optional<ClosedRange> range) { ownDeclaration().range = range; }
 
     const std::optional<ArrayCodingStrategy>& arrayCodingStrategy() const {
-        return m_specification->arrayCodingStrategy;
+        return m_declaration->arrayCodingStrategy;
     }
     void setArrayCodingStrategy(std::optional<ArrayCodingStrategy> strategy) {
-        ownSpecification().arrayCodingStrategy = strategy;
+        ownDeclaration().arrayCodingStrategy = strategy;
     }
 
     void validate(const KeyMap& keys) const override;
@@ -84,13 +80,13 @@ public:
     std::string keyPath() const;
 
 protected:
-    explicit KeyWrapperBase(std::shared_ptr<const KeySpecification> specification)
-        : m_specification(std::move(specification)) {}
+    explicit KeyWrapperBase(std::shared_ptr<const KeyDeclaration> shared)
+        : m_declaration(std::move(shared)) {}
     KeyWrapperBase(const KeyWrapperBase&) = default;
 
-    const KeySpecification& specification() const { return *m_specification; }
+    const KeyDeclaration& keyDeclaration() const { return *m_declaration; }
     // The declaration, copied first when another wrapper shares it.
-    KeySpecification& ownSpecification();
+    KeyDeclaration& ownDeclaration();
 
     // Fails with `wrongValueInRange` when the key has a range and the real lies outside it; a NaN
     // lies outside every range.
@@ -99,7 +95,7 @@ protected:
 private:
     bool m_wasGivenValueWhileDecoding = false;
     bool m_valueWasSet = false;
-    std::shared_ptr<const KeySpecification> m_specification;
+    std::shared_ptr<const KeyDeclaration> m_declaration;
     std::shared_ptr<const std::string> m_decodingPath;
 };
 

@@ -54,10 +54,10 @@ void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVi
 template <class T> KeyWrapper<T>::~KeyWrapper() = default;
 
 template <class T>
-std::shared_ptr<const TypedKeySpecification<T>>
+std::shared_ptr<const TypedKeyDeclaration<T>>
 KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement,
                                  KeySettings settings) {
-    using Declaration = TypedKeySpecification<T>;
+    using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
         // Per thread, so that no lock is taken; by the address of the key's text, compared whole
         // all the same. A default that never equals itself (a NaN) would add a declaration at
