@@ -160,9 +160,12 @@ std::size_t skipPast(std::string_view xml, std::size_t from, std::string_view te
 
 } // namespace
 
-std::string PlistInputGuard::checkedXml(std::string_view xml) {
-    std::string result;
-    result.reserve(xml.size());
+std::string_view PlistInputGuard::checkedXml(std::string_view xml, std::string& rewritten) {
+    // Most files hold their numbers in canonical form already: the text is copied only from its
+    // first number that is not.
+    std::string& result = rewritten;
+    result.clear();
+    bool isRewritten = false;
     std::size_t copiedUpTo = 0;
     std::size_t position = 0;
     std::size_t depth = 0;
@@ -234,10 +237,21 @@ std::string PlistInputGuard::checkedXml(std::string_view xml) {
             checkDate(content);
             continue;
         }
-        result.append(xml.substr(copiedUpTo, close - copiedUpTo));
-        result.append(name == "integer" ? canonicalInteger(content) : canonicalReal(content));
-        copiedUpTo = contentEnd;
+        const std::string canonical = name == "integer" ? canonicalInteger(content) : canonicalReal(content);
         position = contentEnd;
+        if (canonical == content) {
+            continue;
+        }
+        if (!isRewritten) {
+            result.reserve(xml.size());
+            isRewritten = true;
+        }
+        result.append(xml.substr(copiedUpTo, close - copiedUpTo));
+        result.append(canonical);
+        copiedUpTo = contentEnd;
+    }
+    if (!isRewritten) {
+        return xml;
     }
     result.append(xml.substr(copiedUpTo));
     return result;

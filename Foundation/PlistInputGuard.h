@@ -16,9 +16,10 @@ public:
     static constexpr std::size_t maximumValueCount = 1'000'000;
 
     // The XML text to hand to the parser: integer and real texts rewritten in plain canonical
-    // form. Throws PlistReadError for a number or date text that is none or out of range, nesting
-    // beyond the limit, too many values or an unterminated markup construct.
-    static std::string checkedXml(std::string_view xml);
+    // form. The result is `xml` itself when every number already stands so, else the text written
+    // into `rewritten`. Throws PlistReadError for a number or date text that is none or out of
+    // range, nesting beyond the limit, too many values or an unterminated markup construct.
+    static std::string_view checkedXml(std::string_view xml, std::string& rewritten);
 
     // Walks the object table of a "bplist00" document. Throws PlistReadError for a malformed
     // table, a reference cycle, nesting beyond the limit or more values than the limit once

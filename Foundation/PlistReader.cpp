@@ -142,7 +142,8 @@ PlistValue PlistReader::read(std::string_view bytes) {
         PlistInputGuard::checkBinary(bytes);
         plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     } else {
-        const std::string xml = PlistInputGuard::checkedXml(bytes);
+        std::string rewritten;
+        const std::string_view xml = PlistInputGuard::checkedXml(bytes, rewritten);
         plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
     }
     const libplist::NodeHolder holder(root);

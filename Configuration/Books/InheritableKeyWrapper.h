@@ -42,6 +42,9 @@ public:
         : KeyWrapper<T>(std::move(name), std::move(defaultValue), std::move(requirement)),
           m_book(Library::current().book<Model>(book)) {}
 
+    InheritableKeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration, LibraryBook book)
+        : KeyWrapper<T>(std::move(declaration)), m_book(Library::current().book<Model>(book)) {}
+
     std::unique_ptr<CodableKey> clone() const override {
         return std::make_unique<InheritableKeyWrapper>(*this);
     }

@@ -7,6 +7,7 @@
 #include "Configuration/Coding/Encoder.h"
 #include "Configuration/Coding/PlistType.h"
 #include "Configuration/Coding/RealDescription.h"
+#include "Configuration/Coding/ValueShape.h"
 #include "Foundation/OrderedDictionary.h"
 #include "Foundation/PlistValue.h"
 #include "Foundation/Url.h"
@@ -35,6 +36,26 @@ std::optional<std::uint64_t> unsignedIntegralValue(double real);
                                   const std::string& typeText);
 
 } // namespace detail
+
+// Whether a value of this kind can be read as T at all (a necessary condition only): a reader
+// that tries several types in turn skips those that cannot fit without a failed decoding.
+template <class T> bool kindMayDecodeAs(const PlistValue& value) {
+    using Kind = PlistValue::Kind;
+    const Kind kind = value.kind();
+    if constexpr (std::is_same_v<T, std::string>) {
+        return kind == Kind::string;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return kind == Kind::boolean;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return kind == Kind::integer || kind == Kind::real;
+    } else if constexpr (isList<T>) {
+        return kind == Kind::array;
+    } else if constexpr (isDictionary<T>) {
+        return kind == Kind::dictionary;
+    } else {
+        return true;
+    }
+}
 
 template <> struct Coding<std::string> {
     static std::string decode(const Decoder& decoder);

@@ -7,7 +7,8 @@ namespace vestril::config {
 
 APIRequestItem::Identifier APIRequestItem::Identifier::random() {
     // Straight from the system's entropy source: identifiers must not repeat across processes.
-    std::random_device source;
+    // Opened once per thread: every request item made (each default one too) draws one.
+    thread_local std::random_device source;
     Identifier identifier;
     for (std::size_t i = 0; i < identifier.m_bytes.size(); i += 4) {
         const auto word = source();

@@ -14,6 +14,9 @@ namespace vestril::config {
 namespace {
 
 template <class T> std::optional<T> attempt(const Decoder& decoder) {
+    if (!kindMayDecodeAs<T>(decoder.value())) {
+        return std::nullopt;
+    }
     try {
         return Coding<T>::decode(decoder);
     } catch (const std::bad_alloc&) {

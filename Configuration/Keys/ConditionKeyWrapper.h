@@ -19,6 +19,9 @@ class ConditionKeyWrapper : public KeyWrapper<std::optional<ConditionExpression>
 public:
     ConditionKeyWrapper(ConfigCodingKey name, std::optional<ConditionExpression> value,
                         KeyRequirement requirement);
+    explicit ConditionKeyWrapper(
+        std::shared_ptr<const TypedKeyDeclaration<std::optional<ConditionExpression>>> declaration)
+        : KeyWrapper(std::move(declaration)) {}
 
     // The plain key's decoding, then the record of a present condition at the item's path (not
     // when the decoding failed, and not outside a decoding session).

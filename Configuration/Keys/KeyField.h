@@ -80,6 +80,15 @@ private:
                 Wrapper::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
                                            KeyRequirement(std::forward<Requirement>(requirement)),
                                            KeySettings(std::forward<More>(more)...)));
+        } else if constexpr (std::is_constructible_v<
+                                 Wrapper, std::shared_ptr<const TypedKeyDeclaration<Value>>, More...>) {
+            // A derived wrapper (condition, variable, inheritable) shares its declaration too; what
+            // it adds stays its own.
+            return std::make_unique<Wrapper>(
+                KeyWrapper<Value>::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
+                                                     KeyRequirement(std::forward<Requirement>(requirement)),
+                                                     KeySettings()),
+                std::forward<More>(more)...);
         } else {
             return std::make_unique<Wrapper>(
                 ConfigCodingKey(std::string_view(name)), Value(std::forward<Default>(defaultValue)),

@@ -20,6 +20,14 @@ namespace {
 template <class Element, class ToText>
 std::optional<std::vector<std::string>> attempt(const KeyedDecodingContainer& container,
                                                 const ConfigCodingKey& key, ToText toText) {
+    if (const PlistValue* value = container.dictionary().find(key.stringValue())) {
+        const std::vector<PlistValue>* array = value->asArray();
+        if (array && !std::all_of(array->begin(), array->end(), [](const PlistValue& element) {
+                return kindMayDecodeAs<Element>(element);
+            })) {
+            return std::nullopt;
+        }
+    }
     std::vector<Element> elements;
     try {
         elements = container.decode<std::vector<Element>>(key);

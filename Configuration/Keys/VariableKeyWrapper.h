@@ -42,6 +42,9 @@ public:
         : KeyWrapper<T>(std::move(name), std::move(value), std::move(requirement)),
           m_transform(std::move(transform)) {}
 
+    VariableKeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration, Transform transform)
+        : KeyWrapper<T>(std::move(declaration)), m_transform(std::move(transform)) {}
+
     // The text itself is the one declared name.
     static std::vector<std::string>
     singleNameTransform(const T& value) requires std::same_as<T, std::string> {

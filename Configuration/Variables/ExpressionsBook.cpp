@@ -101,7 +101,7 @@ void checkRecord(detail::ExpressionChecker& checker, const AnyExpression& expres
 } // namespace
 
 template <class T> ExpressionModels ExpressionsBook<T>::protocolModels() const {
-    return expressionModels(m_models);
+    return expressionModels(models());
 }
 
 template <class T> std::string ExpressionsBook<T>::simpleTypeName() {
@@ -121,7 +121,7 @@ template <class T> ExpressionsBook<T> ExpressionsBook<T>::decode(const Decoder& 
 template <class T>
 PlistValue ExpressionsBook<T>::encode(const ExpressionsBook& book, const Encoder& encoder) {
     KeyedEncodingContainer container(encoder.codingPath());
-    for (const auto& [name, expression] : book.m_models) {
+    for (const auto& [name, expression] : book.models()) {
         container.encode(expression, ConfigCodingKey(name));
     }
     return container.value();
@@ -138,17 +138,17 @@ void ExpressionsBook<T>::validate(const CodingPath& codingPath,
             return detail::ExpressionChecker(books.namedVariables(), books.declaredVariables());
         }
     }();
-    for (const auto& [name, expression] : m_models) {
+    for (const auto& [name, expression] : models()) {
         checkRecord(checker, AnyExpression(expression),
                     codingPathDescription(ConfigCodingKey(name), bookPath));
     }
-    for (const ExpressionRecord& record : m_registeredExpressions) {
+    for (const ExpressionRecord& record : registeredExpressions()) {
         checkRecord(checker, AnyExpression(record.expression), record.codingPath);
     }
 }
 
 template <class T> void ExpressionsBook<T>::resolveAll() const {
-    walkReferences(referenceTable(m_models));
+    walkReferences(referenceTable(models()));
 }
 
 template class ExpressionsBook<ConditionExpression>;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -136,14 +137,22 @@ public:
 
     ExpressionsBook() = default;
     // The models as given: no walk.
-    explicit ExpressionsBook(Models models) : m_models(std::move(models)) {}
+    explicit ExpressionsBook(Models models) : m_models(std::make_shared<const Models>(std::move(models))) {}
 
-    const Models& models() const { return m_models; }
+    const Models& models() const { return m_models ? *m_models : none().models; }
     // The models seen as expressions of any type.
     ExpressionModels protocolModels() const;
 
-    const RecordSet& registeredExpressions() const { return m_registeredExpressions; }
-    RecordSet& registeredExpressions() { return m_registeredExpressions; }
+    const RecordSet& registeredExpressions() const { return m_records ? *m_records : none().records; }
+    RecordSet& registeredExpressions() {
+        // Copies of a book share its models and records until one of them adds a record.
+        if (!m_records) {
+            m_records = std::make_shared<RecordSet>();
+        } else if (m_records.use_count() > 1) {
+            m_records = std::make_shared<RecordSet>(*m_records);
+        }
+        return *m_records;
+    }
 
     static std::string simpleTypeName();
 
@@ -168,12 +177,22 @@ public:
     void resolveAll() const;
 
     friend bool operator==(const ExpressionsBook& lhs, const ExpressionsBook& rhs) {
-        return lhs.m_models == rhs.m_models && lhs.m_registeredExpressions == rhs.m_registeredExpressions;
+        return lhs.models() == rhs.models() && lhs.registeredExpressions() == rhs.registeredExpressions();
     }
 
 private:
-    Models m_models;
-    RecordSet m_registeredExpressions;
+    struct Empty {
+        Models models;
+        RecordSet records;
+    };
+    static const Empty& none() {
+        static const Empty empty;
+        return empty;
+    }
+
+    // Never changed once shared: a loaded configuration's books are read from many threads.
+    std::shared_ptr<const Models> m_models;
+    std::shared_ptr<RecordSet> m_records;
 };
 
 // The two books of the configuration.

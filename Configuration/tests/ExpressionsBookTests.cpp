@@ -180,6 +180,30 @@ TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
     EXPECT_EQ(conditions.registeredExpressions().size(), 3U);
 }
 
+// Copies share their models and records until one adds a record; the other never sees it.
+TEST(ExpressionsBookRecords, aRecordAddedToACopyStaysInThatCopy) {
+    const VariablesBook named(VariablesBook::Models{{"GREETING", "Hello"}});
+    VariablesBook original = named;
+    original.registeredExpressions().insert({"CHOICE", "Slides[0]"});
+    VariablesBook copy = original;
+    copy.registeredExpressions().insert({"OTHER", "Slides[1]"});
+    EXPECT_EQ(original.registeredExpressions().size(), 1U);
+    EXPECT_EQ(copy.registeredExpressions().size(), 2U);
+    EXPECT_TRUE(named.registeredExpressions().empty());
+
+    original.registeredExpressions().insert({"THIRD", "Slides[2]"});
+    EXPECT_FALSE(copy.registeredExpressions().contains({"THIRD", "Slides[2]"}));
+    EXPECT_FALSE(original.registeredExpressions().contains({"OTHER", "Slides[1]"}));
+    EXPECT_EQ(copy.models(), named.models());
+    EXPECT_FALSE(copy == original);
+
+    VariablesBook assigned;
+    assigned = copy;
+    EXPECT_TRUE(assigned == copy);
+    assigned.registeredExpressions().insert({"FOURTH", "Slides[3]"});
+    EXPECT_EQ(copy.registeredExpressions().size(), 2U);
+}
+
 TEST(ExpressionsBookModels, protocolModelsShowEveryExpression) {
     const ConditionsBook book({{"Ready", condition("HasVPN && GREETING != ''")}});
     const ExpressionModels models = book.protocolModels();

@@ -4,8 +4,10 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Components/ContainerItem.h"
+#include "Configuration/Items/BorderItem.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/MarginsItem.h"
+#include "Configuration/Items/MonitorAppItem.h"
 #include "KeyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,38 @@ TEST(ItemValues, changingAKeysDeclarationChangesNoOtherItem) {
         EXPECT_EQ(testCase.read(MarginsItem()), declared);
         MarginsItem copyOfChanged = first;
         EXPECT_EQ(testCase.read(copyOfChanged), testCase.read(first));
+    }
+}
+
+// The condition, variable and inheritable keys share their declaration like plain keys, and keep
+// what they add to it (the declared names, the book of models) their own.
+TEST(ItemValues, derivedKeysShareTheirDeclarationAndKeepTheirOwnParts) {
+    {
+        SCOPED_TRACE("condition");
+        TextComponent first;
+        TextComponent second;
+        first.condition->setRequirement(RequirementType::required);
+        EXPECT_TRUE(first.condition->requirement().isRequired());
+        EXPECT_FALSE(second.condition->requirement().isRequired());
+        EXPECT_FALSE(TextComponent().condition->requirement().isRequired());
+    }
+    {
+        SCOPED_TRACE("variable");
+        MonitorAppItem first;
+        MonitorAppItem second;
+        first.name->setName(ConfigCodingKey("Elsewhere"));
+        EXPECT_EQ(second.name->keyName(), "Name");
+        EXPECT_EQ(MonitorAppItem().name->keyName(), "Name");
+        second.name->setValue("Data Backup");
+        EXPECT_EQ(second.name->declaredNames(), std::vector<std::string>{"DATA_BACKUP_INSTALLATION_STATE"});
+    }
+    {
+        SCOPED_TRACE("inheritable");
+        BorderItem first;
+        BorderItem second;
+        first.color->setRequirement(RequirementType::required);
+        EXPECT_FALSE(second.color->requirement().isRequired());
+        EXPECT_NE(second.color->book(), nullptr);
     }
 }
 

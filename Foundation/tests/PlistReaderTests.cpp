@@ -67,6 +67,25 @@ TEST(PlistReader, IntegersFromXmlExactly) {
     }
 }
 
+// Numbers already in canonical form are kept as they stand; those before, between and after the
+// ones rewritten must all keep their values.
+TEST(PlistReader, CanonicalAndRewrittenNumbersInOneDocument) {
+    const PlistValue value = PlistReader::read(
+        xmlDocument("<array><integer>12</integer><real>0.5</real><integer>010</integer><integer>-3</integer>"
+                    "<real> 2.50 </real><integer>0x10</integer><real>7</real><integer>99</integer></array>"));
+    const auto* array = value.asArray();
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->size(), 8U);
+    EXPECT_EQ(*(*array)[0].asInteger(), PlistInteger::fromSigned(12));
+    EXPECT_EQ(*(*array)[1].asReal(), 0.5);
+    EXPECT_EQ(*(*array)[2].asInteger(), PlistInteger::fromSigned(10));
+    EXPECT_EQ(*(*array)[3].asInteger(), PlistInteger::fromSigned(-3));
+    EXPECT_EQ(*(*array)[4].asReal(), 2.5);
+    EXPECT_EQ(*(*array)[5].asInteger(), PlistInteger::fromSigned(16));
+    EXPECT_EQ(*(*array)[6].asReal(), 7.0);
+    EXPECT_EQ(*(*array)[7].asInteger(), PlistInteger::fromSigned(99));
+}
+
 TEST(PlistReader, NumberAndDateTextsThatAreNoneAreRefused) {
     for (const char* body :
          {"<integer>abc</integer>", "<integer></integer>", "<integer/>", "<integer>1.5</integer>",
