@@ -20,6 +20,9 @@ function(vestril_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCH_ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main Vestril::common)
+  # A test program's own code is compiled to build fast, not to run fast: optimising it took half
+  # of the build's time. The code under test keeps the build's optimisation in its libraries.
+  target_compile_options(${name} PRIVATE -O0)
   if(ARG_LAUNCH_ENVIRONMENT)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCH_ENVIRONMENT}")
   endif()

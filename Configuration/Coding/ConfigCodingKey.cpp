@@ -108,7 +108,9 @@ std::string codingPathDescription(const ConfigCodingKey& appending, std::string_
 }
 
 CodingPath appendingKey(const CodingPath& path, const ConfigCodingKey& key) {
-    CodingPath extended = path;
+    CodingPath extended;
+    extended.reserve(path.size() + 1);
+    extended.insert(extended.end(), path.begin(), path.end());
     extended.push_back(key);
     return extended;
 }

@@ -1,5 +1,6 @@
 #include "Configuration/Conditions/VariableNamePattern.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,21 @@ Regex compiledOrThrow(std::string_view pattern) {
     return *std::move(regex);
 }
 
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What the standard pattern matches: an ASCII letter, then at least one ASCII letter, digit, "_",
+// "." or "-", and nothing else.
+bool matchesStandardEntirely(std::string_view name) {
+    if (name.size() < 2 || !isAsciiLetter(name.front())) {
+        return false;
+    }
+    return std::all_of(name.begin() + 1, name.end(), [](char c) {
+        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+    });
+}
+
 } // namespace
 
 const VariableNamePattern& VariableNamePattern::standard() {
@@ -22,9 +38,13 @@ const VariableNamePattern& VariableNamePattern::standard() {
     return pattern;
 }
 
-VariableNamePattern::VariableNamePattern(std::string_view pattern) : m_regex(compiledOrThrow(pattern)) {}
+VariableNamePattern::VariableNamePattern(std::string_view pattern)
+    : m_regex(compiledOrThrow(pattern)), m_isStandard(pattern == standardText) {}
 
 bool VariableNamePattern::matchesEntirely(std::string_view name) const {
+    if (m_isStandard) {
+        return matchesStandardEntirely(name);
+    }
     // A name the engine gave up on is no name.
     return m_regex.matchesEntirely(name).value_or(false);
 }

@@ -27,6 +27,9 @@ public:
 
 private:
     Regex m_regex;
+    // The standard pattern is matched without the regular expression engine: every condition's
+    // every operand is checked against it.
+    bool m_isStandard = false;
 };
 
 } // namespace vestril::config

@@ -122,8 +122,8 @@ std::set<std::string> KeysCodableItemBase::expressionVariables() const {
 }
 
 void KeysCodableItemBase::forEachPopulatableValue(const PopulatableVisitor& visitor) const {
-    for (const CodableKey* key : declaredKeys()) {
-        key->forEachPopulatableValue(visitor);
+    for (const std::ptrdiff_t offset : m_keyOffsets) {
+        fieldAt(offset).key().forEachPopulatableValue(visitor);
     }
 }
 
@@ -136,8 +136,8 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
 }
 
 void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
-    for (CodableKey* key : declaredKeys()) {
-        key->decode(container);
+    for (const std::ptrdiff_t offset : m_keyOffsets) {
+        const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
     }
     try {
         validateKeys(codableKeys());
@@ -159,10 +159,10 @@ PlistValue KeysCodableItemBase::encodeKeys(const Encoder& encoder) const {
 }
 
 bool operator==(const KeysCodableItemBase& lhs, const KeysCodableItemBase& rhs) {
-    const std::vector<const CodableKey*> left = lhs.declaredKeys();
-    const std::vector<const CodableKey*> right = rhs.declaredKeys();
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const CodableKey* one, const CodableKey* other) { return one->isEqual(*other); });
+    return std::equal(lhs.m_keyOffsets.begin(), lhs.m_keyOffsets.end(), rhs.m_keyOffsets.begin(),
+                      rhs.m_keyOffsets.end(), [&](std::ptrdiff_t one, std::ptrdiff_t other) {
+                          return lhs.fieldAt(one).key().isEqual(rhs.fieldAt(other).key());
+                      });
 }
 
 KeyRequirement KeysCodableItemBase::requiredIfSpecified(std::vector<ConfigCodingKey> keys) {

@@ -2,6 +2,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Keys/Plugin.h"
 #include "Configuration/Variables/ExpressionError.h"
+#include "DecodingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 
 namespace vestril::config::test {
 namespace {
-
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 PlistValue rootWithModels(const PlistValue& models) {
     return dictionaryOf({{"APIRequests", dictionaryOf({{"Models", models}})}});
@@ -102,7 +101,7 @@ TEST_P(RequestModelsFailure, showsTheExactMessage) {
 }
 
 const std::string bookType = "\nExpected type: Book<APIRequestItem> (dictionary).";
-const std::string model = "APIRequests.Models.Name";
+const std::string modelPath = "APIRequests.Models.Name";
 // The body's failure names the path as its list of keys.
 const std::string bodyError =
     "[ConfigCodingKey(stringValue: \"APIRequests\", intValue: nil), ConfigCodingKey(stringValue: \"Models\", "
@@ -113,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RequestModelsFailure,
     testing::Values(
         RequestFailureRow{dictionaryOf({{"Name", dictionaryOf({{"Method", "PATCH"}})}}),
-                          "Decoding error at '" + model + ".Method'. " + wrongFormat +
+                          "Decoding error at '" + modelPath + ".Method'. " + wrongFormat +
                               "\nExpected type: string | Possible values: 'GET', 'POST', 'PUT', 'DELETE'."},
         RequestFailureRow{dictionaryOf({{"Name", dictionaryOf({{"MDMApi", "AirWatch"}})}}),
-                          "Decoding error at '" + model + ".MDMApi'. " + wrongFormat +
+                          "Decoding error at '" + modelPath + ".MDMApi'. " + wrongFormat +
                               "\nExpected type: string | Possible values: 'Jamf', 'JamfPro', 'Airwatch', "
                               "'DirectRequest'."},
         RequestFailureRow{dictionaryOf({{"Name", dictionaryOf({{"Headers", "Accept: */*"}})}}),
-                          "Decoding error at '" + model + ".Headers'. " + wrongFormat +
+                          "Decoding error at '" + modelPath + ".Headers'. " + wrongFormat +
                               "\nExpected type: dictionary."},
         RequestFailureRow{dictionaryOf({{"Name", dictionaryOf({{"Endpoint", 8080}})}}),
-                          "Decoding error at '" + model + ".Endpoint'. " + wrongFormat +
+                          "Decoding error at '" + modelPath + ".Endpoint'. " + wrongFormat +
                               "\nExpected type: string."},
         RequestFailureRow{dictionaryOf({{"Name", dictionaryOf({{"Body", PlistValue(PlistDate{})}})}}),
                           bodyError},

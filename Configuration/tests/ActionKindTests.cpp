@@ -1,6 +1,7 @@
 #include "ActionTestSupport.h"
 #include "CodingTestPrinters.h"
 #include "Configuration/Sections/WindowSection.h"
+#include "DecodingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ const std::string kindError =
     "'ExecuteCommand', 'ExecuteScript', 'ExecuteJamfPolicy', 'RestartComputer', 'ShutdownComputer', "
     "'AsleepComputer', 'LogoutUser', 'PlaySound', 'TerminateApp', 'CopyToClipboard', 'OpenWindow', "
     "'CloseOpenedWindow', 'NavigateToSlide', 'DisplayNotification', 'UpdateVariable'.";
-
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 class ActionKindError : public testing::TestWithParam<PlistParam> {};
 

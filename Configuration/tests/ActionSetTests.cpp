@@ -1,5 +1,6 @@
 #include "ActionTestSupport.h"
 #include "CodingTestPrinters.h"
+#include "DecodingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 
 namespace vestril::config::test {
 namespace {
-
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 // A button's "OnClick" set, at the path of a button.
 ActionSetItem decodeOnClick(const PlistValue& dictionary) {
@@ -51,29 +50,29 @@ TEST_P(ActionSetFailure, namesTheSetOrItsKey) {
     EXPECT_EQ(configurationErrorOf([&] { decodeOnClick(GetParam().set); }), GetParam().message);
 }
 
-const std::string onClick = "Slides[0].Containers[0].Components[1].OnClick";
+const std::string onClickPath = "Slides[0].Containers[0].Components[1].OnClick";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ActionSetFailure,
     testing::Values(
         SetFailureRow{dictionaryOf({{"Actions", arrayOf({})}}),
-                      "Missing required key 'Type' at '" + onClick + "'."},
+                      "Missing required key 'Type' at '" + onClickPath + "'."},
         SetFailureRow{dictionaryOf({{"Type", "Chained"}}),
-                      "Missing required key 'Actions' at '" + onClick + "'."},
+                      "Missing required key 'Actions' at '" + onClickPath + "'."},
         SetFailureRow{dictionaryOf({{"Type", "parallel"}, {"Actions", arrayOf({})}}),
-                      "Decoding error at '" + onClick + ".Type'. " + wrongFormat +
+                      "Decoding error at '" + onClickPath + ".Type'. " + wrongFormat +
                           "\nExpected type: string | Possible values: 'Parallel', 'Chained'."},
         SetFailureRow{
             dictionaryOf({{"Type", "Chained"}, {"Actions", arrayOf({})}, {"ContinueAfterFailure", "yes"}}),
-            "Decoding error at '" + onClick + ".ContinueAfterFailure'. " + wrongFormat +
+            "Decoding error at '" + onClickPath + ".ContinueAfterFailure'. " + wrongFormat +
                 "\nExpected type: bool."},
         SetFailureRow{dictionaryOf({{"Type", "Chained"}, {"Actions", dictionaryOf({})}}),
-                      "Decoding error at '" + onClick + ".Actions'. " + wrongFormat +
+                      "Decoding error at '" + onClickPath + ".Actions'. " + wrongFormat +
                           "\nExpected type: array."},
         SetFailureRow{dictionaryOf({{"Type", "Chained"},
                                     {"Actions", arrayOf({dictionaryOf({{"Type", "LogoutUser"}}),
                                                          dictionaryOf({{"Type", "ExecuteCommand"}})})}}),
-                      "Missing required key 'Command' at '" + onClick + ".Actions[1]'."}),
+                      "Missing required key 'Command' at '" + onClickPath + ".Actions[1]'."}),
     rowName);
 
 TEST(TriggeredActionSet, needsItsTriggersAndMayHaveNone) {

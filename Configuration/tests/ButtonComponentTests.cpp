@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", "Hi"}}),
                  "Decoding error at '" + atButton + ".Popover'. " + wrongFormat +
                      "\nExpected type: Popover (dictionary)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 TEST(ButtonComponent, aSimpleButtonTakesTheDefaults) {
     checkButton(dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}, {"Text", "Continue"}}),

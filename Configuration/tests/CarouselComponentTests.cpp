@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a height given as text", carousel({textPage()}, {{"Height", "300"}}),
                  "Decoding error at '" + atCarousel + ".Height'. " + wrongFormat +
                      "\nExpected type: real (number)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 struct CarouselRow {
     const char* what;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CarouselRow{"a negative height (no range)", carousel({textPage()}, {{"Height", -20}}), 0,
                     std::nullopt, -20},
         CarouselRow{"a carousel page", carousel({carousel({textPage()})}), 0, std::nullopt, 300}),
-    rowName<CarouselRow>);
+    rowName);
 
 TEST(CarouselComponent, defaultsAndPagePaths) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
             dictionaryOf(
                 {{"DarkMode", "#1E90FF80"}, {"LightMode", "#1e90ff"}, {"AlphaDark", 0}, {"AlphaLight", 1}}),
             "#1e90ff80", "#1e90ff", 0.0, 1.0}),
-    rowName<ColorRow>);
+    rowName);
 
 TEST(ColorValue, aStyleNameKeepsTheNameAsItsParent) {
     decodeWithStyles<std::vector<SlideItem>>(
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a colour that is neither a name nor a dictionary", PlistValue(5),
                  "Decoding error at '" + atColor + "'. " + wrongFormat +
                      "\nExpected type: ColorItem (dictionary)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 TEST(ColorFailure, aStyleWithoutModesFailsInsideItsBook) {
     EXPECT_EQ(

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"margins that are no dictionary", dictionaryOf({{"Type", "Video"}, {"Margins", 4}}),
                  "Decoding error at 'Slides[0].Containers[0].Components[0].Margins'. " + wrongFormat +
                      "\nExpected type: MarginsItem (dictionary)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
     const auto components = decodeComponents({dictionaryOf({{"Type", "Input"},

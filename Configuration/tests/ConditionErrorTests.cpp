@@ -8,7 +8,7 @@
 namespace vestril::config {
 namespace {
 
-struct MessageCase {
+struct ConditionMessageCase {
     ConditionErrorKind kind;
     std::string payload;
     std::string message;
@@ -16,7 +16,7 @@ struct MessageCase {
 
 TEST(ConditionErrors, eachKindWritesItsFixedText) {
     using K = ConditionErrorKind;
-    const std::vector<MessageCase> cases{
+    const std::vector<ConditionMessageCase> cases{
         {K::invalidExpression, "Some message", "Some message"},
         {K::invalidStringQuotation, "'it's'", "Invalid string quotation: 'it's'."},
         {K::invalidVariableName, "A", "Invalid variable name or element: \"A\"."},

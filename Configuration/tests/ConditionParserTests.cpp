@@ -187,6 +187,44 @@ TEST(ConditionVariableNamePatterns, aCallerPatternDecidesWhatIsAName) {
     EXPECT_THROW(VariableNamePattern("("), std::invalid_argument);
 }
 
+// The standard pattern is matched without the regular expression engine; the engine, given the
+// same pattern in other words, must agree on every name.
+TEST(ConditionVariableNamePatterns, theStandardPatternMatchesAsTheEngineDoes) {
+    const VariableNamePattern& standard = VariableNamePattern::standard();
+    const VariableNamePattern engine("(?:" + std::string(VariableNamePattern::standardText) + ")");
+    for (const std::string& name : std::vector<std::string>{"AB",
+                                                            "a1",
+                                                            "HasVPN",
+                                                            "A.b-c_d",
+                                                            "Z9",
+                                                            "A",
+                                                            "a",
+                                                            "",
+                                                            "1A",
+                                                            "_A",
+                                                            ".A",
+                                                            "-A",
+                                                            "A B",
+                                                            "A\n",
+                                                            "A+",
+                                                            "AB ",
+                                                            " AB",
+                                                            "Ab\u00e9",
+                                                            "\u00e9A",
+                                                            "A\u0301b",
+                                                            std::string("A\0B", 3),
+                                                            "A/B",
+                                                            "A'",
+                                                            "a--",
+                                                            "a..",
+                                                            std::string(5000, 'x')}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(standard.matchesEntirely(name), engine.matchesEntirely(name));
+    }
+    EXPECT_TRUE(standard.matchesEntirely("HasVPN"));
+    EXPECT_FALSE(standard.matchesEntirely("A"));
+}
+
 TEST(ConditionParsingSafety, deepNestingNeitherOverflowsNorFails) {
     constexpr std::size_t depth = 100000;
     std::string text;

@@ -10,13 +10,13 @@
 namespace vestril::config {
 namespace {
 
-struct MessageCase {
+struct ConfigurationMessageCase {
     ConfigurationError error;
     std::string message;
 };
 
 TEST(ConfigurationError, MessageOfEveryCase) {
-    const std::vector<MessageCase> cases{
+    const std::vector<ConfigurationMessageCase> cases{
         {ConfigurationError::missingValue("Slides[0].Containers[0].Components[1].Items"),
          "Missing value for key Slides[0].Containers[0].Components[1].Items."},
         {ConfigurationError::missingValueWithPath("Text", "Slides[0].Containers[1]"),

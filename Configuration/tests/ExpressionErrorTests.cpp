@@ -8,13 +8,13 @@
 namespace vestril::config {
 namespace {
 
-struct MessageCase {
+struct ExpressionMessageCase {
     ExpressionError error;
     std::string message;
 };
 
 TEST(ExpressionError, messages) {
-    const std::vector<MessageCase> cases{
+    const std::vector<ExpressionMessageCase> cases{
         {ExpressionError::ownDefinition("X"), "Variable 'X' used within its own initial value."},
         {ExpressionError::circularReference("A", {"A", "B"}),
          "Circular reference involving A. Traceback: 'A \u2192 B'."},

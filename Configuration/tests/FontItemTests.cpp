@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FontRow{"a whole dictionary",
                 dictionaryOf({{"TextAlignment", "Justified"}, {"SystemFontWeight", "Ultralight"}}),
                 Alignment::justified, std::nullopt, std::nullopt, std::nullopt, Weight::ultralight, false}),
-    rowName<FontRow>);
+    rowName);
 
 TEST(FontItem, theColourOfAStyleIsCompletedFromTheColourStyles) {
     decodeWithStyles<SlideItem>(dictionaryOf({{"ColorStyles", colorStyles}, {"FontStyles", fontStyles}}),
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a font that is neither a name nor a dictionary", arrayOf({"Base"}),
                  "Decoding error at '" + atFont + "'. " + wrongFormat +
                      "\nExpected type: FontItem (dictionary)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 TEST(FontItem, defaultsAndEquality) {
     const FontItem font = FontItem::defaultValue();

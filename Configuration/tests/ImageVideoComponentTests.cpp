@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"DarkModeURL", "/dark.png"}}),
                         "file:///any.png", "file:///light.png", "file:///dark.png", "file:///light.png",
                         "file:///dark.png"}),
-    rowName<ImageAddressRow>);
+    rowName);
 
 TEST(ImageComponent, withOnlyURLKeepsItsOtherDefaults) {
     const auto image = decodeKind<ImageComponent>(dictionaryOf({{"Type", "Image"}, {"URL", "/logo.png"}}));
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                  dictionaryOf({{"Type", "Video"}, {"URL", "/intro.mp4"}, {"IsMuted", "yes"}}),
                  "Decoding error at '" + atComponent + ".IsMuted'. " + wrongFormat +
                      "\nExpected type: bool."}),
-    rowName<ErrorRow>);
+    rowName);
 
 // ---- Video ----
 
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AddressRow{"media/intro.mp4", "file:///media/intro.mp4"},
                     AddressRow{"/Library/Media/intro.mp4", "file:///Library/Media/intro.mp4"},
                     AddressRow{"https://example.com/my video.mp4", "https://example.com/my%20video.mp4"}),
-    rowName<AddressRow>);
+    rowName);
 
 using ImageVideoPlaceholders = ComponentPlaceholderReads;
 

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChoiceItems,
                                          ItemsRow{"texts that read as integers", arrayOf({"10", "20"}),
                                                   Texts{"10", "20"}, arrayOf({10, 20})},
                                          ItemsRow{"none", arrayOf({}), Texts{}, arrayOf({})}),
-                         rowName<ItemsRow>);
+                         rowName);
 
 using ChoicePlaceholders = ComponentPlaceholderReads;
 
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a list validation without \"Instruction\"",
                  inputOf("List", {{"Validation", dictionaryOf({{"WarningText", "Pick a country"}})}}),
                  "Missing required key 'Instruction' at '" + atComponent + ".Validation'."}),
-    rowName<ErrorRow>);
+    rowName);
 
 // ---- Declared variables ----
 
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "'. Wrong value 2.0 in allowed range 0.0...1.0 at " + atComponent +
                            ".PercentWidth.",
                        Records{{"country", atComponent}}}),
-    rowName<DeclarationRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a label given as a number", inputOf("Text", {{"Label", 3}}),
                  "Decoding error at '" + atComponent + ".Label'. " + wrongFormat +
                      "\nExpected type: string."}),
-    rowName<ErrorRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test

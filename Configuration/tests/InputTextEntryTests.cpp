@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {"ConfirmPlaceholder", "Repeat it"},
                                                   {"IsConfirmEnabled", false}}),
                                     false, "Repeat it"}),
-    rowName<ConfirmationRow>);
+    rowName);
 
 INSTANTIATE_TEST_SUITE_P(
     TextEntry, ComponentDecodingFailure,
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a placeholder given as a number", inputOf("Text", {{"Placeholder", 5}}),
                  "Decoding error at '" + atComponent + ".Placeholder'. " + wrongFormat +
                      "\nExpected type: string."}),
-    rowName<ErrorRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test

@@ -1,6 +1,7 @@
 #include "CodingTestPrinters.h"
 #include "Configuration/Coding/DecodingFailure.h"
 #include "Configuration/Decoding/DecodingSession.h"
+#include "DecodingMessages.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestItems.h"
 #include "KeyTestSupport.h"
@@ -50,8 +51,6 @@ TEST_P(JumpDecodingFailure, reportsTheFirstFailureInDeclarationOrder) {
               GetParam().message)
         << GetParam().what;
 }
-
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, JumpDecodingFailure,

@@ -9,6 +9,7 @@
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Items/FontItem.h"
+#include "DecodingMessages.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
 
@@ -79,15 +80,11 @@ struct ErrorRow {
 };
 
 // Names the instances of a table by their rows' descriptions.
-template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row) {
-    return testsupport::rowName(row);
-}
+using testsupport::rowName;
 
 // A component that fails inside "Slides" (Slides[0].Containers[0].Components[0]), with the
 // message the root shows. The test is in ComponentItemTests.cpp; each kind's tests instantiate it
 // with their own rows.
 class ComponentDecodingFailure : public testing::TestWithParam<ErrorRow> {};
-
-inline const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 } // namespace vestril::config::test

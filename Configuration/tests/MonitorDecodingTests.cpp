@@ -1,5 +1,6 @@
 #include "ActionTestSupport.h"
 #include "CodingTestPrinters.h"
+#include "DecodingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace vestril::config::test {
 namespace {
-
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
 
 PlistValue rootWithMonitors(std::initializer_list<PlistValue> monitors) {
     return dictionaryOf({{"Monitoring", dictionaryOf({{"Monitors", arrayOf(monitors)}})}});

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PDFDocuments,
                                                               {"URL", "https://example.com/guide.pdf"},
                                                               {"LinksAreEnabled", true}}),
                                                 "https://example.com/guide.pdf", true}),
-                         rowName<PDFRow>);
+                         rowName);
 
 // ---- Web ----
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "body {overflow: hidden; }"},
                     WebStyleRow{"scrolling disabled alone", webPage({{"IsScrollDisabled", true}}),
                                 "body {overflow: hidden; }"}),
-    rowName<WebStyleRow>);
+    rowName);
 
 TEST(WebComponent, withOnlyURLHidesOnlyTheHorizontalBarAndWritesOnlyGivenKeys) {
     const auto web = decodeKind<WebComponent>(webPage({}));
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  dictionaryOf({{"Type", "Web"}, {"URL", "/page.html"}, {"IsScrollDisabled", 1.5}}),
                  "Decoding error at '" + atComponent + ".IsScrollDisabled'. " + wrongFormat +
                      "\nExpected type: bool."}),
-    rowName<ErrorRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test

@@ -29,7 +29,7 @@ template <class Expression> struct ExpressionsBook {
         return genericSimpleName("ExpressionsBook", vestril::config::simpleTypeName<Expression>());
     }
 };
-struct RegularExpression {
+struct RegularExpressionLike {
     static std::string plistTypeDescription() { return std::string(regularExpressionTypeDescription); }
 };
 struct NoText {};
@@ -49,7 +49,7 @@ TEST(PlistType, TextsOfTheValueTypes) {
     EXPECT_EQ(plistTypeDescription<std::vector<std::string>>(), "array");
     EXPECT_EQ(plistTypeDescription<std::vector<ColorItem>>(), "array");
     EXPECT_EQ(plistTypeDescription<std::vector<MDMApi>>(), "array");
-    EXPECT_EQ(plistTypeDescription<RegularExpression>(), "String");
+    EXPECT_EQ(plistTypeDescription<RegularExpressionLike>(), "String");
     EXPECT_EQ(conditionExpressionTypeDescription, "string");
     EXPECT_EQ(bodyItemTypeDescription, "any");
     EXPECT_EQ(actionTriggerTypeDescription,

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Missing required key 'Containers' at 'Slides[1]'."},
         ErrorRow{"a slide that is no dictionary", PlistValue("slide"),
                  "Decoding error at 'Slides'. " + wrongFormat + "\nExpected type: array."}),
-    rowName<ErrorRow>);
+    rowName);
 
 TEST(SlideWidthRules, theMenuBarSlideReportsItsOwnPath) {
     EXPECT_EQ(
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionRow{"ratios of 0 and 1 are in range",
                        slide({container({{"WidthRatio", 0.0}}), container({{"WidthRatio", 1.0}})}),
                        std::vector{0.0, 1.0}}),
-    rowName<CompositionRow>);
+    rowName);
 
 TEST(SlideItem, decodesItsKeysAndDefaults) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontRow{"a dictionary of its own",
                             dictionaryOf({{"Size", 14}, {"TextAlignment", "Right"}}), 14,
                             FontItem::TextAlignment::right, false}),
-    rowName<FontRow>);
+    rowName);
 
 using TextPlaceholders = ComponentPlaceholderReads;
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"a spacer height given as a text", dictionaryOf({{"Type", "Spacer"}, {"Height", "40"}}),
                  "Decoding error at '" + atComponent + ".Height'. " + wrongFormat +
                      "\nExpected type: real (number)."}),
-    rowName<ErrorRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test

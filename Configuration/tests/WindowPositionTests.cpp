@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
             "right bottom on that screen", "Right", "Bottom", 0.0, {800, 600}, secondScreen, {2560, -200}},
         OriginRow{
             "a window larger than the screen", "Center", "Center", 20.0, {2000, 1000}, laptop, {-280, -50}}),
-    rowName<OriginRow>);
+    rowName);
 
 } // namespace
 } // namespace vestril::config::test
