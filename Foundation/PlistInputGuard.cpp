@@ -119,20 +119,27 @@ void checkDate(std::string_view content) {
 // The position just after the ">" that closes the tag starting at `start`, skipping quoted
 // attribute values; npos when there is none.
 std::size_t tagEnd(std::string_view xml, std::size_t start) {
-    char quote = 0;
-    for (std::size_t i = start + 1; i < xml.size(); ++i) {
-        const char c = xml[i];
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
+    std::size_t from = start + 1;
+    while (true) {
+        const std::size_t close = xml.find('>', from);
+        if (close == std::string_view::npos) {
+            return std::string_view::npos;
         }
+        // Most tags hold no attribute: the first ">" ends them. A quote before it opens an
+        // attribute value, which may hold a ">".
+        std::size_t quote = from;
+        while (quote < close && xml[quote] != '"' && xml[quote] != '\'') {
+            ++quote;
+        }
+        if (quote == close) {
+            return close + 1;
+        }
+        const std::size_t closingQuote = xml.find(xml[quote], quote + 1);
+        if (closingQuote == std::string_view::npos) {
+            return std::string_view::npos;
+        }
+        from = closingQuote + 1;
     }
-    return std::string_view::npos;
 }
 
 // The end of a "<!" declaration, which may hold a bracketed internal subset.
@@ -176,22 +183,20 @@ std::string_view PlistInputGuard::checkedXml(std::string_view xml, std::string& 
         if (open == std::string_view::npos) {
             break;
         }
-        if (startsWith(xml, open, "<!--")) {
-            position = skipPast(xml, open + 4, "-->", "comment");
-            continue;
-        }
-        if (startsWith(xml, open, "<![CDATA[")) {
-            position = skipPast(xml, open + 9, "]]>", "character data");
-            continue;
-        }
-        if (startsWith(xml, open, "<?")) {
-            position = skipPast(xml, open + 2, "?>", "processing instruction");
-            continue;
-        }
-        if (startsWith(xml, open, "<!")) {
-            position = declarationEnd(xml, open);
-            if (position == std::string_view::npos) {
-                throw PlistReadError("unterminated declaration");
+        // Elements are most of a file; the other markup constructs all start with "<!" or "<?".
+        const char afterOpen = open + 1 < xml.size() ? xml[open + 1] : '\0';
+        if (afterOpen == '!' || afterOpen == '?') {
+            if (startsWith(xml, open, "<!--")) {
+                position = skipPast(xml, open + 4, "-->", "comment");
+            } else if (startsWith(xml, open, "<![CDATA[")) {
+                position = skipPast(xml, open + 9, "]]>", "character data");
+            } else if (afterOpen == '?') {
+                position = skipPast(xml, open + 2, "?>", "processing instruction");
+            } else {
+                position = declarationEnd(xml, open);
+                if (position == std::string_view::npos) {
+                    throw PlistReadError("unterminated declaration");
+                }
             }
             continue;
         }

@@ -11,38 +11,99 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
     return std::string(failureDescription) + "\nExpected type: " + std::string(typeText) + ".";
 }
 
+namespace detail {
+
+CodingPathPointer CodingPathNode::of(const CodingPath& path) {
+    auto node = std::make_shared<const CodingPathNode>();
+    for (const ConfigCodingKey& key : path) {
+        node = appending(std::move(node), key);
+    }
+    return node;
+}
+
+CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
+    return std::make_shared<const CodingPathNode>(std::move(parent), std::move(key));
+}
+
+const CodingPath& CodingPathNode::path() const {
+    if (!m_path) {
+        std::vector<const CodingPathNode*> nodes;
+        for (const CodingPathNode* node = this; node->m_key; node = node->m_parent.get()) {
+            nodes.push_back(node);
+        }
+        auto path = std::make_shared<CodingPath>();
+        path->reserve(nodes.size());
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+            path->push_back(*(*node)->m_key);
+        }
+        m_path = std::move(path);
+    }
+    return *m_path;
+}
+
+const std::shared_ptr<const std::string>& CodingPathNode::text() const {
+    if (!m_text) {
+        // From the nearest node that has its text, down to this one, without recursion.
+        std::vector<const CodingPathNode*> pending;
+        for (const CodingPathNode* node = this; node && !node->m_text; node = node->m_parent.get()) {
+            pending.push_back(node);
+        }
+        for (auto node = pending.rbegin(); node != pending.rend(); ++node) {
+            (*node)->makeText();
+        }
+    }
+    return m_text;
+}
+
+// The text of the path leaves out one leading "." of its components written one after the other:
+// after a parent whose components started with ".", or whose text is not empty, this key's
+// component follows the parent's text; after an empty text that did not drop a ".", the component
+// is the start and loses its own leading ".".
+void CodingPathNode::makeText() const {
+    if (!m_key) {
+        static const auto empty = std::make_shared<const std::string>();
+        m_text = empty;
+        m_componentsStartWithDot = false;
+        return;
+    }
+    const std::string component = m_key->pathComponentDescription();
+    const CodingPathNode& parent = *m_parent;
+    if (parent.m_componentsStartWithDot || !parent.m_text->empty()) {
+        m_text = std::make_shared<const std::string>(*parent.m_text + component);
+        m_componentsStartWithDot = parent.m_componentsStartWithDot;
+    } else {
+        m_componentsStartWithDot = !component.empty() && component.front() == '.';
+        m_text =
+            std::make_shared<const std::string>(m_componentsStartWithDot ? component.substr(1) : component);
+    }
+}
+
+} // namespace detail
+
 Decoder::Decoder(PlistValue value, CodingPath codingPath)
-    : m_value(std::move(value)), m_codingPath(std::move(codingPath)) {}
+    : m_value(std::move(value)), m_codingPath(detail::CodingPathNode::of(codingPath)) {}
 
 KeyedDecodingContainer Decoder::keyedContainer() const {
-    if (!m_value.asDictionary()) {
-        throw DecodingFailure::typeMismatch("dictionary", m_value, m_codingPath);
-    }
-    return KeyedDecodingContainer(m_value, m_codingPath);
+    return KeyedDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
 }
 
 UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
-    if (!m_value.asArray()) {
-        throw DecodingFailure::typeMismatch("array", m_value, m_codingPath);
-    }
-    return UnkeyedDecodingContainer(m_value, m_codingPath);
+    return UnkeyedDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
 }
 
 SingleValueDecodingContainer Decoder::singleValueContainer() const {
-    return SingleValueDecodingContainer(m_value, m_codingPath);
-}
-
-const std::shared_ptr<const std::string>& KeyedDecodingContainer::sharedCodingPathText() const {
-    if (!m_codingPathText) {
-        m_codingPathText = std::make_shared<const std::string>(codingPathDescription(m_codingPath));
-    }
-    return m_codingPathText;
+    return SingleValueDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
 }
 
 KeyedDecodingContainer::KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath)
+    : KeyedDecodingContainer(detail::SharedPath(), std::move(dictionary),
+                             detail::CodingPathNode::of(codingPath)) {}
+
+KeyedDecodingContainer::KeyedDecodingContainer(detail::SharedPath, PlistValue dictionary,
+                                               detail::CodingPathPointer codingPath)
     : m_dictionary(std::move(dictionary)), m_codingPath(std::move(codingPath)) {
     if (!m_dictionary.asDictionary()) {
-        throw DecodingFailure::typeMismatch("dictionary", m_dictionary, m_codingPath);
+        throw DecodingFailure::typeMismatch("dictionary", m_dictionary, m_codingPath->path());
     }
 }
 
@@ -62,9 +123,9 @@ std::vector<ConfigCodingKey> KeyedDecodingContainer::allKeys() const {
 Decoder KeyedDecodingContainer::nestedDecoder(const ConfigCodingKey& key) const {
     const PlistValue* value = dictionary().find(key.stringValue());
     if (!value) {
-        throw DecodingFailure::keyNotFound(key, m_codingPath);
+        throw DecodingFailure::keyNotFound(key, m_codingPath->path());
     }
-    return Decoder(*value, appendingKey(m_codingPath, key));
+    return Decoder(detail::SharedPath(), *value, detail::CodingPathNode::appending(m_codingPath, key));
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedKeyedContainer(const ConfigCodingKey& key) const {
@@ -113,20 +174,25 @@ std::optional<Url> KeyedDecodingContainer::decodeURLIfPresent(const ConfigCoding
 }
 
 UnkeyedDecodingContainer::UnkeyedDecodingContainer(PlistValue array, CodingPath codingPath)
+    : UnkeyedDecodingContainer(detail::SharedPath(), std::move(array),
+                               detail::CodingPathNode::of(codingPath)) {}
+
+UnkeyedDecodingContainer::UnkeyedDecodingContainer(detail::SharedPath, PlistValue array,
+                                                   detail::CodingPathPointer codingPath)
     : m_array(std::move(array)), m_codingPath(std::move(codingPath)) {
     if (!m_array.asArray()) {
-        throw DecodingFailure::typeMismatch("array", m_array, m_codingPath);
+        throw DecodingFailure::typeMismatch("array", m_array, m_codingPath->path());
     }
 }
 
 Decoder UnkeyedDecodingContainer::currentDecoder() const {
     if (isAtEnd()) {
         throw DecodingFailure::valueNotFound(
-            "value", appendingKey(m_codingPath, ConfigCodingKey::index(m_currentIndex)),
+            "value", appendingKey(m_codingPath->path(), ConfigCodingKey::index(m_currentIndex)),
             "Unkeyed container is at end.");
     }
-    return Decoder(elements()[m_currentIndex],
-                   appendingKey(m_codingPath, ConfigCodingKey::index(m_currentIndex)));
+    return Decoder(detail::SharedPath(), elements()[m_currentIndex],
+                   detail::CodingPathNode::appending(m_codingPath, ConfigCodingKey::index(m_currentIndex)));
 }
 
 Decoder UnkeyedDecodingContainer::nextDecoder() {
@@ -136,6 +202,6 @@ Decoder UnkeyedDecodingContainer::nextDecoder() {
 }
 
 SingleValueDecodingContainer::SingleValueDecodingContainer(PlistValue value, CodingPath codingPath)
-    : m_value(std::move(value)), m_codingPath(std::move(codingPath)) {}
+    : m_value(std::move(value)), m_codingPath(detail::CodingPathNode::of(codingPath)) {}
 
 } // namespace vestril::config

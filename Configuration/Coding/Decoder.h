@@ -22,14 +22,53 @@ class KeyedDecodingContainer;
 class UnkeyedDecodingContainer;
 class SingleValueDecodingContainer;
 
+namespace detail {
+
+// The last key of a coding path and the path before it. The decoders and containers of one
+// decoding share the nodes of their paths: a nested decoder adds one node instead of copying the
+// whole path, and the path's text is made once per node from its parent's. The path as a list of
+// keys is made only when asked for (failures). Used by one decoding at a time.
+class CodingPathNode {
+public:
+    static std::shared_ptr<const CodingPathNode> of(const CodingPath& path);
+    static std::shared_ptr<const CodingPathNode> appending(std::shared_ptr<const CodingPathNode> parent,
+                                                           ConfigCodingKey key);
+
+    const CodingPath& path() const;
+    // codingPathDescription(path()).
+    const std::shared_ptr<const std::string>& text() const;
+
+    CodingPathNode() = default;
+    CodingPathNode(std::shared_ptr<const CodingPathNode> parent, ConfigCodingKey key)
+        : m_parent(std::move(parent)), m_key(std::move(key)) {}
+
+private:
+    void makeText() const;
+
+    std::shared_ptr<const CodingPathNode> m_parent;
+    std::optional<ConfigCodingKey> m_key;
+    mutable std::shared_ptr<const CodingPath> m_path;
+    mutable std::shared_ptr<const std::string> m_text;
+    // Whether the components written one after the other start with "." (the text leaves out one
+    // leading ".").
+    mutable bool m_componentsStartWithDot = false;
+};
+
+using CodingPathPointer = std::shared_ptr<const CodingPathNode>;
+
+// Marks the constructors that take a shared path, so that `{}` still means an empty key list.
+struct SharedPath {};
+
+} // namespace detail
+
 // A value of the property-list tree with the coding path that leads to it.
 class Decoder {
 public:
     explicit Decoder(PlistValue value, CodingPath codingPath = {});
 
     const PlistValue& value() const { return m_value; }
-    const CodingPath& codingPath() const { return m_codingPath; }
-    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+    const CodingPath& codingPath() const { return m_codingPath->path(); }
+    std::string codingPathText() const { return *m_codingPath->text(); }
 
     // The value as a dictionary; a DecodingFailure when it is none.
     KeyedDecodingContainer keyedContainer() const;
@@ -40,8 +79,15 @@ public:
     template <class T> T decode() const { return Coding<T>::decode(*this); }
 
 private:
+    friend class KeyedDecodingContainer;
+    friend class UnkeyedDecodingContainer;
+    friend class SingleValueDecodingContainer;
+
+    Decoder(detail::SharedPath, PlistValue value, detail::CodingPathPointer codingPath)
+        : m_value(std::move(value)), m_codingPath(std::move(codingPath)) {}
+
     PlistValue m_value;
-    CodingPath m_codingPath;
+    detail::CodingPathPointer m_codingPath;
 };
 
 // The failure text of the typed decode operations: the failure's description, a line break,
@@ -74,10 +120,10 @@ class KeyedDecodingContainer {
 public:
     KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath);
 
-    const CodingPath& codingPath() const { return m_codingPath; }
+    const CodingPath& codingPath() const { return m_codingPath->path(); }
     std::string codingPathText() const { return *sharedCodingPathText(); }
-    // The same text, made once per container and shared by the keys that record it.
-    const std::shared_ptr<const std::string>& sharedCodingPathText() const;
+    // The same text, made once per path and shared by the keys that record it.
+    const std::shared_ptr<const std::string>& sharedCodingPathText() const { return m_codingPath->text(); }
     const PlistDictionary& dictionary() const { return *m_dictionary.asDictionary(); }
 
     bool contains(const ConfigCodingKey& key) const;
@@ -137,9 +183,12 @@ public:
     std::optional<Url> decodeURLIfPresent(const ConfigCodingKey& key) const;
 
 private:
+    friend class Decoder;
+
+    KeyedDecodingContainer(detail::SharedPath, PlistValue dictionary, detail::CodingPathPointer codingPath);
+
     PlistValue m_dictionary;
-    CodingPath m_codingPath;
-    mutable std::shared_ptr<const std::string> m_codingPathText;
+    detail::CodingPathPointer m_codingPath;
 };
 
 // An array of the tree, read element by element; each element's path ends with "Index n".
@@ -147,7 +196,7 @@ class UnkeyedDecodingContainer {
 public:
     UnkeyedDecodingContainer(PlistValue array, CodingPath codingPath);
 
-    const CodingPath& codingPath() const { return m_codingPath; }
+    const CodingPath& codingPath() const { return m_codingPath->path(); }
     std::size_t count() const { return elements().size(); }
     bool isAtEnd() const { return m_currentIndex >= count(); }
     std::size_t currentIndex() const { return m_currentIndex; }
@@ -167,8 +216,12 @@ public:
 private:
     const std::vector<PlistValue>& elements() const { return *m_array.asArray(); }
 
+    friend class Decoder;
+
+    UnkeyedDecodingContainer(detail::SharedPath, PlistValue array, detail::CodingPathPointer codingPath);
+
     PlistValue m_array;
-    CodingPath m_codingPath;
+    detail::CodingPathPointer m_codingPath;
     std::size_t m_currentIndex = 0;
 };
 
@@ -177,11 +230,13 @@ class SingleValueDecodingContainer {
 public:
     SingleValueDecodingContainer(PlistValue value, CodingPath codingPath);
 
-    const CodingPath& codingPath() const { return m_codingPath; }
-    std::string codingPathText() const { return codingPathDescription(m_codingPath); }
+    const CodingPath& codingPath() const { return m_codingPath->path(); }
+    std::string codingPathText() const { return *m_codingPath->text(); }
     const PlistValue& value() const { return m_value; }
 
-    template <class T> T decode() const { return Coding<T>::decode(Decoder(m_value, m_codingPath)); }
+    template <class T> T decode() const {
+        return Coding<T>::decode(Decoder(detail::SharedPath(), m_value, m_codingPath));
+    }
 
     // Typed decoding with the configuration's messages, at the path of this container.
     template <class T> T decodeWithTypeMessage() const {
@@ -189,8 +244,13 @@ public:
     }
 
 private:
+    friend class Decoder;
+
+    SingleValueDecodingContainer(detail::SharedPath, PlistValue value, detail::CodingPathPointer codingPath)
+        : m_value(std::move(value)), m_codingPath(std::move(codingPath)) {}
+
     PlistValue m_value;
-    CodingPath m_codingPath;
+    detail::CodingPathPointer m_codingPath;
 };
 
 } // namespace vestril::config

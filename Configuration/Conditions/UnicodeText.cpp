@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace vestril::config::unicode {
@@ -54,6 +55,9 @@ template <typename Predicate> std::string_view trim(std::string_view text, Predi
 } // namespace
 
 std::vector<CodePoint> decode(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a text of 4 GiB or more");
+    }
     std::vector<CodePoint> points;
     points.reserve(text.size());
     std::size_t i = 0;
@@ -75,7 +79,7 @@ std::vector<CodePoint> decode(std::string_view text) {
             value = replacementCharacter;
             length = 1;
         }
-        points.push_back({value, i});
+        points.push_back({value, static_cast<std::uint32_t>(i)});
         i += length;
     }
     return points;

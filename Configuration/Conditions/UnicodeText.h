@@ -1,23 +1,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vestril::config {
 
-// One Unicode scalar of a UTF-8 text and the byte where it starts.
+// One Unicode scalar of a UTF-8 text and the byte where it starts. Eight bytes: a condition's
+// scalars then fit in the allocator's small blocks.
 struct CodePoint {
     char32_t value;
-    std::size_t offset;
+    std::uint32_t offset;
 };
 
 // Unicode helpers of the condition language. Texts are UTF-8; a byte that starts no valid
 // sequence reads as U+FFFD and takes one byte, so any input decodes.
 namespace unicode {
 
-// The scalars of a text; the offsets let callers cut the original bytes.
+// The scalars of a text; the offsets let callers cut the original bytes. Throws
+// std::length_error for a text of 4 GiB or more.
 std::vector<CodePoint> decode(std::string_view text);
 
 // White space in the Unicode sense, line breaks included.

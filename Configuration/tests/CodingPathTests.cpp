@@ -1,4 +1,5 @@
 #include "Configuration/Coding/ConfigCodingKey.h"
+#include "Configuration/Coding/Decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,9 @@ TEST(CodingPath, TextOfAListOfKeys) {
         {{"A", ".b"}, "A..b"},
         {{""}, ""},
         {{"", "A"}, ".A"},
+        {{"", "", "A"}, "..A"},
+        {{"", "Index 1"}, "[1]"},
+        {{"Index 0", ""}, "[0]."},
     };
     for (const auto& c : cases) {
         CodingPath path;
@@ -81,7 +85,31 @@ TEST(CodingPath, TextOfAListOfKeys) {
             path.emplace_back(text);
         }
         EXPECT_EQ(codingPathDescription(path), c.text) << "expected " << c.text;
+        // Decoders and containers share their path key by key and make its text from their
+        // parent's: the same text and keys.
+        const KeyedDecodingContainer container(PlistValue(PlistDictionary()), path);
+        EXPECT_EQ(container.codingPathText(), c.text);
+        EXPECT_EQ(container.codingPath(), path);
+        EXPECT_EQ(Decoder(PlistValue(PlistDictionary()), path).codingPathText(), c.text);
     }
+}
+
+TEST(CodingPath, NestedDecodersExtendTheirParentsPath) {
+    PlistDictionary element;
+    element.insertOrAssign("Text", PlistValue("Hello"));
+    PlistDictionary root;
+    root.insertOrAssign("Slides", PlistValue(std::vector<PlistValue>{PlistValue(PlistDictionary()),
+                                                                     PlistValue(std::move(element))}));
+    const KeyedDecodingContainer top(PlistValue(std::move(root)), {});
+    UnkeyedDecodingContainer slides = top.nestedUnkeyedContainer("Slides");
+    EXPECT_EQ(slides.nextDecoder().codingPathText(), "Slides[0]");
+    const KeyedDecodingContainer second = slides.nextDecoder().keyedContainer();
+    EXPECT_EQ(*second.sharedCodingPathText(), "Slides[1]");
+    const Decoder text = second.nestedDecoder("Text");
+    EXPECT_EQ(text.codingPathText(), "Slides[1].Text");
+    EXPECT_EQ(text.codingPath(), (CodingPath{"Slides", ConfigCodingKey::index(1), "Text"}));
+    EXPECT_EQ(top.codingPathText(), "");
+    EXPECT_TRUE(top.codingPath().empty());
 }
 
 TEST(CodingPath, PositionKeysFromTheDecoderAndNamedKeysMix) {

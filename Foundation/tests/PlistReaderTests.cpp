@@ -86,6 +86,23 @@ TEST(PlistReader, CanonicalAndRewrittenNumbersInOneDocument) {
     EXPECT_EQ(*(*array)[7].asInteger(), PlistInteger::fromSigned(99));
 }
 
+// A ">" inside a quoted attribute value does not end its tag; the numbers after it are still
+// rewritten, and the text before the first rewritten number is kept as it stands.
+TEST(PlistInputGuard, AttributeValuesMayHoldTheClosingMark) {
+    std::string rewritten;
+    const std::string xml = "<?xml version=\"1.0\"?><plist a=\"x>y\" b='\"q>'><array>"
+                            "<integer>5</integer><integer>010</integer></array></plist>";
+    EXPECT_EQ(PlistInputGuard::checkedXml(xml, rewritten),
+              "<?xml version=\"1.0\"?><plist a=\"x>y\" b='\"q>'><array>"
+              "<integer>5</integer><integer>10</integer></array></plist>");
+    const std::string canonical = "<plist a=\"x>y\"><integer>5</integer></plist>";
+    EXPECT_EQ(PlistInputGuard::checkedXml(canonical, rewritten), canonical);
+    for (const std::string unterminated :
+         {"<plist a=\"x>", "<plist a='x\">", "<plist", "<integer>5</integer"}) {
+        EXPECT_THROW(PlistInputGuard::checkedXml(unterminated, rewritten), PlistReadError) << unterminated;
+    }
+}
+
 TEST(PlistReader, NumberAndDateTextsThatAreNoneAreRefused) {
     for (const char* body :
          {"<integer>abc</integer>", "<integer></integer>", "<integer/>", "<integer>1.5</integer>",
