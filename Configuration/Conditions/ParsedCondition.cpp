@@ -4,7 +4,10 @@
 #include "Configuration/Conditions/ConditionNumber.h"
 #include "Configuration/Conditions/ConditionPlan.h"
 #include "Configuration/Conditions/ConditionSources.h"
+
 #include "Configuration/Conditions/ConditionTokenizer.h"
+#include <functional>
+#include <string_view>
 
 #include <optional>
 #include <stdexcept>
@@ -224,6 +227,18 @@ std::string ParsedCondition::text() const {
         result += m_elements[i].description();
     }
     return result;
+}
+
+std::size_t ParsedCondition::hash() const {
+    std::size_t hash = m_elements.size();
+    for (const ConditionElement& element : m_elements) {
+        std::size_t value = static_cast<std::size_t>(element.kind());
+        if (element.kind() == Kind::variable || element.kind() == Kind::text) {
+            value ^= std::hash<std::string_view>()(element.textValue()) << 4;
+        }
+        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    }
+    return hash;
 }
 
 bool ParsedCondition::evaluate(const VariableTable& variables) const {

@@ -36,6 +36,9 @@ public:
     // The elements written out, one blank between them but none after "(" or before ")".
     std::string text() const;
 
+    // Equal conditions have equal hashes (from the elements' kinds and names or texts).
+    std::size_t hash() const;
+
     // Evaluates against the given variables. Throws ConditionError.
     bool evaluate(const VariableTable& variables) const;
 

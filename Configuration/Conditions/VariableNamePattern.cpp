@@ -8,12 +8,12 @@ namespace vestril::config {
 
 namespace {
 
-Regex compiledOrThrow(std::string_view pattern) {
+std::shared_ptr<const Regex> compiledOrThrow(std::string_view pattern) {
     auto regex = Regex::compile(pattern);
     if (!regex) {
         throw std::invalid_argument("Invalid variable name pattern: " + std::string(pattern));
     }
-    return *std::move(regex);
+    return std::make_shared<const Regex>(*std::move(regex));
 }
 
 bool isAsciiLetter(char c) {
@@ -46,7 +46,7 @@ bool VariableNamePattern::matchesEntirely(std::string_view name) const {
         return matchesStandardEntirely(name);
     }
     // A name the engine gave up on is no name.
-    return m_regex.matchesEntirely(name).value_or(false);
+    return m_regex->matchesEntirely(name).value_or(false);
 }
 
 } // namespace vestril::config

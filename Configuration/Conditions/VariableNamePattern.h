@@ -2,6 +2,7 @@
 
 #include "Foundation/Regex.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,16 @@ public:
     // Throws std::invalid_argument when the pattern does not compile.
     explicit VariableNamePattern(std::string_view pattern);
 
-    const std::string& text() const { return m_regex.pattern(); }
+    const std::string& text() const { return m_regex->pattern(); }
     bool matchesEntirely(std::string_view name) const;
 
     friend bool operator==(const VariableNamePattern& lhs, const VariableNamePattern& rhs) {
-        return lhs.text() == rhs.text();
+        return lhs.m_regex == rhs.m_regex || lhs.text() == rhs.text();
     }
 
 private:
-    Regex m_regex;
+    // Shared by the copies: every parsed condition holds its pattern.
+    std::shared_ptr<const Regex> m_regex;
     // The standard pattern is matched without the regular expression engine: every condition's
     // every operand is checked against it.
     bool m_isStandard = false;

@@ -47,6 +47,7 @@ private:
 
 template <> struct ExpressionTraits<ConditionExpression> : std::true_type {
     static std::string text(const ConditionExpression& condition) { return condition.text(); }
+    static std::size_t hash(const ConditionExpression& condition) { return condition.condition().hash(); }
     static std::set<std::string> variables(const ConditionExpression& condition) {
         return condition.variables();
     }

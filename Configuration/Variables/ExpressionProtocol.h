@@ -2,6 +2,8 @@
 
 #include "Configuration/Variables/Populatable.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +22,7 @@ concept ExpressionValue = ExpressionTraits<T>::value;
 // A text refers to the variables of its placeholders.
 template <> struct ExpressionTraits<std::string> : std::true_type {
     static std::string text(const std::string& value) { return value; }
+    static std::size_t hash(const std::string& value) { return std::hash<std::string>()(value); }
     static std::set<std::string> variables(const std::string& value) {
         return PopulatableTraits<std::string>::variables(value);
     }

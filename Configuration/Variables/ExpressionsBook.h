@@ -83,9 +83,9 @@ public:
     private:
         static constexpr std::size_t absent = static_cast<std::size_t>(-1);
 
-        // Equal records have equal texts and paths, hence equal hashes.
+        // Equal records have equal expressions and paths, hence equal hashes.
         static std::size_t hashOf(const ExpressionRecord& record) {
-            const std::size_t text = std::hash<std::string>()(ExpressionTraits<T>::text(record.expression));
+            const std::size_t text = ExpressionTraits<T>::hash(record.expression);
             const std::size_t path = std::hash<std::string>()(record.codingPath);
             return text ^ (path + 0x9e3779b97f4a7c15ULL + (text << 6) + (text >> 2));
         }

@@ -177,6 +177,8 @@ TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
     EXPECT_FALSE(conditions.registeredExpressions().insert({condition("AB == 1"), "ActionSets[0]"}));
     EXPECT_TRUE(conditions.registeredExpressions().insert({condition("AB == 2"), "ActionSets[0]"}));
     EXPECT_TRUE(conditions.registeredExpressions().insert({condition("AB == 1"), "ActionSets[1]"}));
+    // Conditions written apart but parsed alike are one condition.
+    EXPECT_FALSE(conditions.registeredExpressions().insert({condition("AB  ==   1"), "ActionSets[0]"}));
     EXPECT_EQ(conditions.registeredExpressions().size(), 3U);
 }
 
