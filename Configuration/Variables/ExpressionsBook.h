@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,9 +50,10 @@ public:
     };
 
     // The declared expressions in the order they were declared, each equal record once. Records
-    // with one path and different expressions are all kept. A record is found through a table of
-    // hashes of its text and path, so a file that declares many variables stays linear, and a
-    // copy of the set costs a few allocations beyond its records.
+    // with one path and different expressions are all kept. A record is found through its hash:
+    // among the first few by reading the hashes in order, past them through a table of positions,
+    // so a file that declares many variables stays linear. The records are kept in blocks of a
+    // few (a deque): growing never moves them nor asks the allocator for one large block.
     class RecordSet {
     public:
         // False when an equal record was already held.
@@ -92,6 +94,11 @@ public:
 
         std::size_t positionOf(const ExpressionRecord& record, std::size_t hash) const {
             if (m_slots.empty()) {
+                for (std::size_t position = 0; position < m_records.size(); ++position) {
+                    if (m_hashes[position] == hash && m_records[position] == record) {
+                        return position;
+                    }
+                }
                 return absent;
             }
             const std::size_t mask = m_slots.size() - 1;
@@ -104,8 +111,15 @@ public:
             return absent;
         }
 
-        // Enters the last record in the table, kept at most half full.
+        // Up to this many records a look-up reads their hashes in order.
+        static constexpr std::size_t inOrderLimit = 64;
+
+        // Enters the last record in the table, once the set needs one; the table is kept at most
+        // half full.
         void index() {
+            if (m_records.size() <= inOrderLimit) {
+                return;
+            }
             if (m_records.size() * 2 > m_slots.size()) {
                 std::size_t capacity = 16;
                 while (capacity < m_records.size() * 4) {
@@ -129,7 +143,7 @@ public:
             m_slots[slot] = position + 1;
         }
 
-        std::vector<ExpressionRecord> m_records;
+        std::deque<ExpressionRecord> m_records;
         std::vector<std::size_t> m_hashes;
         // Position + 1 of a record per slot; 0 for an empty slot.
         std::vector<std::size_t> m_slots;

@@ -182,6 +182,29 @@ TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
     EXPECT_EQ(conditions.registeredExpressions().size(), 3U);
 }
 
+// Past the first few records the set finds them through a table; before and after it fills, every
+// record is found, an equal one is refused and the order of declaration stays.
+TEST(ExpressionsBookRecords, manyRecordsAreFoundKeptOnceAndInOrder) {
+    VariablesBook book;
+    constexpr int count = 300;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(book.registeredExpressions().insert({"NAME_" + std::to_string(i), "Slides[0]"}));
+        EXPECT_FALSE(book.registeredExpressions().insert({"NAME_" + std::to_string(i / 2), "Slides[0]"}));
+    }
+    const auto& records = book.registeredExpressions();
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+    int position = 0;
+    for (const auto& record : records) {
+        EXPECT_EQ(record.expression, "NAME_" + std::to_string(position++));
+    }
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(records.contains({"NAME_" + std::to_string(i), "Slides[0]"}));
+        EXPECT_FALSE(records.contains({"NAME_" + std::to_string(i), "Slides[1]"}));
+    }
+    VariablesBook copy = book;
+    EXPECT_TRUE(copy == book);
+}
+
 // Copies share their models and records until one adds a record; the other never sees it.
 TEST(ExpressionsBookRecords, aRecordAddedToACopyStaysInThatCopy) {
     const VariablesBook named(VariablesBook::Models{{"GREETING", "Hello"}});
