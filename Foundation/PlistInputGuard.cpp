@@ -170,8 +170,7 @@ std::size_t skipPast(std::string_view xml, std::size_t from, std::string_view te
 std::string_view PlistInputGuard::checkedXml(std::string_view xml, std::string& rewritten) {
     // Most files hold their numbers in canonical form already: the text is copied only from its
     // first number that is not.
-    std::string& result = rewritten;
-    result.clear();
+    rewritten.clear();
     bool isRewritten = false;
     std::size_t copiedUpTo = 0;
     std::size_t position = 0;
@@ -248,18 +247,18 @@ std::string_view PlistInputGuard::checkedXml(std::string_view xml, std::string& 
             continue;
         }
         if (!isRewritten) {
-            result.reserve(xml.size());
+            rewritten.reserve(xml.size());
             isRewritten = true;
         }
-        result.append(xml.substr(copiedUpTo, close - copiedUpTo));
-        result.append(canonical);
+        rewritten.append(xml.substr(copiedUpTo, close - copiedUpTo));
+        rewritten.append(canonical);
         copiedUpTo = contentEnd;
     }
     if (!isRewritten) {
         return xml;
     }
-    result.append(xml.substr(copiedUpTo));
-    return result;
+    rewritten.append(xml.substr(copiedUpTo));
+    return rewritten;
 }
 
 namespace {

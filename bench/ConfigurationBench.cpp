@@ -192,15 +192,13 @@ void free(void* block) {
     uncounted(block);
     __libc_free(block);
 }
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    void* block = __libc_memalign(alignment, size);
-    counted(block);
-    return block;
-}
 void* memalign(std::size_t alignment, std::size_t size) {
     void* block = __libc_memalign(alignment, size);
     counted(block);
     return block;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    return memalign(alignment, size);
 }
 int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
     *result = __libc_memalign(alignment, size);

@@ -39,8 +39,10 @@ public:
     using Model = typename Traits::ItemType;
 
     InheritableKeyWrapper(ConfigCodingKey name, T defaultValue, KeyRequirement requirement, LibraryBook book)
-        : KeyWrapper<T>(std::move(name), std::move(defaultValue), std::move(requirement)),
-          m_book(Library::current().book<Model>(book)) {}
+        : InheritableKeyWrapper(
+              std::make_shared<TypedKeyDeclaration<T>>(std::move(name), std::move(defaultValue),
+                                                       std::move(requirement), KeySettings()),
+              book) {}
 
     InheritableKeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration, LibraryBook book)
         : KeyWrapper<T>(std::move(declaration)), m_book(Library::current().book<Model>(book)) {}

@@ -12,6 +12,7 @@
 #include "Foundation/PlistValue.h"
 #include "Foundation/Url.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,7 +50,10 @@ template <class T> bool kindMayDecodeAs(const PlistValue& value) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         return kind == Kind::integer || kind == Kind::real;
     } else if constexpr (isList<T>) {
-        return kind == Kind::array;
+        const std::vector<PlistValue>* elements = value.asArray();
+        return elements && std::all_of(elements->begin(), elements->end(), [](const PlistValue& element) {
+                   return kindMayDecodeAs<ElementOf<T>>(element);
+               });
     } else if constexpr (isDictionary<T>) {
         return kind == Kind::dictionary;
     } else {

@@ -4,13 +4,12 @@
 #include "Configuration/Conditions/ConditionNumber.h"
 #include "Configuration/Conditions/ConditionPlan.h"
 #include "Configuration/Conditions/ConditionSources.h"
-
 #include "Configuration/Conditions/ConditionTokenizer.h"
-#include <functional>
-#include <string_view>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace vestril::config {

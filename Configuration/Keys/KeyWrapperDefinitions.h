@@ -75,15 +75,15 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
             }
         }
         auto declaration =
-            std::make_shared<const Declaration>(ConfigCodingKey(std::string_view(name)),
-                                                std::move(defaultValue), std::move(requirement), settings);
+            std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
+                                          std::move(requirement), settings);
         if (candidates.size() < sharedAtMost) {
             candidates.push_back(declaration);
         }
         return declaration;
     } else {
-        return std::make_shared<const Declaration>(ConfigCodingKey(std::string_view(name)),
-                                                   std::move(defaultValue), std::move(requirement), settings);
+        return std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
+                                             std::move(requirement), settings);
     }
 }
 

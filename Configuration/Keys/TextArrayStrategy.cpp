@@ -20,13 +20,9 @@ namespace {
 template <class Element, class ToText>
 std::optional<std::vector<std::string>> attempt(const KeyedDecodingContainer& container,
                                                 const ConfigCodingKey& key, ToText toText) {
-    if (const PlistValue* value = container.dictionary().find(key.stringValue())) {
-        const std::vector<PlistValue>* array = value->asArray();
-        if (array && !std::all_of(array->begin(), array->end(), [](const PlistValue& element) {
-                return kindMayDecodeAs<Element>(element);
-            })) {
-            return std::nullopt;
-        }
+    if (const PlistValue* value = container.dictionary().find(key.stringValue());
+        value && !kindMayDecodeAs<std::vector<Element>>(*value)) {
+        return std::nullopt;
     }
     std::vector<Element> elements;
     try {

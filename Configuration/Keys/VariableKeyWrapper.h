@@ -39,8 +39,9 @@ public:
     using Transform = std::function<std::vector<std::string>(const T&)>;
 
     VariableKeyWrapper(ConfigCodingKey name, T value, KeyRequirement requirement, Transform transform)
-        : KeyWrapper<T>(std::move(name), std::move(value), std::move(requirement)),
-          m_transform(std::move(transform)) {}
+        : VariableKeyWrapper(std::make_shared<TypedKeyDeclaration<T>>(std::move(name), std::move(value),
+                                                                      std::move(requirement), KeySettings()),
+                             std::move(transform)) {}
 
     VariableKeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration, Transform transform)
         : KeyWrapper<T>(std::move(declaration)), m_transform(std::move(transform)) {}
