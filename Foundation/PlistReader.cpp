@@ -3,6 +3,7 @@
 #include "Foundation/BoundedFile.h"
 
 #include "Foundation/LibplistSupport.h"
+#include "Foundation/PlainPlistXml.h"
 #include "Foundation/PlistInputGuard.h"
 #include "Foundation/PlistReadError.h"
 #include "Foundation/Utf8.h"
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace vestril {
 
@@ -133,6 +135,18 @@ PlistValue convert(plist_t node, std::size_t depth) {
 } // namespace
 
 PlistValue PlistReader::read(std::string_view bytes) {
+    // Most files are written plainly and are read without libplist's tree, the guard's pass and
+    // the conversion between the two.
+    if (bytes.size() <= std::numeric_limits<std::uint32_t>::max() &&
+        bytes.substr(0, binaryMagic.size()) != binaryMagic) {
+        if (auto plain = readPlainPlistXml(bytes)) {
+            return std::move(*plain);
+        }
+    }
+    return readGeneral(bytes);
+}
+
+PlistValue PlistReader::readGeneral(std::string_view bytes) {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw PlistReadError("it is larger than 4 GiB");
     }

@@ -13,6 +13,9 @@ namespace vestril {
 class PlistReader {
 public:
     static PlistValue read(std::string_view bytes);
+    // The same without the shortcut for plainly written XML: libplist behind its input guard, for
+    // every document. `read` gives what this gives, for every input.
+    static PlistValue readGeneral(std::string_view bytes);
     // A regular file of at most maximumFileSize bytes (BoundedFile); anything else is a
     // PlistReadError naming the path.
     static PlistValue readFile(const std::filesystem::path& path);

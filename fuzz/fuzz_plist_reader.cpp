@@ -1,7 +1,9 @@
 // Arbitrary bytes as a property list: read them, walk the tree with the decoder the way items do,
 // and write what was read back in both formats. Nothing may crash or run without bound, and what
-// the writers produce must read back as the same tree.
+// the writers produce must read back as the same tree. The reader's shortcut for plainly written
+// XML must read what it reads as the general reader does.
 #include "Configuration/Coding/Coding.h"
+#include "Foundation/PlainPlistXml.h"
 #include "Foundation/PlistReadError.h"
 #include "Foundation/PlistReader.h"
 #include "Foundation/PlistWriter.h"
@@ -127,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         value = PlistReader::read(bytes);
     } catch (const PlistReadError&) {
         return 0;
+    }
+    // The shortcut for plainly written files gives what the general reader gives.
+    if (const auto plain = readPlainPlistXml(bytes); plain && !(*plain == PlistReader::readGeneral(bytes))) {
+        std::abort();
     }
     walk(Decoder(value));
     checkRoundTrip(value, &PlistWriter::toBinary, 2e-6);
