@@ -90,9 +90,9 @@ HTTPMethod methodOf(config::APIRequestMethod method) {
 
 } // namespace
 
-std::string requestDescription(const APIRequestItem& item) {
+std::string requestDescription(const APIRequestItem& item, const config::PluginList& fillers) {
     const std::optional<std::string>& parent = item.parentModelName();
-    const std::optional<std::string>& endpoint = item.endpoint->rawValue();
+    const std::optional<std::string> endpoint = item.endpoint->wrappedValue(fillers);
     return "request " + (parent ? *parent + " " : std::string(" ")) + "with endpoint " +
            endpoint.value_or("");
 }

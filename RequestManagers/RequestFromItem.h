@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Configuration/Keys/Plugin.h"
 #include "Configuration/Variables/Populatable.h"
 
 #include <string>
@@ -22,7 +23,8 @@ public:
 };
 
 // How logs name a configured request: "request ", its parent model's name followed by a blank
-// (a single blank without one), "with endpoint " and its endpoint (nothing without one).
-std::string requestDescription(const config::APIRequestItem& item);
+// (a single blank without one), "with endpoint " and its endpoint as the configuration's value
+// fillers give it (nothing without one).
+std::string requestDescription(const config::APIRequestItem& item, const config::PluginList& fillers);
 
 } // namespace vestril::api

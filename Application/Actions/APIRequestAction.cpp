@@ -11,7 +11,7 @@ void APIRequest::execute() {
         return;
     }
     auto request = read(item().request);
-    const std::string description = api::requestDescription(request);
+    const std::string description = api::requestDescription(request, fillers());
     const auto self = shared_from_this();
     auto completion = [this, self, description](bool success) {
         if (success) {

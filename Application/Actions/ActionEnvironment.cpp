@@ -7,6 +7,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Slides/SlidesActionManager.h"
@@ -38,7 +39,7 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.pasteboard = [] { return std::make_shared<ClipboardPasteboard>(); };
     environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
-    environment.execution = ExecutionService::helper(commandline::HelperRemote::shared());
+    environment.execution = ExecutionService::helper(applicationHelperRemote());
     environment.apiRequests = APIRequestManager::shared();
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =

@@ -35,12 +35,13 @@ void startApplicationModel(AppManager& manager) {
         shortcut.release()->setParent(QCoreApplication::instance());
     }
     manager.start();
-    // Monitoring reads the configuration's monitors and their variables: after the start step.
-    startInstallationMonitoring();
     // The triggers' runtime: made once from the sets of this configuration and kept for the
-    // process, also across reloads.
+    // process, also across reloads. Before monitoring starts, so that "variable update" triggers
+    // hear what monitoring publishes as it starts.
     ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
                                                          ActionSetManager::Dependencies::standard()));
+    // Monitoring reads the configuration's monitors and their variables: after the start step.
+    startInstallationMonitoring();
 }
 
 AppDelegate::Settings applicationDelegateSettings() {

@@ -21,11 +21,6 @@ HelperRemote::~HelperRemote() {
     }
 }
 
-HelperRemote& HelperRemote::shared() {
-    static HelperRemote instance(Settings::standard());
-    return instance;
-}
-
 std::shared_ptr<HelperConnection> HelperRemote::createConnection() {
     // The invalidation handler holds what it needs itself: it may run after this object is gone.
     auto invalidation = [status = m_settings.status, sink = m_settings.log]() {

@@ -32,9 +32,6 @@ public:
     HelperRemote(const HelperRemote&) = delete;
     HelperRemote& operator=(const HelperRemote&) = delete;
 
-    // The process-wide instance, with the standard settings.
-    static HelperRemote& shared();
-
     // A new connection to the helper, already connected when the helper can be reached.
     std::shared_ptr<HelperConnection> createConnection();
 

@@ -17,7 +17,7 @@ namespace vestril::app {
 struct IdentityCoreService {
     IdentityCoreService() = delete;
 
-    enum class IdentityClass { user, group };
+    enum class IdentityClass { user = 1, group = 2 };
 
     // A user or a group found by name.
     struct Identity {

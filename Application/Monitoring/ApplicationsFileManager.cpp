@@ -21,31 +21,43 @@ bool isPackage(const std::filesystem::path& path) {
 
 std::optional<std::vector<std::string>>
 DiskApplicationsFileManager::applicationEntries(const std::filesystem::path& folder) {
-    using std::filesystem::directory_options;
     std::error_code error;
-    std::filesystem::recursive_directory_iterator entries(folder, directory_options::skip_permission_denied,
-                                                          error);
+    // A folder that cannot be listed, for lack of permission too, is no listing at all.
+    std::filesystem::recursive_directory_iterator entries(folder, error);
     if (error)
         return std::nullopt;
+    const auto warn = [](const std::filesystem::path& path, const std::error_code& cause) {
+        log().warning("Can't read applications presents in 'file://" + path.string() +
+                      "': " + cause.message() + ".");
+    };
     std::vector<std::string> names;
     for (auto entry = entries; entry != std::filesystem::recursive_directory_iterator();) {
-        const auto& path = entry->path();
+        const auto path = entry->path();
         const auto name = path.filename().string();
+        const bool isFolder = entry->is_directory(error) && !entry->is_symlink(error);
         if (name.starts_with(".")) {
-            if (entry->is_directory(error))
+            if (isFolder)
                 entry.disable_recursion_pending();
         } else {
             const auto extension = path.extension().string();
             if (extension == ".app" || extension == ".appdownload")
                 names.push_back(name);
-            if (isPackage(path) && entry->is_directory(error))
+            if (isFolder && isPackage(path)) {
                 entry.disable_recursion_pending();
+            } else if (isFolder) {
+                // A folder that cannot be read is reported and passed over; the listing goes on.
+                std::error_code unreadable;
+                std::filesystem::directory_iterator probe(path, unreadable);
+                if (unreadable) {
+                    warn(path, unreadable);
+                    entry.disable_recursion_pending();
+                }
+            }
         }
         entry.increment(error);
         if (error) {
-            log().warning("Can't read applications presents in 'file://" + path.string() +
-                          "': " + error.message() + ".");
-            // The listing cannot go on past an entry it failed on.
+            warn(path, error);
+            // The iterator itself cannot go on past an entry it failed on.
             break;
         }
     }

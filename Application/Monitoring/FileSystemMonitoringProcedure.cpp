@@ -4,21 +4,29 @@
 #include "Platform/Dispatch/GlobalQueue.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace vestril::app {
 
-FileSystemMonitoringProcedure::FileSystemMonitoringProcedure(std::shared_ptr<Monitors::File> fileMonitor)
-    : m_fileMonitor(std::move(fileMonitor)) {
-    auto path = m_fileMonitor->item().path->rawValue();
+namespace {
+// As a file address reads a path: "/a/b/" is the file "/a/b".
+std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    return path;
+}
+} // namespace
+
+FileSystemMonitoringProcedure::FileSystemMonitoringProcedure(std::shared_ptr<Monitors::File> fileMonitor)
+    : m_fileMonitor(std::move(fileMonitor)) {
+    const auto path = withoutTrailingSlashes(m_fileMonitor->item().path->rawValue());
     m_name = Domain::bundleIdentifier() + ".monitor.file." + std::filesystem::path(path).filename().string();
 }
 
 void FileSystemMonitoringProcedure::execute() {
     std::error_code error;
-    const bool exists = std::filesystem::exists(m_fileMonitor->path(), error);
+    const bool exists = std::filesystem::exists(withoutTrailingSlashes(m_fileMonitor->path()), error);
     m_fileMonitor->setInstallationState(exists ? InstallationState::installed
                                                : InstallationState::notInstalled);
 }

@@ -1,5 +1,6 @@
 #include "Application/Popover/PopoverViewController.h"
 
+#include "Application/Extensions/TextExtensions.h"
 #include "Application/Popover/MarkdownRenderer.h"
 #include "Application/Popover/PopoverText.h"
 #include "Application/UI/StyledTextView.h"
@@ -25,9 +26,10 @@ QSize sizeOf(const config::ButtonPopover& popover) {
     return {300, 400};
 }
 
-// The popover's own path: the text key's path without the key.
+// The button's path: the popover dictionary's (where the text key was decoded) without its last
+// component.
 void report(const config::ButtonPopover& popover, const std::string& description) {
-    std::cout << popover.text->decodingPath() << ". " << description << std::endl;
+    std::cout << removingLastDotComponent(popover.text->decodingPath()) << ". " << description << std::endl;
 }
 
 } // namespace

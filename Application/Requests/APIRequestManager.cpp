@@ -132,7 +132,7 @@ APIRequestManager::Settings APIRequestManager::settings() const {
 }
 
 void APIRequestManager::send(const APIRequestItem& request, Completion completion) {
-    const std::string description = api::requestDescription(request);
+    const std::string description = api::requestDescription(request, m_current.fillers());
 
     enum class Waiting { no, parked, already };
     const Waiting waiting = m_pendingRequests.mutate([&](PendingRequests& pending) {
@@ -216,7 +216,8 @@ void APIRequestManager::refuseSecondSend(const std::string& requestDescription,
 void APIRequestManager::updateVariablesHandler(const APIRequestItem& request,
                                                const api::RequestResult& result,
                                                const Completion& completion) {
-    const std::optional<api::Data> data = getData(result, api::requestDescription(request));
+    const std::optional<api::Data> data =
+        getData(result, api::requestDescription(request, m_current.fillers()));
     if (!data) {
         completion(false);
         return;
@@ -230,9 +231,9 @@ void APIRequestManager::updateVariablesHandler(const APIRequestItem& request,
         return;
     }
     // Written as the error value's own form: its case, then its labelled text.
-    const std::string description = "The data returned by the " + debugForm(request.api->rawValue()) +
-                                    " API at endpoint " + request.endpoint->rawValue().value_or("") +
-                                    " is not valid JSON or XML";
+    const std::string description =
+        "The data returned by the " + debugForm(request.api->rawValue()) + " API at endpoint " +
+        request.endpoint->wrappedValue(m_current.fillers()).value_or("") + " is not valid JSON or XML";
     log().warning("underlyingError(description: \"" + description + "\")");
     completion(false);
 }
@@ -256,7 +257,8 @@ bool APIRequestManager::update(const APIRequestItem& request, const api::AnswerD
         auto value = api::readValue(path, answer);
         if (!value) {
             log().warning("Unable to read value at path " + path + " in the result of " +
-                          api::requestDescription(request) + ". " + value.error().description());
+                          api::requestDescription(request, m_current.fillers()) + ". " +
+                          value.error().description());
             result = false;
             continue;
         }

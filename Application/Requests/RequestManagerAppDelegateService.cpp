@@ -3,6 +3,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Requests/CommandLineMasking.h"
 #include "Application/Requests/CredentialsKeychain.h"
@@ -61,7 +62,7 @@ std::vector<std::string> secretOptions() {
 
 RequestManagerAppDelegateService::Dependencies RequestManagerAppDelegateService::Dependencies::standard() {
     return {[] { return processArguments(); },
-            [] { return CredentialsKeychain::helper(commandline::HelperRemote::shared()); },
+            [] { return CredentialsKeychain::helper(applicationHelperRemote()); },
             [] { return APIRequestManager::shared(); }, maskProcessArguments};
 }
 

@@ -1,6 +1,7 @@
 #include "Application/Slides/ContentViewModel.h"
 
 #include "Application/Core/NotificationCenter.h"
+#include "Application/Inputs/InputVariableManager.h"
 #include "Application/Logging/Log.h"
 #include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Slides/SlidesActionManager.h"
@@ -17,7 +18,8 @@ ContentViewModel::Dependencies::Dependencies()
     : notificationCenter(&NotificationCenter::defaultCenter()), store(&ContentManager::shared()),
       relay(&SlidesActionManager::shared()), appTerminationManager([]() -> AppTerminationManagerProtocol& {
           return AppTerminationManager::shared();
-      }) {}
+      }),
+      saveInputs([] { InputVariableManager::shared().save(); }) {}
 
 std::shared_ptr<ContentViewModel> ContentViewModel::make(Dependencies dependencies) {
     return std::shared_ptr<ContentViewModel>(new ContentViewModel(std::move(dependencies)));

@@ -4,6 +4,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/ConfigFilePermissions.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Configuration/Sections/AppTerminationSection.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
@@ -23,7 +24,7 @@ class HelperClientScriptRunner : public ScriptRunner {
 public:
     void executeScript(const std::string& path, bool asRoot,
                        commandline::HelperCompletion completion) override {
-        commandline::CommandLineClient(commandline::HelperRemote::shared())
+        commandline::CommandLineClient(applicationHelperRemote())
             .executeScript(path, {}, asRoot, std::move(completion));
     }
 };

@@ -36,7 +36,7 @@ WindowSettings WindowSettings::current() {
     settings.position = window.position->wrappedValue(fillers);
     settings.screenIndex = window.screenIndex->wrappedValue(fillers);
     settings.menuBarIconPath = window.menuBarIconPath->wrappedValue(fillers);
-    settings.menuBarIconDecodingPath = window.menuBarIconPath->keyPath();
+    settings.menuBarIconDecodingPath = window.menuBarIconPath->decodingPath();
     settings.appIconPath = window.appIconPath->wrappedValue(fillers);
     settings.isAdminModeEnabled = admin.isAdminModeOn->wrappedValue(fillers);
     settings.isMenuBarSemiTransient = admin.isMenuBarSemiTransient->wrappedValue(fillers);

@@ -1,3 +1,4 @@
+#include "Application/Inputs/InputVariableManager.h"
 #include "Application/Slides/ContentViewModel.h"
 #include "Application/Slides/SlidesActionManager.h"
 #include "Application/Termination/AppTermination.h"
@@ -5,9 +6,13 @@
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/SlideTestSupport.h"
 #include "Application/tests/TestApplication.h"
+#include "Foundation/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -267,6 +272,27 @@ TEST_F(ContentViewModelTest, AReloadWithFewerSlidesBringsTheSelectionBackToTheLa
     configuration.emplace(test::slidesFile("Simple", {"", "", ""}));
     model->slidesDidReload();
     EXPECT_EQ(model->selectedSlideIndex(), 1) << "kept when it still names a slide";
+}
+
+// In the application the model is made with its default wiring: a slide change writes the file of
+// the user's inputs through the process's input-variables manager.
+TEST(ContentViewModelWiring, ASlideChangeSavesTheInputsFile) {
+    test::guiApplication();
+    const testsupport::TemporaryFolder folder("content-model-inputs");
+    const auto file = folder.path() / "inputs.json";
+    const test::ScopedConfiguration configuration(
+        test::slidesFile("Simple", {"", ""},
+                         "<key>Input</key><dict><key>FilePath</key><string>" + file.string() +
+                             "</string><key>FileFormat</key><string>JSON</string></dict>"));
+    InputVariableManager::shared().setValue("NAME", std::string("abc"));
+    const auto model = ContentViewModel::make();
+    model->selectSlide(0, true);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the slide did not change";
+    model->selectSlide(1, true);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("\"abc\""), std::string::npos) << bytes;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Application/Logging/Log.h"
 #include "Application/Monitoring/AppStoreMonitor.h"
+#include "Application/Monitoring/ApplicationsFileManager.h"
 #include "Application/Monitoring/FileSystemMonitoringProcedure.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
@@ -10,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace vestril::app {
 namespace {
@@ -33,6 +41,11 @@ TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
     EXPECT_EQ(file->installationState(), State::installed);
     FileSystemMonitoringProcedure(directory).execute();
     EXPECT_EQ(directory->installationState(), State::installed);
+    // A trailing slash is read away, as a file address reads the path, even after a plain file.
+    auto slashed =
+        std::make_shared<Monitors::File>(test::fileItem((folder.path() / "site.conf").string() + "/"), store);
+    FileSystemMonitoringProcedure(slashed).execute();
+    EXPECT_EQ(slashed->installationState(), State::installed);
     std::filesystem::remove(folder.path() / "site.conf");
     auto passes = std::make_shared<MonitoringPassTracker>();
     makeMonitoringProcedures({file, directory}, "FileSystem", passes);
@@ -111,6 +124,46 @@ TEST_F(AppStoreMonitorTest, TimerPollsUntilStoppedAndAnUnreadableFolderStopsIt) 
     EXPECT_EQ(test::messagesOf(recorder),
               std::vector<std::string>{
                   "Can't read applications presents in /Applications folder. Stopped monitoring."});
+}
+
+// Folders a user cannot read: run as an unprivileged user (root reads every folder), in a child
+// process so the test program keeps its own identity.
+TEST(DiskApplicationsFileManagerTest, UnreadableFoldersAreReportedNotTakenAsEmpty) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    testsupport::TemporaryFolder folder{"vestril-unreadable"};
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    for (const auto* name : {"Foo.app", "Locked/Bar.app", "Open/Baz.app"})
+        std::filesystem::create_directories(folder.path() / name);
+    for (const auto& child : std::filesystem::recursive_directory_iterator(folder.path()))
+        std::filesystem::permissions(child.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder.path() / "Locked", std::filesystem::perms::none);
+    const auto asUnprivilegedUser = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            std::_Exit(3);
+    };
+    const auto listing = [&] {
+        asUnprivilegedUser();
+        test::LogRecorder recorder;
+        auto entries = DiskApplicationsFileManager(folder.path()).applicationEntries(folder.path());
+        if (entries)
+            std::ranges::sort(*entries);
+        std::string text = entries ? "listed" : "unlisted";
+        for (const auto& name : entries.value_or(std::vector<std::string>{}))
+            text += " " + name;
+        for (const auto& message : test::messagesOf(recorder))
+            text += " | " + message;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::_Exit(0);
+    };
+    // The child runs the test again from its start, in a folder of its own name.
+    EXPECT_EXIT(listing(), testing::ExitedWithCode(0),
+                "^listed Baz.app Foo.app [|] Can't read applications presents in 'file:///.*/Locked': "
+                "Permission denied[.]");
+
+    std::filesystem::permissions(folder.path() / "Locked", std::filesystem::perms(0755));
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::none);
+    EXPECT_EXIT(listing(), testing::ExitedWithCode(0), "^unlisted\n");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
 }
 
 TEST_F(AppStoreMonitorTest, WithoutSubscriberTheTableIsStillKept) {

@@ -19,7 +19,9 @@
 namespace vestril::app {
 namespace {
 
+// Where the popover's keys were decoded, and the button's path its messages start with.
 const std::string popoverPath = "Slides[0].Containers[0].Components[1].Popover";
+const std::string buttonPath = "Slides[0].Containers[0].Components[1]";
 
 config::ButtonPopover popoverWith(std::optional<std::string> text, std::optional<std::string> filePath = {}) {
     config::ButtonPopover popover;
@@ -151,11 +153,11 @@ TEST(PopoverViewController, printsWhyItStaysEmpty) {
     std::ofstream(binary, std::ios::binary) << std::string("\xff\xfe\x00\x81", 4);
     const std::string missing = folder.path() / "missing.md";
     const std::vector<std::pair<config::ButtonPopover, std::string>> rows{
-        {popoverWith(std::nullopt), popoverPath + ". Something went wrong during the configuration\n"},
+        {popoverWith(std::nullopt), buttonPath + ". Something went wrong during the configuration\n"},
         {popoverWith(std::nullopt, missing),
-         popoverPath + ". The file \"" + missing + "\" couldn't be read: No such file or directory.\n"},
+         buttonPath + ". The file \"" + missing + "\" couldn't be read: No such file or directory.\n"},
         {popoverWith(std::nullopt, binary),
-         popoverPath + ". The content of \"" + binary + "\" is not UTF-8 text.\n"},
+         buttonPath + ". The content of \"" + binary + "\" is not UTF-8 text.\n"},
     };
     for (const auto& [popover, expected] : rows) {
         const auto made = make(popover);

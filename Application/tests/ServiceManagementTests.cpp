@@ -1,4 +1,5 @@
 #include "Application/Logging/LogSubject.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Manager/ServiceManagement.h"
 #include "Application/Manager/ServiceManagementCommands.h"
 #include "Application/tests/LogRecorder.h"
@@ -232,6 +233,22 @@ TEST_F(SystemctlTest, RegistersUnregistersAndReadsTheUnitsThroughSystemctl) {
     const auto refused = systemctl.registerService(helperDaemonService);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("exited with status 1"), std::string::npos) << refused.error();
+}
+
+// The helper client's messages reach the application's log: those about the helper under its
+// subject, the others as they are.
+TEST(HelperAccess, TheClientsMessagesGoToTheApplicationsLog) {
+    using commandline::ClientLogLevel;
+    test::LogRecorder recorder;
+    const auto sink = helperClientLogSink();
+    sink({ClientLogLevel::info, true, "Valid connection with the Helper"});
+    sink({ClientLogLevel::warning, true, "Helper has status: Not found"});
+    sink({ClientLogLevel::warning, false, "Unable to connect to the helper"});
+    sink({ClientLogLevel::info, false, "plain"});
+    EXPECT_EQ(recorder.entries(), (Entries{{LogLevel::info, helperLine("Valid connection with the Helper")},
+                                           {LogLevel::warning, helperLine("Helper has status: Not found")},
+                                           {LogLevel::warning, "Unable to connect to the helper"},
+                                           {LogLevel::info, "plain"}}));
 }
 
 } // namespace

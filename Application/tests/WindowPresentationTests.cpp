@@ -333,12 +333,11 @@ TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
              true},
             {"not an image",
              unusable,
-             {"Window.MenuBarIconPath. The file at '" + unusable + "' cannot be used as an image"},
+             {"Window. The file at '" + unusable + "' cannot be used as an image"},
              false},
             {"a folder",
              folder.path().string(),
-             {"Window.MenuBarIconPath. The file at '" + folder.path().string() +
-              "' cannot be used as an image"},
+             {"Window. The file at '" + folder.path().string() + "' cannot be used as an image"},
              false},
             {"the application's own", std::nullopt, {}, true},
         }) {

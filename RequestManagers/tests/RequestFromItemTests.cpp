@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,12 +281,23 @@ TEST(RequestFromItem, anXmlBodyNeedsADictionaryOfOneEntry) {
     }
 }
 
-TEST(RequestFromItem, describesAnItemByItsParentAndEndpoint) {
+// The endpoint as the application reads it: through the configuration's fillers.
+class FillingID : public config::Plugin {
+public:
+    std::string processText(std::string text) const override {
+        const auto at = text.find("${ID}");
+        return at == std::string::npos ? text : text.replace(at, 5, "42");
+    }
+};
+
+TEST(RequestFromItem, describesAnItemByItsParentAndFilledEndpoint) {
+    const config::PluginList fillers{std::make_shared<FillingID>()};
     APIRequestItem item = itemAt("/computers/${ID}");
-    EXPECT_EQ(requestDescription(item), "request  with endpoint /computers/${ID}");
+    EXPECT_EQ(requestDescription(item, {}), "request  with endpoint /computers/${ID}");
+    EXPECT_EQ(requestDescription(item, fillers), "request  with endpoint /computers/42");
     item.setParentModelName("Base");
-    EXPECT_EQ(requestDescription(item), "request Base with endpoint /computers/${ID}");
-    EXPECT_EQ(requestDescription(itemAt(std::nullopt)), "request  with endpoint ");
+    EXPECT_EQ(requestDescription(item, fillers), "request Base with endpoint /computers/42");
+    EXPECT_EQ(requestDescription(itemAt(std::nullopt), fillers), "request  with endpoint ");
 }
 
 } // namespace

@@ -214,8 +214,7 @@ TEST_F(DriverSession, IconsOfTheWrongSizeOrUnusableAreWarnedAbout) {
     text.close();
     start(plist(window("MenuBar", "<key>MenuBarIconPath</key><string>" + unusable + "</string>") +
                 "<key>MenuBarSlide</key>" + slide()));
-    EXPECT_TRUE(logged(logMessages(),
-                       "Window.MenuBarIconPath. The file at '" + unusable + "' cannot be used as an image"));
+    EXPECT_TRUE(logged(logMessages(), "Window. The file at '" + unusable + "' cannot be used as an image"));
 }
 
 TEST_F(DriverSession, TheRootLaysOutA1000By600WindowWithA250WideSideContainer) {
