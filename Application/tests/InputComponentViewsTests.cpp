@@ -143,6 +143,56 @@ TEST_F(InputViewsTest, aSecureInputIsConfirmedLoggedMaskedAndKeptOutOfTheFile) {
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("confirmation")), view->confirmTextField());
 }
 
+// Shares are of the whole first line, whatever stands beside the control: a label as wide as its
+// text, a column of checkboxes.
+TEST_F(InputViewsTest, sharesAreOfTheWholeFirstLine) {
+    const test::ScopedComponents components(
+        input("Text", key("Variable", "A") + key("Label", "Name") + key("Distribution", "Fit")) +
+        input("Text", key("Variable", "B") + key("Label", "Name") + key("Distribution", "Fit") +
+                          "<key>PercentWidth</key><real>0.6</real>") +
+        input("Checkboxes", key("Variable", "C") + key("Label", "Choose") + key("Distribution", "Center") +
+                                items({"one", "two"})));
+    auto fit = made<Text>(components.at(0));
+    auto wider = made<Text>(components.at(1));
+    auto center = made<Checkboxes>(components.at(2));
+    for (QWidget* view : std::initializer_list<QWidget*>{fit.get(), wider.get(), center.get()}) {
+        view->resize(800, view->sizeHint().height());
+        view->show();
+    }
+    test::processPendingEvents();
+    const auto shareOf = [](const QWidget* control, const QWidget* line) {
+        return static_cast<double>(control->width()) / line->width();
+    };
+    EXPECT_NEAR(shareOf(fit->textField(), fit->firstLine()), 0.25, 0.01);
+    EXPECT_NEAR(shareOf(wider->textField(), wider->firstLine()), 0.6, 0.01);
+    EXPECT_NEAR(shareOf(center->labelInputTextField(), center->firstLine()), 0.5, 0.01);
+}
+
+// Entries are preceded by four blanks and centred, except beside a label in "Fit".
+TEST_F(InputViewsTest, listEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
+    struct Row {
+        std::string keys;
+        bool centred;
+    };
+    const std::vector<Row> rows{
+        {key("Distribution", "Center") + key("Label", "Pick"), true},
+        {key("Distribution", "Fit"), true},
+        {key("Distribution", "Fit") + key("Label", "Pick"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        const test::ScopedComponents components(
+            input("List", key("Variable", "L") + row.keys + items({"a", "b"})));
+        auto view = made<List>(components.at(0));
+        QComboBox* popup = view->popupButton();
+        ASSERT_EQ(popup->count(), 2);
+        for (int index = 0; index < popup->count(); ++index) {
+            EXPECT_EQ(popup->itemText(index).startsWith(QStringLiteral("    ")), row.centred);
+            EXPECT_EQ(popup->itemData(index, Qt::TextAlignmentRole).toInt() == Qt::AlignCenter, row.centred);
+        }
+    }
+}
+
 TEST_F(InputViewsTest, aListWithoutValidationStartsOnItsFirstItemAndWritesEachChoice) {
     const test::ScopedComponents components(
         input("List", key("Variable", "COUNTRY") + items({"France", "Spain"})));

@@ -28,20 +28,8 @@ using test::click;
 
 using ComponentViews::PDF;
 
-// A document of two 200-point pages; the first has a link to an address at its top left and a
-// link to a quarter down the second page at its top right, each drawn as a black box.
-std::string documentWithLinks() {
-    const std::string boxes = "0 g 10 150 80 40 re f 110 150 80 40 re f";
-    const std::vector<std::string> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] /Contents 7 0 R >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Type /Annot /Subtype /Link /Rect [10 150 90 190] /A << /S /URI /URI (https://example.com/) >> "
-        ">>",
-        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /XYZ 0 150 0] >>",
-        "<< /Length " + std::to_string(boxes.size()) + " >>\nstream\n" + boxes + "\nendstream",
-    };
+// A PDF file of these objects, the first the catalog.
+std::string pdfDocument(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t index = 0; index < objects.size(); ++index) {
@@ -57,6 +45,22 @@ std::string documentWithLinks() {
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// A document of two 200-point pages; the first has a link to an address at its top left and a
+// link to a quarter down the second page at its top right, each drawn as a black box.
+std::string documentWithLinks() {
+    const std::string boxes = "0 g 10 150 80 40 re f 110 150 80 40 re f";
+    return pdfDocument({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] /Contents 7 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [10 150 90 190] /A << /S /URI /URI (https://example.com/) >> "
+        ">>",
+        "<< /Type /Annot /Subtype /Link /Rect [110 150 190 190] /Dest [4 0 R /XYZ 0 150 0] >>",
+        "<< /Length " + std::to_string(boxes.size()) + " >>\nstream\n" + boxes + "\nendstream",
+    });
 }
 
 config::PDFComponent pdfItem(const Url& url, bool linksEnabled) {
@@ -124,6 +128,28 @@ TEST(PDFComponentView, warnsAboutADocumentItCannotReadAndKeepsItsOwn) {
         EXPECT_EQ(log.entries()[0].second, std::string(emoji(LogSubject::configuration)) +
                                                " Unable to retrieve PDF file at 'file://" + path + "'");
     }
+    // Escapes that decode to no text are logged as written.
+    const std::string undecodable = "file://" + folder.path().string() + "/guide%FF.pdf";
+    const auto address = Url::parse(undecodable);
+    ASSERT_TRUE(address);
+    test::LogRecorder log;
+    auto view = makePDF(pdfItem(*address, false));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].second, std::string(emoji(LogSubject::configuration)) +
+                                           " Unable to retrieve PDF file at '" + undecodable + "'");
+}
+
+TEST(PDFComponentView, showsADocumentWithoutPagesEmptyAndSaysNothing) {
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.path() / "empty.pdf";
+    std::ofstream(path, std::ios::binary)
+        << pdfDocument({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    test::LogRecorder log;
+    auto view = makePDF(pdfItem(Url::fileUrl(path), false));
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(view->pdfView()->document(), nullptr);
+    ASSERT_TRUE(view->links());
+    EXPECT_TRUE(view->links()->links().empty());
 }
 
 // Where a point of a page (shares of its size) lies in the view's viewport, by the layout the

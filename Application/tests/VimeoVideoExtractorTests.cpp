@@ -47,11 +47,15 @@ struct Outcome {
 
     VimeoVideoExtractor::Completion completion() {
         return [this](std::optional<VimeoVideo> video, std::optional<VimeoExtractionError> error) {
-            const std::lock_guard lock(mutex);
-            if (++calls == 1) {
+            {
+                const std::lock_guard lock(mutex);
+                if (++calls != 1) {
+                    return;
+                }
                 thread = std::this_thread::get_id();
-                promise.set_value(describe(video, error));
             }
+            // Last: once the value is set the waiting test may end and destroy this outcome.
+            promise.set_value(describe(video, error));
         };
     }
     std::string wait() {

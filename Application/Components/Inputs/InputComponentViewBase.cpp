@@ -8,10 +8,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vestril::app::ComponentViews::Input {
 
@@ -21,6 +24,36 @@ namespace {
 int stretchOf(double share) {
     return std::max(1, static_cast<int>(std::lround(share * 1000)));
 }
+
+// The first line: the controls given a share of it take that share of its whole width, whatever
+// else (a label of its own width, a column of checkboxes) stands beside them.
+class ShareLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void keepShare(QWidget* control, double share) {
+        control->setSizePolicy(QSizePolicy::Fixed, control->sizePolicy().verticalPolicy());
+        m_shares.emplace_back(control, share);
+        applyShares();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        applyShares();
+    }
+
+private:
+    void applyShares() {
+        for (const auto& [control, share] : m_shares) {
+            if (control) {
+                control->setFixedWidth(static_cast<int>(std::lround(share * width())));
+            }
+        }
+    }
+
+    std::vector<std::pair<QPointer<QWidget>, double>> m_shares;
+};
 
 } // namespace
 
@@ -37,7 +70,8 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
                             const config::InputComponentItemProtocol& item,
                             const config::ValidationItemProtocol* validation, double inputSpacing) {
     const auto fillers = CurrentConfiguration::shared().fillers();
-    m_firstLine = new QWidget(contentView);
+    auto* line = new ShareLine(contentView);
+    m_firstLine = line;
     m_firstLine->setObjectName(QStringLiteral("firstLine"));
     m_firstLineLayout = new QHBoxLayout(m_firstLine);
     m_firstLineLayout->setContentsMargins(0, 0, 0, 0);
@@ -55,8 +89,8 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
         // The distribution's alignment replaces the font style's.
         m_label->setAlignment(Qt::AlignVCenter | (center ? Qt::AlignRight : Qt::AlignLeft));
         if (center) {
-            m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            m_firstLineLayout->addWidget(m_label, stretchOf(0.5));
+            m_firstLineLayout->addWidget(m_label);
+            line->keepShare(m_label, 0.5);
             m_usedShare = 0.5;
         } else {
             m_label->setFixedWidth(m_label->sizeHint().width());
@@ -83,8 +117,8 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
 
 void InputParts::addControl(QWidget* control, std::optional<double> share) {
     if (share) {
-        control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
-        m_firstLineLayout->addWidget(control, stretchOf(*share));
+        m_firstLineLayout->addWidget(control);
+        static_cast<ShareLine*>(m_firstLine)->keepShare(control, *share);
         m_usedShare += *share;
     } else {
         m_firstLineLayout->addWidget(control);

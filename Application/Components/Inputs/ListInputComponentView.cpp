@@ -9,10 +9,35 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 
 namespace vestril::app::ComponentViews::Input {
+
+namespace {
+
+// A pop-up button that shows its current entry centred, as its entries are in the list.
+class CentredComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QString text = option.currentText;
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        painter.drawItemText(field, Qt::AlignCenter, palette(), isEnabled(), text, QPalette::ButtonText);
+    }
+};
+
+} // namespace
 
 List::List(config::ListInput item)
     : List(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
@@ -41,7 +66,7 @@ void List::setupView() {
                             "\" has no items: it cannot be completed and does not hold the slide back");
     }
 
-    m_popupButton = new QComboBox(firstLine());
+    m_popupButton = m_centred ? new CentredComboBox(firstLine()) : new QComboBox(firstLine());
     m_popupButton->setObjectName(QStringLiteral("popup"));
 
     std::optional<int> preselection;
@@ -65,6 +90,11 @@ void List::setupView() {
     }
     for (const std::string& entry : items) {
         m_popupButton->addItem(QString::fromStdString(prefix + entry));
+    }
+    if (m_centred) {
+        for (int index = 0; index < m_popupButton->count(); ++index) {
+            m_popupButton->setItemData(index, Qt::AlignCenter, Qt::TextAlignmentRole);
+        }
     }
     if (preselection) {
         m_popupButton->setCurrentIndex(*preselection);

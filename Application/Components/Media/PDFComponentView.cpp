@@ -5,6 +5,7 @@
 #include "Application/Logging/Logger.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Foundation/Utf8.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScreen>
+
 #include <QScrollBar>
 
 #include <QTemporaryFile>
@@ -22,9 +24,11 @@ namespace vestril::app::ComponentViews {
 
 namespace {
 
-// The address as the log shows it: its escapes decoded.
+// The address as the log shows it: its escapes decoded, or unchanged when they decode to no text.
 std::string logged(const Url& url) {
-    return Url::percentDecode(url.absoluteString());
+    const std::string absolute = url.absoluteString();
+    std::string decoded = Url::percentDecode(absolute);
+    return isValidUtf8(decoded) ? decoded : absolute;
 }
 
 } // namespace
@@ -65,6 +69,16 @@ void PDF::updateContent(const std::optional<std::string>& name) {
             document->load(file->fileName());
             links = PDFDocumentLinks::read(bytes);
         }
+    }
+    // A document without pages is a document all the same, which Qt's reader refuses: the view
+    // shows nothing, and nothing is reported.
+    if (content && links && links->pageCount() == 0) {
+        delete document;
+        m_pdfView->setDocument(nullptr);
+        delete m_document;
+        m_document = nullptr;
+        m_links = std::move(links);
+        return;
     }
     if (!content || document->status() != QPdfDocument::Status::Ready || !links) {
         delete document;

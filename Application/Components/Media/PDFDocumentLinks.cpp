@@ -13,6 +13,7 @@ std::optional<PDFDocumentLinks> PDFDocumentLinks::read(const QByteArray& data) {
         return std::nullopt;
     }
     PDFDocumentLinks result;
+    result.m_pageCount = document->numPages();
     for (int index = 0; index < document->numPages(); ++index) {
         const auto page = document->page(index);
         if (!page) {

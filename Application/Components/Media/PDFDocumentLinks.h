@@ -28,6 +28,7 @@ public:
     static std::optional<PDFDocumentLinks> read(const QByteArray& data);
 
     const std::vector<PDFLink>& links() const { return m_links; }
+    int pageCount() const { return m_pageCount; }
 
     // Makes the links that open an address inert; links inside the document stay.
     void removeURLLinks();
@@ -37,6 +38,7 @@ public:
 
 private:
     std::vector<PDFLink> m_links;
+    int m_pageCount = 0;
 };
 
 } // namespace vestril::app

@@ -2,9 +2,11 @@
 
 #include "Application/Components/Media/VimeoVideoExtractor.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
+#include "Application/Core/Domain.h"
 #include "Application/Logging/Log.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Session/DisplaySleepInhibition.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -61,6 +63,13 @@ Video::Video(config::VideoComponent item, ContentManager& store, Extraction extr
     : Base(std::move(item), store), m_extraction(std::move(extraction)), m_playerView(new QVideoWidget(this)),
       m_player(new QMediaPlayer(this)), m_audioOutput(new QAudioOutput(this)) {
     m_player->setAudioOutput(m_audioOutput);
+    // The display stays awake while the video plays.
+    auto* displayAwake = new platform::DisplaySleepInhibition(
+        QStringLiteral("Vestril"), QStringLiteral("Playing a video"), QDBusConnection::SessionBus, this);
+    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, displayAwake,
+                     [displayAwake](QMediaPlayer::PlaybackState state) {
+                         displayAwake->setHeld(state == QMediaPlayer::PlayingState);
+                     });
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
                      [this](QMediaPlayer::MediaStatus status) {
                          if (status == QMediaPlayer::EndOfMedia && this->item().repeat->wrappedValue()) {
