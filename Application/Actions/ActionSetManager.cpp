@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace vestril::app {
@@ -37,6 +38,11 @@ bool carries(const config::TriggeredActionSetItem& item, const config::ActionTri
 }
 
 } // namespace
+
+int timerInterval(double seconds) {
+    constexpr double longest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::round(seconds * 1000.0), 1.0, longest));
+}
 
 double intervalSeconds(const std::string& intervalText) {
     if (intervalText.empty() || std::isspace(static_cast<unsigned char>(intervalText.front())) != 0) {
@@ -72,7 +78,7 @@ ActionSetManager::Dependencies ActionSetManager::Dependencies::standard() {
             auto* timer = new QTimer(QCoreApplication::instance());
             timer->setTimerType(Qt::PreciseTimer);
             QObject::connect(timer, &QTimer::timeout, timer, std::move(tick));
-            timer->start(static_cast<int>(std::lround(seconds * 1000.0)));
+            timer->start(timerInterval(seconds));
         },
         [](std::function<void(const CustomTriggerResult&)> handler) -> Subscription {
             return std::shared_ptr<notifier::Observer<notifier::CustomTrigger>>(

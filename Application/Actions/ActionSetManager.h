@@ -48,6 +48,9 @@ struct SetsForTrigger {
 
 // Seconds between two ticks of an "Every" trigger: its text read as a number, else 5.
 double intervalSeconds(const std::string& intervalText);
+// Those seconds as a timer's milliseconds: at least 1 (a timer of none would never pause) and at
+// most the longest interval a timer keeps, about 24.8 days.
+int timerInterval(double seconds);
 
 // Maps the triggers of the configuration's action sets to those sets and runs them when their
 // trigger fires: the navigation buttons, custom triggers, variable changes, application launches

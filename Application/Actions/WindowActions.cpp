@@ -23,9 +23,9 @@ std::vector<std::unique_ptr<OpenWindow::WindowDelegate>>& delegates() {
 } // namespace
 
 OpenWindow::WindowDelegate::WindowDelegate(std::unique_ptr<QWidget> window, std::function<void()> saveInputs,
-                                           bool isMovable)
+                                           bool isMovable, bool isClosable)
     : m_window(window.release()), m_saveInputs(std::move(saveInputs)), m_isMovable(isMovable),
-      m_fixedPosition(m_window->pos()) {
+      m_isClosable(isClosable), m_fixedPosition(m_window->pos()) {
     m_window->installEventFilter(this);
 }
 
@@ -46,6 +46,10 @@ void OpenWindow::WindowDelegate::closeWindow() {
 bool OpenWindow::WindowDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_window) {
         return false;
+    }
+    if (event->type() == QEvent::Close && !m_isClosable) {
+        event->ignore();
+        return true;
     }
     if (event->type() == QEvent::Close) {
         // Closed by the person: the window goes, the delegate stays until the next closing routine.
@@ -100,7 +104,8 @@ void OpenWindow::present() {
 
     const auto saveInputs = environment().saveInputs;
     closeOpenedWindows(saveInputs);
-    auto delegate = std::make_unique<WindowDelegate>(std::move(window), saveInputs, read(item().isMovable));
+    auto delegate = std::make_unique<WindowDelegate>(std::move(window), saveInputs, read(item().isMovable),
+                                                     read(item().isClosable));
     QWidget* shown = delegate->window();
     delegates().push_back(std::move(delegate));
     shown->show();

@@ -25,7 +25,10 @@ public:
     // closes it.
     class WindowDelegate : public QObject {
     public:
-        WindowDelegate(std::unique_ptr<QWidget> window, std::function<void()> saveInputs, bool isMovable);
+        // A window that is not closable refuses the close requests of the person and the window
+        // system: only the closing routine closes it.
+        WindowDelegate(std::unique_ptr<QWidget> window, std::function<void()> saveInputs, bool isMovable,
+                       bool isClosable = true);
         ~WindowDelegate() override;
 
         QWidget* window() const { return m_window; }
@@ -39,6 +42,7 @@ public:
         QWidget* m_window;
         std::function<void()> m_saveInputs;
         bool m_isMovable;
+        bool m_isClosable;
         QPoint m_fixedPosition;
     };
 

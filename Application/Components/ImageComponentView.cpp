@@ -31,6 +31,10 @@ void Image::setupView() {
 void Image::setupLayout() {
     Base::setupLayout();
     contentGuide()->addWidget(m_imageView);
+    if (!shouldFillSpace()) {
+        // A boxed picture spans the content view from top to bottom, not the guide inside it.
+        contentGuide()->setContentsMargins(0, 0, 0, 0);
+    }
     if (shouldFillSpace()) {
         m_imageView->setMinimumSize(0, 0);
         m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -23,7 +23,11 @@ ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
                                           app::retrieveImage(address, ImageFileManager::defaultManager(),
                                                              std::move(completion));
                                       }),
-      m_configuration(configuration ? *configuration : CurrentConfiguration::shared()) {}
+      m_configuration(configuration ? *configuration : CurrentConfiguration::shared()) {
+    // Without a colour, or until its picture arrives, what lies behind shows through, as do the
+    // corners outside the rounded frame.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
 
 void ContainerView::setAppearance(BorderDrawing border, Background background, std::string backgroundImage) {
     m_border = std::move(border);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace vestril::app {
@@ -129,7 +130,8 @@ void NavigationViewController::setupLayout() {
     panel->setContentsMargins(padding / 2, 0, padding - padding / 2, 0);
     panel->addStretch(1);
     panel->addWidget(m_alertProgressIndicator, 0, Qt::AlignHCenter);
-    panel->addSpacing(8);
+    // The text starts at least 40 points below the indicator's top.
+    panel->addSpacing(std::max(0, 40 - m_alertProgressIndicator->sizeHint().height()));
     panel->addWidget(m_alertText);
     panel->addStretch(1);
 }
@@ -199,7 +201,8 @@ void NavigationViewController::animateNthSlideReached() {
 void NavigationViewController::showExitAlert() {
     if (isOffMainThread(&NavigationViewController::showExitAlert))
         return;
-    if (window() == this)
+    // Only a bar that stands in a window shows the panel: not one the root keeps hidden.
+    if (window() == this || !isVisibleTo(window()))
         return;
     loadView();
     m_alertText->setText(qt(waitingText()));

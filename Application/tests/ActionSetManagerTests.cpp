@@ -221,6 +221,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntervalSecondsTest,
                              return testsupport::caseName(row.param.text) + "_" + std::to_string(row.index);
                          });
 
+TEST(TimerIntervalTest, SecondsBecomeMillisecondsATimerCanKeep) {
+    const std::vector<std::pair<double, int>> rows{{2.5, 2500},
+                                                   {5.0, 5000},
+                                                   {0.0001, 1},
+                                                   {2147483.647, 2147483647},
+                                                   {2147484.0, 2147483647},
+                                                   {4294968.0, 2147483647},
+                                                   {1e30, 2147483647}};
+    for (const auto& [seconds, milliseconds] : rows) {
+        EXPECT_EQ(timerInterval(seconds), milliseconds) << seconds;
+    }
+}
+
 TEST_F(ActionSetManagerTest, TheLaunchServiceRunsEachLaunchSetOnceInConfigurationOrder) {
     load(set("first", {"Launch", "Launch"}) + set("other", {"Custom(X)"}) +
          set("second", {"Every(5)", "Launch"}));

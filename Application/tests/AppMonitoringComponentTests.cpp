@@ -182,6 +182,25 @@ TEST_F(AppMonitoringTest, aRowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhen
     EXPECT_TRUE(plain->labelsStackView()->isAncestorOf(plain->nameTextField()));
 }
 
+// Of a configured font a row's line takes the colour only: its font and alignment stay the row's own.
+TEST_F(AppMonitoringTest, aRowsLinesTakeTheColourOfTheirFontButNotItsSize) {
+    const test::ScopedComponents components(table(), monitoring({appMonitor("Foo")}));
+    ASSERT_TRUE(components.loaded());
+    const auto monitors = fakeMonitors();
+    auto row = std::make_unique<AppMonitoringTableViewCell>(rows.sources());
+    const QFont ownFont = row->nameTextField()->font();
+    const Qt::Alignment ownAlignment = row->nameTextField()->alignment();
+    config::FontItem font;
+    font.size->setValue(40.0);
+    font.textAlignment->setValue(config::FontTextAlignment::right);
+    row->nameFontConfiguration = font;
+    row->monitor = monitors[0];
+    row->configureName();
+    EXPECT_EQ(row->nameTextField()->text(), QStringLiteral("Foo"));
+    EXPECT_EQ(row->nameTextField()->font(), ownFont);
+    EXPECT_EQ(row->nameTextField()->alignment(), ownAlignment);
+}
+
 struct StatusRow {
     const char* name;
     MonitoredApplicationState state;

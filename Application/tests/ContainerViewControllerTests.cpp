@@ -410,6 +410,27 @@ TEST_F(ContainerTest, TheBackgroundImageIsRetrievedWhenShownAndAFailureIsLogged)
     EXPECT_EQ(asked, (std::vector<std::string>{"/images/no.png", "/images/no.png", "/images/no.png"}));
 }
 
+// A container without a colour (the side container, or one whose picture did not come) paints
+// nothing of its own: what lies behind it shows, not undefined pixels.
+TEST_F(ContainerTest, WithoutABackgroundWhatLiesBehindShowsThrough) {
+    QWidget window;
+    window.resize(300, 400);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 200, 0));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto& side = make("", Kind::inSidebar);
+    ASSERT_EQ(side.backgroundColor(), std::nullopt);
+    side.setParent(&window);
+    side.move(0, 0);
+    side.show();
+    window.show();
+    test::processPendingEvents();
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(150, 200), QColor(0, 200, 0));
+    side.setParent(nullptr);
+}
+
 TEST_F(ContainerTest, ReadsTheBackgroundImageWithTheApplicationsImageLoading) {
     testsupport::TemporaryFolder folder;
     const auto file = folder.path() / "background.png";

@@ -259,7 +259,7 @@ TEST_F(ImageLoadingTest, theComponentBoxesOrFillsThePicture) {
     auto& boxedImage = *dynamic_cast<ComponentViews::Image&>(*boxed).imageView();
     EXPECT_EQ(boxedImage.maximumHeight(), 200);
     EXPECT_EQ(boxedImage.objectName(), QStringLiteral("image"));
-    EXPECT_EQ(high->heightForWidth(300), 122);
+    EXPECT_EQ(high->heightForWidth(300), 120) << "the picture's height, without margins or border";
     EXPECT_FALSE(boxed->shouldFillSpace());
     EXPECT_TRUE(filling->shouldFillSpace());
     filling->resize(300, 200);

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -267,12 +269,25 @@ TEST_F(NavigationBarTest, TheWaitingPanelNeedsAWindow) {
     center.post(names::currentSlideWantsToShowExitAlert);
     EXPECT_FALSE(bar->waitingPanel().isVisible());
 
+    // A bar the window holds but keeps hidden ("IsHidden", "MenuBar") stands in no window either.
     QWidget window;
     bar->setParent(&window);
+    bar->hide();
     window.show();
+    center.post(names::currentSlideWantsToShowExitAlert);
+    EXPECT_FALSE(bar->waitingPanel().isVisible());
+
+    bar->show();
     center.post(names::currentSlideWantsToShowExitAlert);
     EXPECT_TRUE(bar->waitingPanel().isVisible());
     EXPECT_EQ(bar->waitingPanel().windowModality(), Qt::WindowModal);
+    // The text starts at least 40 points below the top of the spinning indicator.
+    const auto* indicator = bar->waitingPanel().findChild<QProgressBar*>();
+    const auto* text = bar->waitingPanel().findChild<QLabel*>();
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_NE(text, nullptr);
+    test::processPendingEvents();
+    EXPECT_GE(text->y(), indicator->y() + 40);
     bar->setParent(nullptr);
 }
 

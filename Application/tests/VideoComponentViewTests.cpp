@@ -92,6 +92,24 @@ TEST(VideoComponentView, takesItsHeightFillAndControlsFromTheItem) {
     EXPECT_TRUE(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A variable of the item changed: the view loads its address again.
+struct ReloadableVideo : Video {
+    using Video::updateContent;
+    using Video::Video;
+};
+
+TEST(VideoComponentView, aDirectAddressIsNotReportedForTheErrorOfTheItemBefore) {
+    test::widgetApplication();
+    ReloadableVideo view(videoItem("file:///nonexistent/first.mp4"), ContentManager::shared(),
+                         Video::Extraction{"http://127.0.0.1:9/{id}"});
+    view.load();
+    ASSERT_TRUE(waitFor([&] { return view.player()->error() != QMediaPlayer::NoError; }))
+        << "the missing file fails";
+    test::LogRecorder recorder;
+    view.updateContent(std::string("NAME"));
+    EXPECT_TRUE(recorder.entries().empty());
+}
+
 TEST(VideoComponentView, playsTheBestVimeoStreamOrSaysWhyNot) {
     const std::string best = "http://127.0.0.1:9/720.mp4";
     const std::vector<std::pair<std::string, std::string>> rows{

@@ -119,6 +119,19 @@ TEST_F(WindowActionsTest, AWindowClosedByThePersonLeavesItsDelegateUntilTheClosi
     EXPECT_EQ(saves, 2);
 }
 
+TEST_F(WindowActionsTest, AWindowThatIsNotClosableRefusesEveryCloseRequestButTheRoutines) {
+    run(openWindow(false));
+    QWidget* window = Actions::OpenWindow::windowDelegates().front()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->close()) << "as the window system asks";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Actions::OpenWindow::windowDelegates().front()->window(), window);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(run("<key>Type</key><string>CloseOpenedWindow</string>"), std::vector<bool>{true});
+    EXPECT_TRUE(Actions::OpenWindow::windowDelegates().empty());
+    EXPECT_EQ(saves, 1);
+}
+
 TEST_F(WindowActionsTest, ConditionsAndAMissingSlideViewReportFalse) {
     EXPECT_EQ(run(openWindow(true), test::falseCondition), std::vector<bool>{false});
     EXPECT_EQ(run("<key>Type</key><string>CloseOpenedWindow</string>", test::falseCondition),

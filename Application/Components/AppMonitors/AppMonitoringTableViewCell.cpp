@@ -139,8 +139,11 @@ void AppMonitoringTableViewCell::replaceField(StyleConfigurableTextField*& field
                                               const std::optional<config::FontItem>& fontItem,
                                               const std::optional<config::FontItem>& style,
                                               const char* name) {
-    // A field takes its style when it is made.
+    // A field takes its style when it is made; of it a row's line keeps only the colour, its font
+    // and alignment staying the row's own.
     auto* replacement = new StyleConfigurableTextField(text, fontItem, style, m_labelsStackView);
+    replacement->setFont(field->font());
+    replacement->setAlignment(field->alignment());
     replacement->setObjectName(QString::fromLatin1(name));
     replacement->setWordWrap(field->wordWrap());
     replacement->setMaximumHeight(field->maximumHeight());

@@ -115,6 +115,9 @@ void Video::setupLayout() {
 
 void Video::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
+    // An item made just now has no error yet (the player keeps the one of the item it replaced):
+    // only an item kept from before, while an address is being extracted, can report one here.
+    bool itemIsNew = false;
     switch (sourceOf(address())) {
     case Source::youTube:
         extractYoutubeVideo();
@@ -124,10 +127,11 @@ void Video::updateContent(const std::optional<std::string>& name) {
         break;
     case Source::direct:
         m_player->setSource(qUrl(item().url->wrappedValue(CurrentConfiguration::shared().fillers())));
+        itemIsNew = true;
         break;
     }
     m_player->pause();
-    if (!m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
+    if (!itemIsNew && !m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
         log().warning("Video at '" + address() + "' cannot be loaded. " +
                       m_player->errorString().toStdString());
         return;
