@@ -37,6 +37,18 @@ std::optional<std::string_view> environmentValue(std::string_view environment, s
     return std::nullopt;
 }
 
+// The application service unit a process runs in, if any.
+std::optional<std::string> applicationServiceOf(std::string_view cgroup) {
+    for (const auto line : split(cgroup, '\n')) {
+        const auto slash = line.rfind('/');
+        const auto unit = slash == std::string_view::npos ? line : line.substr(slash + 1);
+        if (unit.ends_with(".service") && applicationIdentifierOfUnit(unit)) {
+            return std::string(unit);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> applicationIdentifierOfUnit(std::string_view unit) {
@@ -100,6 +112,11 @@ std::optional<std::string> applicationIdentifier(int pid, std::string_view cgrou
 LaunchedApplicationsWatcher::LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes)
     : m_handler(std::move(handler)), m_processes(std::move(processes)), m_known(currentProcesses()),
       m_timer(new QTimer(this)) {
+    for (const int pid : m_known) {
+        if (auto service = applicationServiceOf(cgroupOf(pid))) {
+            m_serviceOf.emplace(pid, std::move(*service));
+        }
+    }
     connect(m_timer, &QTimer::timeout, this, &LaunchedApplicationsWatcher::poll);
 }
 
@@ -130,16 +147,31 @@ std::set<int> LaunchedApplicationsWatcher::currentProcesses() const {
     return processes;
 }
 
+std::string LaunchedApplicationsWatcher::cgroupOf(int pid) const {
+    return fileContents(m_processes / std::to_string(pid) / "cgroup");
+}
+
 void LaunchedApplicationsWatcher::poll() {
     const std::set<int> processes = currentProcesses();
+    std::erase_if(m_serviceOf, [&processes](const auto& entry) { return processes.count(entry.first) == 0; });
+    std::set<std::string> runningServices;
+    for (const auto& [pid, service] : m_serviceOf) {
+        runningServices.insert(service);
+    }
     std::vector<std::optional<std::string>> launched;
     for (const int pid : processes) {
         if (m_known.count(pid) != 0) {
             continue;
         }
-        const auto folder = m_processes / std::to_string(pid);
+        const std::string cgroup = cgroupOf(pid);
+        if (auto service = applicationServiceOf(cgroup)) {
+            m_serviceOf.emplace(pid, *service);
+            if (!runningServices.insert(*service).second) {
+                continue;
+            }
+        }
         launched.push_back(
-            applicationIdentifier(pid, fileContents(folder / "cgroup"), fileContents(folder / "environ")));
+            applicationIdentifier(pid, cgroup, fileContents(m_processes / std::to_string(pid) / "environ")));
     }
     m_known = processes;
     if (!launched.empty() && m_handler) {

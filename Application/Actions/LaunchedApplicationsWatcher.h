@@ -3,6 +3,7 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,10 +40,14 @@ public:
 
 private:
     std::set<int> currentProcesses() const;
+    std::string cgroupOf(int pid) const;
 
     Handler m_handler;
     std::filesystem::path m_processes;
     std::set<int> m_known;
+    // The application service each known process runs in: a service's later processes (its helpers,
+    // its tabs) are no new launch while one of its processes lives.
+    std::map<int, std::string> m_serviceOf;
     QTimer* m_timer;
 };
 

@@ -34,14 +34,15 @@ void startApplicationModel(AppManager& manager) {
         // The application object owns it from now on.
         shortcut.release()->setParent(QCoreApplication::instance());
     }
-    manager.start();
-    // The triggers' runtime: made once from the sets of this configuration and kept for the
-    // process, also across reloads. Before monitoring starts, so that "variable update" triggers
-    // hear what monitoring publishes as it starts.
-    ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
-                                                         ActionSetManager::Dependencies::standard()));
-    // Monitoring reads the configuration's monitors and their variables: after the start step.
-    startInstallationMonitoring();
+    manager.start([&loaded] {
+        // Monitoring reads the configuration's monitors and their variables once they are
+        // registered; like the action sets after it, before the placeholder filler, as written.
+        startInstallationMonitoring();
+        // The triggers' runtime: made once from the sets of this configuration and kept for the
+        // process, also across reloads.
+        ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
+                                                             ActionSetManager::Dependencies::standard()));
+    });
 }
 
 AppDelegate::Settings applicationDelegateSettings() {

@@ -56,9 +56,12 @@ AppManager::initialize(const std::vector<std::string>& arguments) {
     return *loaded;
 }
 
-void AppManager::start() {
+void AppManager::start(const std::function<void()>& beforeFiller) {
     if (const auto current = configuration()) {
         registerConfigurationVariables(*current, *m_settings.store);
+    }
+    if (beforeFiller) {
+        beforeFiller();
     }
     m_settings.current->setFillers({std::make_shared<PlaceholderPlugin>(*m_settings.store)});
 }

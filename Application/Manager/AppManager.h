@@ -5,6 +5,7 @@
 #include "Foundation/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,8 +71,9 @@ public:
     initialize(const std::vector<std::string>& arguments);
 
     // The start step, once after a successful initialize: the configured variables are registered,
-    // then the placeholder filler, so that values read before are read as written.
-    void start();
+    // then `beforeFiller` runs (the application sets up monitoring and its action sets there), then
+    // the placeholder filler is registered: values read before are read as written.
+    void start(const std::function<void()>& beforeFiller = {});
 
     // The admin menu's two reloads: the same file, checked and decoded again; a refused or broken
     // file is logged and the running configuration kept. When resetting, the variables the current

@@ -181,7 +181,15 @@ TEST_F(AppManagerTest, ASuccessfulLoadLogsItsStepsInOrderAndBecomesCurrent) {
     EXPECT_EQ(m_current.snapshot(), *loaded);
     EXPECT_TRUE(m_current.fillers().empty()) << "placeholders are filled only once started";
 
-    manager.start();
+    // What the application sets up in the start step (monitoring, the action sets) sees the
+    // variables registered and reads values as written.
+    bool setUp = false;
+    manager.start([&] {
+        setUp = true;
+        EXPECT_EQ(m_variables.variables().at("COMPANY"), "Acme");
+        EXPECT_TRUE(m_current.fillers().empty());
+    });
+    EXPECT_TRUE(setUp);
     EXPECT_EQ(m_variables.variables().at("COMPANY"), "Acme");
     EXPECT_EQ(m_variables.variables().at("GREETING"), "Hello ${COMPANY}");
     ASSERT_EQ(m_current.fillers().size(), 1u);

@@ -74,5 +74,45 @@ TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
     EXPECT_EQ(reports.front(), (std::vector<std::optional<std::string>>{std::string("org.example.New")}));
 }
 
+// An application run as a service keeps its unit for all its processes: only the first of them
+// is a launch, until none is left.
+TEST(LaunchedApplicationsWatcherTest, AServicesLaterProcessesAreNoNewLaunch) {
+    testsupport::TemporaryFolder folder;
+    const auto process = [&](int pid, const std::string& unit) {
+        const auto path = folder.path() / std::to_string(pid);
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "cgroup") << "0::/user.slice/app.slice/" << unit << "\n";
+        std::ofstream(path / "environ") << "";
+    };
+    const auto end = [&](int pid) { std::filesystem::remove_all(folder.path() / std::to_string(pid)); };
+    const std::string firefox = "app-flatpak-org.mozilla.firefox@12.service";
+    const std::string maps = "app-gnome-org.gnome.Maps@3.service";
+    process(30, maps);
+    std::vector<std::vector<std::optional<std::string>>> reports;
+    LaunchedApplicationsWatcher watcher([&](const auto& launched) { reports.push_back(launched); },
+                                        folder.path());
+    using Launched = std::vector<std::optional<std::string>>;
+
+    process(20, firefox);
+    process(21, firefox);
+    process(31, maps);
+    watcher.poll();
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports.back(), (Launched{std::string("org.mozilla.firefox")}));
+
+    process(22, firefox);
+    watcher.poll();
+    EXPECT_EQ(reports.size(), 1U) << "a later process of a running service";
+
+    for (const int pid : {20, 21, 22}) {
+        end(pid);
+    }
+    watcher.poll();
+    process(23, firefox);
+    watcher.poll();
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports.back(), (Launched{std::string("org.mozilla.firefox")})) << "launched again";
+}
+
 } // namespace
 } // namespace vestril::app
