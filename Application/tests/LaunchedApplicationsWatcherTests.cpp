@@ -52,14 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::caseName(row.param.description);
     });
 
+// A process of the fake process table, in that unit of the user's applications.
+void writeProcess(const testsupport::TemporaryFolder& folder, int pid, const std::string& unit) {
+    const auto path = folder.path() / std::to_string(pid);
+    std::filesystem::create_directories(path);
+    std::ofstream(path / "cgroup") << "0::/user.slice/app.slice/" << unit << "\n";
+    std::ofstream(path / "environ") << "";
+}
+
 TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
     testsupport::TemporaryFolder folder;
-    const auto process = [&](int pid, const std::string& unit) {
-        const auto path = folder.path() / std::to_string(pid);
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "cgroup") << "0::/app.slice/" << unit << "\n";
-        std::ofstream(path / "environ") << "";
-    };
+    const auto process = [&](int pid, const std::string& unit) { writeProcess(folder, pid, unit); };
     process(10, "app-gnome-org.example.Old-10.scope");
     std::vector<std::vector<std::optional<std::string>>> reports;
     LaunchedApplicationsWatcher watcher([&](const auto& launched) { reports.push_back(launched); },
@@ -78,12 +81,7 @@ TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
 // is a launch, until none is left.
 TEST(LaunchedApplicationsWatcherTest, AServicesLaterProcessesAreNoNewLaunch) {
     testsupport::TemporaryFolder folder;
-    const auto process = [&](int pid, const std::string& unit) {
-        const auto path = folder.path() / std::to_string(pid);
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "cgroup") << "0::/user.slice/app.slice/" << unit << "\n";
-        std::ofstream(path / "environ") << "";
-    };
+    const auto process = [&](int pid, const std::string& unit) { writeProcess(folder, pid, unit); };
     const auto end = [&](int pid) { std::filesystem::remove_all(folder.path() / std::to_string(pid)); };
     const std::string firefox = "app-flatpak-org.mozilla.firefox@12.service";
     const std::string maps = "app-gnome-org.gnome.Maps@3.service";
