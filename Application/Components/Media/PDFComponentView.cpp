@@ -13,7 +13,6 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScreen>
-
 #include <QScrollBar>
 
 #include <QTemporaryFile>

@@ -65,7 +65,8 @@ Video::Video(config::VideoComponent item, ContentManager& store, Extraction extr
     m_player->setAudioOutput(m_audioOutput);
     // The display stays awake while the video plays.
     auto* displayAwake = new platform::DisplaySleepInhibition(
-        QStringLiteral("Vestril"), QStringLiteral("Playing a video"), QDBusConnection::SessionBus, this);
+        QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())),
+        QStringLiteral("Playing a video"), QDBusConnection::SessionBus, this);
     QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, displayAwake,
                      [displayAwake](QMediaPlayer::PlaybackState state) {
                          displayAwake->setHeld(state == QMediaPlayer::PlayingState);
