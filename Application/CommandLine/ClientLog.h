@@ -19,7 +19,8 @@ struct ClientLogEntry {
 // Receives the client's messages, from any thread.
 using ClientLogSink = std::function<void(const ClientLogEntry&)>;
 
-// Until the application's logger takes them: one line each on standard error.
+// One line each on standard error, for a client without the application's logger (the application
+// gives its own sink).
 ClientLogSink standardErrorLogSink();
 
 } // namespace vestril::commandline
