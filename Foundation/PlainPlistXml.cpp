@@ -223,6 +223,17 @@ private:
         throw OutsideSubset{};
     }
 
+    // Reads the items of a container, each after the spaces before it, up to its end tag.
+    template <class ReadItem> void untilEnd(std::string_view end, ReadItem readItem) {
+        while (true) {
+            skipSpace();
+            if (skip(end)) {
+                return;
+            }
+            readItem();
+        }
+    }
+
     void enter(std::size_t depth) const {
         if (depth + 1 >= PlistInputGuard::maximumDepth) {
             throw OutsideSubset{};
@@ -234,11 +245,7 @@ private:
     PlistValue dictionary(std::size_t depth) {
         enter(depth);
         const std::size_t first = m_entries.size();
-        while (true) {
-            skipSpace();
-            if (skip("</dict>")) {
-                break;
-            }
+        untilEnd("</dict>", [&] {
             expect("<key>");
             countValue();
             std::string key = text();
@@ -246,7 +253,7 @@ private:
             skipSpace();
             PlistValue entry = value(depth + 1);
             m_entries.emplace_back(std::move(key), std::move(entry));
-        }
+        });
         PlistDictionary entries;
         entries.reserve(m_entries.size() - first);
         for (std::size_t i = first; i < m_entries.size(); ++i) {
@@ -263,14 +270,10 @@ private:
     PlistValue array(std::size_t depth) {
         enter(depth);
         const std::size_t first = m_elements.size();
-        while (true) {
-            skipSpace();
-            if (skip("</array>")) {
-                break;
-            }
+        untilEnd("</array>", [&] {
             PlistValue element = value(depth + 1);
             m_elements.push_back(std::move(element));
-        }
+        });
         std::vector<PlistValue> elements(
             std::make_move_iterator(m_elements.begin() + static_cast<std::ptrdiff_t>(first)),
             std::make_move_iterator(m_elements.end()));

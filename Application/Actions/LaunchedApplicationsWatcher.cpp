@@ -37,11 +37,20 @@ std::optional<std::string_view> environmentValue(std::string_view environment, s
     return std::nullopt;
 }
 
+// The units a process's control groups name: the last component of each path.
+std::vector<std::string_view> unitsOf(std::string_view cgroup) {
+    std::vector<std::string_view> units;
+    for (const auto line : split(cgroup, '\n')) {
+        if (const auto slash = line.rfind('/'); slash != std::string_view::npos) {
+            units.push_back(line.substr(slash + 1));
+        }
+    }
+    return units;
+}
+
 // The application service unit a process runs in, if any.
 std::optional<std::string> applicationServiceOf(std::string_view cgroup) {
-    for (const auto line : split(cgroup, '\n')) {
-        const auto slash = line.rfind('/');
-        const auto unit = slash == std::string_view::npos ? line : line.substr(slash + 1);
+    for (const auto unit : unitsOf(cgroup)) {
         if (unit.ends_with(".service") && applicationIdentifierOfUnit(unit)) {
             return std::string(unit);
         }
@@ -80,12 +89,7 @@ std::optional<std::string> applicationIdentifierOfUnit(std::string_view unit) {
 std::optional<std::string> applicationIdentifier(int pid, std::string_view cgroup,
                                                  std::string_view environment) {
     const std::string suffix = "-" + std::to_string(pid) + ".scope";
-    for (const auto line : split(cgroup, '\n')) {
-        const auto slash = line.rfind('/');
-        if (slash == std::string_view::npos) {
-            continue;
-        }
-        const auto unit = line.substr(slash + 1);
+    for (const auto unit : unitsOf(cgroup)) {
         // A scope is named after the process it was made for; its other processes are not launches.
         if (unit.ends_with(".scope") && !unit.ends_with(suffix)) {
             continue;

@@ -35,6 +35,12 @@ bool File::isMandatory() const {
     return m_item.isMandatory->rawValue();
 }
 
+std::string fileAddressPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::string File::path() const {
     return m_item.path->wrappedValue(CurrentConfiguration::shared().fillers());
 }
@@ -43,11 +49,7 @@ std::string File::publishedVariableName() const {
     std::string name = "IS_";
     if (m_variable)
         name += upperCased(*m_variable + "_");
-    // A trailing slash names no other file: "/a/b/" is "b", as a file address reads it.
-    auto text = path();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    auto fileName = upperCased(std::filesystem::path(text).filename().string());
+    auto fileName = upperCased(std::filesystem::path(fileAddressPath(path())).filename().string());
     std::ranges::replace(fileName, '.', '_');
     return name + fileName + "_FILE_PRESENT";
 }

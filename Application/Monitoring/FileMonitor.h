@@ -3,11 +3,17 @@
 #include "Application/Monitoring/Monitor.h"
 #include "Configuration/Items/MonitorFileItem.h"
 
+#include <string>
+
 namespace vestril::app {
 
 class ContentManager;
 
 namespace Monitors {
+
+// A configured path as a file address reads it: a trailing slash names no other file, so "/a/b/" is
+// "/a/b" ("/" stays).
+std::string fileAddressPath(std::string path);
 
 // A file whose presence is watched: installed when present, notInstalled when absent. Its
 // variable "IS_<FILE_NAME>_FILE_PRESENT" is written on every change.

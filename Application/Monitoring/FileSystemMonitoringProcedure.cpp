@@ -1,6 +1,7 @@
 #include "Application/Monitoring/FileSystemMonitoringProcedure.h"
 
 #include "Application/Core/Domain.h"
+#include "Application/Monitoring/FileMonitor.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 
 #include <filesystem>
@@ -9,24 +10,15 @@
 
 namespace vestril::app {
 
-namespace {
-// As a file address reads a path: "/a/b/" is the file "/a/b".
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-} // namespace
-
 FileSystemMonitoringProcedure::FileSystemMonitoringProcedure(std::shared_ptr<Monitors::File> fileMonitor)
     : m_fileMonitor(std::move(fileMonitor)) {
-    const auto path = withoutTrailingSlashes(m_fileMonitor->item().path->rawValue());
+    const auto path = Monitors::fileAddressPath(m_fileMonitor->item().path->rawValue());
     m_name = Domain::bundleIdentifier() + ".monitor.file." + std::filesystem::path(path).filename().string();
 }
 
 void FileSystemMonitoringProcedure::execute() {
     std::error_code error;
-    const bool exists = std::filesystem::exists(withoutTrailingSlashes(m_fileMonitor->path()), error);
+    const bool exists = std::filesystem::exists(Monitors::fileAddressPath(m_fileMonitor->path()), error);
     m_fileMonitor->setInstallationState(exists ? InstallationState::installed
                                                : InstallationState::notInstalled);
 }

@@ -10,13 +10,13 @@ namespace vestril::app {
 StyleConfigurableTextField::StyleConfigurableTextField(const QString& text,
                                                        const std::optional<config::FontItem>& fontItem,
                                                        const std::optional<config::FontItem>& defaultStyle,
-                                                       QWidget* parent)
+                                                       QWidget* parent, Styling styling)
     : QLabel(text, parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAutoFillBackground(false);
     const auto fillers = CurrentConfiguration::shared().fillers();
     m_fontItem = completedStyle(fontItem, defaultStyle, fillers);
-    if (!m_fontItem) {
+    if (!m_fontItem || styling == Styling::colorOnly) {
         return;
     }
     if (const auto font = fontOf(*m_fontItem, fillers)) {

@@ -14,9 +14,12 @@ namespace vestril::app {
 // has one.
 class StyleConfigurableTextField : public QLabel {
 public:
+    // What of the style the field takes: a field of a table row keeps its own font and alignment.
+    enum class Styling { fontAndColor, colorOnly };
+
     StyleConfigurableTextField(const QString& text, const std::optional<config::FontItem>& fontItem,
-                               const std::optional<config::FontItem>& defaultStyle,
-                               QWidget* parent = nullptr);
+                               const std::optional<config::FontItem>& defaultStyle, QWidget* parent = nullptr,
+                               Styling styling = Styling::fontAndColor);
     // With the default style of the current configuration.
     StyleConfigurableTextField(const QString& text, const std::optional<config::FontItem>& fontItem,
                                QWidget* parent = nullptr);

@@ -139,11 +139,9 @@ void AppMonitoringTableViewCell::replaceField(StyleConfigurableTextField*& field
                                               const std::optional<config::FontItem>& fontItem,
                                               const std::optional<config::FontItem>& style,
                                               const char* name) {
-    // A field takes its style when it is made; of it a row's line keeps only the colour, its font
-    // and alignment staying the row's own.
-    auto* replacement = new StyleConfigurableTextField(text, fontItem, style, m_labelsStackView);
-    replacement->setFont(field->font());
-    replacement->setAlignment(field->alignment());
+    // A field takes its style when it is made: of it a row's line takes only the colour.
+    auto* replacement = new StyleConfigurableTextField(text, fontItem, style, m_labelsStackView,
+                                                       StyleConfigurableTextField::Styling::colorOnly);
     replacement->setObjectName(QString::fromLatin1(name));
     replacement->setWordWrap(field->wordWrap());
     replacement->setMaximumHeight(field->maximumHeight());

@@ -71,15 +71,10 @@ void PDF::updateContent(const std::optional<std::string>& name) {
     }
     // A document without pages is a document all the same, which Qt's reader refuses: the view
     // shows nothing, and nothing is reported.
-    if (content && links && links->pageCount() == 0) {
+    if (links && links->pageCount() == 0) {
         delete document;
-        m_pdfView->setDocument(nullptr);
-        delete m_document;
-        m_document = nullptr;
-        m_links = std::move(links);
-        return;
-    }
-    if (!content || document->status() != QPdfDocument::Status::Ready || !links) {
+        document = nullptr;
+    } else if (!content || document->status() != QPdfDocument::Status::Ready || !links) {
         delete document;
         Logger::warning(LogSubject::configuration, "Unable to retrieve PDF file at '" + logged(url) + "'");
         return;
