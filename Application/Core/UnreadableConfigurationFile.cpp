@@ -9,8 +9,9 @@ namespace vestril::app {
 
 std::optional<VestrilError> unreadableConfigurationFileError(const config::ConfigurationLoadError& error,
                                                              const std::string& path) {
-    if (error.as<config::ConfigurationLoadError::Unreadable>() == nullptr &&
-        error.as<config::ConfigurationLoadError::NotRegularFile>() == nullptr) {
+    // An item that is there but no regular file (a folder, a pipe, a device) is not missing: the
+    // loader's own message says what it is.
+    if (error.as<config::ConfigurationLoadError::Unreadable>() == nullptr) {
         return std::nullopt;
     }
     // The file's address, scheme and percent escapes included, as the error has always named it.

@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace vestril::app {
 namespace {
 
@@ -275,22 +277,25 @@ TEST_F(AppManagerTest, AFileThatIsReadButNotDecodedGivesTheModelsText) {
                                         "A problem occurred while retrieving configuration: " + text}));
 }
 
-TEST_F(AppManagerTest, AnItemThatCannotBeReadIsAMissingConfigurationFile) {
-    // A folder nobody else may enter passes the owner check and then cannot be read.
+TEST_F(AppManagerTest, AnItemThatIsNoRegularFileIsNamedSoNotMissing) {
+    // A folder nobody else may enter and a named pipe both pass the owner check; neither is read.
     const auto folder = managed() / "Vestril plist";
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder, std::filesystem::perms(0750));
-    test::LogRecorder recorder;
-    const auto loaded = retrieveCheckedConfiguration(folder, m_accounts);
-    ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().description(), "Configuration file is missing. [file://" +
-                                                m_folder.path().string() +
-                                                "/Managed%20Preferences/Vestril%20plist]");
-    EXPECT_EQ(recorder.entries(),
-              (Entries{{LogLevel::debug, "Retrieving configuration file content..."},
-                       {LogLevel::error, "An error occurred while retrieving the configuration file"}}));
-    EXPECT_EQ(recorder.contexts().back(),
-              "[The configuration file at '" + folder.string() + "' is not a regular file.]");
+    const auto fifo = managed() / "Vestril.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const auto& item : {folder, fifo}) {
+        test::LogRecorder recorder;
+        const auto loaded = retrieveCheckedConfiguration(item, m_accounts);
+        ASSERT_FALSE(loaded) << item;
+        const std::string message =
+            "The configuration file at '" + item.string() + "' is not a regular file.";
+        EXPECT_EQ(loaded.error().description(), message);
+        EXPECT_EQ(recorder.entries(),
+                  (Entries{{LogLevel::debug, "Retrieving configuration file content..."},
+                           {LogLevel::error, "An error occurred while retrieving the configuration file"}}));
+        EXPECT_EQ(recorder.contexts().back(), "[" + message + "]");
+    }
 }
 
 TEST_F(AppManagerTest, AReloadIsCheckedAgainAndARefusalKeepsTheRunningConfiguration) {

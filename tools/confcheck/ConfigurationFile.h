@@ -16,9 +16,9 @@ namespace vestril::confcheck {
 // file. On a wrong command line it reports the usage (`exitCode` exitUsage); when the file cannot
 // be read, is no property list or fails to decode it writes the failure's text on `out`, the text
 // the application logs after "A problem occurred while retrieving configuration: " (for a file
-// that cannot be read, "Configuration file is missing. [" with the file's address; `exitCode`
-// exitFailure); an internal fault of the program is reported as such on `err`, never as the
-// file's message. No configuration in these cases.
+// that cannot be opened, "Configuration file is missing. [" with the file's address; for an item
+// that is no regular file, the loader's own message; `exitCode` exitFailure); an internal fault of the
+// program is reported as such on `err`, never as the file's message. No configuration in these cases.
 struct DecodedFile {
     std::shared_ptr<const config::LoadedConfiguration> configuration;
     int exitCode = exitSuccess;

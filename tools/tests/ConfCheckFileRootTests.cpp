@@ -185,9 +185,11 @@ TEST_F(ConfCheckFileRoot, FilesThatCannotBeDecoded) {
         // What the application says of a file it cannot read: the file's address, escaped.
         {missing, "Configuration file is missing. [file://" + missing + "]\n"},
         {spaced, "Configuration file is missing. [file://" + folder().string() + "/no%20file.plist]\n"},
-        {folder().string(), "Configuration file is missing. [file://" + folder().string() + "]\n"},
-        {"/dev/zero", "Configuration file is missing. [file:///dev/zero]\n"},
-        {fifo, "Configuration file is missing. [file://" + fifo + "]\n"},
+        // An item that is there but no regular file is not missing.
+        {folder().string(), "The configuration file at '" + folder().string() + "' is not a regular file.\n"},
+        {"/dev/zero", "The configuration file at '/dev/zero' is not a regular file.\n"},
+        {"/dev/null", "The configuration file at '/dev/null' is not a regular file.\n"},
+        {fifo, "The configuration file at '" + fifo + "' is not a regular file.\n"},
         {large, "The configuration file at '" + large + "' is larger than 64 MiB.\n"},
         {atLimit, "Invalid property list: it is neither an XML nor a binary property list.\n"},
         {text, "Invalid property list: it is neither an XML nor a binary property list.\n"},
