@@ -44,7 +44,7 @@ int timerInterval(double seconds) {
     return static_cast<int>(std::clamp(std::round(seconds * 1000.0), 1.0, longest));
 }
 
-double intervalSeconds(const std::string& intervalText) {
+std::optional<double> intervalSeconds(const std::string& intervalText) {
     if (intervalText.empty() || std::isspace(static_cast<unsigned char>(intervalText.front())) != 0) {
         return defaultIntervalSeconds;
     }
@@ -57,9 +57,14 @@ double intervalSeconds(const std::string& intervalText) {
     if (end != intervalText.c_str() + intervalText.size()) {
         return defaultIntervalSeconds;
     }
-    // A timer of no interval would fire without pause: an interval that is not a positive,
-    // finite number of seconds counts as no number.
-    if (!std::isfinite(value) || value <= 0) {
+    // An infinite interval ("inf", or a number too large for the reading, such as 1e308) never
+    // elapses, and neither does one that is no number at all ("nan").
+    if (std::isnan(value) || value == std::numeric_limits<float>::infinity()) {
+        return std::nullopt;
+    }
+    // A timer of no interval would fire without pause: zero and negative intervals count as no
+    // number.
+    if (value <= 0) {
         return defaultIntervalSeconds;
     }
     return static_cast<double>(value);
@@ -159,20 +164,25 @@ void ActionSetManager::registerActionSet(const config::TriggeredActionSetItem& i
 }
 
 void ActionSetManager::startIntervalTimer(const std::string& interval) {
+    const std::optional<double> seconds = intervalSeconds(interval);
+    if (!seconds) {
+        log().warning("The interval of the trigger 'Every(" + interval +
+                      ")' is no finite number of seconds: its action sets never run on it.");
+        return;
+    }
     if (!m_dependencies.scheduleRepeating) {
         return;
     }
     // The tick holds the configuration's sets and the text, not the manager.
-    m_dependencies.scheduleRepeating(
-        intervalSeconds(interval),
-        [actionSets = m_setsForTrigger.actionSets, dispatcher = m_dependencies.dispatcher, interval] {
-            const config::ActionTrigger trigger(config::ActionTrigger::EverySecond{interval});
-            for (auto& item : actionSets.wrappedValue()) {
-                if (carries(item, trigger)) {
-                    dispatcher->dispatch(ActionSet(std::move(item)));
-                }
+    m_dependencies.scheduleRepeating(*seconds, [actionSets = m_setsForTrigger.actionSets,
+                                                dispatcher = m_dependencies.dispatcher, interval] {
+        const config::ActionTrigger trigger(config::ActionTrigger::EverySecond{interval});
+        for (auto& item : actionSets.wrappedValue()) {
+            if (carries(item, trigger)) {
+                dispatcher->dispatch(ActionSet(std::move(item)));
             }
-        });
+        }
+    });
 }
 
 void ActionSetManager::setupNotifications() {

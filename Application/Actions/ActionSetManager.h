@@ -46,8 +46,9 @@ struct SetsForTrigger {
     std::map<std::string, ActionSets> customNames;
 };
 
-// Seconds between two ticks of an "Every" trigger: its text read as a number, else 5.
-double intervalSeconds(const std::string& intervalText);
+// Seconds between two ticks of an "Every" trigger: its text read as a number; 5 when it is no
+// number, zero or negative; none when it is infinite or "nan", an interval that never elapses.
+std::optional<double> intervalSeconds(const std::string& intervalText);
 // Those seconds as a timer's milliseconds: at least 1 (a timer of none would never pause) and at
 // most the longest interval a timer keeps, about 24.8 days.
 int timerInterval(double seconds);

@@ -201,25 +201,49 @@ TEST_F(ActionSetManagerTest, OneTimerRunsPerIntervalTextAndEachTickRunsItsSetsOn
 
 struct IntervalRow {
     std::string text;
-    double seconds;
+    // None: the interval never elapses.
+    std::optional<double> seconds;
 };
 
 class IntervalSecondsTest : public testing::TestWithParam<IntervalRow> {};
 
-TEST_P(IntervalSecondsTest, TextsThatAreNoPositiveNumberGiveFiveSeconds) {
-    EXPECT_DOUBLE_EQ(intervalSeconds(GetParam().text), GetParam().seconds);
+TEST_P(IntervalSecondsTest, TextsThatAreNoPositiveNumberGiveFiveSecondsAndInfiniteOnesNone) {
+    const auto seconds = intervalSeconds(GetParam().text);
+    ASSERT_EQ(seconds.has_value(), GetParam().seconds.has_value());
+    if (seconds) {
+        EXPECT_DOUBLE_EQ(*seconds, *GetParam().seconds);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, IntervalSecondsTest,
-                         testing::Values(IntervalRow{"2.5", 2.5}, IntervalRow{"60", 60.0},
-                                         IntervalRow{"1e1", 10.0}, IntervalRow{"abc", 5.0},
-                                         IntervalRow{" 3", 5.0}, IntervalRow{"3 ", 5.0},
-                                         IntervalRow{"\t3", 5.0}, IntervalRow{"", 5.0}, IntervalRow{"0", 5.0},
-                                         IntervalRow{"-1", 5.0}, IntervalRow{"inf", 5.0},
-                                         IntervalRow{"nan", 5.0}),
-                         [](const testing::TestParamInfo<IntervalRow>& row) {
-                             return testsupport::caseName(row.param.text) + "_" + std::to_string(row.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IntervalSecondsTest,
+    testing::Values(IntervalRow{"2.5", 2.5}, IntervalRow{"60", 60.0}, IntervalRow{"1e1", 10.0},
+                    IntervalRow{"abc", 5.0}, IntervalRow{" 3", 5.0}, IntervalRow{"3 ", 5.0},
+                    IntervalRow{"\t3", 5.0}, IntervalRow{"", 5.0}, IntervalRow{"0", 5.0},
+                    IntervalRow{"-1", 5.0}, IntervalRow{"-inf", 5.0},
+                    IntervalRow{"1e38", static_cast<double>(1e38F)}, IntervalRow{"inf", std::nullopt},
+                    IntervalRow{"Infinity", std::nullopt}, IntervalRow{"1e308", std::nullopt},
+                    IntervalRow{"nan", std::nullopt}, IntervalRow{"-nan", std::nullopt}),
+    [](const testing::TestParamInfo<IntervalRow>& row) {
+        return testsupport::caseName(row.param.text) + "_" + std::to_string(row.index);
+    });
+
+TEST_F(ActionSetManagerTest, AnInfiniteIntervalStartsNoTimerAndIsWarnedOfOnce) {
+    test::LogRecorder recorder;
+    const auto subject = manager(set("huge", {"Every(1e308)"}) + set("alsoHuge", {"Every(1e308)"}) +
+                                 set("nan", {"Every(nan)"}) + set("zero", {"Every(0)"}));
+    ASSERT_EQ(timers.size(), 1U);
+    EXPECT_EQ(timers.at(0).first, 5.0);
+    timers.at(0).second();
+    EXPECT_EQ(dispatcher->messages(), std::vector<std::string>{"zero"});
+    EXPECT_EQ(
+        recorder.entries(),
+        (std::vector<test::LogRecorder::Entry>{
+            {platform::LogLevel::warning, "The interval of the trigger 'Every(1e308)' is no finite number "
+                                          "of seconds: its action sets never run on it."},
+            {platform::LogLevel::warning, "The interval of the trigger 'Every(nan)' is no finite number "
+                                          "of seconds: its action sets never run on it."}}));
+}
 
 TEST(TimerIntervalTest, SecondsBecomeMillisecondsATimerCanKeep) {
     const std::vector<std::pair<double, int>> rows{{2.5, 2500},
