@@ -12,7 +12,7 @@ DirectRequestManager::DirectRequestManager() : RequestManager(std::nullopt) {
 AirwatchRequestManager::AirwatchRequestManager(Url baseURL, std::string basicAuth, std::string apiKey)
     : RequestManager(std::move(baseURL)) {
     setHeaders({RequestHeader::authorization(Authorization::basic(std::move(basicAuth))),
-                RequestHeader::credential("aw-tenant-code", std::move(apiKey))});
+                RequestHeader::generic("aw-tenant-code", std::move(apiKey))});
     setEncodingFormat(Format::json);
     setDecodingFormat(Format::json);
 }

@@ -45,12 +45,12 @@ std::optional<Origin> originOf(const std::string& address) {
     return Origin{scheme, lowercased(*url->host()), port};
 }
 
-bool carriesCredential(const URLRequest& request, const std::string& name) {
-    constexpr std::array<std::string_view, 3> always{"Authorization", "Proxy-Authorization", "Cookie"};
-    return std::any_of(always.begin(), always.end(),
-                       [&](std::string_view field) { return sameName(field, name); }) ||
-           std::any_of(request.credentialFields.begin(), request.credentialFields.end(),
-                       [&](const std::string& field) { return sameName(field, name); });
+// Which field names an administrator gives a credential under cannot be known ("X-Api-Key",
+// "aw-tenant-code", ...): another origin gets only the fields that describe the exchange.
+bool goesToAnotherOrigin(const std::string& name) {
+    constexpr std::array<std::string_view, 3> kept{"Accept", "Content-Type", "User-Agent"};
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](std::string_view field) { return sameName(field, name); });
 }
 
 } // namespace
@@ -77,8 +77,7 @@ std::optional<URLRequest> redirectedRequest(const URLRequest& request, long stat
         });
     }
     if (originOf(request.url) != target) {
-        std::erase_if(next.headerFields,
-                      [&](const auto& field) { return carriesCredential(request, field.first); });
+        std::erase_if(next.headerFields, [](const auto& field) { return !goesToAnotherOrigin(field.first); });
     }
     return next;
 }

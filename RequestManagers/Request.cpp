@@ -73,9 +73,6 @@ Result<URLRequest, RequestError> makeURLRequest(const Request& request) {
         if (!isValidFieldName(name) || !isValidFieldValue(value)) {
             return failure(RequestError(InvalidHeaderField{std::move(name)}));
         }
-        if (header.isCredential()) {
-            urlRequest.credentialFields.push_back(name);
-        }
         auto& fields = urlRequest.headerFields;
         const auto known = std::find_if(fields.begin(), fields.end(),
                                         [&](const auto& field) { return sameFieldName(field.first, name); });

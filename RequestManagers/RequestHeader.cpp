@@ -39,9 +39,4 @@ bool RequestHeader::isBasicAuthorization() const {
     return authorization && std::holds_alternative<Authorization::Basic>(authorization->kind);
 }
 
-bool RequestHeader::isCredential() const {
-    const auto* generic = std::get_if<Generic>(&kind);
-    return std::holds_alternative<Authorization>(kind) || (generic && generic->isCredential);
-}
-
 } // namespace vestril::api

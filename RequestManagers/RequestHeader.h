@@ -42,8 +42,6 @@ struct RequestHeader {
     struct Generic {
         std::string name;
         std::string value;
-        // A secret of the server's own (an API key): never sent on to another origin.
-        bool isCredential = false;
         friend bool operator==(const Generic&, const Generic&) = default;
     };
 
@@ -53,16 +51,11 @@ struct RequestHeader {
     static RequestHeader generic(std::string name, std::string value) {
         return {Generic{std::move(name), std::move(value)}};
     }
-    static RequestHeader credential(std::string name, std::string value) {
-        return {Generic{std::move(name), std::move(value), true}};
-    }
 
     std::string fieldName() const;
     std::string fieldValue() const;
 
     bool isBasicAuthorization() const;
-    // An "Authorization" field or a field made by `credential`.
-    bool isCredential() const;
 
     std::variant<Accept, ContentType, Authorization, Generic> kind;
     friend bool operator==(const RequestHeader&, const RequestHeader&) = default;

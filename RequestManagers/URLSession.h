@@ -21,8 +21,6 @@ struct URLRequest {
     std::string method = "GET";
     // In wire order; each name once.
     std::vector<std::pair<std::string, std::string>> headerFields;
-    // The names among them that carry credentials, left behind on a redirect to another origin.
-    std::vector<std::string> credentialFields;
     std::optional<Data> body;
     // Both the longest wait for a connection and the longest silence of the server.
     std::chrono::seconds timeout{60};

@@ -16,8 +16,9 @@ URLRequest signedPut() {
                             {"aw-tenant-code", "key"},
                             {"Content-Type", "application/json"},
                             {"Cookie", "a=b"},
-                            {"Accept", "application/json"}};
-    request.credentialFields = {"AW-Tenant-Code"};
+                            {"X-Api-Key", "k3y"},
+                            {"accept", "application/json"},
+                            {"User-Agent", "Vestril"}};
     request.body = "{}";
     return request;
 }
@@ -79,8 +80,9 @@ TEST(Redirect, onlyA303OrAPostAfter301Or302BecomesAGetWithoutBody) {
 
 TEST(Redirect, credentialsStayBehindWhenTheOriginChanges) {
     const std::vector<std::string> everyField{"Authorization", "aw-tenant-code", "Content-Type", "Cookie",
-                                              "Accept"};
-    const std::vector<std::string> withoutCredentials{"Content-Type", "Accept"};
+                                              "X-Api-Key",     "accept",         "User-Agent"};
+    // Any field but these may carry a credential, whatever its name.
+    const std::vector<std::string> withoutCredentials{"Content-Type", "accept", "User-Agent"};
     const struct {
         std::string location;
         std::vector<std::string> fields;

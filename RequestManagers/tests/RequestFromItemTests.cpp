@@ -179,7 +179,7 @@ TEST(RequestFromItem, theItemsMethodHeadersAndParametersReplaceTheManagers) {
     EXPECT_EQ(request.method, HTTPMethod::put);
     const std::vector<RequestHeader> expectedHeaders{
         RequestHeader::authorization(Authorization::basic("Y3JlZA==")),
-        RequestHeader::credential("aw-tenant-code", "KEY"),
+        RequestHeader::generic("aw-tenant-code", "KEY"),
         RequestHeader::contentType(Format::json),
         RequestHeader::accept(Format::json),
         RequestHeader::generic("X-Token", "Token s3cr3t"),

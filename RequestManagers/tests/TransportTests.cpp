@@ -98,7 +98,7 @@ TEST(Transport, thePostProcessingPluginsReadAtSendSeeTheResult) {
     EXPECT_EQ(awaited.described(), "bytes: Status code 404: Resource not found");
 }
 
-TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationField) {
+TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationAndTheConfiguredFields) {
     LoopbackServer other([](const RecordedRequest&) { return answering(200, "other"); }, "127.0.0.2");
     LoopbackServer first([&other](const RecordedRequest& request) {
         if (request.target == "/landed") {
@@ -110,15 +110,24 @@ TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationField) {
         return reply;
     });
     JamfRequestManager manager(address(first.url("")), "Y3JlZA==");
+    // A field of the request item's "Headers", named as the administrator chose.
+    const auto withKey = [&manager](const std::string& endpoint) {
+        Request request = *manager.request(endpoint);
+        request.headers.push_back(RequestHeader::generic("X-Api-Key", "k3y"));
+        return request;
+    };
 
-    EXPECT_EQ(describe(sendAndWait(manager, *manager.request("elsewhere"))), "bytes: other");
+    EXPECT_EQ(describe(sendAndWait(manager, withKey("elsewhere"))), "bytes: other");
+    EXPECT_EQ(first.requests().at(0).header("X-Api-Key"), "k3y");
     ASSERT_EQ(other.requests().size(), 1u);
     EXPECT_EQ(other.requests()[0].header("Authorization"), std::nullopt);
-    EXPECT_EQ(other.requests()[0].header("Accept"), "application/json");
+    EXPECT_EQ(other.requests()[0].header("X-Api-Key"), std::nullopt);
+    EXPECT_EQ(other.requests()[0].fieldNames(), (std::vector<std::string>{"Content-Type", "Accept"}));
 
-    EXPECT_EQ(describe(sendAndWait(manager, *manager.request("same"))), "bytes: same");
+    EXPECT_EQ(describe(sendAndWait(manager, withKey("same"))), "bytes: same");
     EXPECT_EQ(first.requests().back().target, "/landed");
     EXPECT_EQ(first.requests().back().header("Authorization"), "Basic Y3JlZA==");
+    EXPECT_EQ(first.requests().back().header("X-Api-Key"), "k3y");
 }
 
 TEST(Transport, aRedirectToAnotherHostLosesTheAirWatchAPIKeyButNotTheOtherFields) {
