@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,8 @@ namespace vestril::api {
 namespace {
 
 constexpr long maximumRedirects = 10;
+// The largest answer kept: the bytes are held whole, so a larger or endless one is cut off.
+constexpr std::size_t maximumAnswerSize = std::size_t{64} * 1024 * 1024;
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -26,15 +29,18 @@ void initialiseCurlOnce() {
 // started.
 struct Transfer {
     URLRequest request;
+    // The address the caller asked for, named when its answer is refused.
+    std::string endpoint;
     DataTaskCompletion completion;
     CURL* easy = nullptr;
     curl_slist* fields = nullptr;
     Data received;
     char errorText[CURL_ERROR_SIZE] = {};
     long redirectsFollowed = 0;
+    bool answerTooLarge = false;
 
     Transfer(URLRequest urlRequest, DataTaskCompletion done)
-        : request(std::move(urlRequest)), completion(std::move(done)) {}
+        : request(std::move(urlRequest)), endpoint(request.url), completion(std::move(done)) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() { release(); }
@@ -48,6 +54,8 @@ struct Transfer {
         curl_slist_free_all(fields);
         fields = nullptr;
         received.clear();
+        received.shrink_to_fit();
+        answerTooLarge = false;
         errorText[0] = '\0';
     }
 
@@ -61,9 +69,22 @@ struct Transfer {
     }
 };
 
-std::size_t collect(char* bytes, std::size_t size, std::size_t count, void* transfer) {
-    static_cast<Transfer*>(transfer)->received.append(bytes, size * count);
-    return size * count;
+// Keeps the answer's bytes as they arrive, up to the bound: past it the transfer is aborted, and
+// the buffer never grows beyond the bound.
+std::size_t collect(char* bytes, std::size_t size, std::size_t count, void* context) {
+    auto& transfer = *static_cast<Transfer*>(context);
+    Data& received = transfer.received;
+    const std::size_t length = size * count;
+    if (length > maximumAnswerSize - received.size()) {
+        transfer.answerTooLarge = true;
+        return 0;
+    }
+    if (received.size() + length > received.capacity()) {
+        received.reserve(
+            std::min(std::max(received.capacity() * 2, received.size() + length), maximumAnswerSize));
+    }
+    received.append(bytes, length);
+    return length;
 }
 
 TransportError cancelled() {
@@ -108,6 +129,8 @@ std::optional<TransportError> prepare(Transfer& transfer) {
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, seconds);
     set(CURLOPT_HTTPHEADER, transfer.fields);
+    // An answer that announces more is refused before its body.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumAnswerSize));
     set(CURLOPT_WRITEFUNCTION, &collect);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     set(CURLOPT_ERRORBUFFER, transfer.errorText);
@@ -265,6 +288,13 @@ struct CurlSession::Engine {
         }
         if (result == CURLE_OK) {
             transfer.complete(std::move(transfer.received), response, std::nullopt);
+            return;
+        }
+        if (result == CURLE_FILESIZE_EXCEEDED || transfer.answerTooLarge) {
+            transfer.received = Data();
+            transfer.complete(std::nullopt, response,
+                              TransportError{CURLE_FILESIZE_EXCEEDED, "The answer of " + transfer.endpoint +
+                                                                          " is larger than 64 MiB"});
             return;
         }
         std::string message = std::strlen(transfer.errorText) > 0 ? std::string(transfer.errorText)

@@ -30,14 +30,17 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-void writeAll(int connection, std::string_view bytes) {
+// The count of bytes written before the connection failed, all of them when it did not.
+std::size_t writeAll(int connection, std::string_view bytes) {
+    const std::size_t total = bytes.size();
     while (!bytes.empty()) {
         const ssize_t written = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (written <= 0) {
-            return;
+            break;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return total - bytes.size();
 }
 
 } // namespace
@@ -192,12 +195,29 @@ void LoopbackServer::serve(int connection) {
     for (const auto& [name, value] : reply.headers) {
         head += name + ": " + value + "\r\n";
     }
-    head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (reply.announced) {
+        head += "Content-Length: " + std::to_string(reply.body.size() + reply.filler) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
     writeAll(connection, head);
     if (!pause(reply.stallBeforeBody)) {
         return;
     }
-    writeAll(connection, reply.body);
+    const std::size_t bodySent = writeAll(connection, reply.body);
+    m_bodyBytesSent += bodySent;
+    if (bodySent < reply.body.size()) {
+        return;
+    }
+    const std::string piece(64 * 1024, 'x');
+    for (std::uint64_t left = reply.filler; left > 0 && !m_stopping;) {
+        const std::size_t sent = writeAll(
+            connection, std::string_view(piece).substr(0, std::min<std::uint64_t>(left, piece.size())));
+        m_bodyBytesSent += sent;
+        if (sent == 0) {
+            return;
+        }
+        left -= sent;
+    }
     ::shutdown(connection, SHUT_WR);
 }
 

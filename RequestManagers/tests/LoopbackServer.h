@@ -37,6 +37,11 @@ struct Reply {
     std::chrono::milliseconds stallBeforeAnswer{0};
     // Silence after the status line and the header fields, before the body they announce.
     std::chrono::milliseconds stallBeforeBody{0};
+    // Filler bytes written after `body`, a piece at a time and never held whole, until the client
+    // stops reading. Announced in "Content-Length" when `announced`; else the answer has no length
+    // and ends when the connection closes.
+    std::uint64_t filler = 0;
+    bool announced = true;
 };
 
 // An HTTP/1.1 server on a loopback address and a free port, one thread a connection, each
@@ -55,6 +60,8 @@ public:
     std::string url(std::string_view path) const;
 
     std::vector<RecordedRequest> requests() const;
+    // The body bytes the clients took, over every connection.
+    std::uint64_t bodyBytesSent() const { return m_bodyBytesSent; }
     // Waits until that many requests arrived; false after the time-out.
     bool waitForRequests(std::size_t count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
@@ -70,6 +77,7 @@ private:
     int m_listener = -1;
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint64_t> m_bodyBytesSent{0};
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<RecordedRequest> m_requests;

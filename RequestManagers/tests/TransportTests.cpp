@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,64 @@ TEST(Transport, followsAtMostTenRedirectsOverHttpOnly) {
     EXPECT_EQ(describe(sendAndWait(manager, *manager.request(server.url("/hop/0")))),
               "error: Status code 302: Moved temporarily");
     EXPECT_EQ(server.requests().size(), 1u + 11u);
+}
+
+constexpr std::uint64_t mebibyte = 1024 * 1024;
+
+// The process's peak resident memory so far ("VmHWM"), in bytes.
+std::uint64_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+TEST(Transport, anAnswerLargerThan64MiBIsRefusedWhileItIsRead) {
+    const struct {
+        std::string path;
+        std::uint64_t filler;
+        bool announced;
+    } rows[] = {
+        // Its length says it at once.
+        {"/announced", 64 * mebibyte + 1, true},
+        // No length: it ends only when the connection does, and here much later than the bound.
+        {"/endless", 1024 * mebibyte, false},
+    };
+    for (const auto& row : rows) {
+        LoopbackServer server([&row](const RecordedRequest&) {
+            Reply reply = answering(200);
+            reply.filler = row.filler;
+            reply.announced = row.announced;
+            return reply;
+        });
+        DirectRequestManager manager;
+        const std::uint64_t peakBefore = peakMemory();
+        const RequestResult result = sendAndWait(manager, *manager.request(server.url(row.path)));
+        ASSERT_FALSE(result) << row.path;
+        ASSERT_NE(result.error().as<TransportError>(), nullptr) << describe(result);
+        EXPECT_EQ(result.error().description(),
+                  "The answer of " + server.url(row.path) + " is larger than 64 MiB");
+        // What the loopback connection buffers may have been taken beyond the bound, never more.
+        EXPECT_LE(server.bodyBytesSent(), 72 * mebibyte) << row.path;
+        EXPECT_LT(peakMemory() - peakBefore, 96 * mebibyte) << row.path;
+    }
+}
+
+TEST(Transport, anAnswerOfExactly64MiBIsKept) {
+    LoopbackServer server([](const RecordedRequest&) {
+        Reply reply = answering(200, "{");
+        reply.filler = 64 * mebibyte - 1;
+        reply.announced = false;
+        return reply;
+    });
+    DirectRequestManager manager;
+    const RequestResult result = sendAndWait(manager, *manager.request(server.url("/limit")));
+    ASSERT_TRUE(result) << describe(result);
+    EXPECT_EQ(result->size(), 64 * mebibyte);
+    EXPECT_EQ(result->front(), '{');
 }
 
 TEST(Transport, aSilentServerEndsTheTransferAfterTheIdleTimeOut) {
