@@ -1,8 +1,10 @@
 #include "Application/Components/Media/WebComponentView.h"
+#include "Application/Components/Media/WebEngineSandbox.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/Variables/PlaceholderPlugin.h"
 #include "Application/tests/EventLoopWaiting.h"
+#include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Configuration/Coding/ConfigurationUrl.h"
 #include "RequestManagers/tests/LoopbackServer.h"
@@ -16,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 namespace vestril::app {
 namespace {
@@ -141,6 +146,82 @@ TEST(WebComponentView, loadsAgainWhenAVariableOfItsAddressChanges) {
         });
     }));
     CurrentConfiguration::shared().setFillers({});
+}
+
+const std::string sandboxWarning = "Running as root: the web engine's sandbox is switched off, as the "
+                                   "engine cannot run sandboxed for the superuser.";
+
+// Keeps the process's own setting of the engine's sandbox out of a test's way, and puts it back.
+class WithoutSandboxSetting {
+public:
+    WithoutSandboxSetting() {
+        if (const char* value = std::getenv(name)) {
+            m_previous = value;
+        }
+        ::unsetenv(name);
+    }
+    ~WithoutSandboxSetting() {
+        if (m_previous) {
+            ::setenv(name, m_previous->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    WithoutSandboxSetting(const WithoutSandboxSetting&) = delete;
+    WithoutSandboxSetting& operator=(const WithoutSandboxSetting&) = delete;
+
+    static constexpr const char* name = "QTWEBENGINE_DISABLE_SANDBOX";
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+TEST(WebEngineSandbox, isSwitchedOffOnceWithAWarningForRootOnly) {
+    const struct {
+        uid_t user;
+        uid_t effective;
+        bool off;
+    } rows[] = {{0, 0, true}, {1000, 0, true}, {0, 1000, true}, {1000, 1000, false}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(webEngineSandboxMustBeOff(row.user, row.effective), row.off)
+            << row.user << " " << row.effective;
+        const WithoutSandboxSetting clean;
+        test::LogRecorder recorder;
+        WebEngineSandboxSwitch sandbox(row.user, row.effective);
+        sandbox.beforeEngineStarts();
+        sandbox.beforeEngineStarts();
+        const char* value = std::getenv(WithoutSandboxSetting::name);
+        EXPECT_EQ(value ? std::optional<std::string>(value) : std::nullopt,
+                  row.off ? std::optional<std::string>("1") : std::nullopt);
+        const std::vector<test::LogRecorder::Entry> expected =
+            row.off ? std::vector<test::LogRecorder::Entry>{{platform::LogLevel::warning, sandboxWarning}}
+                    : std::vector<test::LogRecorder::Entry>{};
+        EXPECT_EQ(recorder.entries(), expected);
+    }
+}
+
+TEST(WebComponentView, showsItsPagesInAProcessOfRootWhoseEngineWasNotToldToRunUnsandboxed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a process of root makes the engine refuse its sandbox";
+    }
+    // Before any web view of this process: the engine reads its settings when it starts.
+    const WithoutSandboxSetting clean;
+    test::LogRecorder recorder;
+    api::test::LoopbackServer server([](const api::test::RecordedRequest&) { return page("<p>here</p>"); });
+    auto first = makeWeb(webItem(server.url("/first")));
+    auto second = makeWeb(webItem(server.url("/second")));
+    for (auto* view : {first.get(), second.get()}) {
+        ASSERT_TRUE(waitFor(
+            [&] { return evaluate(*view->webView(), QStringLiteral("document.readyState")) == "complete"; }));
+    }
+    std::vector<test::LogRecorder::Entry> warnings;
+    for (const auto& entry : recorder.entries()) {
+        if (entry.first == platform::LogLevel::warning) {
+            warnings.push_back(entry);
+        }
+    }
+    EXPECT_EQ(warnings,
+              (std::vector<test::LogRecorder::Entry>{{platform::LogLevel::warning, sandboxWarning}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Application/Components/Media/WebComponentView.h"
 
+#include "Application/Components/Media/WebEngineSandbox.h"
 #include "Application/Logging/Log.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
@@ -48,6 +49,7 @@ std::string Web::userScriptSource(const std::string& styleSheet) {
 }
 
 QWebEngineView* Web::makeWebView() {
+    prepareWebEngineSandbox();
     auto* view = new QWebEngineView(contentView());
     if (const auto sheet = overflowStyleSheet()) {
         QWebEngineScript script;
