@@ -68,39 +68,43 @@ void DisplayAlert::present() {
         report(false);
         return;
     }
-    QMessageBox alert(window);
-    alert.setObjectName(QStringLiteral("alert"));
-    alert.setWindowModality(Qt::WindowModal);
-    alert.setText(QString::fromStdString(read(item().title)));
-    alert.setInformativeText(QString::fromStdString(read(item().message)));
+    // Deleted once answered.
+    auto* alert = new QMessageBox(window);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setText(QString::fromStdString(read(item().title)));
+    alert->setInformativeText(QString::fromStdString(read(item().message)));
     const auto style = read(item().style);
-    alert.setIcon(styleIcon(style));
-    alert.setProperty("alertStyle", styleRawValue(style));
+    alert->setIcon(styleIcon(style));
+    alert->setProperty("alertStyle", styleRawValue(style));
     const auto icon = read(item().iconURL);
     const QImage image =
         asCustomAppIcon(icon ? icon->path() : std::string(), "DisplayAlert " + item().itemCodingPath());
     if (!image.isNull()) {
-        alert.setIconPixmap(
+        alert->setIconPixmap(
             QPixmap::fromImage(image).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     const auto titles = read(item().buttonsTitle);
     std::vector<QAbstractButton*> buttons;
     for (const auto& title : titles) {
-        buttons.push_back(alert.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+        buttons.push_back(alert->addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
     }
     if (buttons.empty()) {
         // The alert's single default button.
-        buttons.push_back(alert.addButton(QMessageBox::Ok));
+        buttons.push_back(alert->addButton(QMessageBox::Ok));
     }
-    alert.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
-    runModal(alert);
-    int response = cancelResponse;
-    for (std::size_t index = 0; index < buttons.size(); ++index) {
-        if (alert.clickedButton() == buttons[index]) {
-            response = firstButtonResponse + static_cast<int>(index);
+    alert->setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+    // No loop of its own: the answer comes through the alert, and this action reports then, whatever
+    // other alerts are open.
+    openAlert(alert, [self = std::static_pointer_cast<DisplayAlert>(shared_from_this()),
+                      buttons](QAbstractButton* clicked) {
+        int response = cancelResponse;
+        for (std::size_t index = 0; index < buttons.size(); ++index) {
+            if (clicked == buttons[index]) {
+                response = firstButtonResponse + static_cast<int>(index);
+            }
         }
-    }
-    alertCompletionHandler(response);
+        self->alertCompletionHandler(response);
+    });
 }
 
 std::optional<std::string> DisplayAlert::responseTitle(int response,

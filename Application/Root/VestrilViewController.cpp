@@ -227,10 +227,7 @@ void VestrilViewController::showAlert(const QString& text) {
     alert->setText(text);
     alert->setWindowModality(Qt::WindowModal);
     // A sheet: the quit gate's post returns first, and nothing waits for the answer.
-    QTimer::singleShot(0, alert, [alert] {
-        runModal(*alert);
-        alert->deleteLater();
-    });
+    QTimer::singleShot(0, alert, [alert] { openAlert(alert); });
 }
 
 void VestrilViewController::configureReloadInterfaceMenuItem() {

@@ -1,9 +1,11 @@
+#include "Application/Actions/ActionDispatcher.h"
 #include "Application/Actions/ActionFactory.h"
 #include "Application/Actions/AlertAction.h"
 #include "Application/Actions/SoleSlideWindows.h"
 #include "Application/Actions/WindowActions.h"
 #include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/tests/ActionsTestSupport.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
 
@@ -11,10 +13,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
 
 namespace vestril::app {
 namespace {
@@ -214,6 +220,89 @@ TEST_F(AlertActionTest, WithoutVariableTheAlertReportsTrueWhateverWasClicked) {
     window.show();
     answerWith(QStringLiteral("Three"));
     EXPECT_EQ(run(alert(threeButtons, false)), std::vector<bool>{true});
+}
+
+TEST_F(AlertActionTest, OpenAlertsAreNamedInOrderAndEachCompletesItsOwnChainTheMomentItIsAnswered) {
+    using namespace std::chrono_literals;
+    window.show();
+    const auto chain = [](const std::string& title, const std::string& variable) {
+        return test::actionSetXml(
+            "Chained", {"Launch"},
+            {"<key>Type</key><string>DisplayAlert</string><key>Title</key><string>" + title +
+                 "</string><key>Message</key><string>Go on?</string><key>Style</key><string>Warning</string>",
+             "<key>Type</key><string>UpdateVariable</string><key>Variable</key><string>" + variable +
+                 "</string><key>NewValue</key><string>" + title + " answered</string>"});
+    };
+    const auto sets = load(chain("First", "NAME") + chain("Second", "WHO"));
+    const auto dispatcher = ActionDispatcher::create(ActionFactory([this] { return shared(); }));
+    // An alert that ran a loop of its own would hold the test inside it: this lets it out.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        for (auto* stuck : QApplication::topLevelWidgets()) {
+            if (auto* alert = qobject_cast<QMessageBox*>(stuck); alert && alert->isVisible()) {
+                alert->buttons().constFirst()->click();
+            }
+        }
+    });
+    rescue.start(8s);
+    const auto open = [this](const char* name) {
+        QMessageBox* found = nullptr;
+        test::waitFor(
+            [&] {
+                found = window.findChild<QMessageBox*>(QString::fromLatin1(name));
+                return found != nullptr && found->isVisible();
+            },
+            3s);
+        return found;
+    };
+    std::atomic<int> firstRuns{0};
+    std::atomic<int> secondRuns{0};
+    dispatcher->dispatch(ActionSet(sets.at(0)), [&] { ++firstRuns; });
+    QMessageBox* older = open("alert");
+    ASSERT_NE(older, nullptr);
+    dispatcher->dispatch(ActionSet(sets.at(1)), [&] { ++secondRuns; });
+    QMessageBox* newer = open("alert-2");
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(older->text(), QStringLiteral("First"));
+    EXPECT_EQ(newer->text(), QStringLiteral("Second"));
+    EXPECT_EQ(older->windowModality(), Qt::WindowModal);
+
+    older->defaultButton()->click();
+    EXPECT_TRUE(test::waitFor([&] { return firstRuns == 1; }, 1s))
+        << "the older chain waited for the newer alert";
+    EXPECT_EQ(store.variables().at("NAME"), "First answered");
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_EQ(store.variables().count("WHO"), 0U);
+    EXPECT_TRUE(newer->isVisible());
+
+    // The lowest free name goes to the next alert.
+    dispatcher->dispatch(ActionSet(sets.at(0)), [&] { ++firstRuns; });
+    QMessageBox* third = open("alert");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(), QStringLiteral("First"));
+    EXPECT_EQ(window.findChildren<QMessageBox*>(QStringLiteral("alert")).size(), 1);
+
+    newer->defaultButton()->click();
+    EXPECT_TRUE(test::waitFor([&] { return secondRuns == 1; }, 1s));
+    EXPECT_EQ(store.variables().at("WHO"), "Second answered");
+    EXPECT_EQ(firstRuns, 1);
+    third->defaultButton()->click();
+    EXPECT_TRUE(test::waitFor([&] { return firstRuns == 2; }, 1s));
+    rescue.stop();
+}
+
+TEST_F(AlertActionTest, AnAlertWhoseWindowGoesAwayUnansweredStillReports) {
+    auto* host = new QWidget;
+    host->show();
+    const auto action =
+        ActionFactory([this] { return shared(); }).dispatchable(actionItem(alert(threeButtons, false)));
+    Reports reports;
+    test::run(*action, reports);
+    ASSERT_TRUE(
+        test::waitFor([&] { return host->findChild<QMessageBox*>(QStringLiteral("alert")) != nullptr; }));
+    delete host;
+    EXPECT_EQ(waitForReports(reports), std::vector<bool>{true});
 }
 
 TEST(AlertResponseTitles, ResponsesMapToTheButtonsTheAlertHas) {

@@ -189,19 +189,13 @@ void AppMonitoring::showInvalidState() {
             break;
         }
     }
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(text),
+                                  QMessageBox::Ok, window);
     if (window) {
         // A sheet: modal to its window only, dismissed by its button.
-        auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(text),
-                                      QMessageBox::Ok, window);
-        alert->setObjectName(QStringLiteral("alert"));
-        alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->setWindowModality(Qt::WindowModal);
-        alert->open();
-        return;
     }
-    QMessageBox alert(QMessageBox::Warning, QString(), QString::fromStdString(text), QMessageBox::Ok);
-    alert.setObjectName(QStringLiteral("alert"));
-    runModal(alert);
+    openAlert(alert);
 }
 
 } // namespace ComponentViews
