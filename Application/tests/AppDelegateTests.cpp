@@ -157,7 +157,7 @@ TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndT
 
     delegate.applicationDidFinishLaunching(AppNotification{"did"});
     ASSERT_NE(delegate.customWindow().window(), nullptr);
-    EXPECT_EQ(delegate.customWindow().window()->objectName(), QStringLiteral("root"));
+    EXPECT_EQ(delegate.customWindow().window()->objectName(), QStringLiteral("main-window"));
     EXPECT_TRUE(delegate.customWindow().window()->isVisible());
     // The services after the window service found its menu: the administrator's menu is gone and
     // the Quit item's shortcut replaced.

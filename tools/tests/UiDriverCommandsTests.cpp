@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         application();
         m_window = std::make_unique<QWidget>();
-        m_window->setObjectName(QStringLiteral("root"));
+        m_window->setObjectName(QStringLiteral("main-window"));
         auto* layout = new QVBoxLayout(m_window.get());
         auto* navigation = new QWidget(m_window.get());
         navigation->setObjectName(QStringLiteral("navigation"));
@@ -60,33 +60,37 @@ protected:
 TEST_F(DriverCommands, ClickAndTypeReachTheViewsByTheirPaths) {
     int clicks = 0;
     QObject::connect(m_next, &QPushButton::clicked, [&clicks] { ++clicks; });
-    EXPECT_EQ(answer(m_driver, "click root/navigation/next"), "ok");
+    EXPECT_EQ(answer(m_driver, "click main-window/navigation/next"), "ok");
+    EXPECT_EQ(clicks, 0) << "the click comes after the answer";
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(answer(m_driver, "click root/next"), "ok") << "a name found among the descendants";
+    EXPECT_EQ(answer(m_driver, "click main-window/next"), "ok") << "a name found among the descendants";
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 2);
 
     std::string edited;
     QObject::connect(m_field, &QLineEdit::textEdited,
                      [&edited](const QString& text) { edited = text.toStdString(); });
-    EXPECT_EQ(answer(m_driver, "type root/field Ada Lovelace"), "ok");
+    EXPECT_EQ(answer(m_driver, "type main-window/field Ada Lovelace"), "ok");
     EXPECT_EQ(m_field->text(), QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(edited, "Ada Lovelace") << "typed key by key, as a person types";
 
     m_next->setEnabled(false);
-    EXPECT_EQ(answer(m_driver, "click root/navigation/next"),
-              "error: the view at path 'root/navigation/next' is not enabled");
-    EXPECT_EQ(answer(m_driver, "click root/hidden"), "error: the view at path 'root/hidden' is not visible");
+    EXPECT_EQ(answer(m_driver, "click main-window/navigation/next"),
+              "error: the view at path 'main-window/navigation/next' is not enabled");
+    EXPECT_EQ(answer(m_driver, "click main-window/hidden"),
+              "error: the view at path 'main-window/hidden' is not visible");
 }
 
 TEST_F(DriverCommands, DumpGivesEachVisibleViewWithItsPathAndFrame) {
-    const auto dump = nlohmann::json::parse(answer(m_driver, "dump root"));
+    const auto dump = nlohmann::json::parse(answer(m_driver, "dump main-window"));
     EXPECT_EQ(dump.at("class"), "QWidget");
     const auto& children = dump.at("children");
     ASSERT_EQ(children.size(), 3u) << "the hidden label is left out: " << dump.dump();
     const auto& navigation = children.at(0);
-    EXPECT_EQ(navigation.at("path"), "root/navigation");
+    EXPECT_EQ(navigation.at("path"), "main-window/navigation");
     const auto& next = navigation.at("children").at(0);
-    EXPECT_EQ(next.at("path"), "root/navigation/next");
+    EXPECT_EQ(next.at("path"), "main-window/navigation/next");
     EXPECT_EQ(next.at("class"), "QPushButton");
     EXPECT_EQ(next.at("text"), "Next");
     const QPoint origin = m_next->mapTo(m_window.get(), QPoint(0, 0));
@@ -96,10 +100,10 @@ TEST_F(DriverCommands, DumpGivesEachVisibleViewWithItsPathAndFrame) {
     const auto& label = children.at(2);
     EXPECT_EQ(label.at("name"), "");
     const std::string labelPath = label.at("path");
-    EXPECT_EQ(labelPath.rfind("root/QLabel#", 0), 0u) << labelPath;
+    EXPECT_EQ(labelPath.rfind("main-window/QLabel#", 0), 0u) << labelPath;
     EXPECT_EQ(nlohmann::json::parse(answer(m_driver, "dump " + labelPath)).at("text"), "Welcome")
         << "an unnamed view is found by the path the dump gave";
-    EXPECT_EQ(answer(m_driver, "dump root/"), "error: no view at path 'root/'");
+    EXPECT_EQ(answer(m_driver, "dump main-window/"), "error: no view at path 'main-window/'");
 }
 
 } // namespace
