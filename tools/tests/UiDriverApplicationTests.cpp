@@ -6,6 +6,7 @@
 #include "tools/tests/DriverProcess.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -441,6 +442,124 @@ TEST_F(DriverApplication, TheApplicationsOwnEndsEndTheDriverAfterItsTerminationS
         EXPECT_TRUE(messages.contains("termination set ran"));
         EXPECT_TRUE(messages.contains("Application will terminate"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The nodes of a dump, depth first.
+void eachNode(const Json& node, const std::function<void(const Json&)>& visit) {
+    visit(node);
+    for (const auto& child : node.at("children")) {
+        eachNode(child, visit);
+    }
+}
+
+// On an X server with a window manager only: the faults it shows stay hidden offscreen.
+class DriverOnX : public DriverApplication {
+protected:
+    void SetUp() override {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
+            GTEST_SKIP() << "runs on an X server only";
+        }
+        DriverApplication::SetUp();
+    }
+
+    // Fills the inputs of the example's slide of inputs with values its validations accept.
+    void fillInputs(const std::string& slide) {
+        const std::vector<std::pair<std::string, std::string>> texts{
+            {"component-0", "CV-004217"}, {"component-1", "correct horse battery"}};
+        eachNode(dump(slide), [&](const Json& node) {
+            const std::string path = node.at("path");
+            const std::string type = node.at("class");
+            for (const auto& [component, text] : texts) {
+                if (type.find("LineEdit") != std::string::npos && path.find(component) != std::string::npos) {
+                    EXPECT_EQ(ask("type " + path + " " + text), "ok");
+                }
+            }
+            if (type == "QComboBox") {
+                EXPECT_EQ(ask("select " + path + " Engineering"), "ok");
+            }
+            if (type.find("CheckBox") != std::string::npos) {
+                EXPECT_EQ(ask("click " + path), "ok");
+            }
+        });
+    }
+
+    Json dump(const std::string& path) {
+        const Json parsed = Json::parse(ask("dump " + path), nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << path;
+        return parsed.is_discarded() ? Json{{"path", path}, {"class", ""}, {"children", Json::array()}}
+                                     : parsed;
+    }
+};
+
+// Expected to fail until the example's named conditions and images are in place and moving from the
+// video slide to the web slide no longer crashes on X (ctest marks it so).
+TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
+    std::ifstream example(VESTRIL_EXAMPLE);
+    writeConfiguration(std::string{std::istreambuf_iterator<char>(example), {}});
+    startDriver();
+    std::vector<std::string> problems;
+    const auto readLog = [&] {
+        for (const auto& line : Json::parse(ask("log"))) {
+            const std::string text = line;
+            if (text.find("Unable to evaluate") != std::string::npos ||
+                text.find("Couldn't retrieve image at") != std::string::npos) {
+                problems.push_back(text);
+            }
+        }
+    };
+    std::string previous;
+    for (int step = 0; step < 10; ++step) {
+        ASSERT_EQ(ask("wait 1500"), "ok") << "the driver ended at step " << step;
+        const std::string index = ask("get CURRENT_SLIDE_INDEX");
+        ASSERT_NE(index, previous) << "Next did not move on from slide " << index;
+        previous = index;
+        const std::string slide = "main-window/root/content/slide-" + index;
+        int components = 0;
+        eachNode(dump(slide), [&](const Json& node) {
+            components += std::string(node.at("path")).rfind("/component-") != std::string::npos &&
+                          node.value("name", std::string()).rfind("component-", 0) == 0;
+        });
+        EXPECT_GT(components, 0) << "slide " << index << " shows no component";
+        if (index == "1") {
+            fillInputs(slide);
+        }
+        readLog();
+        if (ask("dump main-window/root/navigation/next").rfind("error: ", 0) == 0) {
+            break;
+        }
+        ASSERT_EQ(ask("click main-window/root/navigation/next"), "ok");
+    }
+    EXPECT_EQ(previous, "4") << "the last slide is reached";
+    EXPECT_EQ(ask("wait 500"), "ok") << "the driver still runs";
+    readLog();
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST_F(DriverOnX, GrabTakesWhatTheXServerShowsOverTheWindow) {
+    writeConfiguration(applicationConfiguration(folder(), "http://127.0.0.1:9/greeting"));
+    startDriver();
+    ASSERT_EQ(ask("wait 500"), "ok");
+    const std::string alone = folder() + "/alone.png";
+    ASSERT_EQ(ask("grab " + alone), "ok");
+    QProcess notifier;
+    notifier.start(QStringLiteral(VESK_NOTIFIER), {QStringLiteral("trigger"), QStringLiteral("Ask")});
+    ASSERT_TRUE(notifier.waitForFinished(10000));
+    ASSERT_EQ(ask("wait 1000"), "ok");
+    const std::string covered = folder() + "/covered.png";
+    ASSERT_EQ(ask("grab " + covered), "ok");
+    const QImage before(QString::fromStdString(alone));
+    const QImage after(QString::fromStdString(covered));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(after.size(), before.size()) << "the window's area";
+    EXPECT_NE(after, before) << "the alert over the window is in the picture";
+
+    const std::string screen = folder() + "/screen.png";
+    ASSERT_EQ(ask("grab --screen " + screen), "ok");
+    EXPECT_EQ(QImage(QString::fromStdString(screen)).size(), QSize(1280, 1024)) << "the whole screen";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/ui-driver/UiDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,33 @@ TEST_F(DriverCommands, DumpGivesEachVisibleViewWithItsPathAndFrame) {
     EXPECT_EQ(nlohmann::json::parse(answer(m_driver, "dump " + labelPath)).at("text"), "Welcome")
         << "an unnamed view is found by the path the dump gave";
     EXPECT_EQ(answer(m_driver, "dump main-window/"), "error: no view at path 'main-window/'");
+}
+
+TEST_F(DriverCommands, AChildWindowIsAWindowOfItsOwnAndItsDumpPathIsItsPath) {
+    // An alert is a child of the window it is over, and an unnamed one stands as its class.
+    auto* dialog = new QDialog(m_window.get());
+    auto* accept = new QPushButton(QStringLiteral("OK"), dialog);
+    (new QVBoxLayout(dialog))->addWidget(accept);
+    dialog->show();
+    const auto windows = nlohmann::json::parse(answer(m_driver, "dump"));
+    std::vector<std::string> paths;
+    for (const auto& window : windows) {
+        paths.push_back(window.at("path"));
+    }
+    const std::string dialogPath =
+        "QDialog#" +
+        std::to_string(std::find(paths.begin(), paths.end(), "main-window") == paths.begin() ? 1 : 0);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), dialogPath), paths.end()) << windows.dump();
+    for (const auto& child : nlohmann::json::parse(answer(m_driver, "dump main-window")).at("children")) {
+        EXPECT_NE(child.at("class"), "QDialog") << "not among the window's views";
+    }
+    const auto button = nlohmann::json::parse(answer(m_driver, "dump " + dialogPath)).at("children").at(0);
+    EXPECT_EQ(button.at("text"), "OK");
+    bool accepted = false;
+    QObject::connect(accept, &QPushButton::clicked, [&accepted] { accepted = true; });
+    EXPECT_EQ(answer(m_driver, "click " + std::string(button.at("path"))), "ok");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(accepted) << "the path the dump gave reaches the button";
 }
 
 } // namespace
