@@ -118,10 +118,12 @@ TEST_F(DriverCommands, AChildWindowIsAWindowOfItsOwnAndItsDumpPathIsItsPath) {
     for (const auto& window : windows) {
         paths.push_back(window.at("path"));
     }
-    const std::string dialogPath =
-        "QDialog#" +
-        std::to_string(std::find(paths.begin(), paths.end(), "main-window") == paths.begin() ? 1 : 0);
-    EXPECT_NE(std::find(paths.begin(), paths.end(), dialogPath), paths.end()) << windows.dump();
+    const auto found = std::find_if(paths.begin(), paths.end(),
+                                    [](const std::string& path) { return path.rfind("QDialog#", 0) == 0; });
+    ASSERT_NE(found, paths.end()) << windows.dump();
+    const std::string dialogPath = *found;
+    EXPECT_EQ(dialogPath, "QDialog#" + std::to_string(found - paths.begin()))
+        << "its index among the windows shown";
     for (const auto& child : nlohmann::json::parse(answer(m_driver, "dump main-window")).at("children")) {
         EXPECT_NE(child.at("class"), "QDialog") << "not among the window's views";
     }
