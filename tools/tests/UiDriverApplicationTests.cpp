@@ -340,6 +340,25 @@ TEST_F(DriverApplication, WhatTheApplicationPrintsNeverReachesTheAnswers) {
         << "nothing but answers on the answer channel";
 }
 
+TEST_F(DriverApplication, AnswersGoToTheDescriptorGiven) {
+    writeConfiguration(applicationConfiguration(folder(), "http://127.0.0.1:9/greeting"));
+    const std::string answers = folder() + "/answers";
+    QProcess shell;
+    shell.setProcessEnvironment(environment());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -c \"$1\" --answers 3 3>\"$2\""),
+                 QStringLiteral(VESTRIL_UI_DRIVER), QString::fromStdString(configuration()),
+                 QString::fromStdString(answers)});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    shell.write("set PRINT now\nget PRINT\nquit\n");
+    ASSERT_TRUE(shell.waitForFinished(20000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(shell.readAllStandardOutput().toStdString(), "")
+        << "the application's output goes to standard error";
+    std::ifstream file(answers);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "ok\nnow\nok\n");
+}
+
 TEST_F(DriverApplication, ALaunchJumpOutOfRangeIsLoggedOnEveryRun) {
     // The launch sets run once the slides exist, as in the application.
     writeConfiguration(
