@@ -111,6 +111,11 @@ TEST_F(UiDriver, AnErrorIsOneLineAndTheDriverGoesOn) {
         {"grab", "error: grab needs a FILE"},
         {"grab /nonexistent-folder/picture.png",
          "error: cannot write a picture to '/nonexistent-folder/picture.png'"},
+        {"grab --screen", "error: grab needs a FILE"},
+        {"select main-window Red", "error: the view at path 'main-window' holds no single list"},
+        {"select main-window", "error: select needs a PATH and a TEXT"},
+        {"key main-window NotAKey", "error: no key sequence 'NotAKey'"},
+        {"key main-window/nowhere Return", "error: no view at path 'main-window/nowhere'"},
         {"log now", "error: log takes no arguments"},
         {"", "error: empty command"},
     };
