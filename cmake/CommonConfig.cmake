@@ -16,24 +16,39 @@ endif()
 #   ENVIRONMENT: "NAME=value" entries, a list, set for every case (the ENVIRONMENT test property).
 #   LAUNCH_ENVIRONMENT: entries set by starting the program through env, for discovery and every
 #   case alike.
+# GUI test programs use vestril_add_gui_test_program (GuiTests.cmake) instead.
 function(vestril_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCH_ENVIRONMENT" ${ARGN})
+  vestril_build_test_program(${name} SOURCES ${ARG_SOURCES} LIBRARIES ${ARG_LIBRARIES}
+    LAUNCHER "${ARG_LAUNCH_ENVIRONMENT}")
+  vestril_register_test_cases(${name} "" "${ARG_ENVIRONMENT}")
+endfunction()
+
+# The program of vestril_add_test_program. LAUNCHER: entries of env (NAME=value), then what starts
+# the program, for discovery and every case alike.
+function(vestril_build_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main Vestril::common)
   # A test program's own code is compiled to build fast, not to run fast: optimising it took half
   # of the build's time. The code under test keeps the build's optimisation in its libraries.
   target_compile_options(${name} PRIVATE -O0)
-  if(ARG_LAUNCH_ENVIRONMENT)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCH_ENVIRONMENT}")
+  if(ARG_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCHER}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  if(ARG_ENVIRONMENT)
+endfunction()
+
+# Registers the program's cases with CTest, their names ending with the suffix, each with the
+# environment (a list of NAME=value).
+function(vestril_register_test_cases name suffix environment)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}" TEST_LIST ${name}${suffix}_TESTS)
+  if(environment)
     # Not through the discovery's PROPERTIES: a list value there goes through several rounds of
     # list splitting and shell quoting, and all but its first entry are lost. A script CTest reads
     # after the discovered cases sets the whole list on each of them.
-    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}${suffix}_environment.cmake")
     file(GENERATE OUTPUT "${script}" CONTENT
-         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\nendif()\n")
+         "if(${name}${suffix}_TESTS)\n  set_tests_properties(\${${name}${suffix}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()

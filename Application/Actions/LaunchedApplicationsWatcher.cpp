@@ -11,9 +11,15 @@ namespace vestril::app {
 
 namespace {
 
+// Empty when it cannot be read: a process that ends while its files are read makes the kernel fail
+// the read (ESRCH), which the stream reports by throwing.
 std::string fileContents(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream stream(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {

@@ -52,10 +52,10 @@ AppTerminationManager& AppDelegate::gate() const {
 std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     // The fixed order: window, device, user and domain placeholders, application termination,
     // admin mode, input variables, request manager, action sets, login relaunch, operating-system
-    // placeholders. The device service is kept, as the work it starts at launch reads its
-    // environment.
+    // placeholders; the login relaunch is left out when the settings leave the session alone. The
+    // device service is kept, as the work it starts at launch reads its environment.
     const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
-    return {
+    std::vector<std::shared_ptr<AppDelegateService>> list{
         m_customWindow,
         m_devicePlaceholders,
         madeBy<UserPlaceholdersAppDelegateService>(m_settings.userPlaceholders),
@@ -65,9 +65,12 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         std::make_shared<InputVariablesAppDelegateService>(),
         madeBy<RequestManagerAppDelegateService>(m_settings.requestManager),
         std::make_shared<ActionSetsAppDelegateService>(),
-        std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch),
-        madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders),
     };
+    if (!m_settings.leavesSessionAlone) {
+        list.push_back(std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch));
+    }
+    list.push_back(madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders));
+    return list;
 }
 
 void AppDelegate::applicationWillFinishLaunching(const AppNotification& notification) {

@@ -30,6 +30,8 @@ public:
         // How long the main thread gives a script that is not waited for.
         std::chrono::milliseconds scriptPause = std::chrono::seconds(2);
         LoginRelaunch loginRelaunch;
+        // Leaves the login relaunch service out: it changes the session beyond this process.
+        bool leavesSessionAlone = false;
         // The shared gate unless one is given.
         AppTerminationManager* gate = nullptr;
         // The device placeholders service reading this machine unless one is given.

@@ -4,15 +4,19 @@
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/Core/CommandLine.h"
+#include "Application/Core/Domain.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Monitoring/MonitorManager.h"
+#include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 
 #include <QApplication>
+#include <charconv>
 #include <cstdlib>
+#include <sys/auxv.h>
 
 namespace vestril::app {
 
@@ -20,6 +24,50 @@ void chooseX11UnlessToldOtherwise() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+}
+
+namespace {
+
+void readPath(const char* name, auto& setting) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+        setting = value;
+    }
+}
+
+void readInterval(const char* name, std::chrono::milliseconds& setting) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return;
+    }
+    const std::string_view text(value);
+    long long milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    // A mistyped setting leaves the application's own interval rather than a busy loop.
+    if (error == std::errc() && end == text.data() + text.size() && milliseconds > 0) {
+        setting = std::chrono::milliseconds(milliseconds);
+    }
+}
+
+} // namespace
+
+bool runsWithGrantedPrivilege() {
+    return ::getauxval(AT_SECURE) != 0;
+}
+
+MonitorManagerSettings monitorManagerSettings(bool secureExecution) {
+    MonitorManagerSettings settings;
+    if (secureExecution) {
+        return settings;
+    }
+    readPath("VESTRIL_TEST_SYSTEM_INSTALLER_LOG", settings.systemInstallerLogPath);
+    readPath("VESTRIL_TEST_APPLICATIONS_FOLDER", settings.applicationsFolder);
+    readPath("VESTRIL_TEST_DEMONSTRATION_FOLDER", settings.simulationFolder);
+    readPath("VESTRIL_TEST_INTUNE_LOGS_FOLDER", settings.intuneLogsFolder);
+    readInterval("VESTRIL_TEST_LOG_FILE_PRESENCE_INTERVAL", settings.logFilePresenceInterval);
+    readInterval("VESTRIL_TEST_FILE_MONITORING_INTERVAL", settings.fileMonitoringInterval);
+    readInterval("VESTRIL_TEST_APPLICATIONS_FOLDER_INTERVAL", settings.applicationsFolderInterval);
+    readInterval("VESTRIL_TEST_LOG_CHECK_INTERVAL", settings.logCheckInterval);
+    return settings;
 }
 
 void startApplicationModel(AppManager& manager) {
@@ -37,7 +85,7 @@ void startApplicationModel(AppManager& manager) {
     manager.start([&loaded] {
         // Monitoring reads the configuration's monitors and their variables once they are
         // registered; like the action sets after it, before the placeholder filler, as written.
-        startInstallationMonitoring();
+        startInstallationMonitoring(monitorManagerSettings(runsWithGrantedPrivilege()));
         // The triggers' runtime: made once from the sets of this configuration and kept for the
         // process, also across reloads.
         ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
@@ -50,6 +98,21 @@ AppDelegate::Settings applicationDelegateSettings() {
     settings.start = [] { startApplicationModel(AppManager::shared()); };
     settings.rootScriptCheck = systemRootScriptCheck();
     return settings;
+}
+
+int runApplication(int& argc, char** argv, const ApplicationRun& run) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(
+        QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
+
+    AppDelegate::Settings settings = applicationDelegateSettings();
+    settings.leavesSessionAlone = run.leavesSessionAlone;
+    AppDelegate delegate(std::move(settings));
+    AppLifecycle lifecycle(application, delegate, true,
+                           [] { AppTerminationManager::shared().tryToQuitApplication(); });
+    const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
+    lifecycle.finishLaunching();
+    return QApplication::exec();
 }
 
 } // namespace vestril::app

@@ -113,7 +113,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     const config::Rect frame = screens.screens.at(windowScreen(screens)).frame;
 
     m_window = std::make_unique<QMainWindow>();
-    m_window->setObjectName(QStringLiteral("root"));
+    m_window->setObjectName(QStringLiteral("main-window"));
     m_window->setMenuBar(MainMenu::make());
     m_window->setCentralWidget(makeRoot());
     m_window->setGeometry(topLeftRect(frame, screens.primaryHeight()));

@@ -23,7 +23,7 @@ struct WindowSettings;
 // The window service: the one service that lives as long as the delegate. It decides how the
 // application shows itself ("OnScreen"): a framed window ("Simple"), a centred window over covered
 // screens ("BlurredBackground"), a window as large as its screen ("FullScreen"), or an icon in the
-// status area whose click shows the content ("MenuBar"). The window is "root", with the main menu;
+// status area whose click shows the content ("MenuBar"). The window is "main-window", with the main menu;
 // its content, or the popover's, is the root view controller ("root").
 class CustomWindowAppDelegateService : public AppDelegateService {
 public:

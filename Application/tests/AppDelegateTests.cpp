@@ -1,7 +1,10 @@
 #include "Application/App/AppDelegate.h"
 #include "Application/App/AppLifecycle.h"
+#include "Application/App/ApplicationStart.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
+#include "Application/App/LoginRelaunchAppDelegateService.h"
 #include "Application/App/MainMenu.h"
+#include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
@@ -19,7 +22,9 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <typeindex>
 
 namespace vestril::app {
 namespace {
@@ -136,6 +141,63 @@ TEST_F(AppDelegateTest, TheWindowAndDeviceServicesStayAndEveryOtherServiceIsNewA
     }
 }
 
+TEST_F(AppDelegateTest, LeavingTheSessionAloneLeavesOutTheLoginRelaunchOnly) {
+    const auto kinds = [](const std::vector<std::shared_ptr<AppDelegateService>>& services) {
+        std::vector<std::type_index> list;
+        for (const auto& service : services) {
+            list.emplace_back(typeid(*service));
+        }
+        return list;
+    };
+    AppDelegate application(settings());
+    auto expected = kinds(application.services());
+    const auto relaunch =
+        std::find(expected.begin(), expected.end(), std::type_index(typeid(LoginRelaunchAppDelegateService)));
+    ASSERT_NE(relaunch, expected.end());
+    expected.erase(relaunch);
+    auto alone = settings();
+    alone.leavesSessionAlone = true;
+    AppDelegate driven(std::move(alone));
+    EXPECT_EQ(kinds(driven.services()), expected) << "every other service, in the same order";
+}
+
+TEST(MonitoringTestSettings, AreReadFromTheEnvironmentOnlyWithoutGrantedPrivilege) {
+    const std::vector<std::pair<const char*, const char*>> environment{
+        {"VESTRIL_TEST_SYSTEM_INSTALLER_LOG", "/work/install.log"},
+        {"VESTRIL_TEST_APPLICATIONS_FOLDER", "/work/Applications"},
+        {"VESTRIL_TEST_DEMONSTRATION_FOLDER", "/work/demonstration"},
+        {"VESTRIL_TEST_INTUNE_LOGS_FOLDER", "/work/intune"},
+        {"VESTRIL_TEST_LOG_FILE_PRESENCE_INTERVAL", "200"},
+        {"VESTRIL_TEST_FILE_MONITORING_INTERVAL", "300"},
+        {"VESTRIL_TEST_APPLICATIONS_FOLDER_INTERVAL", "0"},
+        {"VESTRIL_TEST_LOG_CHECK_INTERVAL", "fast"}};
+    for (const auto& [name, value] : environment) {
+        ::setenv(name, value, 1);
+    }
+    const MonitorManagerSettings defaults;
+    const MonitorManagerSettings read = monitorManagerSettings(false);
+    EXPECT_EQ(read.systemInstallerLogPath, "/work/install.log");
+    EXPECT_EQ(read.applicationsFolder, "/work/Applications");
+    EXPECT_EQ(read.simulationFolder, "/work/demonstration");
+    EXPECT_EQ(read.intuneLogsFolder, "/work/intune");
+    EXPECT_EQ(read.logFilePresenceInterval, 200ms);
+    EXPECT_EQ(read.fileMonitoringInterval, 300ms);
+    EXPECT_EQ(read.applicationsFolderInterval, defaults.applicationsFolderInterval) << "zero would spin";
+    EXPECT_EQ(read.logCheckInterval, defaults.logCheckInterval) << "not a number";
+
+    const MonitorManagerSettings privileged = monitorManagerSettings(true);
+    EXPECT_EQ(privileged.systemInstallerLogPath, defaults.systemInstallerLogPath);
+    EXPECT_EQ(privileged.applicationsFolder, defaults.applicationsFolder);
+    EXPECT_EQ(privileged.simulationFolder, defaults.simulationFolder);
+    EXPECT_EQ(privileged.intuneLogsFolder, defaults.intuneLogsFolder);
+    EXPECT_EQ(privileged.logFilePresenceInterval, defaults.logFilePresenceInterval);
+    EXPECT_EQ(privileged.fileMonitoringInterval, defaults.fileMonitoringInterval);
+    for (const auto& entry : environment) {
+        ::unsetenv(entry.first);
+    }
+    EXPECT_FALSE(runsWithGrantedPrivilege()) << "the tests run without set-user-ID or set-group-ID";
+}
+
 TEST_F(AppDelegateTest, ClosingTheLastWindowEndsTheApplicationExceptInMenuBarMode) {
     for (const auto& [kind, terminates] : std::vector<std::pair<std::string, bool>>{
              {"Simple", true}, {"BlurredBackground", true}, {"FullScreen", true}, {"MenuBar", false}}) {
@@ -157,7 +219,7 @@ TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndT
 
     delegate.applicationDidFinishLaunching(AppNotification{"did"});
     ASSERT_NE(delegate.customWindow().window(), nullptr);
-    EXPECT_EQ(delegate.customWindow().window()->objectName(), QStringLiteral("root"));
+    EXPECT_EQ(delegate.customWindow().window()->objectName(), QStringLiteral("main-window"));
     EXPECT_TRUE(delegate.customWindow().window()->isVisible());
     // The services after the window service found its menu: the administrator's menu is gone and
     // the Quit item's shortcut replaced.

@@ -77,6 +77,21 @@ TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
     EXPECT_EQ(reports.front(), (std::vector<std::optional<std::string>>{std::string("org.example.New")}));
 }
 
+TEST(LaunchedApplicationsWatcherTest, AProcessWhoseFilesFailToReadIsALaunchOfNoApplication) {
+    testsupport::TemporaryFolder folder;
+    using Launched = std::vector<std::optional<std::string>>;
+    std::vector<Launched> reports;
+    LaunchedApplicationsWatcher watcher([&](const auto& launched) { reports.push_back(launched); },
+                                        folder.path());
+    // A read that fails, as it does for a process that has just ended.
+    std::filesystem::create_directories(folder.path() / "12" / "cgroup");
+    watcher.poll();
+    EXPECT_EQ(reports, (std::vector<Launched>{{std::nullopt}}));
+    writeProcess(folder, 13, "app-gnome-org.example.New-13.scope");
+    watcher.poll();
+    EXPECT_EQ(reports.back(), (Launched{std::string("org.example.New")})) << "the watcher goes on";
+}
+
 // An application run as a service keeps its unit for all its processes: only the first of them
 // is a launch, until none is left.
 TEST(LaunchedApplicationsWatcherTest, AServicesLaterProcessesAreNoNewLaunch) {

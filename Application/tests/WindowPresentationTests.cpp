@@ -182,7 +182,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
         const auto service = launched(windowFile("Simple", c.keys), c.screens);
         QMainWindow* window = service->window();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->objectName(), QStringLiteral("root"));
+        EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
         EXPECT_NE(service->mainMenu(), nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(), c.size);
@@ -212,7 +212,7 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
                  twoScreens());
     QMainWindow* window = service->window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->objectName(), QStringLiteral("root"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
     // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left.
     EXPECT_EQ(window->geometry(), QRect(1800, 10, 1200, 700));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());

@@ -1,14 +1,8 @@
 // Vestril: the application. Wires the application library to the process.
-#include "Application/App/AppDelegate.h"
-#include "Application/App/AppLifecycle.h"
 #include "Application/App/ApplicationStart.h"
 #include "Application/CommandLine/ProcessProtection.h"
 #include "Application/Core/CommandLine.h"
-#include "Application/Core/Domain.h"
 #include "Application/Manager/ServiceManagementCommands.h"
-#include "Application/Termination/AppTerminationManager.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[]) {
     // Before anything else: no other process of the user may attach and read the memory.
@@ -20,14 +14,5 @@ int main(int argc, char* argv[]) {
     }
 
     vestril::app::chooseX11UnlessToldOtherwise();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(
-        vestril::app::Domain::appName.data(), static_cast<qsizetype>(vestril::app::Domain::appName.size())));
-
-    vestril::app::AppDelegate delegate(vestril::app::applicationDelegateSettings());
-    vestril::app::AppLifecycle lifecycle(application, delegate, true, [] {
-        vestril::app::AppTerminationManager::shared().tryToQuitApplication();
-    });
-    lifecycle.finishLaunching();
-    return QApplication::exec();
+    return vestril::app::runApplication(argc, argv);
 }

@@ -219,33 +219,36 @@ TEST_F(DriverSession, IconsOfTheWrongSizeOrUnusableAreWarnedAbout) {
 
 TEST_F(DriverSession, TheRootLaysOutA1000By600WindowWithA250WideSideContainer) {
     start(plist(window("Simple", size("MinimumSize", 1000, 600)) + sideContainer250 + slides({slide()})));
-    EXPECT_EQ(frame("root"), (std::vector<int>{0, 0, 1000, 600}));
-    const auto root = frame("root/root");
+    EXPECT_EQ(frame("main-window"), (std::vector<int>{0, 0, 1000, 600}));
+    const auto root = frame("main-window/root");
     const int top = root[1];
     const int height = root[3];
     EXPECT_EQ(root[0], 0);
     EXPECT_EQ(root[2], 1000);
     EXPECT_EQ(top + height, 600) << "under the main menu, down to the bottom";
-    EXPECT_EQ(frame("root/sideContainer"), (std::vector<int>{750, top + 15, 250, height - 30}));
-    EXPECT_EQ(frame("root/content"), (std::vector<int>{0, top, 750, height - 45}));
-    EXPECT_EQ(frame("root/navigation"), (std::vector<int>{0, top + height - 45, 750, 30}));
-    EXPECT_EQ(dump("root/content/slide-0").at("visible"), true);
+    EXPECT_EQ(frame("main-window/root/sideContainer"), (std::vector<int>{750, top + 15, 250, height - 30}));
+    EXPECT_EQ(frame("main-window/root/content"), (std::vector<int>{0, top, 750, height - 45}));
+    EXPECT_EQ(frame("main-window/root/navigation"), (std::vector<int>{0, top + height - 45, 750, 30}));
+    EXPECT_EQ(dump("main-window/root/content/slide-0").at("visible"), true);
 }
 
 TEST_F(DriverSession, AnInterfaceReloadReadsTheChangedFile) {
-    start(plist(window("Simple", size("MinimumSize", 800, 600)) + slides({slide(), slide()})));
-    const auto root = frame("root/root");
-    EXPECT_EQ(dump("root/navigation").at("visible"), true);
-    EXPECT_EQ(frame("root/content")[3], root[3] - 45);
-    EXPECT_EQ(ask("dump root/content/slide-2"), "error: no view at path 'root/content/slide-2'");
+    // The Admin menu is there in admin mode only.
+    const std::string admin = "<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/></dict>";
+    start(plist(admin + window("Simple", size("MinimumSize", 800, 600)) + slides({slide(), slide()})));
+    const auto root = frame("main-window/root");
+    EXPECT_EQ(dump("main-window/root/navigation").at("visible"), true);
+    EXPECT_EQ(frame("main-window/root/content")[3], root[3] - 45);
+    EXPECT_EQ(ask("dump main-window/root/content/slide-2"),
+              "error: no view at path 'main-window/root/content/slide-2'");
 
-    writeConfiguration(plist(window("Simple", size("MinimumSize", 800, 600)) +
+    writeConfiguration(plist(admin + window("Simple", size("MinimumSize", 800, 600)) +
                              "<key>Navigation</key><dict><key>IsHidden</key><true/></dict>" +
                              slides({slide(), slide(), slide()})));
     EXPECT_EQ(ask("menu Admin/Reload interface"), "ok");
-    EXPECT_EQ(dump("root/navigation").at("visible"), false);
-    EXPECT_EQ(frame("root/content"), root) << "the content takes the navigation bar's place";
-    EXPECT_EQ(dump("root/content/slide-2").at("name"), "slide-2");
+    EXPECT_EQ(dump("main-window/root/navigation").at("visible"), false);
+    EXPECT_EQ(frame("main-window/root/content"), root) << "the content takes the navigation bar's place";
+    EXPECT_EQ(dump("main-window/root/content/slide-2").at("name"), "slide-2");
     EXPECT_EQ(ask("wait 100"), "ok");
     EXPECT_EQ(notifications().back(), first) << "the selected slide announced again";
     EXPECT_EQ(ask("menu Admin/Nothing"), "error: no menu item 'Admin/Nothing'");
@@ -276,9 +279,9 @@ TEST_F(DriverSession, NextPreviousAndJumpsMoveTheSlidesAndTellTheNavigation) {
     EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "2");
     EXPECT_EQ(ask("wait 600"), "ok");
     EXPECT_EQ(notifications(), (Names{showPrevious, showNext, last, allValid}));
-    EXPECT_EQ(dump("root/content/slide-2").at("visible"), true);
-    EXPECT_EQ(frame("root/content/slide-2"), frame("root/content"));
-    EXPECT_EQ(dump("root/content/slide-1").at("visible"), false);
+    EXPECT_EQ(dump("main-window/root/content/slide-2").at("visible"), true);
+    EXPECT_EQ(frame("main-window/root/content/slide-2"), frame("main-window/root/content"));
+    EXPECT_EQ(dump("main-window/root/content/slide-1").at("visible"), false);
     EXPECT_TRUE(logged(logMessages(), "Successfully operated the slide transition"));
 
     EXPECT_EQ(ask("relay navigate 0"), "ok");
@@ -315,12 +318,12 @@ TEST_F(DriverSession, TheNavigationButtonsFollowTheFirstMiddleAndLastSlides) {
         }
         // The bar's animation groups run for a second.
         EXPECT_EQ(ask("wait 1300"), "ok");
-        EXPECT_EQ(dump("root/navigation/previous").at("visible"), step.previousVisible);
-        const Json next = dump("root/navigation/" + step.nextName);
+        EXPECT_EQ(dump("main-window/root/navigation/previous").at("visible"), step.previousVisible);
+        const Json next = dump("main-window/root/navigation/" + step.nextName);
         EXPECT_EQ(next.at("visible"), true);
         EXPECT_EQ(next.at("text"), step.nextText);
         if (step.previousVisible) {
-            EXPECT_EQ(dump("root/navigation/previous").at("text"), "Back");
+            EXPECT_EQ(dump("main-window/root/navigation/previous").at("text"), "Back");
         }
     }
 }
@@ -354,8 +357,8 @@ TEST_F(DriverSession, AMandatoryInputHoldsTheSlideUntilValidAndIsSavedOnQuitting
         "<key>Input</key><dict><key>FileFormat</key><string>JSON</string><key>FilePath</key><string>" +
         inputs + "</string></dict>" +
         slides({slide("<dict><key>Components</key><array>" + components + "</array></dict>"), slide()})));
-    const std::string input = "root/content/slide-0/container-0/component-1";
-    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    const std::string input = "main-window/root/content/slide-0/container-0/component-1";
+    EXPECT_EQ(ask("click main-window/root/navigation/next"), "ok");
     EXPECT_EQ(ask("wait 100"), "ok");
     EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "0");
 
@@ -363,15 +366,16 @@ TEST_F(DriverSession, AMandatoryInputHoldsTheSlideUntilValidAndIsSavedOnQuitting
     EXPECT_EQ(ask("type " + input + "/field aa"), "ok");
     EXPECT_EQ(ask("wait 100"), "ok");
     EXPECT_NE(ask("get NAME"), "aa");
-    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    EXPECT_EQ(ask("click main-window/root/navigation/next"), "ok");
     EXPECT_EQ(ask("wait 100"), "ok");
     EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "0");
 
     EXPECT_EQ(ask("type " + input + "/field b"), "ok");
     EXPECT_EQ(ask("wait 200"), "ok");
     EXPECT_EQ(ask("get NAME"), "aab");
-    EXPECT_EQ(dump("root/content/slide-0/container-0/component-0/content/text").at("text"), "Hello aab");
-    EXPECT_EQ(ask("click root/navigation/next"), "ok");
+    EXPECT_EQ(dump("main-window/root/content/slide-0/container-0/component-0/content/text").at("text"),
+              "Hello aab");
+    EXPECT_EQ(ask("click main-window/root/navigation/next"), "ok");
     EXPECT_EQ(ask("wait 500"), "ok");
     EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "1");
 
@@ -390,9 +394,9 @@ TEST_F(DriverSession, ContainersShareTheSlidesWidthByTheirRatios) {
         "<key>Navigation</key><dict><key>IsHidden</key><true/></dict>" +
         slides({slide(container("<key>IsLarge</key><true/>") + container()),
                 slide(container("<key>WidthRatio</key><real>0.5</real>") + container() + container())})));
-    const auto slideFrame = frame("root/content/slide-0");
-    const auto large = frame("root/content/slide-0/container-0");
-    const auto small = frame("root/content/slide-0/container-1");
+    const auto slideFrame = frame("main-window/root/content/slide-0");
+    const auto large = frame("main-window/root/content/slide-0/container-0");
+    const auto small = frame("main-window/root/content/slide-0/container-1");
     // 1000 − 2 × 15 − 15 = 955 points: two thirds and one third.
     EXPECT_EQ(large[0], slideFrame[0] + 15);
     EXPECT_EQ(large[1], slideFrame[1] + 15);
@@ -405,7 +409,7 @@ TEST_F(DriverSession, ContainersShareTheSlidesWidthByTheirRatios) {
     EXPECT_EQ(ask("wait 600"), "ok");
     std::vector<int> widths;
     for (const char* index : {"0", "1", "2"}) {
-        widths.push_back(frame(std::string("root/content/slide-1/container-") + index)[2]);
+        widths.push_back(frame(std::string("main-window/root/content/slide-1/container-") + index)[2]);
     }
     // 1000 − 30 − 30 = 940 points: a half and two quarters.
     EXPECT_NEAR(widths[0], 470, 1);
@@ -427,7 +431,7 @@ TEST_F(DriverSession, AButtonOpensTheSlideOfItsActionInAWindowOfItsOwn) {
     start(plist(window("Simple") +
                 slides({slide("<dict><key>Components</key><array>" + button + "</array></dict>")})));
     EXPECT_EQ(ask("dump opened-window"), "error: no view at path 'opened-window'");
-    EXPECT_EQ(ask("click root/content/slide-0/container-0/component-0/button"), "ok");
+    EXPECT_EQ(ask("click main-window/root/content/slide-0/container-0/component-0/button"), "ok");
     EXPECT_EQ(ask("wait 300"), "ok");
     EXPECT_EQ(frame("opened-window"), (std::vector<int>{0, 0, 500, 300}));
     EXPECT_EQ(frame("opened-window/slide-0"), (std::vector<int>{0, 0, 500, 300}));
@@ -436,7 +440,7 @@ TEST_F(DriverSession, AButtonOpensTheSlideOfItsActionInAWindowOfItsOwn) {
     EXPECT_EQ(dump("opened-window/slide-0/container-0/component-0/content/text").at("text"), "On its own");
 
     // A second click replaces the window: one stays open.
-    EXPECT_EQ(ask("click root/content/slide-0/container-0/component-0/button"), "ok");
+    EXPECT_EQ(ask("click main-window/root/content/slide-0/container-0/component-0/button"), "ok");
     EXPECT_EQ(ask("wait 300"), "ok");
     int opened = 0;
     for (const auto& shown : Json::parse(ask("dump"))) {

@@ -58,19 +58,21 @@ protected:
 };
 
 TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
+    // The first slide is selected on the next turn of the event loop.
+    ASSERT_EQ(ask("wait 100"), "ok");
     const auto windows = nlohmann::json::parse(ask("dump"));
     ASSERT_TRUE(windows.is_array());
     ASSERT_EQ(windows.size(), 1u);
     const auto& root = windows.at(0);
-    EXPECT_EQ(root.at("name"), "root");
-    EXPECT_EQ(root.at("path"), "root");
+    EXPECT_EQ(root.at("name"), "main-window");
+    EXPECT_EQ(root.at("path"), "main-window");
     EXPECT_EQ(root.at("class"), "QMainWindow");
     EXPECT_EQ(root.at("frame"), nlohmann::json::parse("[0, 0, 640, 480]")) << "the configured minimum size";
     EXPECT_EQ(root.at("visible"), true);
     EXPECT_EQ(root.at("enabled"), true);
     EXPECT_EQ(root.at("text"), "Vestril") << "the window's title";
     EXPECT_FALSE(root.at("children").empty()) << "the main menu and the content";
-    EXPECT_EQ(nlohmann::json::parse(ask("dump root")), root) << "the same view by its path";
+    EXPECT_EQ(nlohmann::json::parse(ask("dump main-window")), root) << "the same view by its path";
 
     ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
     const QImage picture(pathIn("window.png"));
@@ -94,12 +96,12 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
 TEST_F(UiDriver, AnErrorIsOneLineAndTheDriverGoesOn) {
     const std::vector<std::pair<std::string, std::string>> exchanges{
         {"fly away", "error: unknown command 'fly'"},
-        {"dump root/nowhere", "error: no view at path 'root/nowhere'"},
+        {"dump main-window/nowhere", "error: no view at path 'main-window/nowhere'"},
         {"click nowhere", "error: no view at path 'nowhere'"},
-        {"type root/field Ada", "error: no view at path 'root/field'"},
-        {"type root Ada", "error: the view at path 'root' takes no text"},
+        {"type main-window/field Ada", "error: no view at path 'main-window/field'"},
+        {"type main-window Ada", "error: the view at path 'main-window' takes no text"},
         {"post somethingElse", "error: unknown notification 'somethingElse'"},
-        {"post willNavigateToNextSlideNotification", "ok"},
+        {"post willNavigateToPreviousSlideNotification", "ok"},
         {"get NOT_SET", "error: no variable 'NOT_SET'"},
         {"set GREETING Hello there", "ok"},
         {"get GREETING", "Hello there"},
@@ -109,6 +111,11 @@ TEST_F(UiDriver, AnErrorIsOneLineAndTheDriverGoesOn) {
         {"grab", "error: grab needs a FILE"},
         {"grab /nonexistent-folder/picture.png",
          "error: cannot write a picture to '/nonexistent-folder/picture.png'"},
+        {"grab --screen", "error: grab needs a FILE"},
+        {"select main-window Red", "error: the view at path 'main-window' holds no single list"},
+        {"select main-window", "error: select needs a PATH and a TEXT"},
+        {"key main-window NotAKey", "error: no key sequence 'NotAKey'"},
+        {"key main-window/nowhere Return", "error: no view at path 'main-window/nowhere'"},
         {"log now", "error: log takes no arguments"},
         {"", "error: empty command"},
     };
@@ -124,7 +131,7 @@ TEST_F(UiDriver, AnErrorIsOneLineAndTheDriverGoesOn) {
     }
     EXPECT_TRUE(logged) << lines.dump();
     EXPECT_EQ(ask("log"), "[]") << "only the lines since the last log";
-    EXPECT_EQ(ask("click root"), "ok");
+    EXPECT_EQ(ask("click main-window"), "ok");
 }
 
 TEST_F(UiDriver, TheEndOfTheInputEndsTheDriver) {
@@ -137,15 +144,34 @@ TEST_F(UiDriver, TheEndOfTheInputEndsTheDriver) {
 
 namespace {
 
-TEST(UiDriverCommandLine, AConfigurationThatDoesNotLoadEndsTheDriverWithItsError) {
+TEST(UiDriverCommandLine, AConfigurationThatDoesNotLoadShowsTheFatalAlertWhichTheDriverAnswers) {
     QProcess driver;
     driver.start(QStringLiteral(VESTRIL_UI_DRIVER),
                  {QStringLiteral("-c"), QStringLiteral("/nonexistent/Vestril.plist")});
+    ASSERT_TRUE(driver.waitForStarted(10000));
+    // The alert runs its own event loop inside the start; the driver answers there.
+    const auto windows = nlohmann::json::parse(vestril::uidriver::test::askDriver(driver, "dump"));
+    ASSERT_EQ(windows.size(), 1u) << windows.dump();
+    EXPECT_EQ(windows.at(0).at("class"), "QMessageBox");
+    std::string quit;
+    std::vector<nlohmann::json> views{windows.at(0)};
+    while (!views.empty() && quit.empty()) {
+        const auto view = views.back();
+        views.pop_back();
+        if (view.at("text") == "Quit") {
+            quit = view.at("path");
+        }
+        for (const auto& child : view.at("children")) {
+            views.push_back(child);
+        }
+    }
+    ASSERT_FALSE(quit.empty()) << windows.dump();
+    EXPECT_EQ(vestril::uidriver::test::askDriver(driver, "click " + quit), "ok");
     ASSERT_TRUE(driver.waitForFinished(10000));
-    EXPECT_EQ(driver.exitCode(), 1);
-    EXPECT_TRUE(driver.readAllStandardError().contains("vestril-ui-driver: "))
-        << "the load error on standard error";
-    EXPECT_TRUE(driver.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(driver.exitCode(), 0) << "as the application ends after its fatal alert";
+    EXPECT_TRUE(driver.readAllStandardError().contains("A problem occurred while retrieving configuration"))
+        << "the application's log on standard error";
 
     QProcess usage;
     usage.start(QStringLiteral(VESTRIL_UI_DRIVER), {QStringLiteral("--frobnicate")});

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace vestril::uidriver {
@@ -27,12 +28,17 @@ std::string runClick(Driver&, const std::string& arguments) {
     if (!view.isEnabled()) {
         throw CommandError("the view at path '" + arguments + "' is not enabled");
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(&view)) {
-        button->click();
-    } else {
-        sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton);
-        sendMouse(view, QEvent::MouseButtonRelease, Qt::NoButton);
-    }
+    afterAnswer(view, [view = QPointer<QWidget>(&view)] {
+        if (!view) {
+            return;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(view.data())) {
+            button->click();
+        } else {
+            sendMouse(*view, QEvent::MouseButtonPress, Qt::LeftButton);
+            sendMouse(*view, QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    });
     return "ok";
 }
 

@@ -12,15 +12,18 @@ const std::vector<Command>& commands() {
          &runDump},
         {"click", "PATH", "click the view at PATH", &runClick},
         {"type", "PATH TEXT", "type TEXT into the view at PATH", &runType},
+        {"select", "PATH TEXT", "choose the item TEXT of the list at PATH", &runSelect},
+        {"key", "PATH SEQUENCE", "send the key sequence (Ctrl+Q) to the view at PATH", &runKey},
         {"appearance", "dark|light", "force the dark or the light appearance", &runAppearance},
-        {"grab", "FILE", "write a PNG picture of the window to FILE", &runGrab},
+        {"grab", "[--screen] FILE", "write a PNG picture of the window (of the whole screen) to FILE",
+         &runGrab},
         {"log", "", "the log lines since the last log, as a JSON array", &runLog},
         {"menu", "MENU/ITEM", "choose an item of the main menu", &runMenu},
         {"relay", "navigate INDEX|jump OFFSET", "ask the slide relay for a move from a worker thread",
          &runRelay},
         {"notifications", "", "the slide-navigation notifications posted since the last notifications",
          &runNotifications},
-        {"quit", "", "end the driver with status 0", &runQuit},
+        {"quit", "", "quit as the person does, through the quit gate", &runQuit},
     };
     return table;
 }

@@ -3,7 +3,6 @@
 #include "Application/Logging/Log.h"
 #include "Application/Logging/VestrilLogDestinations.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace vestril::uidriver {
@@ -42,15 +41,11 @@ private:
 
 } // namespace
 
-DriverLog::DriverLog() {
+std::shared_ptr<LogLines> recordApplicationLog() {
     auto lines = std::make_shared<RecordedLines>();
-    m_lines = lines;
-    m_facility.addDestination(std::make_unique<app::VestrilLogConsoleDestination>(stderr));
-    m_facility.addDestination(
+    app::log().addDestination(
         std::make_unique<app::VestrilLogDestination>(std::make_unique<RecordingDestination>(lines)));
-    m_replacement = std::make_unique<app::ScopedLogReplacement>(m_facility);
+    return lines;
 }
-
-DriverLog::~DriverLog() = default;
 
 } // namespace vestril::uidriver

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace vestril::uidriver {
@@ -39,7 +40,11 @@ std::string runMenu(Driver& driver, const std::string& arguments) {
     if (!item->isEnabled()) {
         throw CommandError("the menu item '" + arguments + "' is disabled");
     }
-    item->trigger();
+    afterAnswer(*item, [item = QPointer<QAction>(item)] {
+        if (item) {
+            item->trigger();
+        }
+    });
     return "ok";
 }
 

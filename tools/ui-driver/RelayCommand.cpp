@@ -2,10 +2,8 @@
 
 #include "Application/Slides/SlidesActionManager.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QCoreApplication>
 
-#include <atomic>
 #include <charconv>
 #include <thread>
 
@@ -27,31 +25,25 @@ std::int64_t integerIn(const std::string& text) {
 
 } // namespace
 
-std::string runRelay(Driver&, const std::string& arguments) {
+std::string runRelay(Driver& driver, const std::string& arguments) {
     const auto [request, number] = splitFirstWord(arguments);
     if (request != "navigate" && request != "jump") {
         throw CommandError(relayUsage);
     }
     const std::int64_t value = integerIn(number);
     // Asked from a worker thread, as an action asks; the application runs meanwhile, so the relay
-    // can carry the request to the main thread.
-    std::atomic<bool> done = false;
-    QEventLoop loop;
-    std::thread worker([&, navigate = request == "navigate"] {
+    // can carry the request to the main thread, and the answer comes once it has returned.
+    std::thread([value, navigate = request == "navigate", reply = driver.answerLater()] {
         auto& relay = app::SlidesActionManager::shared();
         if (navigate) {
             relay.navigateToSlide(value);
         } else {
             relay.jumpWith(value);
         }
-        done = true;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    });
-    while (!done) {
-        loop.exec();
-    }
-    worker.join();
-    return "ok";
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [reply] { reply("ok"); }, Qt::QueuedConnection);
+    }).detach();
+    return {};
 }
 
 } // namespace vestril::uidriver

@@ -29,7 +29,7 @@ QWidget* Driver::mainWindow() const {
         if (!widget->isVisible()) {
             continue;
         }
-        if (widget->objectName() == QStringLiteral("root")) {
+        if (widget->objectName() == QStringLiteral("main-window")) {
             return widget;
         }
         if (!first) {
@@ -48,11 +48,13 @@ std::pair<std::string, std::string> splitFirstWord(const std::string& text) {
 
 std::string usage() {
     std::string text =
-        "usage: vestril-ui-driver -c FILE [--display DISPLAY]\n"
+        "usage: vestril-ui-driver -c FILE [--display DISPLAY] [--answers FD]\n"
         "\n"
-        "Loads the configuration as the application does, shows the window (offscreen unless a\n"
-        "display is given) and answers one line on standard output for each command line read\n"
-        "on standard input: \"ok\", a value, a JSON document, or \"error: \" and why.\n"
+        "Runs the application on the configuration (offscreen unless a display is given),\n"
+        "without the login relaunch, and answers one line for each command line read on\n"
+        "standard input: \"ok\", a value, a JSON document, or \"error: \" and why. The answers\n"
+        "go to the standard output it was started with (or to FD); everything the\n"
+        "application prints goes to standard error.\n"
         "\n"
         "Commands:\n";
     std::vector<std::pair<std::string, std::string_view>> rows;
@@ -89,12 +91,21 @@ std::string answerOf(Driver& driver, const std::string& line) {
 
 } // namespace
 
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
 std::string answer(Driver& driver, const std::string& line) {
+    // The views as a person sees them: laid out, however soon after a change the command comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // One line each, whatever the texts it quotes hold.
-    std::string reply = answerOf(driver, line);
-    std::replace(reply.begin(), reply.end(), '\n', ' ');
-    std::replace(reply.begin(), reply.end(), '\r', ' ');
-    return reply;
+    return oneLine(answerOf(driver, line));
+}
+
+void afterAnswer(QObject& context, std::function<void()> work) {
+    QMetaObject::invokeMethod(&context, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace vestril::uidriver

@@ -20,8 +20,21 @@ namespace vestril::uidriver {
 
 namespace {
 
+// A child window (an alert, a menu, a popover) is no child view: it is a window of its own.
 QList<QWidget*> childViews(const QWidget& view) {
-    return view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> views = view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    views.removeIf([](const QWidget* child) { return child->isWindow(); });
+    return views;
+}
+
+// The windows shown, then the others, each in the application's order.
+QList<QWidget*> windows() {
+    QList<QWidget*> shown;
+    QList<QWidget*> hidden;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        (window->isVisible() ? shown : hidden).push_back(window);
+    }
+    return shown + hidden;
 }
 
 // The view's own class, also for views without meta-object of their own, without its namespace.
@@ -86,8 +99,9 @@ std::string pathComponentOf(const QWidget& view) {
     if (!view.objectName().isEmpty()) {
         return view.objectName().toStdString();
     }
-    const QWidget* parent = view.parentWidget();
-    const qsizetype index = parent ? childViews(*parent).indexOf(const_cast<QWidget*>(&view)) : 0;
+    const QWidget* parent = view.isWindow() ? nullptr : view.parentWidget();
+    const qsizetype index = parent ? childViews(*parent).indexOf(const_cast<QWidget*>(&view))
+                                   : windows().indexOf(const_cast<QWidget*>(&view));
     return className(view) + "#" + std::to_string(index);
 }
 
@@ -103,7 +117,7 @@ std::string pathOf(const QWidget& view) {
 QWidget& viewAt(const std::string& path) {
     const auto components = componentsOf(path);
     QWidget* view = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* window : windows()) {
         if (pathComponentOf(*window) == components.front()) {
             view = window;
             break;

@@ -8,9 +8,11 @@ class QWidget;
 
 namespace vestril::uidriver {
 
-// Views are named by the path of object names from their window down, "root/navigation/next". A
-// view without a name takes its class and its index among its parent's child views instead,
-// "QLabel#2", so that every view shown has a path.
+// Views are named by the path of object names from their window down,
+// "main-window/root/navigation/next". A view without a name takes its class and its index among its
+// parent's child views instead, "QLabel#2" (a window without a name, its index among the windows,
+// those shown first), so that every view shown has a path. Child windows (alerts, menus, popovers)
+// are windows of their own, not child views.
 
 // The name a view takes in paths.
 std::string pathComponentOf(const QWidget& view);

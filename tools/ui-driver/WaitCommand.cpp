@@ -1,6 +1,6 @@
 #include "tools/ui-driver/Commands.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <charconv>
@@ -14,7 +14,7 @@ constexpr int longestWait = 600000;
 
 } // namespace
 
-std::string runWait(Driver&, const std::string& arguments) {
+std::string runWait(Driver& driver, const std::string& arguments) {
     int milliseconds = -1;
     const char* end = arguments.data() + arguments.size();
     const auto [parsed, error] = std::from_chars(arguments.data(), end, milliseconds);
@@ -23,11 +23,11 @@ std::string runWait(Driver&, const std::string& arguments) {
         throw CommandError("wait needs MS, a number of milliseconds from 0 to " +
                            std::to_string(longestWait));
     }
-    // The lines that arrive meanwhile wait their turn: the driver answers them after this one.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-    return "ok";
+    // No event loop of its own: an alert that opens meanwhile runs its loop, the timer still fires
+    // in it, and the commands after this one are answered while the alert is open.
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(),
+                       [reply = driver.answerLater()] { reply("ok"); });
+    return {};
 }
 
 } // namespace vestril::uidriver

@@ -1,10 +1,10 @@
+#include "tools/ui-driver/ControlChannel.h"
 #include "tools/ui-driver/DriverLog.h"
-#include "tools/ui-driver/DriverSetup.h"
-#include "tools/ui-driver/InputSession.h"
+#include "tools/ui-driver/DriverOptions.h"
 #include "tools/ui-driver/NotificationJournal.h"
 #include "tools/ui-driver/UiDriver.h"
 
-#include <QApplication>
+#include "Application/App/ApplicationStart.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -20,23 +20,25 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
-    choosePlatform(*parsed.options);
-    QApplication application(argc, argv);
-    // The log lines read as the application's.
-    QApplication::setApplicationName(QStringLiteral("Vestril"));
-    DriverLog log;
-    if (const auto problem = loadConfiguration(parsed.options->configurationPath)) {
-        std::cerr << "vestril-ui-driver: " << *problem << "\n";
-        return 1;
+    const int answers = separateAnswers(*parsed.options);
+    if (answers < 0) {
+        std::cerr << "vestril-ui-driver: the answer descriptor is not open\n";
+        return 64;
     }
-    NotificationJournal::shared().start();
-    const auto services = launchApplicationServices();
-    const auto windowService = showApplicationWindow();
+    choosePlatform(*parsed.options);
 
-    Driver driver(log.lines());
-    InputSession session(driver, STDIN_FILENO,
-                         [](const std::string& line) { std::cout << line << std::endl; });
-    const int status = QApplication::exec();
-    terminateApplicationServices(services);
-    return status;
+    // The application's own run, which reads "-c FILE" from the command line as it does, without
+    // the services that change the session, with the control channel added.
+    vestril::app::ApplicationRun run;
+    run.leavesSessionAlone = true;
+    run.attach = [answers](vestril::app::AppLifecycle&) -> std::shared_ptr<void> {
+        struct Control {
+            Driver driver{recordApplicationLog()};
+            ControlChannel channel;
+            explicit Control(int answers) : channel(driver, STDIN_FILENO, answers) {}
+        };
+        NotificationJournal::shared().start();
+        return std::make_shared<Control>(answers);
+    };
+    return vestril::app::runApplication(argc, argv, run);
 }

@@ -24,8 +24,8 @@ std::string file(const std::string& keys, const std::string& onScreen = "Simple"
            keys + "</dict></plist>";
 }
 
-// Runs the program on a configuration file of its own folder, offscreen, with a home of its own;
-// alerts are answered.
+// Runs the program on a configuration file of its own folder, on the test's platform (offscreen or
+// its X server), with a home of its own; alerts are answered.
 class VestrilProgram {
 public:
     explicit VestrilProgram(const std::string& configuration) {
@@ -36,7 +36,6 @@ public:
         const QString home = QString::fromStdString((m_folder.path() / "home").string());
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("VESTRIL_TEST_ANSWER_ALERTS"), QStringLiteral("300"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
