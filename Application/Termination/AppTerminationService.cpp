@@ -45,7 +45,10 @@ AppTerminationService& AppTerminationService::shared() {
 void AppTerminationService::terminateApplication() {
     platform::DispatchGroup group;
     std::vector<ActionSet> sets;
-    for (auto& item : m_dependencies.actionSets.wrappedValue()) {
+    // A quit asked for while the fatal configuration alert shows: there is nothing to run.
+    auto items = m_dependencies.actionSets.isAvailable() ? m_dependencies.actionSets.wrappedValue()
+                                                         : std::vector<config::TriggeredActionSetItem>{};
+    for (auto& item : items) {
         if (hasTerminationTrigger(item)) {
             sets.emplace_back(std::move(item));
         }

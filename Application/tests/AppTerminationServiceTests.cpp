@@ -162,6 +162,16 @@ TEST_F(AppTerminationServiceTest, WithoutTerminationSetsOrWithoutARunnerTerminat
     }
 }
 
+TEST_F(AppTerminationServiceTest, WithoutALoadedConfigurationTerminatesWithoutReadingIt) {
+    // A quit asked for while the fatal configuration alert shows.
+    ASSERT_EQ(CurrentConfiguration::shared().snapshot(), nullptr);
+    auto runner = std::make_shared<RecordingRunner>(true);
+    Harness harness(runner);
+    harness.service->terminateApplication();
+    ASSERT_TRUE(platform::test::waitUntil([&] { return harness.terminations == 1; }));
+    EXPECT_EQ(runner->runs(), 0u);
+}
+
 TEST_F(AppTerminationServiceTest, ARunnerThatCompletesTwiceLeavesOnlyOnce) {
     class TwiceRunner : public ActionSetRunner {
     public:
