@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
@@ -43,6 +44,21 @@ QSize qtSize(config::Size size) {
 
 config::Size sizeOf(const QSize& size) {
     return {static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+// The height the main menu takes at the top of the window: none when the desktop shows the
+// application's menus itself (a global menu). The window grows by it so that its content keeps the
+// configured size either way.
+int menuHeightInWindow(const QMainWindow& window, int width) {
+    const auto* menu = qobject_cast<const QMenuBar*>(window.menuWidget());
+    if (menu == nullptr || menu->isNativeMenuBar() || menu->isHidden()) {
+        return 0;
+    }
+    return menu->hasHeightForWidth() ? menu->heightForWidth(width) : menu->sizeHint().height();
+}
+
+QSize withMenu(const QSize& content, int menuHeight) {
+    return {content.width(), content.height() + menuHeight};
 }
 
 void roundCorners(QWidget& window) {
@@ -116,7 +132,9 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window->setObjectName(QStringLiteral("root"));
     m_window->setMenuBar(MainMenu::make());
     m_window->setCentralWidget(makeRoot());
-    m_window->setGeometry(topLeftRect(frame, screens.primaryHeight()));
+    // The screen's frame is the content's rectangle; a menu in the window sits above it.
+    const QRect content = topLeftRect(frame, screens.primaryHeight());
+    m_window->setGeometry(content.adjusted(0, -menuHeightInWindow(*m_window, content.width()), 0, 0));
     switch (settings.onScreen) {
     case config::WindowOnScreen::blurredBackground:
         configureBlurredBackgroundWindow(*m_window, settings);
@@ -153,9 +171,11 @@ void CustomWindowAppDelegateService::configureMenuBar(const WindowSettings& sett
 
 void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
                                                            const WindowSettings& settings) {
-    const QSize minimum = qtSize(settings.minimumSize);
+    const QSize content = qtSize(settings.minimumSize);
+    const int menu = menuHeightInWindow(window, content.width());
+    const QSize minimum = withMenu(content, menu);
     window.setMinimumSize(minimum);
-    window.setMaximumSize(qtSize(settings.maximumSize));
+    window.setMaximumSize(withMenu(qtSize(settings.maximumSize), menu));
     window.resize(minimum);
 
     // Without a title bar there is neither a close button nor resizing. The window manager moves
@@ -191,11 +211,13 @@ void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindo
                                                                       const WindowSettings& settings) {
     logCoveringLimits();
     QTimer::singleShot(0, &window, [this, &window] { showBlurredBackgroundWindows(window); });
-    window.setMinimumSize(qtSize(settings.minimumSize));
-    window.setMaximumSize(qtSize(settings.maximumSize));
+    const QSize content = qtSize(settings.maximumSize);
+    const int menu = menuHeightInWindow(window, content.width());
+    window.setMinimumSize(withMenu(qtSize(settings.minimumSize), menu));
+    window.setMaximumSize(withMenu(content, menu));
     // Its title bar is part of the content, and nothing resizes it.
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.setFixedSize(qtSize(settings.maximumSize));
+    window.setFixedSize(withMenu(content, menu));
     window.setWindowTitle(untitled());
 
     // Always centred: "Position" plays no part.
@@ -228,15 +250,17 @@ void CustomWindowAppDelegateService::configureFullScreenWindow(QMainWindow& wind
     }
     const std::size_t chosen = windowScreen(screens);
     const ScreenFrames& screen = screens.screens.at(chosen);
-    window.setMinimumSize(qtSize(settings.minimumSize));
-    window.setMaximumSize(qtSize(screen.frame.size));
+    const int menu = menuHeightInWindow(window, wholePoints(screen.frame.size.width));
+    window.setMinimumSize(withMenu(qtSize(settings.minimumSize), menu));
+    window.setMaximumSize(withMenu(qtSize(screen.frame.size), menu));
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setWindowTitle(untitled());
-    // The window keeps the origin it was made with, at the bottom left of its screen.
-    const config::Size size = fullScreenContentSize(screen.frame, screen.visibleFrame, screens.screens.size(),
-                                                    settings.screenIndex);
-    window.setFixedSize(qtSize(size));
-    window.move(topLeftRect({screen.frame.origin, size}, screens.primaryHeight()).topLeft());
+    // The window keeps the origin it was made with, at the bottom left of its screen: the content
+    // covers the computed size there, and a menu in the window sits above it.
+    const QSize content = qtSize(fullScreenContentSize(screen.frame, screen.visibleFrame,
+                                                       screens.screens.size(), settings.screenIndex));
+    window.setFixedSize(withMenu(content, menu));
+    window.move(topLeftRect({screen.frame.origin, sizeOf(window.size())}, screens.primaryHeight()).topLeft());
     logCoveringLimits();
     QTimer::singleShot(0, &window, [this, &window] { showFullScreenBackdropWindow(window); });
     for (std::size_t index = 0; index < screens.screens.size(); ++index) {

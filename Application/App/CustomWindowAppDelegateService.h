@@ -24,7 +24,8 @@ struct WindowSettings;
 // application shows itself ("OnScreen"): a framed window ("Simple"), a centred window over covered
 // screens ("BlurredBackground"), a window as large as its screen ("FullScreen"), or an icon in the
 // status area whose click shows the content ("MenuBar"). The window is "root", with the main menu;
-// its content, or the popover's, is the root view controller ("root").
+// its content, or the popover's, is the root view controller ("root"). The sizes configured are
+// the content's: where the main menu is inside the window, the window is taller by its height.
 class CustomWindowAppDelegateService : public AppDelegateService {
 public:
     using ScreensProvider = std::function<ScreenList()>;

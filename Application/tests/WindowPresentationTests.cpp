@@ -9,6 +9,7 @@
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
+#include "Application/tests/WindowContentChecks.h"
 #include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <cmath>
 #include <fstream>
 
 namespace vestril::app {
@@ -122,14 +124,18 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
         bool frameless;
         bool closeButton;
         std::string title;
+        // Where the window would be without a menu inside it; it grows by the menu's height
+        // upwards by this share: none at the top, half centred, all at the bottom.
         QPoint position;
+        double menuShift;
+        std::string extraKeys = {};
     };
     const std::string rightTop = "<key>Position</key><dict><key>Horizontal</key><string>Right</string>"
                                  "<key>Vertical</key><string>Top</string></dict>";
     const std::string leftBottom = "<key>Position</key><dict><key>Horizontal</key><string>Left</string>"
                                    "<key>Vertical</key><string>Bottom</string></dict>";
     for (const Case& c : std::vector<Case>{
-             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}},
+             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}, 0.5},
              {"titled, fixed, without close button, right top",
               "<key>Title</key><string>Welcome</string><key>IsClosable</key><false/>"
               "<key>IsResizable</key><false/>" +
@@ -140,7 +146,8 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               false,
               "Welcome",
-              {620, 42}},
+              {620, 42},
+              0},
              {"hidden title bar ignores title, close button and resizing",
               "<key>IsTitleBarHidden</key><true/><key>Title</key><string>Welcome</string>" + leftBottom,
               oneScreen(),
@@ -149,8 +156,9 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               true,
               false,
               "Vestril",
-              {20, 280}},
-             {"minimum size on the second screen",
+              {20, 280},
+              1},
+             {"minimum size on the second screen, with a side container",
               sizeKey("MinimumSize", 1000, 700) + "<key>ScreenIndex</key><integer>1</integer>",
               twoScreens(),
               {1000, 700},
@@ -158,7 +166,9 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {1900, 10}},
+              {1900, 10},
+              0.5,
+              test::sideContainerKeys()},
              {"a screen index past the screens means the main screen",
               "<key>ScreenIndex</key><integer>2</integer>",
               twoScreens(),
@@ -167,7 +177,8 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {320, 150}},
+              {320, 150},
+              0.5},
              {"a negative screen index means the main screen",
               "<key>ScreenIndex</key><integer>-1</integer>",
               twoScreens(),
@@ -176,25 +187,31 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {320, 150}},
+              {320, 150},
+              0.5},
          }) {
         SCOPED_TRACE(c.name);
-        const auto service = launched(windowFile("Simple", c.keys), c.screens);
+        const auto service = launched(windowFile("Simple", c.keys, c.extraKeys), c.screens);
         QMainWindow* window = service->window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->objectName(), QStringLiteral("root"));
         EXPECT_NE(service->mainMenu(), nullptr);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->size(), c.size);
-        EXPECT_EQ(window->pos(), c.position);
+        test::expectContentOfSize(*window, c.size);
+        const int menu = test::menuHeightInWindow(*window);
+        EXPECT_GT(menu, 0) << "offscreen the menu is always inside the window";
+        const QSize framed = c.size + QSize(0, menu);
+        EXPECT_EQ(window->size(), framed);
+        EXPECT_EQ(window->pos(),
+                  QPoint(c.position.x(), static_cast<int>(std::lround(c.position.y() - menu * c.menuShift))));
         EXPECT_EQ(window->windowTitle().toStdString(), c.title);
         const Qt::WindowFlags flags = window->windowFlags();
         EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.frameless);
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeButton);
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_EQ(window->minimumSize(), c.size);
-        EXPECT_EQ(window->maximumSize(), c.fixedSize ? c.size : QSize(1280, 768));
+        EXPECT_EQ(window->minimumSize(), framed);
+        EXPECT_EQ(window->maximumSize(), c.fixedSize ? framed : QSize(1280, 768 + menu));
         // Rounded corners without a title bar.
         EXPECT_EQ(window->mask().isEmpty(), !c.frameless);
         EXPECT_TRUE(service->coveringWindows().empty());
@@ -213,8 +230,12 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
     QMainWindow* window = service->window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("root"));
-    // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left.
-    EXPECT_EQ(window->geometry(), QRect(1800, 10, 1200, 700));
+    // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left
+    // without a menu in the window; the menu makes it taller.
+    test::expectContentOfSize(*window, QSize(1200, 700));
+    const int menu = test::menuHeightInWindow(*window);
+    EXPECT_EQ(window->geometry(),
+              QRect(1800, static_cast<int>(std::lround(10 - menu / 2.0)), 1200, 700 + menu));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -257,9 +278,12 @@ TEST_F(WindowPresentationTest, FullScreenFillsItsScreenOverABackdropAndDarkensTh
         const auto service = launched(windowFile("FullScreen", c.keys), twoScreens());
         QMainWindow* window = service->window();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->geometry(), c.geometry);
-        EXPECT_EQ(window->minimumSize(), c.geometry.size());
-        EXPECT_EQ(window->maximumSize(), c.geometry.size());
+        // The content covers the computed rectangle; a menu in the window sits above it.
+        test::expectContentOfSize(*window, c.geometry.size());
+        const QRect framed = c.geometry.adjusted(0, -test::menuHeightInWindow(*window), 0, 0);
+        EXPECT_EQ(window->geometry(), framed);
+        EXPECT_EQ(window->minimumSize(), framed.size());
+        EXPECT_EQ(window->maximumSize(), framed.size());
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(covering(*service), c.covering);
@@ -271,7 +295,7 @@ TEST_F(WindowPresentationTest, FullScreenWithoutAMainScreenShowsTheWindowAsMade)
     const auto service = launched(windowFile("FullScreen", "<key>ScreenIndex</key><integer>1</integer>"),
                                   twoScreens(std::nullopt));
     ASSERT_NE(service->window(), nullptr);
-    EXPECT_EQ(service->window()->size(), QSize(1920, 1080));
+    test::expectContentOfSize(*service->window(), QSize(1920, 1080));
     EXPECT_FALSE(service->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(service->coveringWindows().empty());
 }
