@@ -131,7 +131,11 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("root"));
     m_window->setMenuBar(MainMenu::make());
-    m_window->setCentralWidget(makeRoot());
+    // Loaded before the window lays it out: loading gives the view a size of its own, which must not
+    // undo the size the window gives it.
+    VestrilViewController* root = makeRoot();
+    root->view();
+    m_window->setCentralWidget(root);
     // The screen's frame is the content's rectangle; a menu in the window sits above it.
     const QRect content = topLeftRect(frame, screens.primaryHeight());
     m_window->setGeometry(content.adjusted(0, -menuHeightInWindow(*m_window, content.width()), 0, 0));
