@@ -7,6 +7,8 @@
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Root/VestrilViewController.h"
+#include "Application/Window/Backdrop.h"
+#include "Application/Window/CoveringSession.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/StatusItem.h"
@@ -73,11 +75,6 @@ QString untitled() {
     return QStringLiteral("Vestril");
 }
 
-void logCoveringLimits() {
-    log().debug("Other applications stay visible, and process switching, Force Quit and the end of the "
-                "session stay enabled: the desktop offers no way to hide or disable them");
-}
-
 } // namespace
 
 CustomWindowAppDelegateService::CustomWindowAppDelegateService(ScreensProvider screens)
@@ -86,6 +83,10 @@ CustomWindowAppDelegateService::CustomWindowAppDelegateService(ScreensProvider s
 CustomWindowAppDelegateService::~CustomWindowAppDelegateService() {
     // An open popover shows the content this service owns.
     delete m_popover.data();
+}
+
+void CustomWindowAppDelegateService::applicationWillTerminate(const AppNotification&) {
+    m_session.reset();
 }
 
 QMenuBar* CustomWindowAppDelegateService::mainMenu() const {
@@ -213,7 +214,7 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
 
 void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindow& window,
                                                                       const WindowSettings& settings) {
-    logCoveringLimits();
+    startCovering(window);
     QTimer::singleShot(0, &window, [this, &window] { showBlurredBackgroundWindows(window); });
     const QSize content = qtSize(settings.maximumSize);
     const int menu = menuHeightInWindow(window, content.width());
@@ -234,15 +235,16 @@ void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindo
 
 void CustomWindowAppDelegateService::showBlurredBackgroundWindows(QMainWindow& window) {
     const ScreenList screens = m_screens();
-    for (const ScreenFrames& screen : screens.screens) {
-        config::Rect grown = screen.frame;
+    for (std::size_t index = 0; index < screens.screens.size(); ++index) {
+        config::Rect grown = screens.screens[index].frame;
         grown.origin = {grown.origin.x - blurredOverhang, grown.origin.y - blurredOverhang};
         grown.size = {grown.size.width + 2 * blurredOverhang, grown.size.height + 2 * blurredOverhang};
         cover(std::make_unique<CoveringWindow>(CoveringWindow::Kind::blurred,
-                                               topLeftRect(grown, screens.primaryHeight())));
+                                               topLeftRect(grown, screens.primaryHeight()), index));
     }
-    if (!screens.screens.empty()) {
-        placeAbove(window);
+    // Above the main screen's blurred window, whichever screen it is on.
+    if (screens.mainScreen) {
+        placeAbove(window, *screens.mainScreen);
     }
 }
 
@@ -265,13 +267,13 @@ void CustomWindowAppDelegateService::configureFullScreenWindow(QMainWindow& wind
                                                        screens.screens.size(), settings.screenIndex));
     window.setFixedSize(withMenu(content, menu));
     window.move(topLeftRect({screen.frame.origin, sizeOf(window.size())}, screens.primaryHeight()).topLeft());
-    logCoveringLimits();
+    startCovering(window);
     QTimer::singleShot(0, &window, [this, &window] { showFullScreenBackdropWindow(window); });
     for (std::size_t index = 0; index < screens.screens.size(); ++index) {
         if (index != chosen) {
             cover(std::make_unique<CoveringWindow>(
                 CoveringWindow::Kind::ultraDark,
-                topLeftRect(screens.screens[index].frame, screens.primaryHeight())));
+                topLeftRect(screens.screens[index].frame, screens.primaryHeight()), index));
         }
     }
 }
@@ -281,19 +283,54 @@ void CustomWindowAppDelegateService::showFullScreenBackdropWindow(QMainWindow& w
     if (screens.screens.empty()) {
         return;
     }
-    const config::Rect frame = screens.screens.at(windowScreen(screens)).frame;
-    cover(std::make_unique<CoveringWindow>(CoveringWindow::Kind::backdrop,
-                                           topLeftRect(frame, screens.primaryHeight())));
-    placeAbove(window);
+    const std::size_t chosen = windowScreen(screens);
+    cover(std::make_unique<CoveringWindow>(
+        CoveringWindow::Kind::backdrop,
+        topLeftRect(screens.screens.at(chosen).frame, screens.primaryHeight()), chosen));
+    placeAbove(window, chosen);
+}
+
+void CustomWindowAppDelegateService::startCovering(QMainWindow& window) {
+    m_session = std::make_unique<CoveringSession>(window);
+    std::vector<QImage> pictures = picturesOfScreens();
+    if (std::all_of(pictures.begin(), pictures.end(),
+                    [](const QImage& picture) { return picture.isNull(); })) {
+        log().warning("The screens could not be pictured: the covering windows are tinted without a picture");
+        return;
+    }
+    blurInBackground(std::move(pictures),
+                     [this, alive = std::weak_ptr<bool>(m_alive)](std::vector<QImage> blurred) {
+                         if (alive.expired()) {
+                             return;
+                         }
+                         m_pictures = std::move(blurred);
+                         for (const auto& covering : m_covering) {
+                             if (covering->showsPicture() && covering->screen() < m_pictures.size()) {
+                                 covering->setPicture(m_pictures[covering->screen()]);
+                             }
+                         }
+                     });
 }
 
 void CustomWindowAppDelegateService::cover(std::unique_ptr<CoveringWindow> covering) {
+    if (covering->showsPicture() && covering->screen() < m_pictures.size()) {
+        covering->setPicture(m_pictures[covering->screen()]);
+    }
+    if (m_session) {
+        m_session->prepare(*covering);
+    }
     covering->show();
     m_covering.push_back(std::move(covering));
 }
 
-void CustomWindowAppDelegateService::placeAbove(QMainWindow& window) {
-    // Never grabbing the keyboard: the main window is only raised and activated.
+void CustomWindowAppDelegateService::placeAbove(QMainWindow& window, std::size_t screen) {
+    for (const auto& covering : m_covering) {
+        if (m_session && covering->screen() == screen &&
+            covering->kind() != CoveringWindow::Kind::ultraDark) {
+            m_session->begin(*covering);
+            return;
+        }
+    }
     window.raise();
     window.activateWindow();
 }

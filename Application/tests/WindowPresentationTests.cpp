@@ -246,12 +246,17 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
               (std::vector<std::pair<Kind, QRect>>{{Kind::blurred, QRect(-10, -10, 1460, 920)},
                                                    {Kind::blurred, QRect(1430, -190, 1940, 1100)}}));
     EXPECT_LT(service->coveringWindows().front()->colour().alpha(), 255);
-    EXPECT_EQ(test::messagesOf(recorder),
-              (std::vector<std::string>{
-                  "Other applications stay visible, and process switching, Force Quit and the "
-                  "end of the session stay enabled: the desktop offers no way to hide or "
-                  "disable them"}));
-    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::debug);
+    // Without an X11 window manager the covering is refused, once for all the windows, and the
+    // windows show anyway.
+    ASSERT_FALSE(recorder.entries().empty());
+    EXPECT_EQ(
+        recorder.entries().front(),
+        (std::pair{platform::LogLevel::warning,
+                   std::string("The window manager does not keep the covering windows full-screen above the "
+                               "others: other windows and panels can come in front")}));
+    ASSERT_NE(service->coveringSession(), nullptr);
+    service->applicationWillTerminate(AppNotification{"will"});
+    EXPECT_EQ(service->coveringSession(), nullptr) << "let go at quit";
 }
 
 TEST_F(WindowPresentationTest, FullScreenFillsItsScreenOverABackdropAndDarkensTheOthers) {

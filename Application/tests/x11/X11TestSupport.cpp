@@ -175,11 +175,13 @@ void pressTogether(const std::vector<std::string>& keys) {
         codes.push_back(XKeysymToKeycode(connection.display, XStringToKeysym(key.c_str())));
         ASSERT_NE(codes.back(), 0) << key;
     }
+    // A person's pace: a window manager that grabs the keyboard on the first keys sees the rest.
+    constexpr unsigned long pause = 50;
     for (KeyCode code : codes) {
-        XTestFakeKeyEvent(connection.display, code, True, CurrentTime);
+        XTestFakeKeyEvent(connection.display, code, True, pause);
     }
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-        XTestFakeKeyEvent(connection.display, *code, False, CurrentTime);
+        XTestFakeKeyEvent(connection.display, *code, False, pause);
     }
     XSync(connection.display, False);
 }
