@@ -1,6 +1,7 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/UI/Appearance.h"
+#include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/ScreenGeometry.h"
@@ -383,6 +384,44 @@ TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
         EXPECT_EQ(service->statusItem()->image().isNull(), !c.usable);
         EXPECT_EQ(service->statusItem()->hasAction(), c.usable);
     }
+}
+
+TEST(BackdropTest, TheBlurSoftensEdgesAndKeepsThePicture) {
+    test::guiApplication();
+    // Upright stripes 160 points wide, black and white.
+    QImage sharp(1280, 200, QImage::Format_RGB32);
+    for (int x = 0; x < sharp.width(); ++x) {
+        for (int y = 0; y < sharp.height(); ++y) {
+            sharp.setPixel(x, y, (x / 160) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    }
+    const QImage blurred = blurredPicture(sharp);
+    ASSERT_EQ(blurred.size(), sharp.size());
+    int edge = 0;
+    for (int x = 1; x < blurred.width(); ++x) {
+        edge = std::max(edge, std::abs(qGray(blurred.pixel(x, 100)) - qGray(blurred.pixel(x - 1, 100))));
+    }
+    EXPECT_LE(edge, 255 / 8) << "an edge spreads over tens of points";
+    EXPECT_LT(qGray(blurred.pixel(80, 100)), 40) << "the middle of a black stripe stays dark";
+    EXPECT_GT(qGray(blurred.pixel(240, 100)), 215) << "the middle of a white stripe stays light";
+    EXPECT_TRUE(blurredPicture(QImage()).isNull());
+}
+
+TEST(BackdropTest, ACoveringWindowIsTintedWithOrWithoutAPicture) {
+    test::guiApplication();
+    CoveringWindow window(Kind::blurred, QRect(0, 0, 40, 30));
+    const QColor tint = window.colour();
+    const QColor bare = window.grab().toImage().pixelColor(20, 15);
+    EXPECT_EQ(bare.alpha(), tint.alpha()) << "the tint alone, see-through as it is";
+    EXPECT_NEAR(bare.red(), tint.red(), 1);
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    window.setPicture(white);
+    const QColor shown(window.grab().toImage().pixel(20, 15));
+    // White under the tint: lighter than the tint, far darker than the picture.
+    EXPECT_GT(shown.red(), tint.red() + 20);
+    EXPECT_LT(shown.red(), 128);
+    EXPECT_EQ(shown.alpha(), 255);
 }
 
 TEST(TemplateImageTest, KeepsTheShapeInTheStatusAreasTextColour) {
