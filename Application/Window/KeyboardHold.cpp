@@ -1,6 +1,7 @@
 #include "Application/Window/KeyboardHold.h"
 
 #include "Application/Logging/Log.h"
+#include "Platform/X11/WindowManagerStates.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -87,6 +88,9 @@ void KeyboardHold::giveBack() {
     m_held = false;
     if (m_window && m_window->windowHandle() != nullptr) {
         m_window->windowHandle()->setKeyboardGrabEnabled(false);
+        if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            platform::x11::sendBufferedRequests(x11->connection());
+        }
     }
 }
 

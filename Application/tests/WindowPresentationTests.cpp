@@ -216,6 +216,7 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
         // Rounded corners without a title bar.
         EXPECT_EQ(window->mask().isEmpty(), !c.frameless);
         EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(service->coveringSession(), nullptr) << "nothing of the desktop held back";
         EXPECT_EQ(service->statusItem(), nullptr);
     }
 }
@@ -493,6 +494,7 @@ TEST_F(WindowPresentationTest, MenuBarClicksShowTheSameContentInANewPopoverEachT
             launched(windowFile("MenuBar", sizeKey("MenuBarSize", 500, 400), c.admin), oneScreen());
         EXPECT_EQ(service->window(), nullptr);
         EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(service->coveringSession(), nullptr) << "nothing of the desktop held back";
         EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
         EXPECT_EQ(service->controller(), nullptr);
 

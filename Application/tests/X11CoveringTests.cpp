@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <algorithm>
@@ -157,6 +158,20 @@ TEST_F(CoveringOnX11, TheKeyboardIsLetGoWhenTheWindowGoes) {
     service->window()->close();
     x11::settle();
     EXPECT_TRUE(x11::keyboardIsFree());
+}
+
+TEST_F(CoveringOnX11, AnAlertOfTheApplicationGetsItsKeysWhileTheKeyboardIsHeld) {
+    launch("FullScreen");
+    QMessageBox alert(QMessageBox::Information, QStringLiteral("Vestril"), QStringLiteral("Setup"),
+                      QMessageBox::Ok, service->window());
+    int answers = 0;
+    QObject::connect(&alert, &QDialog::finished, &alert, [&answers] { ++answers; });
+    alert.open();
+    ASSERT_TRUE(platform::test::waitUntil([&] { return QApplication::activeWindow() == &alert; }, 5s));
+    EXPECT_TRUE(service->coveringSession()->keyboard()->isHeld());
+    x11::pressTogether({"Return"});
+    EXPECT_TRUE(platform::test::waitUntil([&] { return answers == 1; }, 5s)) << "Return answers the alert";
+    quit();
 }
 
 TEST_F(CoveringOnX11, TheEndOfTheSessionIsHeldBackUntilQuit) {

@@ -72,4 +72,10 @@ void addInitialStates(xcb_connection_t* connection, std::uint32_t window,
     xcb_flush(connection);
 }
 
+void sendBufferedRequests(xcb_connection_t* connection) {
+    if (connection != nullptr) {
+        xcb_flush(connection);
+    }
+}
+
 } // namespace vestril::platform::x11

@@ -21,4 +21,8 @@ bool windowManagerSupports(xcb_connection_t* connection, const std::vector<std::
 void addInitialStates(xcb_connection_t* connection, std::uint32_t window,
                       const std::vector<std::string>& states);
 
+// Sends what the connection has buffered now, so that the server acts on it before the client's
+// event loop turns again (a keyboard given back before another client asks for it).
+void sendBufferedRequests(xcb_connection_t* connection);
+
 } // namespace vestril::platform::x11
