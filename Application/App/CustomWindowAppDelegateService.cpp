@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainterPath>

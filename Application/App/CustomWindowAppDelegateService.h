@@ -3,12 +3,12 @@
 #include "Application/App/AppDelegateService.h"
 #include "Application/Window/ScreenGeometry.h"
 
-#include <QImage>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QImage;
 class QMainWindow;
 class QMenuBar;
 class QWidget;
