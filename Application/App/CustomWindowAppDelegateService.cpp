@@ -7,6 +7,8 @@
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Root/VestrilViewController.h"
+#include "Application/Window/Backdrop.h"
+#include "Application/Window/CoveringSession.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/StatusItem.h"
@@ -15,7 +17,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
@@ -45,6 +49,21 @@ config::Size sizeOf(const QSize& size) {
     return {static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
+// The height the main menu takes at the top of the window: none when the desktop shows the
+// application's menus itself (a global menu). The window grows by it so that its content keeps the
+// configured size either way.
+int menuHeightInWindow(const QMainWindow& window, int width) {
+    const auto* menu = qobject_cast<const QMenuBar*>(window.menuWidget());
+    if (menu == nullptr || menu->isNativeMenuBar() || menu->isHidden()) {
+        return 0;
+    }
+    return menu->hasHeightForWidth() ? menu->heightForWidth(width) : menu->sizeHint().height();
+}
+
+QSize withMenu(const QSize& content, int menuHeight) {
+    return {content.width(), content.height() + menuHeight};
+}
+
 void roundCorners(QWidget& window) {
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), window.size()), cornerRadius, cornerRadius);
@@ -57,11 +76,6 @@ QString untitled() {
     return QStringLiteral("Vestril");
 }
 
-void logCoveringLimits() {
-    log().debug("Other applications stay visible, and process switching, Force Quit and the end of the "
-                "session stay enabled: the desktop offers no way to hide or disable them");
-}
-
 } // namespace
 
 CustomWindowAppDelegateService::CustomWindowAppDelegateService(ScreensProvider screens)
@@ -70,6 +84,10 @@ CustomWindowAppDelegateService::CustomWindowAppDelegateService(ScreensProvider s
 CustomWindowAppDelegateService::~CustomWindowAppDelegateService() {
     // An open popover shows the content this service owns.
     delete m_popover.data();
+}
+
+void CustomWindowAppDelegateService::applicationWillTerminate(const AppNotification&) {
+    m_session.reset();
 }
 
 QMenuBar* CustomWindowAppDelegateService::mainMenu() const {
@@ -115,8 +133,14 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("main-window"));
     m_window->setMenuBar(MainMenu::make());
-    m_window->setCentralWidget(makeRoot());
-    m_window->setGeometry(topLeftRect(frame, screens.primaryHeight()));
+    // Loaded before the window lays it out: loading gives the view a size of its own, which must not
+    // undo the size the window gives it.
+    VestrilViewController* root = makeRoot();
+    root->view();
+    m_window->setCentralWidget(root);
+    // The screen's frame is the content's rectangle; a menu in the window sits above it.
+    const QRect content = topLeftRect(frame, screens.primaryHeight());
+    m_window->setGeometry(content.adjusted(0, -menuHeightInWindow(*m_window, content.width()), 0, 0));
     switch (settings.onScreen) {
     case config::WindowOnScreen::blurredBackground:
         configureBlurredBackgroundWindow(*m_window, settings);
@@ -153,9 +177,11 @@ void CustomWindowAppDelegateService::configureMenuBar(const WindowSettings& sett
 
 void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
                                                            const WindowSettings& settings) {
-    const QSize minimum = qtSize(settings.minimumSize);
+    const QSize content = qtSize(settings.minimumSize);
+    const int menu = menuHeightInWindow(window, content.width());
+    const QSize minimum = withMenu(content, menu);
     window.setMinimumSize(minimum);
-    window.setMaximumSize(qtSize(settings.maximumSize));
+    window.setMaximumSize(withMenu(qtSize(settings.maximumSize), menu));
     window.resize(minimum);
 
     // Without a title bar there is neither a close button nor resizing. The window manager moves
@@ -189,13 +215,15 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
 
 void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindow& window,
                                                                       const WindowSettings& settings) {
-    logCoveringLimits();
+    startCovering(window);
     QTimer::singleShot(0, &window, [this, &window] { showBlurredBackgroundWindows(window); });
-    window.setMinimumSize(qtSize(settings.minimumSize));
-    window.setMaximumSize(qtSize(settings.maximumSize));
+    const QSize content = qtSize(settings.maximumSize);
+    const int menu = menuHeightInWindow(window, content.width());
+    window.setMinimumSize(withMenu(qtSize(settings.minimumSize), menu));
+    window.setMaximumSize(withMenu(content, menu));
     // Its title bar is part of the content, and nothing resizes it.
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.setFixedSize(qtSize(settings.maximumSize));
+    window.setFixedSize(withMenu(content, menu));
     window.setWindowTitle(untitled());
 
     // Always centred: "Position" plays no part.
@@ -208,15 +236,16 @@ void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindo
 
 void CustomWindowAppDelegateService::showBlurredBackgroundWindows(QMainWindow& window) {
     const ScreenList screens = m_screens();
-    for (const ScreenFrames& screen : screens.screens) {
-        config::Rect grown = screen.frame;
+    for (std::size_t index = 0; index < screens.screens.size(); ++index) {
+        config::Rect grown = screens.screens[index].frame;
         grown.origin = {grown.origin.x - blurredOverhang, grown.origin.y - blurredOverhang};
         grown.size = {grown.size.width + 2 * blurredOverhang, grown.size.height + 2 * blurredOverhang};
         cover(std::make_unique<CoveringWindow>(CoveringWindow::Kind::blurred,
-                                               topLeftRect(grown, screens.primaryHeight())));
+                                               topLeftRect(grown, screens.primaryHeight()), index));
     }
-    if (!screens.screens.empty()) {
-        placeAbove(window);
+    // Above the main screen's blurred window, whichever screen it is on.
+    if (screens.mainScreen) {
+        placeAbove(window, *screens.mainScreen);
     }
 }
 
@@ -228,22 +257,24 @@ void CustomWindowAppDelegateService::configureFullScreenWindow(QMainWindow& wind
     }
     const std::size_t chosen = windowScreen(screens);
     const ScreenFrames& screen = screens.screens.at(chosen);
-    window.setMinimumSize(qtSize(settings.minimumSize));
-    window.setMaximumSize(qtSize(screen.frame.size));
+    const int menu = menuHeightInWindow(window, wholePoints(screen.frame.size.width));
+    window.setMinimumSize(withMenu(qtSize(settings.minimumSize), menu));
+    window.setMaximumSize(withMenu(qtSize(screen.frame.size), menu));
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setWindowTitle(untitled());
-    // The window keeps the origin it was made with, at the bottom left of its screen.
-    const config::Size size = fullScreenContentSize(screen.frame, screen.visibleFrame, screens.screens.size(),
-                                                    settings.screenIndex);
-    window.setFixedSize(qtSize(size));
-    window.move(topLeftRect({screen.frame.origin, size}, screens.primaryHeight()).topLeft());
-    logCoveringLimits();
+    // The window keeps the origin it was made with, at the bottom left of its screen: the content
+    // covers the computed size there, and a menu in the window sits above it.
+    const QSize content = qtSize(fullScreenContentSize(screen.frame, screen.visibleFrame,
+                                                       screens.screens.size(), settings.screenIndex));
+    window.setFixedSize(withMenu(content, menu));
+    window.move(topLeftRect({screen.frame.origin, sizeOf(window.size())}, screens.primaryHeight()).topLeft());
+    startCovering(window);
     QTimer::singleShot(0, &window, [this, &window] { showFullScreenBackdropWindow(window); });
     for (std::size_t index = 0; index < screens.screens.size(); ++index) {
         if (index != chosen) {
             cover(std::make_unique<CoveringWindow>(
                 CoveringWindow::Kind::ultraDark,
-                topLeftRect(screens.screens[index].frame, screens.primaryHeight())));
+                topLeftRect(screens.screens[index].frame, screens.primaryHeight()), index));
         }
     }
 }
@@ -253,19 +284,54 @@ void CustomWindowAppDelegateService::showFullScreenBackdropWindow(QMainWindow& w
     if (screens.screens.empty()) {
         return;
     }
-    const config::Rect frame = screens.screens.at(windowScreen(screens)).frame;
-    cover(std::make_unique<CoveringWindow>(CoveringWindow::Kind::backdrop,
-                                           topLeftRect(frame, screens.primaryHeight())));
-    placeAbove(window);
+    const std::size_t chosen = windowScreen(screens);
+    cover(std::make_unique<CoveringWindow>(
+        CoveringWindow::Kind::backdrop,
+        topLeftRect(screens.screens.at(chosen).frame, screens.primaryHeight()), chosen));
+    placeAbove(window, chosen);
+}
+
+void CustomWindowAppDelegateService::startCovering(QMainWindow& window) {
+    m_session = std::make_unique<CoveringSession>(window);
+    std::vector<QImage> pictures = picturesOfScreens();
+    if (std::all_of(pictures.begin(), pictures.end(),
+                    [](const QImage& picture) { return picture.isNull(); })) {
+        log().warning("The screens could not be pictured: the covering windows are tinted without a picture");
+        return;
+    }
+    blurInBackground(std::move(pictures),
+                     [this, alive = std::weak_ptr<bool>(m_alive)](std::vector<QImage> blurred) {
+                         if (alive.expired()) {
+                             return;
+                         }
+                         m_pictures = std::move(blurred);
+                         for (const auto& covering : m_covering) {
+                             if (covering->showsPicture() && covering->screen() < m_pictures.size()) {
+                                 covering->setPicture(m_pictures[covering->screen()]);
+                             }
+                         }
+                     });
 }
 
 void CustomWindowAppDelegateService::cover(std::unique_ptr<CoveringWindow> covering) {
+    if (covering->showsPicture() && covering->screen() < m_pictures.size()) {
+        covering->setPicture(m_pictures[covering->screen()]);
+    }
+    if (m_session) {
+        m_session->prepare(*covering);
+    }
     covering->show();
     m_covering.push_back(std::move(covering));
 }
 
-void CustomWindowAppDelegateService::placeAbove(QMainWindow& window) {
-    // Never grabbing the keyboard: the main window is only raised and activated.
+void CustomWindowAppDelegateService::placeAbove(QMainWindow& window, std::size_t screen) {
+    for (const auto& covering : m_covering) {
+        if (m_session && covering->screen() == screen &&
+            covering->kind() != CoveringWindow::Kind::ultraDark) {
+            m_session->begin(*covering);
+            return;
+        }
+    }
     window.raise();
     window.activateWindow();
 }

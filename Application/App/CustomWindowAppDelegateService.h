@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class QMainWindow;
 class QMenuBar;
 class QWidget;
 
 namespace vestril::app {
 
+class CoveringSession;
 class CoveringWindow;
 class Popover;
 class StatusItem;
@@ -24,7 +26,8 @@ struct WindowSettings;
 // application shows itself ("OnScreen"): a framed window ("Simple"), a centred window over covered
 // screens ("BlurredBackground"), a window as large as its screen ("FullScreen"), or an icon in the
 // status area whose click shows the content ("MenuBar"). The window is "main-window", with the main menu;
-// its content, or the popover's, is the root view controller ("root").
+// its content, or the popover's, is the root view controller ("root"). The sizes configured are
+// the content's: where the main menu is inside the window, the window is taller by its height.
 class CustomWindowAppDelegateService : public AppDelegateService {
 public:
     using ScreensProvider = std::function<ScreenList()>;
@@ -34,6 +37,8 @@ public:
     ~CustomWindowAppDelegateService() override;
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
+    // Lets go of what a covering presentation holds: the keyboard and the end of the session.
+    void applicationWillTerminate(const AppNotification& notification) override;
 
     // Null until the window is built; never built in "MenuBar".
     QMainWindow* window() const { return m_window.get(); }
@@ -44,6 +49,8 @@ public:
     VestrilViewController* controller() const { return m_controller.get(); }
     // The windows under the main window of the covering presentations, in the order shown.
     std::vector<const CoveringWindow*> coveringWindows() const;
+    // What the covering presentations hold while they show; null in the other modes and after quit.
+    const CoveringSession* coveringSession() const { return m_session.get(); }
 
     // The index, in the screens, of the one the window goes on. Without any screen the application
     // ends through the fatal configuration alert.
@@ -63,8 +70,11 @@ private:
     void configureFullScreenWindow(QMainWindow& window, const WindowSettings& settings);
     void showBlurredBackgroundWindows(QMainWindow& window);
     void showFullScreenBackdropWindow(QMainWindow& window);
+    // Before the covering windows appear: the session that holds what they cover, and the blurred
+    // pictures of the screens, which come later from a worker thread.
+    void startCovering(QMainWindow& window);
     void cover(std::unique_ptr<CoveringWindow> covering);
-    void placeAbove(QMainWindow& window);
+    void placeAbove(QMainWindow& window, std::size_t screen);
 
     ScreensProvider m_screens;
     std::unique_ptr<QMainWindow> m_window;
@@ -72,6 +82,12 @@ private:
     std::unique_ptr<VestrilViewController> m_controller;
     std::vector<std::unique_ptr<CoveringWindow>> m_covering;
     QPointer<Popover> m_popover;
+    // The blurred pictures of the screens, by screen, once made.
+    std::vector<QImage> m_pictures;
+    // Tells the worker's answer whether this service still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Let go first, before the windows it holds for.
+    std::unique_ptr<CoveringSession> m_session;
 };
 
 } // namespace vestril::app

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <utility>
+
 namespace vestril::app {
 
 namespace {
@@ -33,10 +35,10 @@ const char* nameOf(CoveringWindow::Kind kind) {
 
 } // namespace
 
-CoveringWindow::CoveringWindow(Kind kind, const QRect& geometry)
+CoveringWindow::CoveringWindow(Kind kind, const QRect& geometry, std::size_t screen)
     : QWidget(nullptr,
               Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_kind(kind), m_colour(colourOf(kind, palette())) {
+      m_kind(kind), m_colour(colourOf(kind, palette())), m_screen(screen) {
     setObjectName(QString::fromLatin1(nameOf(kind)));
     if (m_colour.alpha() < 255) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -44,9 +46,21 @@ CoveringWindow::CoveringWindow(Kind kind, const QRect& geometry)
     setGeometry(geometry);
 }
 
+void CoveringWindow::setPicture(QImage picture) {
+    m_picture = std::move(picture);
+    update();
+}
+
 void CoveringWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_picture.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), m_colour);
+        return;
+    }
+    // The picture is of the screen; the window reaches past it by a few points on every side.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_picture);
     painter.fillRect(rect(), m_colour);
 }
 

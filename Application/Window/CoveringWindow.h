@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace vestril::app {
 
-// A frameless stay-on-top window over a whole screen, painted in one colour, under the main window
-// of the covering presentations. It never takes the keyboard.
+// A frameless stay-on-top window over a whole screen, under the main window of the covering
+// presentations, painted in its tint, over the blurred picture of its screen once there is one. It
+// never takes the keyboard.
 class CoveringWindow : public QWidget {
 public:
     enum class Kind {
@@ -18,10 +20,18 @@ public:
         backdrop,
     };
 
-    CoveringWindow(Kind kind, const QRect& geometry);
+    // `screen` is the index of the screen it covers.
+    CoveringWindow(Kind kind, const QRect& geometry, std::size_t screen = 0);
 
     Kind kind() const { return m_kind; }
     QColor colour() const { return m_colour; }
+    std::size_t screen() const { return m_screen; }
+    // Whether the kind shows a picture of what it covers.
+    bool showsPicture() const { return m_kind != Kind::backdrop; }
+
+    // The blurred picture of the screen, darkened by the tint when painted.
+    void setPicture(QImage picture);
+    const QImage& picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +39,8 @@ protected:
 private:
     Kind m_kind;
     QColor m_colour;
+    std::size_t m_screen;
+    QImage m_picture;
 };
 
 } // namespace vestril::app

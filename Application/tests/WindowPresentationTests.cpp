@@ -1,6 +1,7 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/UI/Appearance.h"
+#include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/ScreenGeometry.h"
@@ -9,6 +10,7 @@
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
+#include "Application/tests/WindowContentChecks.h"
 #include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <cmath>
 #include <fstream>
 
 namespace vestril::app {
@@ -122,14 +125,18 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
         bool frameless;
         bool closeButton;
         std::string title;
+        // Where the window would be without a menu inside it; it grows by the menu's height
+        // upwards by this share: none at the top, half centred, all at the bottom.
         QPoint position;
+        double menuShift;
+        std::string extraKeys = {};
     };
     const std::string rightTop = "<key>Position</key><dict><key>Horizontal</key><string>Right</string>"
                                  "<key>Vertical</key><string>Top</string></dict>";
     const std::string leftBottom = "<key>Position</key><dict><key>Horizontal</key><string>Left</string>"
                                    "<key>Vertical</key><string>Bottom</string></dict>";
     for (const Case& c : std::vector<Case>{
-             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}},
+             {"defaults", "", oneScreen(), {800, 600}, false, false, true, "Vestril", {320, 150}, 0.5},
              {"titled, fixed, without close button, right top",
               "<key>Title</key><string>Welcome</string><key>IsClosable</key><false/>"
               "<key>IsResizable</key><false/>" +
@@ -140,7 +147,8 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               false,
               "Welcome",
-              {620, 42}},
+              {620, 42},
+              0},
              {"hidden title bar ignores title, close button and resizing",
               "<key>IsTitleBarHidden</key><true/><key>Title</key><string>Welcome</string>" + leftBottom,
               oneScreen(),
@@ -149,8 +157,9 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               true,
               false,
               "Vestril",
-              {20, 280}},
-             {"minimum size on the second screen",
+              {20, 280},
+              1},
+             {"minimum size on the second screen, with a side container",
               sizeKey("MinimumSize", 1000, 700) + "<key>ScreenIndex</key><integer>1</integer>",
               twoScreens(),
               {1000, 700},
@@ -158,7 +167,9 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {1900, 10}},
+              {1900, 10},
+              0.5,
+              test::sideContainerKeys()},
              {"a screen index past the screens means the main screen",
               "<key>ScreenIndex</key><integer>2</integer>",
               twoScreens(),
@@ -167,7 +178,8 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {320, 150}},
+              {320, 150},
+              0.5},
              {"a negative screen index means the main screen",
               "<key>ScreenIndex</key><integer>-1</integer>",
               twoScreens(),
@@ -176,28 +188,35 @@ TEST_F(WindowPresentationTest, SimpleWindowTakesItsSizesTitleBarButtonsAndPositi
               false,
               true,
               "Vestril",
-              {320, 150}},
+              {320, 150},
+              0.5},
          }) {
         SCOPED_TRACE(c.name);
-        const auto service = launched(windowFile("Simple", c.keys), c.screens);
+        const auto service = launched(windowFile("Simple", c.keys, c.extraKeys), c.screens);
         QMainWindow* window = service->window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
         EXPECT_NE(service->mainMenu(), nullptr);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->size(), c.size);
-        EXPECT_EQ(window->pos(), c.position);
+        test::expectContentOfSize(*window, c.size);
+        const int menu = test::menuHeightInWindow(*window);
+        EXPECT_GT(menu, 0) << "offscreen the menu is always inside the window";
+        const QSize framed = c.size + QSize(0, menu);
+        EXPECT_EQ(window->size(), framed);
+        EXPECT_EQ(window->pos(),
+                  QPoint(c.position.x(), static_cast<int>(std::lround(c.position.y() - menu * c.menuShift))));
         EXPECT_EQ(window->windowTitle().toStdString(), c.title);
         const Qt::WindowFlags flags = window->windowFlags();
         EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.frameless);
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeButton);
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_EQ(window->minimumSize(), c.size);
-        EXPECT_EQ(window->maximumSize(), c.fixedSize ? c.size : QSize(1280, 768));
+        EXPECT_EQ(window->minimumSize(), framed);
+        EXPECT_EQ(window->maximumSize(), c.fixedSize ? framed : QSize(1280, 768 + menu));
         // Rounded corners without a title bar.
         EXPECT_EQ(window->mask().isEmpty(), !c.frameless);
         EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(service->coveringSession(), nullptr) << "nothing of the desktop held back";
         EXPECT_EQ(service->statusItem(), nullptr);
     }
 }
@@ -213,8 +232,12 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
     QMainWindow* window = service->window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("main-window"));
-    // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left.
-    EXPECT_EQ(window->geometry(), QRect(1800, 10, 1200, 700));
+    // Centred on the second screen whatever "Position" says: (1800, 190) from the bottom left
+    // without a menu in the window; the menu makes it taller.
+    test::expectContentOfSize(*window, QSize(1200, 700));
+    const int menu = test::menuHeightInWindow(*window);
+    EXPECT_EQ(window->geometry(),
+              QRect(1800, static_cast<int>(std::lround(10 - menu / 2.0)), 1200, 700 + menu));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -225,12 +248,17 @@ TEST_F(WindowPresentationTest, BlurredBackgroundCentresTheLargestWindowOverEvery
               (std::vector<std::pair<Kind, QRect>>{{Kind::blurred, QRect(-10, -10, 1460, 920)},
                                                    {Kind::blurred, QRect(1430, -190, 1940, 1100)}}));
     EXPECT_LT(service->coveringWindows().front()->colour().alpha(), 255);
-    EXPECT_EQ(test::messagesOf(recorder),
-              (std::vector<std::string>{
-                  "Other applications stay visible, and process switching, Force Quit and the "
-                  "end of the session stay enabled: the desktop offers no way to hide or "
-                  "disable them"}));
-    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::debug);
+    // Without an X11 window manager the covering is refused, once for all the windows, and the
+    // windows show anyway.
+    ASSERT_FALSE(recorder.entries().empty());
+    EXPECT_EQ(
+        recorder.entries().front(),
+        (std::pair{platform::LogLevel::warning,
+                   std::string("The window manager does not keep the covering windows full-screen above the "
+                               "others: other windows and panels can come in front")}));
+    ASSERT_NE(service->coveringSession(), nullptr);
+    service->applicationWillTerminate(AppNotification{"will"});
+    EXPECT_EQ(service->coveringSession(), nullptr) << "let go at quit";
 }
 
 TEST_F(WindowPresentationTest, FullScreenFillsItsScreenOverABackdropAndDarkensTheOthers) {
@@ -257,9 +285,12 @@ TEST_F(WindowPresentationTest, FullScreenFillsItsScreenOverABackdropAndDarkensTh
         const auto service = launched(windowFile("FullScreen", c.keys), twoScreens());
         QMainWindow* window = service->window();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->geometry(), c.geometry);
-        EXPECT_EQ(window->minimumSize(), c.geometry.size());
-        EXPECT_EQ(window->maximumSize(), c.geometry.size());
+        // The content covers the computed rectangle; a menu in the window sits above it.
+        test::expectContentOfSize(*window, c.geometry.size());
+        const QRect framed = c.geometry.adjusted(0, -test::menuHeightInWindow(*window), 0, 0);
+        EXPECT_EQ(window->geometry(), framed);
+        EXPECT_EQ(window->minimumSize(), framed.size());
+        EXPECT_EQ(window->maximumSize(), framed.size());
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(covering(*service), c.covering);
@@ -271,7 +302,7 @@ TEST_F(WindowPresentationTest, FullScreenWithoutAMainScreenShowsTheWindowAsMade)
     const auto service = launched(windowFile("FullScreen", "<key>ScreenIndex</key><integer>1</integer>"),
                                   twoScreens(std::nullopt));
     ASSERT_NE(service->window(), nullptr);
-    EXPECT_EQ(service->window()->size(), QSize(1920, 1080));
+    test::expectContentOfSize(*service->window(), QSize(1920, 1080));
     EXPECT_FALSE(service->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(service->coveringWindows().empty());
 }
@@ -356,6 +387,44 @@ TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
     }
 }
 
+TEST(BackdropTest, TheBlurSoftensEdgesAndKeepsThePicture) {
+    test::guiApplication();
+    // Upright stripes 160 points wide, black and white.
+    QImage sharp(1280, 200, QImage::Format_RGB32);
+    for (int x = 0; x < sharp.width(); ++x) {
+        for (int y = 0; y < sharp.height(); ++y) {
+            sharp.setPixel(x, y, (x / 160) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    }
+    const QImage blurred = blurredPicture(sharp);
+    ASSERT_EQ(blurred.size(), sharp.size());
+    int edge = 0;
+    for (int x = 1; x < blurred.width(); ++x) {
+        edge = std::max(edge, std::abs(qGray(blurred.pixel(x, 100)) - qGray(blurred.pixel(x - 1, 100))));
+    }
+    EXPECT_LE(edge, 255 / 8) << "an edge spreads over tens of points";
+    EXPECT_LT(qGray(blurred.pixel(80, 100)), 40) << "the middle of a black stripe stays dark";
+    EXPECT_GT(qGray(blurred.pixel(240, 100)), 215) << "the middle of a white stripe stays light";
+    EXPECT_TRUE(blurredPicture(QImage()).isNull());
+}
+
+TEST(BackdropTest, ACoveringWindowIsTintedWithOrWithoutAPicture) {
+    test::guiApplication();
+    CoveringWindow window(Kind::blurred, QRect(0, 0, 40, 30));
+    const QColor tint = window.colour();
+    const QColor bare = window.grab().toImage().pixelColor(20, 15);
+    EXPECT_EQ(bare.alpha(), tint.alpha()) << "the tint alone, see-through as it is";
+    EXPECT_NEAR(bare.red(), tint.red(), 1);
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    window.setPicture(white);
+    const QColor shown(window.grab().toImage().pixel(20, 15));
+    // White under the tint: lighter than the tint, far darker than the picture.
+    EXPECT_GT(shown.red(), tint.red() + 20);
+    EXPECT_LT(shown.red(), 128);
+    EXPECT_EQ(shown.alpha(), 255);
+}
+
 TEST(TemplateImageTest, KeepsTheShapeInTheStatusAreasTextColour) {
     test::guiApplication();
     QImage image(2, 1, QImage::Format_ARGB32);
@@ -425,6 +494,7 @@ TEST_F(WindowPresentationTest, MenuBarClicksShowTheSameContentInANewPopoverEachT
             launched(windowFile("MenuBar", sizeKey("MenuBarSize", 500, 400), c.admin), oneScreen());
         EXPECT_EQ(service->window(), nullptr);
         EXPECT_TRUE(service->coveringWindows().empty());
+        EXPECT_EQ(service->coveringSession(), nullptr) << "nothing of the desktop held back";
         EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
         EXPECT_EQ(service->controller(), nullptr);
 

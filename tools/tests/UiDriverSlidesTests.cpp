@@ -219,13 +219,13 @@ TEST_F(DriverSession, IconsOfTheWrongSizeOrUnusableAreWarnedAbout) {
 
 TEST_F(DriverSession, TheRootLaysOutA1000By600WindowWithA250WideSideContainer) {
     start(plist(window("Simple", size("MinimumSize", 1000, 600)) + sideContainer250 + slides({slide()})));
-    EXPECT_EQ(frame("main-window"), (std::vector<int>{0, 0, 1000, 600}));
+    // The configured size is the content's: the window is taller by the main menu above it.
     const auto root = frame("main-window/root");
     const int top = root[1];
     const int height = root[3];
-    EXPECT_EQ(root[0], 0);
-    EXPECT_EQ(root[2], 1000);
-    EXPECT_EQ(top + height, 600) << "under the main menu, down to the bottom";
+    EXPECT_EQ(root, (std::vector<int>{0, top, 1000, 600}));
+    EXPECT_EQ(frame("main-window"), (std::vector<int>{0, 0, 1000, 600 + top}))
+        << "under the main menu, down to the bottom";
     EXPECT_EQ(frame("main-window/root/sideContainer"), (std::vector<int>{750, top + 15, 250, height - 30}));
     EXPECT_EQ(frame("main-window/root/content"), (std::vector<int>{0, top, 750, height - 45}));
     EXPECT_EQ(frame("main-window/root/navigation"), (std::vector<int>{0, top + height - 45, 750, 30}));

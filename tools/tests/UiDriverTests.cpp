@@ -67,7 +67,11 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
     EXPECT_EQ(root.at("name"), "main-window");
     EXPECT_EQ(root.at("path"), "main-window");
     EXPECT_EQ(root.at("class"), "QMainWindow");
-    EXPECT_EQ(root.at("frame"), nlohmann::json::parse("[0, 0, 640, 480]")) << "the configured minimum size";
+    // The configured minimum size is the content's; a menu inside the window sits above it.
+    const auto content = nlohmann::json::parse(ask("dump main-window/root"));
+    const int menu = content.at("frame").at(1).get<int>();
+    EXPECT_EQ(content.at("frame"), nlohmann::json::parse("[0, " + std::to_string(menu) + ", 640, 480]"));
+    EXPECT_EQ(root.at("frame"), nlohmann::json::parse("[0, 0, 640, " + std::to_string(480 + menu) + "]"));
     EXPECT_EQ(root.at("visible"), true);
     EXPECT_EQ(root.at("enabled"), true);
     EXPECT_EQ(root.at("text"), "Vestril") << "the window's title";
@@ -77,7 +81,7 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
     ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
     const QImage picture(pathIn("window.png"));
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), QSize(640, 480));
+    EXPECT_EQ(picture.size(), QSize(640, 480 + menu));
     std::set<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 2) {
         for (int x = 0; x < picture.width(); x += 2) {

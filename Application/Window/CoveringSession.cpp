@@ -1,0 +1,78 @@
+#include "Application/Window/CoveringSession.h"
+
+#include "Application/Logging/Log.h"
+#include "Application/Window/KeyboardHold.h"
+#include "Platform/Session/SessionEndInhibition.h"
+#include "Platform/X11/WindowManagerStates.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+
+namespace {
+
+const std::vector<std::string> coveringStates{"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE",
+                                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+CoveringSession::CoveringSession(QWidget& window) : m_window(&window) {}
+
+CoveringSession::~CoveringSession() = default;
+
+void CoveringSession::prepare(QWidget& covering) {
+    xcb_connection_t* connection = x11Connection();
+    std::vector<std::string> hints = coveringStates;
+    hints.emplace_back("_NET_WM_STATE");
+    if (!platform::x11::windowManagerSupports(connection, hints)) {
+        if (!m_coveringRefusalLogged) {
+            m_coveringRefusalLogged = true;
+            log().warning(
+                "The window manager does not keep the covering windows full-screen above the others: "
+                "other windows and panels can come in front");
+        }
+        return;
+    }
+    covering.winId();
+    platform::x11::addInitialStates(connection, static_cast<std::uint32_t>(covering.windowHandle()->winId()),
+                                    coveringStates);
+}
+
+void CoveringSession::begin(QWidget& parent) {
+    if (!m_window) {
+        return;
+    }
+    // Kept above the covering window by the window manager, as a dialog above its window.
+    if (parent.windowHandle() != nullptr && m_window->windowHandle() != nullptr) {
+        m_window->windowHandle()->setTransientParent(parent.windowHandle());
+    }
+    m_window->raise();
+    m_window->activateWindow();
+    if (!m_keyboard) {
+        m_keyboard = std::make_unique<KeyboardHold>(*m_window);
+    }
+    if (!m_inhibition) {
+        m_inhibition = std::make_unique<platform::SessionEndInhibition>(
+            QStringLiteral("Vestril"), QStringLiteral("Setup in progress"), [] {
+                log().warning("Neither the desktop portal nor logind answered: the session can end while the "
+                              "setup shows");
+            });
+        const QString window =
+            x11Connection() != nullptr
+                ? QStringLiteral("x11:") + QString::number(m_window->windowHandle()->winId(), 16)
+                : QString();
+        m_inhibition->hold(window);
+    }
+}
+
+} // namespace vestril::app
