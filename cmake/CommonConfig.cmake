@@ -37,3 +37,5 @@ function(vestril_add_test_program name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()
+
+include(Hardening)
