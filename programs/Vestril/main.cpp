@@ -2,6 +2,7 @@
 #include "Application/App/AppDelegate.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/ApplicationStart.h"
+#include "Application/CommandLine/GroupPrivilege.h"
 #include "Application/CommandLine/ProcessProtection.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Core/Domain.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    vestril::commandline::setGroupPrivilegeAside();
     // Before anything else: no other process of the user may attach and read the memory.
     vestril::commandline::preventAttaching();
 
