@@ -1,0 +1,30 @@
+# Checks that each program in PROGRAMS (a list) is built hardened, from what readelf shows of it:
+# a position-independent executable (type DYN with an interpreter), full RELRO (a GNU_RELRO segment and
+# BIND_NOW) and the stack protector (__stack_chk_fail among the symbols it uses).
+#   cmake -DREADELF=readelf "-DPROGRAMS=a;b" -P CheckHardening.cmake
+set(faults "")
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND "${READELF}" --wide --file-header --program-headers --dynamic --dyn-syms "${program}"
+                  OUTPUT_VARIABLE report RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    list(APPEND faults "${program}: readelf failed: ${errors}")
+    continue()
+  endif()
+  if(NOT report MATCHES "Type:[ ]+DYN" OR NOT report MATCHES "INTERP")
+    list(APPEND faults "${program}: not a position-independent executable")
+  endif()
+  if(NOT report MATCHES "GNU_RELRO")
+    list(APPEND faults "${program}: no RELRO segment")
+  endif()
+  if(NOT report MATCHES "\\(FLAGS\\)[^\n]*BIND_NOW" AND NOT report MATCHES "\\(FLAGS_1\\)[^\n]*NOW")
+    list(APPEND faults "${program}: relocations are not all resolved at start (no BIND_NOW)")
+  endif()
+  if(NOT report MATCHES "UND[^\n]*__stack_chk_fail")
+    list(APPEND faults "${program}: no stack protector (__stack_chk_fail is not used)")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "Hardened: ${PROGRAMS}")
