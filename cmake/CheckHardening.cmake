@@ -1,7 +1,8 @@
-# Checks that each program in PROGRAMS (a list) is built hardened, from what readelf shows of it:
+# Checks that each program in PROGRAMS (paths separated by commas) is built hardened, from what readelf shows of it:
 # a position-independent executable (type DYN with an interpreter), full RELRO (a GNU_RELRO segment and
 # BIND_NOW) and the stack protector (__stack_chk_fail among the symbols it uses).
-#   cmake -DREADELF=readelf "-DPROGRAMS=a;b" -P CheckHardening.cmake
+#   cmake -DREADELF=readelf -DPROGRAMS=a,b -P CheckHardening.cmake
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(faults "")
 foreach(program IN LISTS PROGRAMS)
   execute_process(COMMAND "${READELF}" --wide --file-header --program-headers --dynamic --dyn-syms "${program}"

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,45 @@ TEST(HelperUnits, PassSystemdVerification) {
     for (const std::string line : {"User=root", "UMask=0077", "RuntimeDirectory=vestril"}) {
         EXPECT_NE(serviceUnit.find("\n" + line + "\n"), std::string::npos) << line;
     }
+}
+
+TEST(Installation, MakesVestrilSetGroupIdToTheClientGroupOnlyOnThisSystem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: the installation makes a group and changes a program's group";
+    }
+    TemporaryFolder prefix;
+    const std::string group = "vinst" + std::to_string(::getpid());
+    const auto program = prefix.path() / "bin/Vestril";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file("/bin/true", program);
+    std::filesystem::create_directories(prefix.path() / "lib/sysusers.d");
+    std::ofstream(prefix.path() / "lib/sysusers.d/vestril.conf") << "g " << group << " -\n";
+    const auto install = [&](const std::string& destination) {
+        return runProgram("/usr/bin/env",
+                          {"DESTDIR=" + destination, HELPER_TEST_CMAKE,
+                           "-DCMAKE_INSTALL_PREFIX=" + prefix.path().string(),
+                           "-DVESTRIL_CLIENT_GROUP=" + group, "-DVESTRIL_PROGRAM=bin/Vestril",
+                           "-DVESTRIL_SYSUSERS_FILE=lib/sysusers.d/vestril.conf",
+                           "-DVESTRIL_BUILD_DIR=/nonexistent", "-P", HELPER_TEST_INSTALL_SCRIPT});
+    };
+    const auto modeAndGroup = [&]() {
+        struct stat status {};
+        ::stat(program.c_str(), &status);
+        return std::pair<mode_t, gid_t>{status.st_mode & 07777, status.st_gid};
+    };
+    const auto before = modeAndGroup();
+
+    // Staged for a package: left as built, for the maintainer scripts.
+    ASSERT_TRUE(install("/staging"));
+    EXPECT_EQ(modeAndGroup(), before);
+
+    // The group goes at the end, whatever happens.
+    const std::shared_ptr<void> removeGroup(nullptr,
+                                            [&](void*) { runProgram("/usr/sbin/groupdel", {group}); });
+    ASSERT_TRUE(install(""));
+    const ::group* made = ::getgrnam(group.c_str());
+    ASSERT_NE(made, nullptr) << "systemd-sysusers did not make the group";
+    EXPECT_EQ(modeAndGroup(), (std::pair<mode_t, gid_t>{02755, made->gr_gid}));
 }
 
 } // namespace

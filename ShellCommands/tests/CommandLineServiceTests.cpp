@@ -179,9 +179,11 @@ TEST(CommandLineService, aRunPastItsOutputLimitIsEndedAndFails) {
     EXPECT_EQ(CompletionError::outputTooLarge("yes", limit.maximumBytes).description(),
               "The output of `yes` is larger than 1 MiB");
 
-    // A process that ignores the request to end (and the broken pipe) is killed after the grace.
+    // A process that ignores the request to end (and the broken pipe) is killed after the grace. (What
+    // it started lives on, away from the test's output.)
     start = std::chrono::steady_clock::now();
-    const Process stubborn{"sh", {"-c", "trap '' TERM PIPE; head -c 2000000 /dev/zero; sleep 20"}};
+    const Process stubborn{"sh",
+                           {"-c", "trap '' TERM PIPE; exec 2>/dev/null; head -c 2000000 /dev/zero; sleep 5"}};
     EXPECT_EQ(waitFor([&](Completion completion) {
                   CommandLineService::executeChain({stubborn}, std::move(completion), limit);
               }),
