@@ -212,6 +212,9 @@ TEST(Installation, MakesVestrilSetGroupIdToTheClientGroupOnlyOnThisSystem) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root: the installation makes a group and changes a program's group";
     }
+    if (!std::filesystem::exists("/usr/bin/systemd-sysusers")) {
+        GTEST_SKIP() << "systemd-sysusers is not installed";
+    }
     TemporaryFolder prefix;
     const std::string group = "vinst" + std::to_string(::getpid());
     const auto program = prefix.path() / "bin/Vestril";
