@@ -19,47 +19,25 @@ public:
         uid_t user = 0;
         bool operator==(const NoLoggedInSession&) const = default;
     };
-    // What the check needs to know of the process: its "executable", "status" or "environment".
-    struct ProcessUnreadable {
-        pid_t process = 0;
-        std::string what;
-        int errorNumber = 0;
-        bool operator==(const ProcessUnreadable&) const = default;
-    };
     struct ProcessEnded {
         pid_t process = 0;
         bool operator==(const ProcessEnded&) const = default;
     };
-    struct AdmittedProgramUnreadable {
-        std::string program;
-        int errorNumber = 0;
-        bool operator==(const AdmittedProgramUnreadable&) const = default;
+    // The system knows no group of the admitted name: only root's clients can be served.
+    struct AdmittedGroupMissing {
+        std::string group;
+        bool operator==(const AdmittedGroupMissing&) const = default;
     };
-    // Someone besides root (or the helper's own user) could change the admitted program.
-    struct AdmittedProgramUnprotected {
-        std::string program;
-        bool operator==(const AdmittedProgramUnprotected&) const = default;
-    };
-    struct NotAdmittedProgram {
-        std::string executable;
-        std::string program;
-        bool operator==(const NotAdmittedProgram&) const = default;
-    };
-    struct Traced {
+    // The process connected with another effective group than the admitted one.
+    struct NotInAdmittedGroup {
         pid_t process = 0;
-        pid_t tracer = 0;
-        bool operator==(const Traced&) const = default;
-    };
-    // A variable that loads foreign code into the client.
-    struct UnsafeEnvironment {
-        pid_t process = 0;
-        std::string variable;
-        bool operator==(const UnsafeEnvironment&) const = default;
+        gid_t group = 0;
+        std::string admittedGroup;
+        bool operator==(const NotInAdmittedGroup&) const = default;
     };
 
-    using Case = std::variant<CredentialsUnreadable, NoLoggedInSession, ProcessUnreadable, ProcessEnded,
-                              AdmittedProgramUnreadable, AdmittedProgramUnprotected, NotAdmittedProgram,
-                              Traced, UnsafeEnvironment>;
+    using Case = std::variant<CredentialsUnreadable, NoLoggedInSession, ProcessEnded, AdmittedGroupMissing,
+                              NotInAdmittedGroup>;
 
     template <typename C>
     requires std::is_constructible_v<Case, C> AdmissionRefusal(C reason) : m_case(std::move(reason)) {}

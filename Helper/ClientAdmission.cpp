@@ -3,95 +3,48 @@
 #include "Helper/HelperLog.h"
 #include "Helper/SessionDirectory.h"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <string_view>
-#include <sys/stat.h>
-
 namespace vestril::helper {
-namespace {
-
-// Variables through which the loader or Qt would run code that is not the application's.
-constexpr std::array<std::string_view, 5> unsafeVariables{"LD_PRELOAD", "LD_LIBRARY_PATH", "LD_AUDIT",
-                                                          "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
-
-} // namespace
 
 ClientAdmission::ClientAdmission(Settings settings, std::shared_ptr<const SessionDirectory> sessions,
                                  std::shared_ptr<HelperLog> log)
     : m_settings(std::move(settings)), m_sessions(std::move(sessions)), m_log(std::move(log)) {}
 
-bool ClientAdmission::isValidClient(int socket) const {
+std::optional<PeerProcess> ClientAdmission::admit(int socket) const {
     auto peer = PeerProcess::ofSocket(socket);
     if (!peer) {
         m_log->write(AdmissionRefusal(AdmissionRefusal::CredentialsUnreadable{peer.error()}).logLine());
-        return false;
+        return std::nullopt;
     }
     const PeerCredentials& credentials = peer->credentials();
-    const ProcessFacts facts = peer->readFacts();
-    m_log->write("Received connection request from app at '" +
-                 (facts.executablePath.empty() ? std::string("Unknown") : facts.executablePath) +
+    const std::string executable = peer->executablePath();
+    m_log->write("Received connection request from app at '" + (executable.empty() ? "Unknown" : executable) +
                  "' (process " + std::to_string(credentials.process) + ", user " +
-                 std::to_string(credentials.user) + ")");
+                 std::to_string(credentials.user) + ", group " + std::to_string(credentials.group) + ")");
 
-    std::optional<AdmissionRefusal> refusal;
-    if (!peer->isStillRunning()) {
+    std::optional<AdmissionRefusal> refusal = refusalFor(credentials);
+    if (!refusal && !peer->isStillRunning()) {
         refusal = AdmissionRefusal::ProcessEnded{credentials.process};
-    } else {
-        refusal = refusalFor(credentials, facts);
     }
     if (refusal) {
         m_log->write(refusal->logLine());
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return std::move(*peer);
 }
 
-std::optional<AdmissionRefusal> ClientAdmission::refusalFor(const PeerCredentials& credentials,
-                                                            const ProcessFacts& facts) const {
+std::optional<AdmissionRefusal> ClientAdmission::refusalFor(const PeerCredentials& credentials) const {
     if (credentials.user != m_settings.serviceUser && !m_sessions->hasLoggedInSession(credentials.user)) {
         return AdmissionRefusal::NoLoggedInSession{credentials.user};
     }
-    if (auto refusal = refusalOfProgram(credentials, facts)) {
-        return refusal;
+    if (credentials.user == 0) {
+        return std::nullopt;
     }
-    if (!facts.tracer) {
-        return AdmissionRefusal::ProcessUnreadable{credentials.process, "status", facts.tracer.error()};
+    if (!m_settings.admittedGroup) {
+        return AdmissionRefusal::AdmittedGroupMissing{m_settings.admittedGroupName};
     }
-    if (*facts.tracer != 0) {
-        return AdmissionRefusal::Traced{credentials.process, *facts.tracer};
-    }
-    if (!facts.environmentNames) {
-        return AdmissionRefusal::ProcessUnreadable{credentials.process, "environment",
-                                                   facts.environmentNames.error()};
-    }
-    for (const std::string& name : *facts.environmentNames) {
-        if (std::find(unsafeVariables.begin(), unsafeVariables.end(), name) != unsafeVariables.end()) {
-            return AdmissionRefusal::UnsafeEnvironment{credentials.process, name};
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<AdmissionRefusal> ClientAdmission::refusalOfProgram(const PeerCredentials& credentials,
-                                                                  const ProcessFacts& facts) const {
-    const std::string program = m_settings.admittedProgram.string();
-    struct stat admitted {};
-    if (::stat(program.c_str(), &admitted) != 0) {
-        return AdmissionRefusal::AdmittedProgramUnreadable{program, errno};
-    }
-    const bool ownedByTrustedUser = admitted.st_uid == 0 || admitted.st_uid == m_settings.serviceUser;
-    if (!S_ISREG(admitted.st_mode) || !ownedByTrustedUser || (admitted.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return AdmissionRefusal::AdmittedProgramUnprotected{program};
-    }
-    if (!facts.executable) {
-        return AdmissionRefusal::ProcessUnreadable{credentials.process, "executable",
-                                                   facts.executable.error()};
-    }
-    // The file itself, not its name: a copy, a link elsewhere or a replaced file is another program.
-    if (*facts.executable != FileIdentity{admitted.st_dev, admitted.st_ino}) {
-        return AdmissionRefusal::NotAdmittedProgram{facts.executablePath, program};
+    if (credentials.group != *m_settings.admittedGroup) {
+        return AdmissionRefusal::NotInAdmittedGroup{credentials.process, credentials.group,
+                                                    m_settings.admittedGroupName};
     }
     return std::nullopt;
 }

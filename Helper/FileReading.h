@@ -6,8 +6,7 @@
 
 namespace vestril::helper {
 
-// The whole content of a file, or the errno of why it cannot be read. Extra `open` flags may be given
-// (O_NOFOLLOW, say).
-tl::expected<std::string, int> readWholeFile(const std::string& path, int extraFlags = 0);
+// The whole content of an open file, read from where it stands, or the errno of why it cannot be read.
+tl::expected<std::string, int> readWhole(int descriptor);
 
 } // namespace vestril::helper

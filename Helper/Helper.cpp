@@ -18,25 +18,59 @@ void send(const ReplyHandler& reply, ReplyBody body) {
     }
 }
 
-ReplyBody bodyOf(const commander::CommandResult& result) {
+// Output past the limit ends the command; the client learns it under the command's own text.
+const commander::OutputLimit outputLimit{maximumOutputSize, commandEndGrace};
+
+ReplyBody bodyOf(const commander::CommandResult& result, const std::string& command) {
     if (result) {
         return {*result, std::nullopt};
+    }
+    if (const auto* tooLarge = result.error().as<commander::CompletionError::OutputTooLarge>()) {
+        return {std::nullopt, RemoteError::from(commander::CompletionError::outputTooLarge(
+                                  command, tooLarge->maximumBytes))};
     }
     return {std::nullopt, RemoteError::from(result.error())};
 }
 
 // Logs the line once the run has ended, whatever its outcome, then replies.
-commander::Completion loggingCompletion(std::shared_ptr<HelperLog> log, std::string line,
+commander::Completion loggingCompletion(std::shared_ptr<HelperLog> log, std::string line, std::string command,
                                         ReplyHandler reply) {
-    return [log = std::move(log), line = std::move(line),
+    return [log = std::move(log), line = std::move(line), command = std::move(command),
             reply = std::move(reply)](commander::CommandResult result) {
         log->write(line);
-        send(reply, bodyOf(result));
+        send(reply, bodyOf(result, command));
     };
 }
 
 std::string commandLine(const std::string& text) {
     return "Executed command `" + text + "`.";
+}
+
+// A word as a shell would need it to read it back as one argument.
+std::string quotedWord(const std::string& word) {
+    constexpr std::string_view plain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./=:,@%+";
+    if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char character : word) {
+        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    }
+    return quoted + "'";
+}
+
+// The processes as they run: each executable with its arguments, quoted where a word needs it, joined by
+// bars.
+std::string processesText(const commander::ProcessChain& processes) {
+    std::string text;
+    for (const commander::Process& process : processes) {
+        text += (text.empty() ? "" : " | ") + quotedWord(process.executablePath);
+        for (const std::string& argument : process.arguments) {
+            text += ' ' + quotedWord(argument);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -84,26 +118,31 @@ void Helper::executeCommand(std::string executablePath, std::vector<std::string>
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         text += (index > 0 ? " " : "") + arguments[index];
     }
+    auto completion = loggingCompletion(m_log, commandLine(text), text, std::move(reply));
     commander::CommandLineService::execute(std::move(executablePath), std::move(arguments),
-                                           loggingCompletion(m_log, commandLine(text), std::move(reply)));
+                                           std::move(completion), outputLimit);
 }
 
 void Helper::executeRawCommand(std::string rawCommand, ReplyHandler reply) {
-    auto completion = loggingCompletion(m_log, commandLine(rawCommand), std::move(reply));
-    commander::CommandLineService::execute(rawCommand, std::move(completion));
+    auto completion = loggingCompletion(m_log, commandLine(rawCommand), rawCommand, std::move(reply));
+    commander::CommandLineService::execute(rawCommand, std::move(completion), outputLimit);
 }
 
 void Helper::executeProcesses(commander::ProcessChain processes, std::string displayText,
                               ReplyHandler reply) {
+    // What runs, never the display text alone: a filled-in value may read like more processes there.
+    const std::string text = processesText(processes);
+    std::string line = "Executed command `" + text + "` (shown as `" + displayText + "`).";
     commander::CommandLineService::executeChain(
-        std::move(processes), loggingCompletion(m_log, commandLine(displayText), std::move(reply)));
+        std::move(processes), loggingCompletion(m_log, std::move(line), text, std::move(reply)), outputLimit);
 }
 
 void Helper::executeScript(std::string scriptPath, std::vector<std::string> arguments, ReplyHandler reply) {
     // The arguments are not logged.
     std::string line = "Executed script at '" + scriptPath + "'.";
+    auto completion = loggingCompletion(m_log, std::move(line), scriptPath, std::move(reply));
     commander::CommandLineService::executeScript(std::move(scriptPath), std::move(arguments),
-                                                 loggingCompletion(m_log, std::move(line), std::move(reply)));
+                                                 std::move(completion), outputLimit);
 }
 
 void Helper::keychainSaveOrUpdate(const std::string& value, const std::string& title,

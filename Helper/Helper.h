@@ -27,7 +27,8 @@ struct ReplyBody {
 using ReplyHandler = std::function<void(ReplyBody)>;
 
 // The helper's operations. Everything it runs, and every command it logs, is what the client sent:
-// nothing is added. Commands run through the shell-command runner, secrets live in the secret store.
+// nothing is added. A command whose output passes 1 MiB is ended and fails. Commands run through the
+// shell-command runner, secrets live in the secret store.
 class Helper {
 public:
     Helper(std::shared_ptr<HelperLog> log, std::shared_ptr<SecretStore> secrets,

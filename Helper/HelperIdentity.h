@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -15,5 +16,14 @@ inline constexpr std::string_view defaultSocketPath = "/run/vestril/helper.sock"
 
 // The largest message either side reads; anything longer is refused before it is read.
 inline constexpr std::size_t maximumMessageSize = 1024 * 1024;
+
+// What the helper grants its clients: connections open at a time, per user and in all; the time a
+// message may take to arrive whole once started, and a reply to be taken up; the output of a command.
+inline constexpr std::size_t maximumConnectionsPerUser = 8;
+inline constexpr std::size_t maximumConnections = 64;
+inline constexpr std::chrono::milliseconds messageTimeout{10000};
+inline constexpr std::size_t maximumOutputSize = 1024 * 1024;
+// The time a command has to end once asked to, before it is killed.
+inline constexpr std::chrono::milliseconds commandEndGrace{2000};
 
 } // namespace vestril::helper

@@ -4,11 +4,11 @@ namespace vestril::helper {
 
 std::string HelperOptions::usage(const std::string& programName) {
     return "Usage: " + programName +
-           " [--socket PATH] [--admitted-client PROGRAM] [--secret-store FOLDER]\n"
-           "  --socket PATH              listen at PATH instead of the socket that systemd passes\n"
-           "  --admitted-client PROGRAM  serve the processes of PROGRAM instead of the installed "
-           "application\n"
-           "  --secret-store FOLDER      keep the secrets in FOLDER\n";
+           " [--socket PATH] [--admitted-group GROUP] [--secret-store FOLDER]\n"
+           "  --socket PATH           listen at PATH instead of the socket that systemd passes\n"
+           "  --admitted-group GROUP  serve the clients that connect with GROUP as their effective group\n"
+           "                          (the group the application is set-group-ID to)\n"
+           "  --secret-store FOLDER   keep the secrets in FOLDER\n";
 }
 
 tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
@@ -20,17 +20,17 @@ tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<st
             options.showHelp = true;
             continue;
         }
-        if (option != "--socket" && option != "--admitted-client" && option != "--secret-store") {
+        if (option != "--socket" && option != "--admitted-group" && option != "--secret-store") {
             return tl::unexpected("Unknown option: " + option);
         }
         if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
             return tl::unexpected("The option " + option + " needs a value");
         }
-        const std::filesystem::path value = arguments[++index];
+        const std::string& value = arguments[++index];
         if (option == "--socket") {
             options.socketPath = value;
-        } else if (option == "--admitted-client") {
-            options.admittedClient = value;
+        } else if (option == "--admitted-group") {
+            options.admittedGroup = value;
         } else {
             options.secretStoreFolder = value;
         }

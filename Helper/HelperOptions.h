@@ -10,12 +10,12 @@
 namespace vestril::helper {
 
 // The helper program's command line. Without options it serves the socket that systemd hands it
-// (or listens at the default path) and admits the installed application only.
+// (or listens at the default path) and admits the clients of the installed application's group only.
 struct HelperOptions {
     // Listen here instead (development and tests).
     std::optional<std::filesystem::path> socketPath;
-    // Serve this program's processes instead of the installed application's.
-    std::filesystem::path admittedClient;
+    // The group with which the admitted clients connect (the one `Vestril` is set-group-ID to).
+    std::string admittedGroup;
     // Keep the secrets in this folder instead.
     std::filesystem::path secretStoreFolder;
     bool showHelp = false;

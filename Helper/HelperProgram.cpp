@@ -10,8 +10,10 @@
 #include "Helper/ListeningSocket.h"
 #include "Helper/SecretStore.h"
 #include "Helper/SessionDirectory.h"
+#include "ShellCommands/CommanderLog.h"
 
 #include <csignal>
+#include <grp.h>
 #include <iostream>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -29,6 +31,23 @@ void protectMemory() {
     ::setrlimit(RLIMIT_CORE, &noCore);
 }
 
+// The admitted group's number, looked up once at start.
+ClientAdmission::Settings admissionSettings(const std::string& groupName, HelperLog& log) {
+    ClientAdmission::Settings settings{groupName, std::nullopt, ::geteuid()};
+    if (const group* found = ::getgrnam(groupName.c_str())) {
+        settings.admittedGroup = found->gr_gid;
+        // Whoever may take the group as their own can pass for the application.
+        if (found->gr_mem != nullptr && found->gr_mem[0] != nullptr) {
+            log.write("⚠️ The admitted group '" + groupName + "' has members (" + found->gr_mem[0] +
+                      ", …): they can connect as the application. The group is meant to have none.");
+        }
+    } else {
+        log.write("⚠️ The admitted group '" + groupName +
+                  "' does not exist: only root's clients are served.");
+    }
+    return settings;
+}
+
 } // namespace
 
 int runHelperProgram(int argc, char** argv) {
@@ -38,7 +57,7 @@ int runHelperProgram(int argc, char** argv) {
 
     const std::string programName = argc > 0 ? argv[0] : std::string(serviceName);
     HelperOptions defaults;
-    defaults.admittedClient = VESTRIL_INSTALLED_APPLICATION;
+    defaults.admittedGroup = VESTRIL_CLIENT_GROUP;
     defaults.secretStoreFolder = SecretStore::Location{}.folder;
     const auto options =
         parseHelperOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), defaults);
@@ -53,6 +72,8 @@ int runHelperProgram(int argc, char** argv) {
 
     auto log = std::make_shared<StandardErrorLog>();
     log->write("Vestril Helper started");
+    // The runner's own lines name what clients sent: they are escaped like every other line.
+    commander::setLogSink([log](const std::string& line) { log->write(line); });
 
     std::optional<commander::FileDescriptor> listening;
     if (!options->socketPath) {
@@ -67,9 +88,8 @@ int runHelperProgram(int argc, char** argv) {
         listening = std::move(*bound);
     }
 
-    auto admission =
-        std::make_shared<ClientAdmission>(ClientAdmission::Settings{options->admittedClient, ::geteuid()},
-                                          std::make_shared<LogindSessionDirectory>(), log);
+    auto admission = std::make_shared<ClientAdmission>(admissionSettings(options->admittedGroup, *log),
+                                                       std::make_shared<LogindSessionDirectory>(), log);
     auto secrets = std::make_shared<SecretStore>(SecretStore::Location{options->secretStoreFolder}, log);
     auto helper = std::make_shared<Helper>(log, std::move(secrets), std::make_shared<CommanderRunner>());
     HelperServer server(std::move(*listening), std::move(admission), std::move(helper), log);

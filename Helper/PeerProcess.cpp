@@ -1,14 +1,9 @@
 #include "Helper/PeerProcess.h"
 
-#include "Helper/FileReading.h"
-
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <fcntl.h>
-#include <optional>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,19 +15,14 @@
 namespace vestril::helper {
 namespace {
 
-std::string procPath(pid_t process, const char* entry) {
-    return "/proc/" + std::to_string(process) + "/" + entry;
-}
-
 tl::expected<commander::FileDescriptor, int> processHandle(int socket, pid_t process) {
     int handle = -1;
     socklen_t length = sizeof handle;
     if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &handle, &length) == 0 && handle >= 0) {
         return commander::FileDescriptor(handle);
     }
-    // Older kernels: a handle taken now. The peer still holds its end of the connection, so the number
-    // is its own unless it passed the connection on and ended in between, which the executable check
-    // then sees as another program or as an ended process.
+    // Older kernels: a handle taken now. Admission does not rest on it (the credentials are the
+    // kernel's record); it only tells when the client has ended.
     handle = static_cast<int>(::syscall(SYS_pidfd_open, process, 0));
     if (handle < 0) {
         return tl::unexpected(errno);
@@ -55,42 +45,7 @@ tl::expected<PeerProcess, int> PeerProcess::ofSocket(int socket) {
     if (!handle) {
         return tl::unexpected(handle.error());
     }
-    return PeerProcess({credentials.pid, credentials.uid}, std::move(*handle));
-}
-
-ProcessFacts PeerProcess::readFacts() const {
-    const pid_t process = m_credentials.process;
-    ProcessFacts facts;
-
-    const std::string exe = procPath(process, "exe");
-    char target[PATH_MAX];
-    const ssize_t targetLength = ::readlink(exe.c_str(), target, sizeof target);
-    if (targetLength > 0) {
-        facts.executablePath.assign(target, static_cast<std::size_t>(targetLength));
-    }
-    struct stat executable {};
-    if (::stat(exe.c_str(), &executable) == 0) {
-        facts.executable = FileIdentity{executable.st_dev, executable.st_ino};
-    } else {
-        facts.executable = tl::unexpected(errno);
-    }
-
-    const auto status = readWholeFile(procPath(process, "status"));
-    if (!status) {
-        facts.tracer = tl::unexpected(status.error());
-    } else if (const auto tracer = tracerInStatus(*status)) {
-        facts.tracer = *tracer;
-    } else {
-        facts.tracer = tl::unexpected(EINVAL);
-    }
-
-    const auto environ = readWholeFile(procPath(process, "environ"));
-    if (environ) {
-        facts.environmentNames = variableNames(*environ);
-    } else {
-        facts.environmentNames = tl::unexpected(environ.error());
-    }
-    return facts;
+    return PeerProcess({credentials.pid, credentials.uid, credentials.gid}, std::move(*handle));
 }
 
 bool PeerProcess::isStillRunning() const {
@@ -98,38 +53,17 @@ bool PeerProcess::isStillRunning() const {
     return ::syscall(SYS_pidfd_send_signal, m_handle.get(), 0, nullptr, 0) == 0;
 }
 
-std::optional<pid_t> tracerInStatus(std::string_view status) {
-    constexpr std::string_view label = "\nTracerPid:";
-    const auto start = status.find(label);
-    if (start == std::string_view::npos) {
-        return std::nullopt;
+std::string PeerProcess::executablePath() const {
+    // The folder is opened first and trusted only when the process still runs afterwards: until it
+    // ends, its number cannot belong to another process.
+    const std::string folder = "/proc/" + std::to_string(m_credentials.process);
+    const commander::FileDescriptor process(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!process.isOpen() || !isStillRunning()) {
+        return {};
     }
-    std::string_view rest = status.substr(start + label.size());
-    while (!rest.empty() && (rest.front() == '\t' || rest.front() == ' ')) {
-        rest.remove_prefix(1);
-    }
-    pid_t tracer = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), tracer);
-    if (error != std::errc() || end == rest.data()) {
-        return std::nullopt;
-    }
-    return tracer;
-}
-
-std::vector<std::string> variableNames(std::string_view environ) {
-    std::vector<std::string> names;
-    while (!environ.empty()) {
-        const auto end = environ.find('\0');
-        const std::string_view entry = environ.substr(0, end);
-        if (!entry.empty()) {
-            names.emplace_back(entry.substr(0, entry.find('=')));
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        environ.remove_prefix(end + 1);
-    }
-    return names;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(process.get(), "exe", target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
 } // namespace vestril::helper

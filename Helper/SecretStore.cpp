@@ -28,34 +28,52 @@ HelperError unwritable(int errorNumber) {
                                       std::strerror(errorNumber));
 }
 
-// The folder, made when missing, readable by its owner alone.
-tl::expected<void, int> prepareFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder.parent_path(), error);
+// The folder, made when missing (readable by its owner alone), and opened. An existing one is used only
+// when it is a folder of the helper's own user that nobody else can write: anyone who could put or
+// replace files in it could read or forge the secrets. It is never repaired, only refused.
+tl::expected<commander::FileDescriptor, HelperError> openFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return tl::unexpected(errno);
+        return tl::unexpected(unwritable(errno));
     }
-    if (::chmod(folder.c_str(), 0700) != 0) {
-        return tl::unexpected(errno);
+    commander::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.isOpen()) {
+        return tl::unexpected(unreadable(std::strerror(errno)));
     }
-    return {};
+    struct stat status {};
+    if (::fstat(opened.get(), &status) != 0) {
+        return tl::unexpected(unreadable(std::strerror(errno)));
+    }
+    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return tl::unexpected(HelperError::keychainError(
+            "The secret store folder '" + folder.string() +
+            "' is refused: it is not owned by the helper's user, or others can write to it"));
+    }
+    return opened;
 }
 
-// Writes beside the file, flushes to the disk, then puts the new file in the old one's place.
-tl::expected<void, int> writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path temporary = path.string() + ".new";
-    commander::FileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+// Writes beside the file, flushes to the disk, then puts the new file in the old one's place. The new
+// file is always one this call made: a file or link of that name is never written through.
+tl::expected<void, int> writeWhole(int folder, const std::string& name, const std::string& bytes) {
+    const std::string temporary = name + ".new";
+    const auto create = [&]() {
+        return ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+    };
+    commander::FileDescriptor file(create());
+    if (!file.isOpen() && errno == EEXIST) {
+        // Left by a write that did not finish; only the helper's user can have put it there.
+        ::unlinkat(folder, temporary.c_str(), 0);
+        file = commander::FileDescriptor(create());
+    }
     if (!file.isOpen()) {
         return tl::unexpected(errno);
     }
-    const auto fail = [&temporary](int errorNumber) -> tl::expected<void, int> {
-        ::unlink(temporary.c_str());
+    const auto fail = [&](int errorNumber) -> tl::expected<void, int> {
+        ::unlinkat(folder, temporary.c_str(), 0);
         return tl::unexpected(errorNumber);
     };
-    if (::fchmod(file.get(), 0600) != 0) {
-        return fail(errno);
-    }
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const ssize_t count = ::write(file.get(), rest.data(), rest.size());
@@ -71,15 +89,20 @@ tl::expected<void, int> writeWhole(const std::filesystem::path& path, const std:
         return fail(errno);
     }
     file.reset();
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         return fail(errno);
     }
-    const commander::FileDescriptor folder(
-        ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.isOpen()) {
-        ::fsync(folder.get());
-    }
+    ::fsync(folder);
     return {};
+}
+
+// The whole content of a file in the folder, or the errno of why it cannot be read.
+tl::expected<std::string, int> readIn(int folder, const std::string& name) {
+    const commander::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return tl::unexpected(errno);
+    }
+    return readWhole(file.get());
 }
 
 // Items are found by label and account; the service is written but never looked at.
@@ -98,7 +121,11 @@ SecretStore::SecretStore(Location location, std::shared_ptr<HelperLog> log)
     : m_location(std::move(location)), m_log(std::move(log)) {}
 
 tl::expected<std::vector<SecretStore::Item>, HelperError> SecretStore::load() const {
-    const auto bytes = readWholeFile(filePath().string(), O_NOFOLLOW);
+    const auto folder = openFolder(m_location.folder);
+    if (!folder) {
+        return tl::unexpected(folder.error());
+    }
+    const auto bytes = readIn(folder->get(), m_location.fileName);
     if (!bytes) {
         if (bytes.error() == ENOENT) {
             return std::vector<Item>{};
@@ -149,10 +176,11 @@ tl::expected<void, HelperError> SecretStore::save(const std::vector<Item>& items
         return tl::unexpected(
             HelperError::keychainError("The secret store could not be written: " + bytes.error()));
     }
-    if (const auto folder = prepareFolder(m_location.folder); !folder) {
-        return tl::unexpected(unwritable(folder.error()));
+    const auto folder = openFolder(m_location.folder);
+    if (!folder) {
+        return tl::unexpected(folder.error());
     }
-    if (const auto written = writeWhole(filePath(), *bytes); !written) {
+    if (const auto written = writeWhole(folder->get(), m_location.fileName, *bytes); !written) {
         return tl::unexpected(unwritable(written.error()));
     }
     return {};

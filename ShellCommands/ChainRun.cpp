@@ -6,12 +6,16 @@
 #include "ShellCommands/Unicode.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <limits>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -80,7 +84,8 @@ tl::expected<pid_t, int> spawn(const std::string& executable, const Process& pro
     return pid;
 }
 
-std::string readToEnd(int descriptor) {
+// What a process printed, read until its end or until it passes the limit (then `true` beside it).
+std::pair<std::string, bool> readToEnd(int descriptor, std::size_t limit) {
     std::string data;
     char buffer[65536];
     pollfd watched{descriptor, POLLIN, 0};
@@ -94,11 +99,14 @@ std::string readToEnd(int descriptor) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count > 0) {
             data.append(buffer, static_cast<std::size_t>(count));
+            if (data.size() > limit) {
+                return {std::move(data), true};
+            }
         } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
             break;
         }
     }
-    return data;
+    return {std::move(data), false};
 }
 
 // The wait status of an ended child. When the status is lost (someone else reaped the child), the
@@ -111,6 +119,37 @@ int reap(pid_t pid) {
         }
     }
     return status;
+}
+
+// Asks every process to end, kills those still running after the grace, and reaps them all.
+void endAll(const std::vector<pid_t>& started, std::chrono::milliseconds grace) {
+    for (const pid_t pid : started) {
+        ::kill(pid, SIGTERM);
+    }
+    std::vector<pid_t> running = started;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (!running.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::erase_if(running, [](pid_t pid) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+            return ended == pid || (ended < 0 && errno != EINTR);
+        });
+        if (!running.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    for (const pid_t pid : running) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
+    }
+}
+
+std::string chainText(const ProcessChain& chain) {
+    std::string text;
+    for (const Process& process : chain) {
+        text += (text.empty() ? "" : " | ") + process.description();
+    }
+    return text;
 }
 
 std::optional<Termination> failureOf(int status) {
@@ -150,7 +189,7 @@ tl::expected<FileDescriptor, int> launch(const Process& process, const FileDescr
 
 } // namespace
 
-CommandResult runChain(const ProcessChain& chain, OutputForm form) {
+CommandResult runChain(const ProcessChain& chain, OutputForm form, std::optional<OutputLimit> limit) {
     std::vector<pid_t> started;
     FileDescriptor upstream;
     for (std::size_t index = 0; index < chain.size(); ++index) {
@@ -171,8 +210,16 @@ CommandResult runChain(const ProcessChain& chain, OutputForm form) {
         upstream = std::move(*output);
     }
 
-    std::string output = upstream.isOpen() ? readToEnd(upstream.get()) : std::string();
+    const std::size_t maximum = limit ? limit->maximumBytes : std::numeric_limits<std::size_t>::max();
+    auto [output, tooLarge] = upstream.isOpen() ? readToEnd(upstream.get(), maximum)
+                                                : std::pair<std::string, bool>{std::string(), false};
+    // Closed first, so that a writer still running meets a broken pipe as well.
     upstream.reset();
+    if (tooLarge) {
+        output = std::string();
+        endAll(started, limit->graceBeforeKill);
+        return tl::unexpected(CompletionError::outputTooLarge(chainText(chain), limit->maximumBytes));
+    }
     int lastStatus = 0;
     for (const pid_t pid : started) {
         lastStatus = reap(pid);

@@ -3,6 +3,8 @@
 #include "ShellCommands/Completion.h"
 #include "ShellCommands/Process.h"
 
+#include <optional>
+
 namespace vestril::commander {
 
 enum class OutputForm {
@@ -15,6 +17,8 @@ enum class OutputForm {
 // calling thread until every process it started has ended and been reaped, so no zombie outlives a run.
 // The last process decides the outcome: its exit status and signal count, those of earlier ones do not.
 // When a process cannot be started, none after it is, and those before it are still waited for.
-CommandResult runChain(const ProcessChain& chain, OutputForm form);
+// With a limit, output past it ends the run (see `OutputLimit`).
+CommandResult runChain(const ProcessChain& chain, OutputForm form,
+                       std::optional<OutputLimit> limit = std::nullopt);
 
 } // namespace vestril::commander

@@ -1,6 +1,7 @@
 #include "ShellCommands/CommandLineService.h"
 
 #include "ShellCommands/ChainRun.h"
+#include "ShellCommands/SearchPath.h"
 #include "ShellCommands/Tokeniser.h"
 
 #include <system_error>
@@ -17,9 +18,11 @@ void complete(const Completion& completion, CommandResult result) {
     }
 }
 
-void start(ProcessChain chain, OutputForm form, Completion completion) {
+void start(ProcessChain chain, OutputForm form, Completion completion, std::optional<OutputLimit> limit) {
     try {
-        std::thread([chain, form, completion]() { complete(completion, runChain(chain, form)); }).detach();
+        std::thread([chain, form, completion, limit]() {
+            complete(completion, runChain(chain, form, limit));
+        }).detach();
     } catch (const std::system_error& error) {
         // No thread for the run: nothing was started, and the caller hears of it at once.
         complete(completion, tl::unexpected(CompletionError::launchFailed(chain.front().description(),
@@ -29,34 +32,48 @@ void start(ProcessChain chain, OutputForm form, Completion completion) {
 
 } // namespace
 
-void CommandLineService::execute(std::string_view rawCommand, Completion completion) {
+void CommandLineService::execute(std::string_view rawCommand, Completion completion,
+                                 std::optional<OutputLimit> limit) {
     ProcessChain chain = processChain(rawCommand);
     if (chain.empty()) {
         complete(completion,
                  tl::unexpected(CompletionError::noProcessesBuiltFromRawCommand(std::string(rawCommand))));
         return;
     }
-    start(std::move(chain), OutputForm::trimmed, std::move(completion));
+    start(std::move(chain), OutputForm::trimmed, std::move(completion), limit);
 }
 
 void CommandLineService::execute(std::string executablePath, std::vector<std::string> arguments,
-                                 Completion completion) {
+                                 Completion completion, std::optional<OutputLimit> limit) {
     start({Process{std::move(executablePath), std::move(arguments)}}, OutputForm::asPrinted,
-          std::move(completion));
+          std::move(completion), limit);
 }
 
 void CommandLineService::executeScript(std::string scriptPath, std::vector<std::string> arguments,
-                                       Completion completion) {
-    arguments.insert(arguments.begin(), std::move(scriptPath));
-    start({Process{environmentProgram, std::move(arguments)}}, OutputForm::asPrinted, std::move(completion));
+                                       Completion completion, std::optional<OutputLimit> limit) {
+    const auto script = executableFor(scriptPath);
+    if (!script) {
+        complete(completion, tl::unexpected(CompletionError::launchFailed(
+                                 Process{scriptPath, std::move(arguments)}.description(), script.error())));
+        return;
+    }
+    if (script->find('=') != std::string::npos) {
+        start({Process{*script, std::move(arguments)}}, OutputForm::asPrinted, std::move(completion), limit);
+        return;
+    }
+    // "--" ends env's options: a script named like one is still the script.
+    arguments.insert(arguments.begin(), {"--", *script});
+    start({Process{environmentProgram, std::move(arguments)}}, OutputForm::asPrinted, std::move(completion),
+          limit);
 }
 
-void CommandLineService::executeChain(ProcessChain chain, Completion completion) {
+void CommandLineService::executeChain(ProcessChain chain, Completion completion,
+                                      std::optional<OutputLimit> limit) {
     if (chain.empty()) {
         complete(completion, tl::unexpected(CompletionError::noProcessesBuiltFromRawCommand(std::string())));
         return;
     }
-    start(std::move(chain), OutputForm::trimmed, std::move(completion));
+    start(std::move(chain), OutputForm::trimmed, std::move(completion), limit);
 }
 
 } // namespace vestril::commander

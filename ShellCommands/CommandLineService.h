@@ -3,6 +3,7 @@
 #include "ShellCommands/Completion.h"
 #include "ShellCommands/Process.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,26 +19,32 @@ namespace vestril::commander {
 // assume the main thread. Runs are independent of each other and may be started from any thread.
 //
 // A run fails when a process cannot be started, when the (last) process exits with a non-zero status or is
-// killed by a signal, or when what it printed is not UTF-8. Standard error is never captured.
+// killed by a signal, or when what it printed is not UTF-8. Standard error is never captured. With an
+// output limit, a run that prints more is ended and fails (see `OutputLimit`).
 class CommandLineService {
 public:
     CommandLineService() = delete;
 
     // A command line, split into processes joined by pipes. Succeeds with the last process's output,
     // without white space and line ends at either end.
-    static void execute(std::string_view rawCommand, Completion completion = {});
+    static void execute(std::string_view rawCommand, Completion completion = {},
+                        std::optional<OutputLimit> limit = std::nullopt);
 
     // One executable with its arguments. Succeeds with its output as printed.
     static void execute(std::string executablePath, std::vector<std::string> arguments,
-                        Completion completion = {});
+                        Completion completion = {}, std::optional<OutputLimit> limit = std::nullopt);
 
-    // A script run through "/usr/bin/env" with the given arguments. Succeeds with its output as printed.
+    // A script run as "/usr/bin/env -- SCRIPT ARGUMENTS...". Succeeds with its output as printed. env
+    // would read any path with "=" as an assignment: a bare name is looked up on the search path first
+    // (one that is not found fails to launch at once, on the caller's thread), and a path with "="
+    // is run without env.
     static void executeScript(std::string scriptPath, std::vector<std::string> arguments,
-                              Completion completion = {});
+                              Completion completion = {}, std::optional<OutputLimit> limit = std::nullopt);
 
     // A chain already split into processes (see `processChain`), run and trimmed like a command line. An
     // empty chain fails at once, on the caller's thread, as a command line without processes.
-    static void executeChain(ProcessChain chain, Completion completion = {});
+    static void executeChain(ProcessChain chain, Completion completion = {},
+                             std::optional<OutputLimit> limit = std::nullopt);
 };
 
 } // namespace vestril::commander

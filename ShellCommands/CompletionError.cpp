@@ -27,6 +27,15 @@ std::string terminationText(const Termination& termination) {
     return text;
 }
 
+// "1 MiB" for whole mebibytes, else the count of bytes.
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    if (bytes > 0 && bytes % mebibyte == 0) {
+        return std::to_string(bytes / mebibyte) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
 } // namespace
 
 CompletionError CompletionError::noProcessesBuiltFromRawCommand(std::string rawCommand) {
@@ -46,6 +55,10 @@ CompletionError CompletionError::launchFailed(std::string process, int errorNumb
     return CompletionError(LaunchFailed{std::move(process), errorNumber, systemErrorText(errorNumber)});
 }
 
+CompletionError CompletionError::outputTooLarge(std::string command, std::size_t maximumBytes) {
+    return CompletionError(OutputTooLarge{std::move(command), maximumBytes});
+}
+
 std::string CompletionError::description() const {
     struct Renderer {
         int code;
@@ -59,6 +72,9 @@ std::string CompletionError::description() const {
         std::string operator()(const LaunchFailed& failure) const {
             return "The process `" + failure.process + "` could not be launched: " + failure.errorText +
                    " (error " + std::to_string(failure.errorNumber) + ").";
+        }
+        std::string operator()(const OutputTooLarge& failure) const {
+            return "The output of `" + failure.command + "` is larger than " + sizeText(failure.maximumBytes);
         }
     };
     return std::visit(Renderer{code()}, m_case);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,13 +48,22 @@ public:
         bool operator==(const LaunchFailed&) const = default;
     };
 
-    using Case = std::variant<NoProcessesBuiltFromRawCommand, NilString, ProcessFailed, LaunchFailed>;
+    // The run printed more than its output limit and was ended.
+    struct OutputTooLarge {
+        std::string command; // as the caller names it
+        std::size_t maximumBytes = 0;
+        bool operator==(const OutputTooLarge&) const = default;
+    };
+
+    using Case =
+        std::variant<NoProcessesBuiltFromRawCommand, NilString, ProcessFailed, LaunchFailed, OutputTooLarge>;
 
     static CompletionError noProcessesBuiltFromRawCommand(std::string rawCommand);
     static CompletionError nilString();
     static CompletionError processFailed(std::string process, Termination termination, std::string output);
     // Takes the system's text for the error number.
     static CompletionError launchFailed(std::string process, int errorNumber);
+    static CompletionError outputTooLarge(std::string command, std::size_t maximumBytes);
 
     const Case& reason() const { return m_case; }
     template <typename C> const C* as() const { return std::get_if<C>(&m_case); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,13 @@ struct Process {
 
 // Processes joined by pipes: each one's standard output is the standard input of the next.
 using ProcessChain = std::vector<Process>;
+
+// A bound on what a run reads of its output. Once the output passes `maximumBytes`, every process of
+// the run is asked to end (SIGTERM) and killed (SIGKILL) if it has not ended after `graceBeforeKill`;
+// the run then fails as `CompletionError::OutputTooLarge`.
+struct OutputLimit {
+    std::size_t maximumBytes = 0;
+    std::chrono::milliseconds graceBeforeKill{2000};
+};
 
 } // namespace vestril::commander

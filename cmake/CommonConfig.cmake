@@ -52,3 +52,5 @@ function(vestril_register_test_cases name suffix environment)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()
+
+include(Hardening)

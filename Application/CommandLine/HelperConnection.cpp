@@ -1,5 +1,6 @@
 #include "Application/CommandLine/HelperConnection.h"
 
+#include "Application/CommandLine/GroupPrivilege.h"
 #include "Helper/Frame.h"
 #include "ShellCommands/FileDescriptor.h"
 
@@ -35,10 +36,19 @@ tl::expected<commander::FileDescriptor, int> connectTo(const std::filesystem::pa
     if (!socket.isOpen()) {
         return tl::unexpected(errno);
     }
-    while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINTR) {
-            return tl::unexpected(errno);
+    // The helper admits the group that the kernel records now; it is held for this call only.
+    int failure = 0;
+    {
+        const HeldClientGroup held;
+        while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (errno != EINTR) {
+                failure = errno;
+                break;
+            }
         }
+    }
+    if (failure != 0) {
+        return tl::unexpected(failure);
     }
     return socket;
 }

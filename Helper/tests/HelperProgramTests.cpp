@@ -1,6 +1,7 @@
 // The program com.corvane.vestril.helper: its command line, a run on a socket of its own, and its
 // systemd units.
 #include "Application/CommandLine/HelperRemote.h"
+#include "Helper/Frame.h"
 #include "Helper/HelperOptions.h"
 #include "TestSupport.h"
 
@@ -9,7 +10,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,7 @@ public:
         }
     }
     bool started() const { return m_process > 0; }
+    pid_t process() const { return m_process; }
 
 private:
     pid_t m_process = 0;
@@ -70,26 +74,27 @@ bool waitForListeningSocket(const std::filesystem::path& path) {
 
 TEST(HelperOptions, ReadsItsCommandLine) {
     HelperOptions defaults;
-    defaults.admittedClient = "/usr/bin/Vestril";
+    defaults.admittedGroup = "vestril-client";
     defaults.secretStoreFolder = "/var/lib/vestril-helper";
 
     const auto none = parseHelperOptions({}, defaults).value();
     EXPECT_EQ(none.socketPath, std::nullopt);
-    EXPECT_EQ(none.admittedClient, "/usr/bin/Vestril");
+    EXPECT_EQ(none.admittedGroup, "vestril-client");
 
-    const auto all = parseHelperOptions({"--socket", "/tmp/h.sock", "--admitted-client", "/opt/client",
-                                         "--secret-store", "/tmp/secrets"},
+    const auto all = parseHelperOptions({"--socket", "/run/test/h.sock", "--admitted-group", "vestril-test",
+                                         "--secret-store", "/var/lib/test-secrets"},
                                         defaults)
                          .value();
-    EXPECT_EQ(all.socketPath, std::filesystem::path("/tmp/h.sock"));
-    EXPECT_EQ(all.admittedClient, "/opt/client");
-    EXPECT_EQ(all.secretStoreFolder, "/tmp/secrets");
+    EXPECT_EQ(all.socketPath, std::filesystem::path("/run/test/h.sock"));
+    EXPECT_EQ(all.admittedGroup, "vestril-test");
+    EXPECT_EQ(all.secretStoreFolder, "/var/lib/test-secrets");
     EXPECT_TRUE(parseHelperOptions({"--help"}, defaults).value().showHelp);
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
         {{"--verbose"}, "Unknown option: --verbose"},
         {{"--socket"}, "The option --socket needs a value"},
-        {{"--admitted-client", ""}, "The option --admitted-client needs a value"},
+        {{"--admitted-group", ""}, "The option --admitted-group needs a value"},
+        {{"--admitted-client", "/usr/bin/Vestril"}, "Unknown option: --admitted-client"},
     };
     for (const auto& [arguments, error] : refused) {
         EXPECT_EQ(parseHelperOptions(arguments, defaults).error(), error);
@@ -104,14 +109,30 @@ TEST(HelperProgram, RefusesAnUnknownOptionWithItsUsage) {
     EXPECT_EQ(failure->termination.value, 64);
 }
 
-TEST(HelperProgram, ServesItsSocketAndLogsToStandardError) {
+// The program on a socket of its own, admitting this test program's group, its log in a file.
+class ProgramTest : public ::testing::Test {
+protected:
+    std::string log() const { return fileContent(standardError); }
+    // Waits until the log holds the text.
+    bool waitForLog(const std::string& text) const {
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            if (log().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
     TemporaryFolder folder;
-    const auto socket = folder.path() / "helper.sock";
-    const auto standardError = folder.path() / "stderr";
-    BackgroundProgram program({HELPER_PROGRAM, "--socket", socket.string(), "--admitted-client",
-                               thisProgram().string(), "--secret-store",
-                               (folder.path() / "secrets").string()},
-                              standardError);
+    std::filesystem::path socket = folder.path() / "helper.sock";
+    std::filesystem::path standardError = folder.path() / "stderr";
+    BackgroundProgram program{{HELPER_PROGRAM, "--socket", socket.string(), "--admitted-group",
+                               groupName(ownGroup()), "--secret-store", (folder.path() / "secrets").string()},
+                              standardError};
+};
+
+TEST_F(ProgramTest, ServesItsSocketAndLogsToStandardError) {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForListeningSocket(socket));
 
@@ -123,13 +144,47 @@ TEST(HelperProgram, ServesItsSocketAndLogsToStandardError) {
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->text, "from the program\n");
 
-    for (int attempt = 0; attempt < 100 && fileContent(standardError).find("program`.") == std::string::npos;
-         ++attempt) {
-        std::this_thread::sleep_for(20ms);
-    }
-    const std::string log = fileContent(standardError);
-    EXPECT_EQ(log.rfind("Vestril Helper started\n", 0), 0u) << log;
-    EXPECT_NE(log.find("\nExecuted command `echo from the program`.\n"), std::string::npos) << log;
+    ASSERT_TRUE(waitForLog("program`."));
+    EXPECT_EQ(log().rfind("Vestril Helper started\n", 0), 0u) << log();
+    EXPECT_NE(log().find("\nExecuted command `echo from the program`.\n"), std::string::npos) << log();
+}
+
+TEST_F(ProgramTest, AMessageThatIsNotWholeAfterTenSecondsClosesItsConnection) {
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForListeningSocket(socket));
+    RawConnection half(socket);
+    ASSERT_TRUE(half.send(Request{1, ExecuteCommand{"echo", {"whole"}}, true}));
+    ASSERT_EQ(half.receive().value().output, "whole\n");
+    // Quiet between messages is allowed; a message once started must arrive whole.
+    std::this_thread::sleep_for(1s);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(half.send(framed(std::string(40, 'x')).substr(0, 10)));
+    EXPECT_TRUE(half.closedByService(20s));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 9500ms);
+    EXPECT_LT(took, 12s);
+    EXPECT_TRUE(waitForLog(": No whole message arrived within 10 s\n")) << log();
+}
+
+TEST_F(ProgramTest, OutputPastOneMebibyteEndsTheCommandAndTheHelperStaysSmall) {
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForListeningSocket(socket));
+    RawConnection client(socket);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        client.send(Request{1, ExecuteCommand{"/usr/bin/head", {"-c", "200000000", "/dev/zero"}}, true}));
+    const auto reply = client.receive(30s);
+    ASSERT_TRUE(reply);
+    ASSERT_TRUE(reply->error);
+    EXPECT_EQ(reply->error->description,
+              "The output of `/usr/bin/head -c 200000000 /dev/zero` is larger than 1 MiB");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+    const std::string status = fileContent("/proc/" + std::to_string(program.process()) + "/status");
+    const auto peak = status.find("VmHWM:");
+    ASSERT_NE(peak, std::string::npos) << status;
+    const long kibibytes = std::stol(status.substr(peak + 6));
+    EXPECT_LT(kibibytes, 64 * 1024) << "peak memory of the helper: " << kibibytes << " KiB";
 }
 
 TEST(HelperUnits, PassSystemdVerification) {
@@ -147,8 +202,52 @@ TEST(HelperUnits, PassSystemdVerification) {
     const std::string socketUnit = fileContent(units / "com.corvane.vestril.helper.socket");
     EXPECT_NE(socketUnit.find("\nListenStream=/run/vestril/helper.sock\n"), std::string::npos);
     EXPECT_NE(socketUnit.find("\nSocketMode=0666\n"), std::string::npos);
-    EXPECT_NE(fileContent(units / "com.corvane.vestril.helper.service").find("\nUser=root\n"),
-              std::string::npos);
+    const std::string serviceUnit = fileContent(units / "com.corvane.vestril.helper.service");
+    for (const std::string line : {"User=root", "UMask=0077", "RuntimeDirectory=vestril"}) {
+        EXPECT_NE(serviceUnit.find("\n" + line + "\n"), std::string::npos) << line;
+    }
+}
+
+TEST(Installation, MakesVestrilSetGroupIdToTheClientGroupOnlyOnThisSystem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: the installation makes a group and changes a program's group";
+    }
+    if (!std::filesystem::exists("/usr/bin/systemd-sysusers")) {
+        GTEST_SKIP() << "systemd-sysusers is not installed";
+    }
+    TemporaryFolder prefix;
+    const std::string group = "vinst" + std::to_string(::getpid());
+    const auto program = prefix.path() / "bin/Vestril";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file("/bin/true", program);
+    std::filesystem::create_directories(prefix.path() / "lib/sysusers.d");
+    std::ofstream(prefix.path() / "lib/sysusers.d/vestril.conf") << "g " << group << " -\n";
+    const auto install = [&](const std::string& destination) {
+        return runProgram("/usr/bin/env",
+                          {"DESTDIR=" + destination, HELPER_TEST_CMAKE,
+                           "-DCMAKE_INSTALL_PREFIX=" + prefix.path().string(),
+                           "-DVESTRIL_CLIENT_GROUP=" + group, "-DVESTRIL_PROGRAM=bin/Vestril",
+                           "-DVESTRIL_SYSUSERS_FILE=lib/sysusers.d/vestril.conf",
+                           "-DVESTRIL_BUILD_DIR=/nonexistent", "-P", HELPER_TEST_INSTALL_SCRIPT});
+    };
+    const auto modeAndGroup = [&]() {
+        struct stat status {};
+        ::stat(program.c_str(), &status);
+        return std::pair<mode_t, gid_t>{status.st_mode & 07777, status.st_gid};
+    };
+    const auto before = modeAndGroup();
+
+    // Staged for a package: left as built, for the maintainer scripts.
+    ASSERT_TRUE(install("/staging"));
+    EXPECT_EQ(modeAndGroup(), before);
+
+    // The group goes at the end, whatever happens.
+    const std::shared_ptr<void> removeGroup(nullptr,
+                                            [&](void*) { runProgram("/usr/sbin/groupdel", {group}); });
+    ASSERT_TRUE(install(""));
+    const ::group* made = ::getgrnam(group.c_str());
+    ASSERT_NE(made, nullptr) << "systemd-sysusers did not make the group";
+    EXPECT_EQ(modeAndGroup(), (std::pair<mode_t, gid_t>{02755, made->gr_gid}));
 }
 
 } // namespace

@@ -62,10 +62,29 @@ TEST_F(OperationTest, ExecutionRepliesAndLogsWhatTheClientSent) {
         {ExecuteScript{script.string(), {"world"}},
          {"hello world\n", std::nullopt},
          "Executed script at '" + script.string() + "'."},
-        // A split command line: a filled-in value stays one argument, however it reads.
+        // A split command line: a filled-in value stays one argument, however it reads, and the log
+        // shows what ran beside the display text.
         {ExecuteProcesses{{{"echo", {"x | rm -rf /; $(id)"}}, {"tr", {"x", "y"}}}, "echo ${ANSWER} | tr x y"},
          {"y | rm -rf /; $(id)", std::nullopt},
-         "Executed command `echo ${ANSWER} | tr x y`."},
+         "Executed command `echo 'x | rm -rf /; $(id)' | tr x y` (shown as `echo ${ANSWER} | tr x y`)."},
+        // A line break in a filled-in value cannot start a line of the log.
+        {ExecuteProcesses{{{"printf", {"%s", "a\nExecuted command `id`."}}}, "printf %s ${NAME}"},
+         {"a\nExecuted command `id`.", std::nullopt},
+         "Executed command `printf %s 'a\\nExecuted command `id`.'` (shown as `printf %s ${NAME}`)."},
+        // A script path is never read as an assignment or an option of env.
+        {ExecuteScript{"X=1", {}},
+         {std::nullopt, RemoteError{commanderDomain, 3,
+                                    "The process `X=1 ` could not be launched: No such file or directory "
+                                    "(error 2)."}},
+         "Executed script at 'X=1'."},
+        // Output past 1 MiB ends the command; the client is told under the command's own text.
+        {ExecuteRawCommand{"head -c 200000000 /dev/zero"},
+         {std::nullopt, RemoteError{commanderDomain, 4,
+                                    "The output of `head -c 200000000 /dev/zero` is larger than 1 MiB"}},
+         "Executed command `head -c 200000000 /dev/zero`."},
+        {ExecuteProcesses{{{"yes", {}}}, "yes"},
+         {std::nullopt, RemoteError{commanderDomain, 4, "The output of `yes` is larger than 1 MiB"}},
+         "Executed command `yes` (shown as `yes`)."},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(perform(row.call), row.reply) << row.line;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vestril::helper {
 namespace {
@@ -95,13 +96,52 @@ TEST_F(SecretStoreTest, OnlyItsOwnerMayReadFolderAndFile) {
     ASSERT_TRUE(store.saveOrUpdate("v", "t", "d"));
     EXPECT_EQ(modeOf(store.filePath().parent_path()), 0700u);
     EXPECT_EQ(modeOf(store.filePath()), 0600u);
+}
 
-    // A folder made by someone else with a looser mode is tightened at the next write.
-    ::chmod(store.filePath().parent_path().c_str(), 0755);
-    ::chmod(store.filePath().c_str(), 0644);
-    ASSERT_TRUE(store.saveOrUpdate("w", "t", "d"));
-    EXPECT_EQ(modeOf(store.filePath().parent_path()), 0700u);
-    EXPECT_EQ(modeOf(store.filePath()), 0600u);
+TEST_F(SecretStoreTest, AFolderThatOthersCouldChangeIsRefusedAndLeftAsItIs) {
+    const std::filesystem::path storeFolder = store.filePath().parent_path();
+    const std::string refusal =
+        "The secret store folder '" + storeFolder.string() +
+        "' is refused: it is not owned by the helper's user, or others can write to it";
+    struct Row {
+        std::string name;
+        mode_t mode;
+        uid_t owner;
+    };
+    std::vector<Row> rows{{"writable by all", 0777, ::geteuid()},
+                          {"writable by its group", 0770, ::geteuid()}};
+    if (::geteuid() == 0) {
+        // Made in advance by a user, with the temporary file of the next write already in place.
+        rows.push_back({"made by another user", 0700, 65534});
+    }
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(storeFolder);
+        ASSERT_TRUE(std::filesystem::create_directory(storeFolder));
+        ASSERT_EQ(::chmod(storeFolder.c_str(), row.mode), 0);
+        std::ofstream(store.filePath().string() + ".new") << "";
+        ASSERT_EQ(::chown(storeFolder.c_str(), row.owner, static_cast<gid_t>(-1)), 0);
+
+        const auto saved = store.saveOrUpdate("secret", "t", "d");
+        ASSERT_FALSE(saved) << row.name;
+        EXPECT_EQ(keychainText(saved.error()), refusal) << row.name;
+        EXPECT_EQ(keychainText(store.readItem("t").error()), refusal) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(store.filePath())) << row.name;
+        EXPECT_EQ(std::filesystem::file_size(store.filePath().string() + ".new"), 0u) << row.name;
+        EXPECT_EQ(modeOf(storeFolder), row.mode) << row.name << ": the folder was changed";
+    }
+}
+
+TEST_F(SecretStoreTest, ALeftoverTemporaryFileIsNeverWrittenThrough) {
+    ASSERT_TRUE(store.saveOrUpdate("old", "t", "d"));
+    const auto elsewhere = folder.path() / "elsewhere";
+    std::ofstream(elsewhere) << "untouched";
+    std::filesystem::create_symlink(elsewhere, store.filePath().string() + ".new");
+    ASSERT_TRUE(store.saveOrUpdate("new", "t", "d"));
+    EXPECT_EQ(store.readItem("t").value(), "new");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(store.filePath())));
+    std::ifstream file(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+              "untouched");
 }
 
 TEST_F(SecretStoreTest, AFailedWriteLeavesTheOldValue) {
@@ -110,12 +150,12 @@ TEST_F(SecretStoreTest, AFailedWriteLeavesTheOldValue) {
     std::filesystem::create_directory(store.filePath().string() + ".new");
     const auto saved = store.saveOrUpdate("new", "t", "d");
     ASSERT_FALSE(saved);
-    EXPECT_EQ(keychainText(saved.error()), "The secret store could not be written: Is a directory");
+    EXPECT_EQ(keychainText(saved.error()), "The secret store could not be written: File exists");
     EXPECT_EQ(store.readItem("t").value(), "old");
     EXPECT_EQ(log->lines(),
               (std::vector<std::string>{"Error while writing item t in the keychain. "
                                         "keychainError(description: \"The secret store could not be "
-                                        "written: Is a directory\")"}));
+                                        "written: File exists\")"}));
 }
 
 TEST_F(SecretStoreTest, AStoreThatCannotBeReadIsNeverOverwritten) {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vestril::helper {
@@ -22,7 +25,8 @@ using commandline::ServiceStatus;
 
 std::string requestLine(const std::filesystem::path& program, pid_t process) {
     return "Received connection request from app at '" + program.string() + "' (process " +
-           std::to_string(process) + ", user " + std::to_string(::geteuid()) + ")";
+           std::to_string(process) + ", user " + std::to_string(::geteuid()) + ", group " +
+           std::to_string(::getegid()) + ")";
 }
 
 TextOutcome call(const std::function<void(commandline::TextReply)>& start) {
@@ -74,7 +78,7 @@ TEST_F(ServiceTest, EachOperationRepliesAndLogs) {
         helper->executeRawCommand(commander::ProcessChain{{"echo", {"a'b | c"}}}, "echo ${INPUT}", reply);
     });
     EXPECT_EQ(split.text, "a'b | c");
-    EXPECT_TRUE(service.log().waitFor("Executed command `echo ${INPUT}`."));
+    EXPECT_TRUE(service.log().waitFor("Executed command `echo 'a'\\''b | c'` (shown as `echo ${INPUT}`)."));
 
     const auto script = service.secretFolder().parent_path() / "script.sh";
     std::ofstream(script) << "#!/bin/sh\necho \"$#:$1\"\n";
@@ -107,39 +111,11 @@ TEST_F(ServiceTest, EachOperationRepliesAndLogs) {
     }
 }
 
-TEST(Admission, AnotherProgramIsRefused) {
-    RunningService service;
-    EXPECT_EQ(runProgram(HELPER_TEST_CLIENT, {service.socketPath().string(), "echo", "hi"}).value(),
-              "closed");
-    ASSERT_TRUE(service.log().waitFor("Unauthorised connection prevented"));
-    const auto lines = service.log().lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("Received connection request from app at '" HELPER_TEST_CLIENT "' (process ", 0),
-              0u);
-    EXPECT_EQ(lines[1], "🛑 Client does not meet the requirements. '" HELPER_TEST_CLIENT
-                        "' is not the admitted program '" +
-                            thisProgram().string() + "'.");
-    EXPECT_EQ(lines[2], "Unauthorised connection prevented");
-}
-
-TEST(Admission, TheAdmittedProgramIsServedUnlessItLoadsForeignCode) {
-    RunningService service({HELPER_TEST_CLIENT});
-    EXPECT_EQ(runProgram(HELPER_TEST_CLIENT, {service.socketPath().string(), "echo", "hi"}).value(),
-              "output:hi\n");
-    EXPECT_EQ(
-        runProgram("/usr/bin/env", {"LD_PRELOAD=", HELPER_TEST_CLIENT, service.socketPath().string(), "echo"})
-            .value(),
-        "closed");
-    ASSERT_TRUE(service.log().waitFor("Unauthorised connection prevented"));
-    const auto lines = service.log().lines();
-    EXPECT_NE(
-        std::find_if(lines.begin(), lines.end(),
-                     [](const std::string& line) { return line.ends_with(" runs with LD_PRELOAD set."); }),
-        lines.end());
-}
-
 TEST(Admission, ARefusedClientFailsEveryCallOnceAndReportsTheServiceStatus) {
-    RunningService service({HELPER_TEST_CLIENT});
+    // This program's user is not the service's and has no session here.
+    RunningService::Options options;
+    options.serviceUser = ::geteuid() + 1;
+    RunningService service(options);
     auto clientLog = std::make_shared<ClientLogCapture>();
     HelperRemote remote(clientSettings(service.socketPath(), clientLog, ServiceStatus::enabled));
     auto first = std::make_shared<Completions<TextOutcome>>();
@@ -198,6 +174,81 @@ TEST(Connections, MessagesOfTheWrongSizeOrShapeCloseOnlyTheirOwnConnection) {
 
     ASSERT_TRUE(steady.send(Request{2, ExecuteCommand{"echo", {"after"}}, true}));
     EXPECT_EQ(steady.receive().value(), (Reply{2, std::string("after\n"), std::nullopt}));
+}
+
+TEST(Connections, EachUserAndTheHelperHaveALimit) {
+    struct Row {
+        HelperServer::Limits limits;
+        std::size_t admitted;
+        std::string refusal;
+    };
+    HelperServer::Limits fewInAll;
+    fewInAll.connections = 3;
+    const std::vector<Row> rows{
+        {HelperServer::Limits{}, 8, "its user has 8 connections already"},
+        {fewInAll, 3, "the helper serves 3 connections already"},
+    };
+    for (const Row& row : rows) {
+        RunningService::Options options;
+        options.limits = row.limits;
+        RunningService service(options);
+        std::vector<std::unique_ptr<RawConnection>> open;
+        for (std::size_t index = 0; index < row.admitted; ++index) {
+            open.push_back(std::make_unique<RawConnection>(service.socketPath()));
+            ASSERT_TRUE(open.back()->send(Request{1, ExecuteCommand{"echo", {"in"}}, true}));
+            ASSERT_EQ(open.back()->receive().value().output, "in\n");
+        }
+        RawConnection refused(service.socketPath());
+        EXPECT_TRUE(refused.closedByService()) << row.refusal;
+        EXPECT_TRUE(service.log().waitFor("Refused the connection of process " + std::to_string(::getpid()) +
+                                          " of user " + std::to_string(::geteuid()) + ": " + row.refusal));
+        // A connection that ends makes room for the next one.
+        open.pop_back();
+        std::this_thread::sleep_for(200ms);
+        RawConnection next(service.socketPath());
+        ASSERT_TRUE(next.send(Request{1, ExecuteCommand{"echo", {"next"}}, true}));
+        EXPECT_EQ(next.receive().value().output, "next\n");
+    }
+}
+
+TEST(Connections, OnlyTheProcessThatConnectedIsServed) {
+    RunningService service;
+    const std::string request = frameOf(Request{1, ExecuteCommand{"echo", {"child"}}, true}).value();
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", service.socketPath().c_str());
+    // A child connects, is served and ends; this process keeps the shared connection.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char reply[256];
+        const bool served =
+            ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::write(socket, request.data(), request.size()) == static_cast<ssize_t>(request.size()) &&
+            ::read(socket, reply, sizeof reply) > 0;
+        ::_exit(served ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    // The helper may have closed its end already, and the write fail: either way no answer comes.
+    writeAll(socket, frameOf(Request{2, ExecuteCommand{"id", {"-u"}}, true}).value());
+    char byte = 0;
+    EXPECT_LE(::read(socket, &byte, 1), 0) << "the request of another process was answered";
+    EXPECT_TRUE(service.log().waitFor("Closed the connection of process " + std::to_string(child) +
+                                      ": The process that connected has ended"));
+    ::close(socket);
+}
+
+TEST(Connections, AReplyThatIsNotTakenUpClosesTheConnection) {
+    RunningService::Options options;
+    options.limits.replyTimeout = 1s;
+    RunningService service(options);
+    RawConnection reader(service.socketPath());
+    // Far more than the socket holds, and never read.
+    ASSERT_TRUE(reader.send(Request{1, ExecuteRawCommand{"head -c 900000 /dev/zero | tr '\\0' a"}, true}));
+    EXPECT_TRUE(service.log().waitFor("Closed the connection of process " + std::to_string(::getpid()) +
+                                      ": it did not take up its reply within 1 s"));
 }
 
 TEST(Connections, ASlowCommandHoldsNoOtherClient) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <grp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -44,6 +45,15 @@ namespace vestril::helper::test {
 
 std::filesystem::path thisProgram() {
     return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+gid_t ownGroup() {
+    return ::getegid();
+}
+
+std::string groupName(gid_t group) {
+    const ::group* found = ::getgrgid(group);
+    return found ? found->gr_name : std::to_string(group);
 }
 
 void FakeServiceManager::run(std::string executablePath, std::vector<std::string> arguments,
@@ -80,14 +90,17 @@ void RunningService::start() {
     if (!listening) {
         throw std::runtime_error(listening.error());
     }
-    // Nobody has a session here: the test's own processes are admitted as the service's own user.
-    auto admission =
-        std::make_shared<ClientAdmission>(ClientAdmission::Settings{m_options.admittedProgram, ::geteuid()},
-                                          std::make_shared<FakeSessions>(), m_log);
+    // Other users reach the socket (its own mode lets them connect); the secrets keep their own folder.
+    std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
+    // The test's own processes need no session: they run as the service's own user.
+    auto admission = std::make_shared<ClientAdmission>(
+        ClientAdmission::Settings{groupName(m_options.admittedGroup), m_options.admittedGroup,
+                                  m_options.serviceUser},
+        std::make_shared<FakeSessions>(m_options.sessionUsers), m_log);
     auto secrets = std::make_shared<SecretStore>(SecretStore::Location{m_secretFolder}, m_log);
     auto helper = std::make_shared<Helper>(m_log, std::move(secrets), m_serviceManager);
-    m_server =
-        std::make_unique<HelperServer>(std::move(*listening), std::move(admission), std::move(helper), m_log);
+    m_server = std::make_unique<HelperServer>(std::move(*listening), std::move(admission), std::move(helper),
+                                              m_log, m_options.limits);
     m_thread = std::thread([server = m_server.get()]() { server->run(); });
 }
 

@@ -7,6 +7,7 @@
 #include "Foundation/tests/TemporaryFolder.h"
 #include "Helper/CommandRunner.h"
 #include "Helper/HelperLog.h"
+#include "Helper/HelperServer.h"
 #include "Helper/Message.h"
 #include "Helper/SessionDirectory.h"
 
@@ -20,10 +21,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vestril::helper {
-class HelperServer;
 void PrintTo(const RemoteError& error, std::ostream* out);
 } // namespace vestril::helper
 
@@ -73,8 +74,8 @@ private:
 };
 
 class CaptureLog : public HelperLog, public Capture<std::string> {
-public:
-    void write(const std::string& line) override { add(line); }
+protected:
+    void writeLine(const std::string& line) override { add(line); }
 };
 
 class FakeSessions : public SessionDirectory {
@@ -101,12 +102,22 @@ private:
     std::vector<commander::Process> m_calls;
 };
 
-// The helper's service in this process, on a socket in a temporary folder, serving this test program
-// (or the program named) as the admitted client, with its log captured.
+// The effective group of this test program and its name: the group the services of the tests admit
+// unless told otherwise, so that the tests' own processes are served without privilege.
+gid_t ownGroup();
+// The group's name, or its number when the system knows no name for it.
+std::string groupName(gid_t group);
+
+// The helper's service in this process, on a socket in a temporary folder that every user may reach,
+// admitting the given group (by default this test program's own), with its log captured.
 class RunningService {
 public:
     struct Options {
-        std::filesystem::path admittedProgram = thisProgram();
+        gid_t admittedGroup = ownGroup();
+        // Users with a logged-in session, besides the service's own user.
+        std::set<uid_t> sessionUsers = {};
+        uid_t serviceUser = ::geteuid();
+        HelperServer::Limits limits = {};
         commander::CommandResult serviceManagerAnswer = std::string();
     };
 

@@ -137,7 +137,70 @@ TEST(CommandLineService, runsAScriptThroughEnvWithItsArguments) {
 
     // env reports a missing script with status 127 (its message goes to standard error).
     const std::string missing = (folder.path() / "missing").string();
-    EXPECT_EQ(runScript(missing, {"x"}), failed(exited("/usr/bin/env " + missing + " x", 127, "")));
+    EXPECT_EQ(runScript(missing, {"x"}), failed(exited("/usr/bin/env -- " + missing + " x", 127, "")));
+}
+
+TEST(CommandLineService, aScriptPathIsNeverReadAsAnAssignmentOrAnOption) {
+    TemporaryFolder folder;
+    const std::string withEquals = folder.write("X=1", "#!/bin/sh\necho \"ran $1\"\n");
+    const std::string likeAnOption = folder.write("-i", "#!/bin/sh\necho \"ran $1\"\n");
+    struct Row {
+        std::string script;
+        CommandResult result;
+    };
+    const std::vector<Row> rows{
+        // env would print its environment for the first two and start nothing for the third.
+        {"X=1", failed(CompletionError::launchFailed("X=1 a", ENOENT))},
+        {"-i", failed(CompletionError::launchFailed("-i a", ENOENT))},
+        {"", failed(CompletionError::launchFailed(Process{"", {"a"}}.description(), ENOENT))},
+        {withEquals, succeeded("ran a\n")},
+        {likeAnOption, succeeded("ran a\n")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(waitFor([&](Completion completion) {
+                      CommandLineService::executeScript(row.script, {"a"}, std::move(completion));
+                  }),
+                  row.result)
+            << row.script;
+    }
+}
+
+TEST(CommandLineService, aRunPastItsOutputLimitIsEndedAndFails) {
+    const OutputLimit limit{1024 * 1024, std::chrono::milliseconds(500)};
+    const auto bounded = [&](std::string_view rawCommand) {
+        return waitFor([&](Completion completion) {
+            CommandLineService::execute(rawCommand, std::move(completion), limit);
+        });
+    };
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(bounded("head -c 200000000 /dev/zero"),
+              failed(CompletionError::outputTooLarge("head -c 200000000 /dev/zero", limit.maximumBytes)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(CompletionError::outputTooLarge("yes", limit.maximumBytes).description(),
+              "The output of `yes` is larger than 1 MiB");
+
+    // A process that ignores the request to end (and the broken pipe) is killed after the grace. (What
+    // it started lives on, away from the test's output.)
+    start = std::chrono::steady_clock::now();
+    const Process stubborn{"sh",
+                           {"-c", "trap '' TERM PIPE; exec 2>/dev/null; head -c 2000000 /dev/zero; sleep 5"}};
+    EXPECT_EQ(waitFor([&](Completion completion) {
+                  CommandLineService::executeChain({stubborn}, std::move(completion), limit);
+              }),
+              failed(CompletionError::outputTooLarge(stubborn.description(), limit.maximumBytes)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, limit.graceBeforeKill);
+    EXPECT_LT(took, std::chrono::seconds(10));
+
+    // Up to the limit the output is whole.
+    EXPECT_EQ(bounded("head -c 1048576 /dev/zero | tr '\\0' x | wc -c"), succeeded("1048576"));
+    EXPECT_EQ(
+        waitFor([&](Completion completion) {
+            CommandLineService::execute("head", {"-c", "1048576", "/dev/zero"}, std::move(completion), limit);
+        })
+            .value()
+            .size(),
+        1048576u);
 }
 
 TEST(CommandLineService, aChainAlreadySplitKeepsEachTokenAsOneArgument) {

@@ -1,10 +1,12 @@
 // Vestril: the application. Wires the application library to the process.
 #include "Application/App/ApplicationStart.h"
+#include "Application/CommandLine/GroupPrivilege.h"
 #include "Application/CommandLine/ProcessProtection.h"
 #include "Application/Core/CommandLine.h"
 #include "Application/Manager/ServiceManagementCommands.h"
 
 int main(int argc, char* argv[]) {
+    vestril::commandline::setGroupPrivilegeAside();
     // Before anything else: no other process of the user may attach and read the memory.
     vestril::commandline::preventAttaching();
 
