@@ -175,6 +175,31 @@ TEST_F(ContentViewControllerTest, SlidesForwardAndBackToTheSelectedSlide) {
     EXPECT_EQ(recorder.entries().size(), 2u) << "re-selecting the current slide does not move";
 }
 
+TEST_F(ContentViewControllerTest, AMoveDrawsPicturesAndLeavesTheLiveSlidesStill) {
+    // Native surfaces (video, web) must not move with a slide: the move is drawn from pictures,
+    // and the slide arrived at comes on screen, in place, once it ends.
+    ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
+    const auto picture = [&controller] {
+        return controller.findChild<QWidget*>(QStringLiteral("slide-transition"));
+    };
+    controller.transition(0, 1);
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_TRUE(picture()->isVisible());
+    EXPECT_EQ(picture()->geometry(), QRect(0, 0, 900, 500));
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false}));
+    for (const SlideViewController* slide : controller.slideViewControllers()) {
+        EXPECT_EQ(slide->pos(), QPoint(0, 0));
+    }
+
+    // A move asked for during another ends that one at once and starts from where it was going.
+    controller.transition(1, 2);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false}));
+    runFor(ContentViewController::transitionMilliseconds + 200);
+    EXPECT_EQ(picture(), nullptr);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(controller.slideViewControllers()[2]->geometry(), QRect(0, 0, 900, 500));
+}
+
 TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionInRange) {
     ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
     controller.viewModel().selectSlide(2, true);
