@@ -6,7 +6,9 @@
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Sections/Configuration.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -31,6 +33,15 @@ bool holdsWebPage(const std::vector<config::SlideItem>& slides) {
     return false;
 }
 
+// On X11 with OpenGL only: other platforms (offscreen) cannot draw a window through the GPU.
+bool composesThroughTheGpu() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return false;
+    }
+    QOpenGLContext context;
+    return context.create();
+}
+
 } // namespace
 
 ContentViewController::ContentViewController(ContentViewModel::Dependencies dependencies, QWidget* parent)
@@ -40,7 +51,7 @@ ContentViewController::ContentViewController(ContentViewModel::Dependencies depe
     // A web page is drawn through the GPU. A window that begins to need that once shown has its
     // native window made anew, and the video surfaces embedded in it are lost: moving their slide
     // later crashes. The window is asked for it before its creation instead.
-    if (holdsWebPage(m_viewModel->slides())) {
+    if (holdsWebPage(m_viewModel->slides()) && composesThroughTheGpu()) {
         auto* marker = new QOpenGLWidget(this);
         marker->setObjectName(QStringLiteral("gpu-composition"));
         marker->hide();
