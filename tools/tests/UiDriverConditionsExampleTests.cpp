@@ -1,6 +1,5 @@
 // Through the driver, offscreen: named conditions that use each other decide what a slide shows,
 // and the example, as `make run` prepares it, shows every component of its first slide.
-#include "Platform/tests/TestSupport.h"
 #include "tools/tests/DriverProcess.h"
 
 #include <QFile>
@@ -18,22 +17,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-class DriverOnFile : public testing::Test {
+class DriverOnFile : public vestril::uidriver::test::DriverTest {
 protected:
-    void SetUp() override {
-        if (!vestril::platform::test::runningAsAdministrator()) {
-            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
-        }
-        ASSERT_TRUE(m_folder.isValid());
-    }
-
-    void TearDown() override {
-        if (m_driver.state() != QProcess::NotRunning) {
-            m_driver.kill();
-            m_driver.waitForFinished(5000);
-        }
-    }
-
     QString pathIn(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
 
     void startOn(const QString& file) {
@@ -71,9 +56,6 @@ protected:
         }
         return shown;
     }
-
-    QTemporaryDir m_folder;
-    QProcess m_driver;
 };
 
 std::string text(const std::string& words, const std::string& condition) {

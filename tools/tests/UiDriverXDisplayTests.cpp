@@ -1,7 +1,6 @@
 // The driver on a real X display with a window manager (tools/tests/on-x-display starts them):
 // what only a real windowing system shows, such as native video and web surfaces during slide
 // moves.
-#include "Platform/tests/TestSupport.h"
 #include "tools/tests/DriverProcess.h"
 
 #include <QFile>
@@ -32,22 +31,15 @@ std::string url(const std::string& address) {
     return "<key>URL</key><string>" + address + "</string>";
 }
 
-class XDisplaySession : public testing::Test {
+class XDisplaySession : public vestril::uidriver::test::DriverTest {
 protected:
     void SetUp() override {
-        if (!vestril::platform::test::runningAsAdministrator()) {
-            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
+        DriverTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         m_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         ASSERT_FALSE(m_display.empty()) << "run through tools/tests/on-x-display";
-        ASSERT_TRUE(m_folder.isValid());
-    }
-
-    void TearDown() override {
-        if (m_driver.state() != QProcess::NotRunning) {
-            m_driver.kill();
-            m_driver.waitForFinished(5000);
-        }
     }
 
     std::string pathIn(const char* name) const {
@@ -98,8 +90,6 @@ protected:
     }
 
     std::string m_display;
-    QTemporaryDir m_folder;
-    QProcess m_driver;
 };
 
 const std::string next = "post willNavigateToNextSlideNotification";
