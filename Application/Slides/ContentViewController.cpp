@@ -7,7 +7,6 @@
 #include "Configuration/Sections/Configuration.h"
 
 #include <QGuiApplication>
-#include <QLayout>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
@@ -151,13 +150,6 @@ private:
     double m_progress = 0;
 };
 
-// A slide never shown has no laid-out children yet; its picture needs them in place.
-void layOut(QWidget& widget) {
-    for (QLayout* layout : widget.findChildren<QLayout*>()) {
-        layout->activate();
-    }
-}
-
 } // namespace
 
 void ContentViewController::finishTransition() {
@@ -203,8 +195,10 @@ void ContentViewController::transition(std::int64_t from, std::int64_t to) {
     oldSlide->viewWillDisappear();
     newSlide->setGeometry(rect());
     newSlide->viewWillAppear();
-    layOut(*newSlide);
+    // Shown for its picture only, where it will stay: a hidden slide is neither laid out nor drawn.
+    newSlide->show();
     QPixmap coming = newSlide->grab();
+    newSlide->hide();
     oldSlide->hide();
     m_transitioning = true;
 
