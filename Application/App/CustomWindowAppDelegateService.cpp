@@ -173,6 +173,9 @@ void CustomWindowAppDelegateService::configureMenuBar(const WindowSettings& sett
     m_statusItem = std::make_unique<StatusItem>();
     m_statusItem->configure(settings.menuBarIconPath, settings.menuBarIconDecodingPath,
                             [this] { showApplicationViewController(); });
+    if (m_statusItem->trayIcon() == nullptr) {
+        showMenuBarWindow(qtSize(settings.menuBarSize));
+    }
 }
 
 void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,

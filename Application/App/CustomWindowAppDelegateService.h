@@ -11,12 +11,14 @@
 class QImage;
 class QMainWindow;
 class QMenuBar;
+class QSize;
 class QWidget;
 
 namespace vestril::app {
 
 class CoveringSession;
 class CoveringWindow;
+class MenuBarWindow;
 class Popover;
 class StatusItem;
 class VestrilViewController;
@@ -59,6 +61,9 @@ public:
     // The status item's click: shows the content in a new popover, which it returns (null when
     // there is no status item).
     Popover* showApplicationViewController();
+    // Without a system tray: warns and shows the content in the menu-bar window (defined in
+    // MenuBarFallback.cpp).
+    MenuBarWindow* showMenuBarWindow(QSize contentSize);
 
 private:
     // The root view controller, with the main menu of the window.

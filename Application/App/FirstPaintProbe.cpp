@@ -49,16 +49,22 @@ void FirstPaintProbe::report() {
         constexpr char line[] = "painted\n";
         [[maybe_unused]] const auto written = ::write(*m_descriptor, line, sizeof line - 1);
     }
-    if (m_snapshot) {
-        const auto partial = std::filesystem::path(m_snapshot->string() + ".partial");
-        if (m_window.grab().save(QString::fromStdString(partial.string()), "PNG")) {
-            std::error_code error;
-            std::filesystem::rename(partial, *m_snapshot, error);
-        } else {
-            log().error("Unable to save the picture of the window at '" + m_snapshot->string() + "'");
-        }
-    }
     m_window.removeEventFilter(this);
+    if (m_snapshot) {
+        // The components whose conditions read the slide index come in, with their animation,
+        // once the first slide is selected: the picture waits for them.
+        QTimer::singleShot(snapshotDelayMilliseconds, this, [this] { saveSnapshot(); });
+    }
+}
+
+void FirstPaintProbe::saveSnapshot() {
+    const auto partial = std::filesystem::path(m_snapshot->string() + ".partial");
+    if (m_window.grab().save(QString::fromStdString(partial.string()), "PNG")) {
+        std::error_code error;
+        std::filesystem::rename(partial, *m_snapshot, error);
+    } else {
+        log().error("Unable to save the picture of the window at '" + m_snapshot->string() + "'");
+    }
 }
 
 } // namespace vestril::app

@@ -106,11 +106,19 @@ void ContainerViewController::collectConditionVariables() {
                 add(variable);
         }
     };
+    bool anyCondition = false;
     for (const auto& component : m_viewModel.item().components->rawValue()) {
         if (const auto condition = conditionOf(component, m_configuration)) {
+            anyCondition = true;
             for (const auto& name : condition->variables())
                 add(name);
         }
+    }
+    // Every condition is evaluated after all the named ones, and one that fails fails them all:
+    // a condition that names none of them still changes with what they read.
+    if (anyCondition) {
+        for (const auto& [name, variables] : namedConditions)
+            add(name);
     }
 }
 

@@ -3,20 +3,58 @@
 #include "Application/Logging/Log.h"
 #include "Application/Slides/SlideViewController.h"
 #include "Application/Slides/SlideViewModel.h"
+#include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Sections/Configuration.h"
 
-#include <QParallelAnimationGroup>
-#include <QPointer>
-#include <QPropertyAnimation>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <string>
 
 namespace vestril::app {
+
+namespace {
+
+bool holdsWebPage(const std::vector<config::SlideItem>& slides) {
+    for (const auto& slide : slides) {
+        for (const auto& container : slide.containers->rawValue()) {
+            for (const auto& component : container.components->rawValue()) {
+                if (component.type() == config::ComponentItem::TypeIdentifier::web) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// On X11 with OpenGL only: other platforms (offscreen) cannot draw a window through the GPU.
+bool composesThroughTheGpu() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return false;
+    }
+    QOpenGLContext context;
+    return context.create();
+}
+
+} // namespace
 
 ContentViewController::ContentViewController(ContentViewModel::Dependencies dependencies, QWidget* parent)
     : AbstractViewController(parent), m_viewModel(ContentViewModel::make(std::move(dependencies))) {
     m_viewModel->setupNotifications();
     m_viewModel->controller = this;
+    // A web page is drawn through the GPU. A window that begins to need that once shown has its
+    // native window made anew, and the video surfaces embedded in it are lost: moving their slide
+    // later crashes. The window is asked for it before its creation instead.
+    if (holdsWebPage(m_viewModel->slides()) && composesThroughTheGpu()) {
+        auto* marker = new QOpenGLWidget(this);
+        marker->setObjectName(QStringLiteral("gpu-composition"));
+        marker->hide();
+    }
 }
 
 ContentViewController::~ContentViewController() {
@@ -77,49 +115,106 @@ void ContentViewController::selectedSlideDidChange(std::int64_t from, std::int64
     QTimer::singleShot(0, this, [this, from, to] { transition(from, to); });
 }
 
+namespace {
+
+// Pictures of the two slides side by side, moved across the content view. Native surfaces (video,
+// web) must not move with their slide: a window container reparented or moved during an animation
+// can reach a native window that is already gone, so the live slides stay still and hidden
+// while their pictures move.
+class SlideTransitionPicture : public QWidget {
+public:
+    SlideTransitionPicture(QPixmap leaving, QPixmap coming, int direction, QWidget* parent)
+        : QWidget(parent), m_leaving(std::move(leaving)), m_coming(std::move(coming)),
+          m_direction(direction) {
+        setObjectName(QStringLiteral("slide-transition"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setProgress(double progress) {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int offset = static_cast<int>(m_progress * width()) * m_direction;
+        painter.drawPixmap(-offset, 0, m_leaving);
+        painter.drawPixmap(m_direction * width() - offset, 0, m_coming);
+    }
+
+private:
+    QPixmap m_leaving;
+    QPixmap m_coming;
+    int m_direction;
+    double m_progress = 0;
+};
+
+} // namespace
+
+void ContentViewController::finishTransition() {
+    if (m_transition == nullptr) {
+        return;
+    }
+    Transition transition = *m_transition;
+    m_transition.reset();
+    m_transitioning = false;
+    if (transition.animation) {
+        // This may run from the animation's own signal: it goes once that has returned.
+        transition.animation->disconnect(this);
+        transition.animation->stop();
+        transition.animation->deleteLater();
+    }
+    delete transition.picture;
+    if (transition.leaving && transition.leaving != slideAt(m_currentSlideIndex)) {
+        transition.leaving->hide();
+    }
+    if (transition.coming) {
+        transition.coming->setGeometry(rect());
+        transition.coming->show();
+    }
+    log().info("Successfully operated the slide transition",
+               "[" + std::to_string(transition.from) + " -> " + std::to_string(transition.to) + "]");
+}
+
 void ContentViewController::transition(std::int64_t from, std::int64_t to) {
     if (from == to) {
         return;
     }
+    // A move still running ends at once: the new one starts from the slide it was going to.
+    finishTransition();
     SlideViewController* oldSlide = slideAt(from);
     SlideViewController* newSlide = slideAt(to);
     m_currentSlideIndex = to;
     if (oldSlide == nullptr || newSlide == nullptr) {
         return;
     }
-    const int width = this->width();
     const int direction = to > from ? 1 : -1;
     oldSlide->setGeometry(rect());
-    newSlide->setGeometry(rect().translated(direction * width, 0));
+    QPixmap leaving = oldSlide->isVisible() ? oldSlide->grab() : QPixmap();
     oldSlide->viewWillDisappear();
+    newSlide->setGeometry(rect());
     newSlide->viewWillAppear();
+    // Shown for its picture only, where it will stay: a hidden slide is neither laid out nor drawn.
     newSlide->show();
-    newSlide->raise();
+    QPixmap coming = newSlide->grab();
+    newSlide->hide();
+    oldSlide->hide();
     m_transitioning = true;
 
-    auto* group = new QParallelAnimationGroup(this);
-    auto* leaving = new QPropertyAnimation(oldSlide, "pos", group);
-    leaving->setDuration(transitionMilliseconds);
-    leaving->setEndValue(QPoint(-direction * width, 0));
-    auto* coming = new QPropertyAnimation(newSlide, "pos", group);
-    coming->setDuration(transitionMilliseconds);
-    coming->setEndValue(QPoint(0, 0));
-    group->addAnimation(leaving);
-    group->addAnimation(coming);
-    QObject::connect(group, &QParallelAnimationGroup::finished, this,
-                     [this, oldSlide = QPointer<SlideViewController>(oldSlide),
-                      newSlide = QPointer<SlideViewController>(newSlide), from, to] {
-                         m_transitioning = false;
-                         if (oldSlide && oldSlide != slideAt(m_currentSlideIndex)) {
-                             oldSlide->hide();
-                         }
-                         if (newSlide) {
-                             newSlide->setGeometry(rect());
-                         }
-                         log().info("Successfully operated the slide transition",
-                                    "[" + std::to_string(from) + " -> " + std::to_string(to) + "]");
-                     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    auto* picture = new SlideTransitionPicture(std::move(leaving), std::move(coming), direction, this);
+    picture->setGeometry(rect());
+    picture->show();
+    picture->raise();
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(transitionMilliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, picture,
+                     [picture](const QVariant& value) { picture->setProgress(value.toDouble()); });
+    QObject::connect(animation, &QVariantAnimation::finished, this, [this] { finishTransition(); });
+    m_transition = std::make_unique<Transition>(Transition{from, to, oldSlide, newSlide, picture, animation});
+    animation->start();
 }
 
 void ContentViewController::showInvalidMandatoryElementsOfSlideOnScreen() {
@@ -130,6 +225,7 @@ void ContentViewController::showInvalidMandatoryElementsOfSlideOnScreen() {
 
 void ContentViewController::reloadSlides() {
     m_viewModel->slidesDidReload();
+    finishTransition();
     for (SlideViewController* slide : m_slides) {
         if (slide->isVisible()) {
             slide->viewWillDisappear();
@@ -137,7 +233,6 @@ void ContentViewController::reloadSlides() {
         delete slide;
     }
     m_slides.clear();
-    m_transitioning = false;
     // The selection names one of the reloaded slides (the model brought it back into range).
     m_currentSlideIndex = m_viewModel->selectedSlideIndex();
     setupView();

@@ -3,9 +3,13 @@
 #include "Application/Slides/ContentViewModel.h"
 #include "Application/UI/AbstractViewController.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QVariantAnimation;
 
 namespace vestril::app {
 
@@ -32,7 +36,8 @@ public:
     void selectedSlideDidChange(std::int64_t from, std::int64_t to) override;
     void showInvalidMandatoryElementsOfSlideOnScreen() override;
 
-    // The animated move between two slides; nothing when they are the same.
+    // The animated move between two slides, drawn from pictures of both; the slide arrived at is
+    // shown when the move ends. Nothing when they are the same.
     void transition(std::int64_t from, std::int64_t to);
 
     // After an interface reload: every slide is built anew from the configuration and the selected
@@ -45,11 +50,23 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Transition {
+        std::int64_t from;
+        std::int64_t to;
+        QPointer<SlideViewController> leaving;
+        QPointer<SlideViewController> coming;
+        QPointer<QWidget> picture;
+        QPointer<QVariantAnimation> animation;
+    };
+
     SlideViewController* slideAt(std::int64_t index) const;
+    // Ends the running move: the picture goes, the slide it was going to is shown where it stays.
+    void finishTransition();
 
     std::shared_ptr<ContentViewModel> m_viewModel;
     std::int64_t m_currentSlideIndex = 0;
     std::vector<SlideViewController*> m_slides;
+    std::unique_ptr<Transition> m_transition;
     bool m_transitioning = false;
 };
 

@@ -236,6 +236,14 @@ TEST_F(ContainerTest, WatchesTheVariablesOfItsConditionsThroughNamedConditions) 
     EXPECT_EQ(made.size(), 2U);
 }
 
+TEST_F(ContainerTest, AnyConditionWatchesTheVariablesOfEveryNamedCondition) {
+    // A named condition that cannot be evaluated fails every condition, so a condition that names
+    // none of them still changes with what they read.
+    EXPECT_EQ(make(spacer(height(10) + condition("VC == 'yes'"))).componentsConditions(),
+              (std::set<std::string>{"IsReady", "VB", "VC"}));
+    EXPECT_TRUE(make(spacer(height(10))).componentsConditions().empty()) << "no condition, nothing watched";
+}
+
 TEST_F(ContainerTest, AHiddenComponentComesBackAsANewView) {
     auto& controller = make(spacer(height(10) + condition("VA == 'no'")) + spacer(height(20)));
     QPointer<QWidget> first = controller.componentViews()[0];

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QVariantAnimation>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +176,63 @@ TEST_F(ContentViewControllerTest, SlidesForwardAndBackToTheSelectedSlide) {
     EXPECT_EQ(visibility(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(recorder.contexts().back(), "[2 -> 1]");
     EXPECT_EQ(recorder.entries().size(), 2u) << "re-selecting the current slide does not move";
+}
+
+TEST_F(ContentViewControllerTest, AMoveDrawsPicturesAndLeavesTheLiveSlidesStill) {
+    // Native surfaces (video, web) must not move with a slide: the move is drawn from pictures,
+    // and the slide arrived at comes on screen, in place, once it ends.
+    std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Window</key>"
+        "<dict><key>OnScreen</key><string>Simple</string></dict><key>Slides</key><array>";
+    for (const char* words : {"First", "Second", "Third"}) {
+        file += std::string("<dict><key>Containers</key><array><dict><key>Components</key><array><dict>"
+                            "<key>Type</key><string>Text</string><key>Text</key><string>") +
+                words + "</string></dict></array></dict></array></dict>";
+    }
+    ContentViewController& controller = show(file + "</array></dict></plist>");
+    const auto picture = [&controller] {
+        return controller.findChild<QWidget*>(QStringLiteral("slide-transition"));
+    };
+    controller.transition(0, 1);
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_TRUE(picture()->isVisible());
+    EXPECT_EQ(picture()->geometry(), QRect(0, 0, 900, 500));
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false}));
+    for (const SlideViewController* slide : controller.slideViewControllers()) {
+        EXPECT_EQ(slide->pos(), QPoint(0, 0));
+    }
+    // Halfway, the right half shows the left half of the slide coming in, drawn as it will stay.
+    auto* animation = controller.findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    animation->setCurrentTime(ContentViewController::transitionMilliseconds / 2);
+    const QImage halfway =
+        picture()->grab().toImage().copy(450, 0, 450, 500).convertToFormat(QImage::Format_RGB32);
+    runFor(ContentViewController::transitionMilliseconds + 200);
+    const QImage arrived =
+        controller.grab().toImage().copy(0, 0, 450, 500).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(halfway.size(), arrived.size());
+    // The same but for the anti-aliasing of the container's rounded frame.
+    int differing = 0;
+    for (int y = 0; y < arrived.height(); ++y) {
+        for (int x = 0; x < arrived.width(); ++x) {
+            const QColor a = halfway.pixelColor(x, y);
+            const QColor b = arrived.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                             std::abs(a.blue() - b.blue()) >
+                         48;
+        }
+    }
+    EXPECT_LT(differing, arrived.width() * arrived.height() / 100);
+    controller.transition(1, 0);
+
+    // A move asked for during another ends that one at once and starts from where it was going.
+    controller.transition(0, 1);
+    controller.transition(1, 2);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false}));
+    runFor(ContentViewController::transitionMilliseconds + 200);
+    EXPECT_EQ(picture(), nullptr);
+    EXPECT_EQ(visibility(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(controller.slideViewControllers()[2]->geometry(), QRect(0, 0, 900, 500));
 }
 
 TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionInRange) {

@@ -10,6 +10,7 @@
 #include "RequestManagers/tests/LoopbackServer.h"
 
 #include <QEventLoop>
+#include <QPalette>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
@@ -128,6 +129,34 @@ TEST(WebComponentView, withNothingHiddenInjectsNoScript) {
     const Web view(webItem("http://127.0.0.1:9/", false, false));
     auto made = makeWeb(webItem("http://127.0.0.1:9/", false, false));
     EXPECT_TRUE(made->webView()->page()->scripts().toList().isEmpty());
+}
+
+TEST(WebComponentView, aPageThatCannotLoadLeavesAnEmptyPageOverTheContainersBackground) {
+    // Nothing listens on the loopback's first port: the load fails at once, as offline.
+    QWidget container;
+    container.setAutoFillBackground(true);
+    QPalette palette = container.palette();
+    palette.setColor(QPalette::Window, QColor(10, 120, 30));
+    container.setPalette(palette);
+    auto view = makeWeb(webItem("http://127.0.0.1:1/"));
+    view->setParent(&container);
+    view->show();
+    container.resize(300, 200);
+    container.show();
+    std::optional<bool> failed;
+    QObject::connect(view->webView()->page(), &QWebEnginePage::loadFinished, view->webView(),
+                     [&failed](bool ok) { failed = failed.value_or(false) || !ok; });
+    ASSERT_TRUE(waitFor([&] { return failed.has_value() && *failed; }));
+    // Not the engine's error page with its text and reload button: nothing at all.
+    ASSERT_TRUE(waitFor([&] {
+        return evaluate(*view->webView(), QStringLiteral("document.readyState + ':' + (document.body ? "
+                                                         "document.body.innerText.length : 0)")) ==
+               "complete:0";
+    }));
+    EXPECT_EQ(view->webView()->page()->backgroundColor().alpha(), 0);
+    ASSERT_TRUE(waitFor([&] {
+        return container.grab().toImage().pixelColor(150, 100) == QColor(10, 120, 30);
+    })) << "the container's background shows through";
 }
 
 TEST(WebComponentView, loadsAgainWhenAVariableOfItsAddressChanges) {

@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <cmath>
 #include <fstream>
 
@@ -27,6 +29,8 @@ namespace vestril::app {
 namespace {
 
 using Kind = CoveringWindow::Kind;
+
+const std::string noTray = "No system tray is available: showing the menu-bar window instead";
 
 // A 1440 × 900 first screen whose top 25 points hold the menu bar, and a 1920 × 1080 second screen
 // to its right, bottoms aligned.
@@ -378,7 +382,11 @@ TEST_F(WindowPresentationTest, MenuBarIconWarnings) {
         const auto service = launched(windowFile("MenuBar", keys), oneScreen());
         EXPECT_EQ(service->window(), nullptr);
         ASSERT_NE(service->statusItem(), nullptr);
-        EXPECT_EQ(test::messagesOf(recorder), c.warnings);
+        std::vector<std::string> warnings = c.warnings;
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            warnings.push_back(noTray);
+        }
+        EXPECT_EQ(test::messagesOf(recorder), warnings);
         for (const auto& entry : recorder.entries()) {
             EXPECT_EQ(entry.first, platform::LogLevel::warning);
         }
@@ -496,7 +504,9 @@ TEST_F(WindowPresentationTest, MenuBarClicksShowTheSameContentInANewPopoverEachT
         EXPECT_TRUE(service->coveringWindows().empty());
         EXPECT_EQ(service->coveringSession(), nullptr) << "nothing of the desktop held back";
         EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
-        EXPECT_EQ(service->controller(), nullptr);
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            EXPECT_EQ(service->controller(), nullptr) << "built at the first click";
+        }
 
         QPointer<Popover> first = service->showApplicationViewController();
         ASSERT_NE(first, nullptr);
@@ -519,6 +529,42 @@ TEST_F(WindowPresentationTest, MenuBarClicksShowTheSameContentInANewPopoverEachT
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(content->parentWidget(), nullptr);
     }
+}
+
+TEST_F(WindowPresentationTest, MenuBarWithoutASystemTrayShowsTheMenuBarWindowAtTheTopRight) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "this desktop has a system tray";
+    }
+    test::LogRecorder recorder;
+    const auto service = launched(windowFile("MenuBar", sizeKey("MenuBarSize", 380, 480)), oneScreen());
+    EXPECT_EQ(service->window(), nullptr);
+    ASSERT_EQ(recorder.entries().size(), 1u);
+    EXPECT_EQ(recorder.entries().front().first, platform::LogLevel::warning);
+    EXPECT_EQ(test::messagesOf(recorder), (std::vector<std::string>{noTray}));
+
+    QWidget* window = nullptr;
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->objectName() == QStringLiteral("menu-bar-window") && topLevel->isVisible()) {
+            window = topLevel;
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // Against the right edge, under the 25 points the first screen's panel keeps.
+    EXPECT_EQ(window->geometry(), QRect(1440 - 380, 25, 380, 480));
+    QWidget* content = service->controller();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->objectName(), QStringLiteral("root"));
+    EXPECT_EQ(content->parentWidget(), window);
+    EXPECT_TRUE(content->isVisible());
+
+    // Escape closes it as it closes a popover, and the content is handed back unharmed.
+    QPointer<QWidget> closing = window;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_EQ(content->parentWidget(), nullptr);
 }
 
 TEST_F(WindowPresentationTest, LaunchingTwiceBuildsOnce) {

@@ -7,7 +7,9 @@
 #include "Configuration/Conditions/ConditionTokenizer.h"
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -254,13 +256,39 @@ bool ParsedCondition::evaluate(const VariableTable& variables) const {
 
 bool ParsedCondition::evaluate(const VariableSource& variables,
                                const NamedConditionSource& namedConditions) const {
-    std::vector<std::pair<std::string, bool>> namedValues;
-    for (const auto& named : namedConditions.namedConditions()) {
-        namedValues.emplace_back(named.name, named.condition.evaluate(variables.variables()));
+    const std::vector<NamedCondition> named = namedConditions.namedConditions();
+    std::map<std::string_view, const ParsedCondition*> byName;
+    for (const auto& condition : named) {
+        byName.emplace(condition.name, &condition.condition);
     }
+    // Named conditions may use each other: each is evaluated once its named operands hold their
+    // values, in the table that every later evaluation reads. Books refuse cycles when decoded;
+    // a cycle from another source fails instead of recursing without end.
     VariableTable table = variables.variables();
-    for (const auto& [name, value] : namedValues) {
-        table.insert_or_assign(name, value ? "true" : "false");
+    std::set<std::string_view> evaluated;
+    std::set<std::string_view> inProgress;
+    std::function<void(std::string_view)> resolve = [&](std::string_view name) {
+        if (evaluated.contains(name)) {
+            return;
+        }
+        if (!inProgress.insert(name).second) {
+            throw ConditionError(ConditionErrorKind::invalidGrammar,
+                                 "Circular reference involving " + std::string(name));
+        }
+        const ParsedCondition& condition = *byName.at(name);
+        for (const auto& operand : condition.variables()) {
+            if (byName.contains(operand)) {
+                resolve(operand);
+            }
+        }
+        const bool value = condition.evaluate(table);
+        table.insert_or_assign(std::string(name), value ? "true" : "false");
+        inProgress.erase(name);
+        evaluated.insert(name);
+    };
+    // Every named condition is evaluated, used here or not, so an unevaluable one fails them all.
+    for (const auto& condition : named) {
+        resolve(condition.name);
     }
     return evaluate(table);
 }

@@ -42,9 +42,9 @@ public:
     // Evaluates against the given variables. Throws ConditionError.
     bool evaluate(const VariableTable& variables) const;
 
-    // Evaluates every named condition first, each against a fresh copy of the variables, then
-    // this one against a fresh copy in which each named condition's name holds its "true" or
-    // "false". The first failure is thrown (ConditionError).
+    // Evaluates every named condition first, those it uses before it, against a fresh copy of the
+    // variables in which each named condition already evaluated holds its "true" or "false", then
+    // this one against that table. The first failure is thrown (ConditionError).
     bool evaluate(const VariableSource& variables, const NamedConditionSource& namedConditions) const;
 
     friend bool operator==(const ParsedCondition& lhs, const ParsedCondition& rhs) {

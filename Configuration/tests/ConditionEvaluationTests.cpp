@@ -266,9 +266,47 @@ TEST_F(ConditionNamedEvaluation, aFailingNamedConditionFailsEveryCondition) {
     EXPECT_EQ(failure("AGE > 40"), "Undefined variable: STATE.");
 }
 
-TEST_F(ConditionNamedEvaluation, namedConditionsAreEvaluatedAgainstTheVariablesOnly) {
-    named.define("LATER", "READY");
-    EXPECT_EQ(failure("AGE > 40"), "Undefined variable: READY.");
+TEST_F(ConditionNamedEvaluation, namedConditionsUseEachOtherWhateverTheirOrder) {
+    // Written before what it uses, as a configuration may: the example's restart condition uses
+    // the power condition, and a chain of three reads through both.
+    named.conditions.clear();
+    named.define("READY_TO_RESTART", "ON_AC_POWER && READY");
+    named.define("CAN_FINISH", "READY_TO_RESTART && AGE > 40");
+    named.define("ON_AC_POWER", "POWER == 'AC'");
+    named.define("READY", "STATE == 'done'");
+    variables.table["POWER"] = "AC";
+    const struct {
+        const char* power;
+        const char* state;
+        bool restart;
+        bool finish;
+    } cases[] = {
+        {"AC", "done", true, true},
+        {"Battery", "done", false, false},
+        {"AC", "pending", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.power) + " " + c.state);
+        variables.table["POWER"] = c.power;
+        variables.table["STATE"] = c.state;
+        EXPECT_EQ(evaluate("READY_TO_RESTART"), c.restart);
+        EXPECT_EQ(evaluate("CAN_FINISH == true"), c.finish);
+        // A condition that uses none of them is not broken by their nesting.
+        EXPECT_TRUE(evaluate("AGE > 40"));
+    }
+}
+
+TEST_F(ConditionNamedEvaluation, anUnevaluableNamedConditionAtTheEndOfAChainFailsEveryCondition) {
+    named.define("LATER", "READY && ON_AC_POWER");
+    named.define("ON_AC_POWER", "POWER == 'AC'");
+    EXPECT_EQ(failure("AGE > 40"), "Undefined variable: POWER.");
+    EXPECT_EQ(failure("READY"), "Undefined variable: POWER.");
+}
+
+TEST_F(ConditionNamedEvaluation, aCycleFromASourceThatDidNotRefuseItFails) {
+    named.define("PING", "PONG");
+    named.define("PONG", "PING");
+    EXPECT_EQ(failure("AGE > 40"), "Invalid elements chaining: Circular reference involving PING.");
 }
 
 TEST_F(ConditionNamedEvaluation, everyEvaluationReadsTheSourcesAnew) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/tests/TestSupport.h"
+
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,5 +24,30 @@ inline std::string askDriver(QProcess& driver, const std::string& command) {
     }
     return driver.readLine().trimmed().toStdString();
 }
+
+// A test that starts the driver on a configuration in its own folder: skipped unless run by an
+// administrator (the only owner whose configuration files the application accepts); the driver is
+// ended with the test.
+class DriverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::test::runningAsAdministrator()) {
+            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
+        }
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    void TearDown() override {
+        if (m_driver.state() != QProcess::NotRunning) {
+            m_driver.kill();
+            m_driver.waitForFinished(5000);
+        }
+    }
+
+    std::string ask(const std::string& command) { return askDriver(m_driver, command); }
+
+    QTemporaryDir m_folder;
+    QProcess m_driver;
+};
 
 } // namespace vestril::uidriver::test

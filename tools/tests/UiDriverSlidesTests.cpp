@@ -54,22 +54,8 @@ const std::string sideContainer250 = "<key>SideContainer</key><dict><key>Contain
                                      "<key>Width</key><real>250</real></dict>";
 
 // The driver on a configuration of the test's, as a script drives it: a line out, a line back.
-class DriverSession : public testing::Test {
+class DriverSession : public vestril::uidriver::test::DriverTest {
 protected:
-    void SetUp() override {
-        if (!vestril::platform::test::runningAsAdministrator()) {
-            GTEST_SKIP() << "the application accepts configuration files of root or an administrator only";
-        }
-        ASSERT_TRUE(m_folder.isValid());
-    }
-
-    void TearDown() override {
-        if (m_driver.state() != QProcess::NotRunning) {
-            m_driver.kill();
-            m_driver.waitForFinished(5000);
-        }
-    }
-
     // Writes the configuration file (readable by all, writable by its owner only, as the
     // application wants it).
     void writeConfiguration(const std::string& contents) {
@@ -91,10 +77,6 @@ protected:
         ASSERT_TRUE(m_driver.waitForStarted(10000));
         // The first slide is selected on the next turn of the event loop.
         ASSERT_EQ(ask("wait 100"), "ok");
-    }
-
-    std::string ask(const std::string& command) {
-        return vestril::uidriver::test::askDriver(m_driver, command);
     }
 
     Json dump(const std::string& path) {
@@ -150,9 +132,6 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(pathIn(name)), "PNG"));
         return pathIn(name);
     }
-
-    QTemporaryDir m_folder;
-    QProcess m_driver;
 };
 
 const std::string first = "willReachFirstSlideNotification";

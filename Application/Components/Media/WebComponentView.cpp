@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace vestril::app::ComponentViews {
@@ -67,10 +68,16 @@ void Web::setupView() {
     Base::setupView();
     m_webView = makeWebView();
     m_webView->setObjectName(QStringLiteral("web"));
+    // A page that cannot load leaves the component empty, over the container's background,
+    // rather than showing the engine's error page with its reload button.
+    m_webView->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     QObject::connect(m_webView->page(), &QWebEnginePage::loadingChanged, m_webView,
-                     [](const QWebEngineLoadingInfo& info) {
+                     [this](const QWebEngineLoadingInfo& info) {
                          if (isReported(info)) {
                              log().error(info.errorString().toStdString());
+                         }
+                         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+                             showEmptyPage();
                          }
                      });
     loadPage();
@@ -90,7 +97,20 @@ void Web::updateContent(const std::optional<std::string>& name) {
 
 void Web::loadPage() {
     const auto url = item().url->wrappedValue(CurrentConfiguration::shared().fillers());
+    if (m_backgroundBeforeFailure) {
+        m_webView->page()->setBackgroundColor(QColor::fromRgba(*m_backgroundBeforeFailure));
+        m_backgroundBeforeFailure.reset();
+    }
     m_webView->load(QUrl(QString::fromStdString(url.absoluteString())));
+}
+
+void Web::showEmptyPage() {
+    // What a failed load left (the page before it, or nothing) goes too.
+    if (!m_backgroundBeforeFailure) {
+        m_backgroundBeforeFailure = m_webView->page()->backgroundColor().rgba();
+    }
+    m_webView->page()->setBackgroundColor(Qt::transparent);
+    m_webView->setHtml(QString());
 }
 
 void Web::pauseMedia() {

@@ -37,8 +37,12 @@ protected:
 private:
     QWebEngineView* makeWebView();
     void loadPage();
+    // Blank and transparent: the container's background shows through.
+    void showEmptyPage();
 
     QWebEngineView* m_webView = nullptr;
+    // The page's own background while an empty one stands for a page that failed (a QRgb).
+    std::optional<unsigned int> m_backgroundBeforeFailure;
 };
 
 } // namespace vestril::app::ComponentViews

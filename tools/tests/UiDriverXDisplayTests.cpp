@@ -1,0 +1,141 @@
+// The driver on a real X display with a window manager (tools/tests/on-x-display starts them):
+// what only a real windowing system shows, such as native video and web surfaces during slide
+// moves.
+#include "tools/tests/DriverProcess.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string component(const std::string& type, const std::string& keys) {
+    return "<dict><key>Type</key><string>" + type + "</string>" + keys + "</dict>";
+}
+
+std::string slide(const std::string& components) {
+    return "<dict><key>Containers</key><array><dict><key>Components</key><array>" + components +
+           "</array></dict></array></dict>";
+}
+
+std::string url(const std::string& address) {
+    return "<key>URL</key><string>" + address + "</string>";
+}
+
+class XDisplaySession : public vestril::uidriver::test::DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        ASSERT_FALSE(m_display.empty()) << "run through tools/tests/on-x-display";
+    }
+
+    std::string pathIn(const char* name) const {
+        return m_folder.filePath(QString::fromUtf8(name)).toStdString();
+    }
+
+    std::string pdf() const {
+        // Painting a document's text needs the fonts of a GUI application.
+        static int argc = 1;
+        static char name[] = "UiDriverXDisplayTests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+        const std::string path = pathIn("policy.pdf");
+        QPdfWriter writer(QString::fromStdString(path));
+        QPainter painter(&writer);
+        painter.drawText(QRect(0, 0, 4000, 1000), QStringLiteral("Acceptable use"));
+        return path;
+    }
+
+    void start(const std::string& slides) {
+        const QString file = m_folder.filePath(QStringLiteral("Vestril.plist"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Window</key><dict>"
+            "<key>OnScreen</key><string>Simple</string></dict><key>Slides</key><array>" +
+            slides + "</array></dict></plist>"));
+        out.close();
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        m_driver.setProgram(QStringLiteral(VESTRIL_UI_DRIVER));
+        m_driver.setArguments(
+            {QStringLiteral("-c"), file, QStringLiteral("--display"), QString::fromStdString(m_display)});
+        m_driver.start();
+        ASSERT_TRUE(m_driver.waitForStarted(10000));
+        ASSERT_EQ(ask("wait 500"), "ok");
+    }
+
+    std::string ask(const std::string& command) {
+        return vestril::uidriver::test::askDriver(m_driver, command);
+    }
+
+    // Fails the test, with the driver's standard error, once the driver has ended.
+    void expectRunning(const std::string& after) {
+        EXPECT_EQ(m_driver.state(), QProcess::Running)
+            << "the driver ended after " << after << ", status " << m_driver.exitCode() << "\n"
+            << m_driver.readAllStandardError().toStdString();
+    }
+
+    std::string m_display;
+};
+
+const std::string next = "post willNavigateToNextSlideNotification";
+const std::string previous = "post willNavigateToPreviousSlideNotification";
+
+TEST_F(XDisplaySession, SlidesWithNativeSurfacesMoveWithoutACrash) {
+    // Nothing answers on the first port of the loopback: the web view fails to load, as offline.
+    const std::string video =
+        component("Video", url("file://" + pathIn("none.mp4")) + "<key>Height</key><real>200</real>");
+    const std::string web = component("Web", url("http://127.0.0.1:1/"));
+    const std::string carousel =
+        component("Carousel", "<key>Height</key><real>200</real><key>Components</key><array>" +
+                                  component("Text", "<key>Text</key><string>First page</string>") +
+                                  component("Video", url("file://" + pathIn("none.mp4"))) + "</array>");
+    start(slide(video) + slide(web) + slide(component("PDF", url(pdf()))) + slide(video) + slide(carousel));
+
+    struct Move {
+        std::string command;
+        std::string arrivedAt;
+    };
+    // Video to web and back, web to PDF, PDF to video, video to the carousel with a video page
+    // and all the way back.
+    const std::vector<Move> walk{{next, "1"},     {previous, "0"}, {next, "1"},     {next, "2"},
+                                 {next, "3"},     {next, "4"},     {previous, "3"}, {previous, "2"},
+                                 {previous, "1"}, {previous, "0"}};
+    for (const Move& move : walk) {
+        ASSERT_EQ(ask(move.command), "ok");
+        // Longer than a move, so each one ends before the next.
+        ASSERT_EQ(ask("wait 400"), "ok") << move.command;
+        expectRunning(move.command);
+        EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), move.arrivedAt);
+    }
+    // Twenty moves back and forth, each one starting before the one before has ended.
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EQ(ask(next), "ok");
+        ASSERT_EQ(ask("wait 60"), "ok");
+        ASSERT_EQ(ask(previous), "ok");
+        ASSERT_EQ(ask("wait 90"), "ok");
+        expectRunning("round " + std::to_string(round));
+    }
+    ASSERT_EQ(ask("wait 500"), "ok");
+    EXPECT_EQ(ask("get CURRENT_SLIDE_INDEX"), "0");
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+    EXPECT_EQ(m_driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_driver.exitCode(), 0) << m_driver.readAllStandardError().toStdString();
+}
+
+} // namespace
