@@ -37,7 +37,7 @@ protected:
     // The visible components of the shown slide: "container-N/component-M" to class.
     std::map<std::string, std::string> shownComponents(int slide) {
         std::map<std::string, std::string> shown;
-        const std::string slidePath = "root/content/slide-" + std::to_string(slide);
+        const std::string slidePath = "main-window/root/content/slide-" + std::to_string(slide);
         const Json dump = Json::parse(ask("dump " + slidePath), nullptr, false);
         EXPECT_FALSE(dump.is_discarded());
         if (dump.is_discarded()) {
