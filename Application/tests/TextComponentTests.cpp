@@ -2,6 +2,7 @@
 #include "Application/Components/LinkDetection.h"
 #include "Application/Components/TextComponentView.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/UI/SystemColors.h"
 #include "Application/tests/ComponentTestSupport.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/CaseNames.h"
@@ -159,9 +160,9 @@ TEST_F(TextComponentTest, linksAreBlueAndOpenTheirAddresses) {
 
     QTextCursor cursor(text.textView()->document());
     cursor.setPosition(8);
-    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+    EXPECT_EQ(cursor.charFormat().foreground().color(), systemColor(SystemColor::link));
     cursor.setPosition(2);
-    EXPECT_NE(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+    EXPECT_NE(cursor.charFormat().foreground().color(), systemColor(SystemColor::link));
 
     ContentManager::shared().setVariable("TCT_MAIL", "nobody", VariableLogging::silent);
     test::processPendingEvents();

@@ -1,4 +1,5 @@
 #include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/EventLoopWaiting.h"
@@ -11,7 +12,6 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QToolButton>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 

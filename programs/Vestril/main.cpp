@@ -7,6 +7,7 @@
 #include "Application/Core/Domain.h"
 #include "Application/Manager/ServiceManagementCommands.h"
 #include "Application/Termination/AppTerminationManager.h"
+#include "Application/UI/Appearance.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(
         vestril::app::Domain::appName.data(), static_cast<qsizetype>(vestril::app::Domain::appName.size())));
+    vestril::app::Appearance::shared().applyToApplication();
 
     vestril::app::AppDelegate delegate(vestril::app::applicationDelegateSettings());
     vestril::app::AppLifecycle lifecycle(application, delegate, true, [] {

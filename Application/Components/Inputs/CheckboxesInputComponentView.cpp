@@ -5,7 +5,6 @@
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +42,6 @@ void Checkboxes::setupView() {
 void Checkboxes::setupLayout() {
     Base::setupLayout();
     addControl(m_checkboxesStackView, std::nullopt);
-    finishLine();
 }
 
 bool Checkboxes::isInputValid() const {

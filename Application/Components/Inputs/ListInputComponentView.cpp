@@ -7,7 +7,6 @@
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -105,15 +104,14 @@ void List::setupView() {
 
 void List::setupLayout() {
     Base::setupLayout();
-    firstLine()->setFixedHeight(30);
+    setLineHeight(30);
     const auto fillers = CurrentConfiguration::shared().fillers();
     if (item().distribution->wrappedValue(fillers) == config::InputDistribution::center) {
         addControl(m_popupButton, item().percentWidth->wrappedValue(fillers).value_or(0.4));
     } else {
-        m_popupButton->setFixedWidth(m_popupButton->sizeHint().width());
+        // As wide as its entries, as far as the line allows.
         addControl(m_popupButton, std::nullopt);
     }
-    finishLine();
 }
 
 bool List::isInputValid() const {

@@ -1,6 +1,9 @@
 #include "Application/Components/Media/WebComponentView.h"
 
+#include "Application/Components/Media/WebColorScheme.h"
+
 #include "Application/Logging/Log.h"
+#include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
@@ -48,6 +51,7 @@ std::string Web::userScriptSource(const std::string& styleSheet) {
 }
 
 QWebEngineView* Web::makeWebView() {
+    prepareWebColorScheme(Appearance::shared().isDark());
     auto* view = new QWebEngineView(contentView());
     if (const auto sheet = overflowStyleSheet()) {
         QWebEngineScript script;
