@@ -26,6 +26,8 @@ namespace vestril::app::ComponentViews {
 
 namespace {
 
+constexpr int textIndent = 2;
+
 // A button that draws nothing: the text under it shows through.
 class LinkButton : public QAbstractButton {
 public:
@@ -144,7 +146,7 @@ int Text::textHeight(int width) const {
 
 std::optional<int> Text::contentHeightForWidth(int width) const {
     // The content guide, 1 point inside the content view at top and bottom, is as high as the text.
-    return textHeight(width) + 2;
+    return textHeight(std::max(0, width - textIndent)) + 2;
 }
 
 void Text::contentViewDidLayout() {
@@ -158,8 +160,9 @@ void Text::placeText() {
     if (!m_textView) {
         return;
     }
-    const int width = contentView()->width();
-    m_textView->setGeometry(2, 0, width, textHeight(width));
+    // Indented, the text keeps within the content view: it is as much narrower.
+    const int width = std::max(0, contentView()->width() - textIndent);
+    m_textView->setGeometry(textIndent, 0, width, textHeight(width));
     buildLinkOverlay();
 }
 
