@@ -275,7 +275,8 @@ namespace {
 
 // The heights of the filling views out of the free height: in proportion to what each needs,
 // never below its least height (a view held there gives its share to the others).
-std::vector<int> shareFreeHeight(int freeHeight, const std::vector<int>& least, const std::vector<int>& needs) {
+std::vector<int> shareFreeHeight(int freeHeight, const std::vector<int>& least,
+                                 const std::vector<int>& needs) {
     const std::size_t count = least.size();
     std::vector<int> heights(count, 0);
     std::vector<bool> held(count, false);
@@ -298,7 +299,8 @@ std::vector<int> shareFreeHeight(int freeHeight, const std::vector<int>& least, 
                 continue;
             }
             // Views that need nothing in particular share equally.
-            const double share = weights > 0 ? std::max(needs[index], 0) / weights : 1.0 / static_cast<double>(open);
+            const double share =
+                weights > 0 ? std::max(needs[index], 0) / weights : 1.0 / static_cast<double>(open);
             heights[index] = static_cast<int>(std::max(0, remaining) * share);
             if (heights[index] < least[index]) {
                 held[index] = true;

@@ -97,7 +97,8 @@ void expectFieldsWideEnough(const QWidget& root, const std::string& where) {
         int needed = 80;
         const auto fields = line->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
         for (const QLineEdit* field : fields) {
-            needed += std::max(160, field->fontMetrics().horizontalAdvance(field->placeholderText()) + 16) + 8;
+            needed +=
+                std::max(160, field->fontMetrics().horizontalAdvance(field->placeholderText()) + 16) + 8;
         }
         if (line->width() < needed) {
             continue;
@@ -133,8 +134,8 @@ protected:
 
     // The slide as the main window shows it, at that size, once its views had time to settle.
     std::unique_ptr<SlideViewController> shown(const config::SlideItem& slide, QSize size) {
-        auto controller = std::make_unique<SlideViewController>(std::make_shared<SlideViewModel>(slide, m_center),
-                                                                SlideViewController::Kind::standard);
+        auto controller = std::make_unique<SlideViewController>(
+            std::make_shared<SlideViewModel>(slide, m_center), SlideViewController::Kind::standard);
         controller->loadView();
         controller->resize(size);
         controller->show();
@@ -146,8 +147,8 @@ protected:
     void expectContained(const config::SlideItem& slide, const std::string& where) {
         for (const QSize size : {QSize(800, 600), QSize(1280, 768)}) {
             const auto controller = shown(slide, size);
-            const std::string at = where + " at " + std::to_string(size.width()) + "x" +
-                                   std::to_string(size.height());
+            const std::string at =
+                where + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
             for (QWidget* container : controller->containerViews()) {
                 expectInside(*container, *container, at);
                 expectLabelsWhole(*container, at);
@@ -173,7 +174,8 @@ std::string container(const std::string& components) {
 
 std::string input(const std::string& kind, const std::string& label, const std::string& keys) {
     return "<dict><key>Type</key><string>Input</string><key>InputType</key><string>" + kind +
-           "</string><key>Variable</key><string>V" + std::to_string(std::hash<std::string>{}(kind + label) % 100000) +
+           "</string><key>Variable</key><string>V" +
+           std::to_string(std::hash<std::string>{}(kind + label) % 100000) +
            "</string><key>Label</key><string>" + label + "</string>" + keys + "</dict>";
 }
 
@@ -181,26 +183,30 @@ std::string inputsOfEveryKind(const std::string& distribution) {
     const std::string placed = "<key>Distribution</key><string>" + distribution + "</string>";
     const std::string items = "<key>Items</key><array><string>A first choice with a long name</string>"
                               "<string>Another</string></array>";
-    return input("Text", "Computer name", placed + "<key>Placeholder</key><string>desk-12.corvane.example.org</string>") +
+    return input("Text", "Computer name",
+                 placed + "<key>Placeholder</key><string>desk-12.corvane.example.org</string>") +
            input("Text", "Room", placed) +
            input("SecureText", "Backup passphrase",
                  placed + "<key>Placeholder</key><string>At least twelve characters</string>"
                           "<key>Validation</key><dict><key>Regex</key><string>.{12,}</string>"
                           "<key>IsConfirmEnabled</key><true/><key>ConfirmPlaceholder</key>"
                           "<string>Once more</string></dict>") +
-           input("List", "Department of the person", placed + items +
-                     "<key>Validation</key><dict><key>Instruction</key><string>Choose a department</string></dict>") +
+           input("List", "Department of the person",
+                 placed + items +
+                     "<key>Validation</key><dict><key>Instruction</key><string>Choose a "
+                     "department</string></dict>") +
            input("Checkboxes", "Agreements", placed + items);
 }
 
 TEST_F(ContainedLayout, aSlideWithEveryInputKindInBothDistributions) {
-    const auto& configuration = use(slidesFile(
-        "<dict><key>Containers</key><array>" + container(inputsOfEveryKind("Fit")) +
-        container(inputsOfEveryKind("Center")) + "</array></dict>"
-        // Three containers: lines of about 250 points.
-        "<dict><key>Containers</key><array>" +
-        container(inputsOfEveryKind("Fit")) + container(inputsOfEveryKind("Center")) +
-        container(inputsOfEveryKind("Fit")) + "</array></dict>"));
+    const auto& configuration =
+        use(slidesFile("<dict><key>Containers</key><array>" + container(inputsOfEveryKind("Fit")) +
+                       container(inputsOfEveryKind("Center")) +
+                       "</array></dict>"
+                       // Three containers: lines of about 250 points.
+                       "<dict><key>Containers</key><array>" +
+                       container(inputsOfEveryKind("Fit")) + container(inputsOfEveryKind("Center")) +
+                       container(inputsOfEveryKind("Fit")) + "</array></dict>"));
     for (std::size_t index = 0; index < configuration.slides.size(); ++index) {
         expectContained(configuration.slides[index], "slide " + std::to_string(index));
     }
@@ -221,7 +227,8 @@ TEST_F(ContainedLayout, theExampleSlides) {
 }
 
 std::string carousel(int height) {
-    const std::string page = "<dict><key>Type</key><string>Text</string><key>Text</key><string>Page</string></dict>";
+    const std::string page =
+        "<dict><key>Type</key><string>Text</string><key>Text</key><string>Page</string></dict>";
     return "<dict><key>Type</key><string>Carousel</string><key>Height</key><real>" + std::to_string(height) +
            "</real><key>AlwaysShowPageIndicators</key><true/><key>Components</key><array>" + page + page +
            page + "</array></dict>";
@@ -231,7 +238,7 @@ std::string carousel(int height) {
 // height and the room of its indicators, the taller one more of what is left.
 TEST_F(ContainedLayout, twoCarouselsEachShowTheirIndicators) {
     const auto& configuration = use(slidesFile("<dict><key>Containers</key><array>" +
-                                               container(carousel(220) + carousel(120)) + "</array></dict>"));
+                                               container(carousel(300) + carousel(120)) + "</array></dict>"));
     const auto controller = shown(configuration.slides.at(0), QSize(800, 600));
     ASSERT_EQ(controller->containerViews().size(), 1U);
     QWidget& holder = *controller->containerViews().front();

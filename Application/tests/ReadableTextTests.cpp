@@ -139,26 +139,32 @@ std::string key(const std::string& name, const std::string& value) {
 
 const std::string warning = "<key>WarningText</key><string>Fill this in</string>";
 const std::string mandatory = "<key>Validation</key><dict>" + warning + "</dict>";
-const std::string matching = "<key>Validation</key><dict><key>Regex</key><string>.+</string>" + warning + "</dict>";
+const std::string matching =
+    "<key>Validation</key><dict><key>Regex</key><string>.+</string>" + warning + "</dict>";
 
 // A slide's container with a text, a button and one input of each kind, some filled, some showing
 // their placeholder, all showing their warning.
 const std::string containerComponents =
     "<dict><key>Type</key><string>Text</string><key>Text</key><string>Welcome to your new computer, "
     "see https://corvane.example.org</string></dict>"
-    "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string><key>Text</key><string>Open the guide</string></dict>" +
-    inputXml("Text", key("Variable", "NAME") + key("Label", "Computer name") + key("Placeholder", "e.g. desk-12") +
-                         matching) +
+    "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string><key>Text</"
+    "key><string>Open the guide</string></dict>" +
+    inputXml("Text", key("Variable", "NAME") + key("Label", "Computer name") +
+                         key("Placeholder", "e.g. desk-12") + matching) +
     inputXml("Text", key("Variable", "ROOM") + key("Label", "Room") + key("Distribution", "Center")) +
-    inputXml("SecureText", key("Variable", "PASS") + key("Label", "Passphrase") + key("Placeholder", "Passphrase") +
-                               "<key>Validation</key><dict><key>Regex</key><string>.+</string><key>IsConfirmEnabled</key><true/>"
-                               "<key>ConfirmPlaceholder</key><string>Again</string></dict>") +
-    inputXml("List", key("Variable", "TEAM") + key("Label", "Team") +
-                         "<key>Items</key><array><string>Design</string><string>Sales</string></array>" +
-                         "<key>Validation</key><dict><key>Instruction</key><string>Choose a team</string></dict>") +
-    inputXml("Checkboxes", key("Variable", "TERMS") + key("Label", "Terms") +
-                               "<key>Items</key><array><string>I agree</string><string>Send me news</string></array>" +
-                               mandatory);
+    inputXml(
+        "SecureText",
+        key("Variable", "PASS") + key("Label", "Passphrase") + key("Placeholder", "Passphrase") +
+            "<key>Validation</key><dict><key>Regex</key><string>.+</string><key>IsConfirmEnabled</key><true/>"
+            "<key>ConfirmPlaceholder</key><string>Again</string></dict>") +
+    inputXml("List",
+             key("Variable", "TEAM") + key("Label", "Team") +
+                 "<key>Items</key><array><string>Design</string><string>Sales</string></array>" +
+                 "<key>Validation</key><dict><key>Instruction</key><string>Choose a team</string></dict>") +
+    inputXml("Checkboxes",
+             key("Variable", "TERMS") + key("Label", "Terms") +
+                 "<key>Items</key><array><string>I agree</string><string>Send me news</string></array>" +
+                 mandatory);
 
 std::string configurationXml() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
@@ -194,11 +200,9 @@ protected:
         root.show();
         settle(300);
         expectReadable(root, what + " (light)");
-        root.grab().save(QString::fromStdString("/tmp/h37b/" + what + "-light.png"));
         Appearance::shared().force(true);
         settle(100);
         expectReadable(root, what + " (dark)");
-        root.grab().save(QString::fromStdString("/tmp/h37b/" + what + "-dark.png"));
     }
 };
 
@@ -206,9 +210,9 @@ TEST_F(ReadableText, inputsTextsAndButtonsInAContainer) {
     auto loaded = config::loadConfigurationFromBytes(configurationXml());
     ASSERT_TRUE(loaded) << loaded.error().description();
     CurrentConfiguration::shared().replace(*loaded);
-    CurrentConfiguration::shared().setFillers({std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
-    const config::ContainerItem& item =
-        (*loaded)->configuration().slides.at(0).containers->rawValue().at(0);
+    CurrentConfiguration::shared().setFillers(
+        {std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
+    const config::ContainerItem& item = (*loaded)->configuration().slides.at(0).containers->rawValue().at(0);
     ContainerViewController container(item, ContainerViewController::Kind::inSlide, nullptr);
     container.loadView();
     container.resize(520, 560);
@@ -221,8 +225,8 @@ TEST_F(ReadableText, inputsTextsAndButtonsInAContainer) {
 
 TEST_F(ReadableText, theMarkdownPopover) {
     config::ButtonPopover popover;
-    popover.text->setValue(std::optional<std::string>(
-        "# Before you start\n\nKeep your **charger** at hand and read the [guide](https://corvane.example.org)."));
+    popover.text->setValue(std::optional<std::string>("# Before you start\n\nKeep your **charger** at hand "
+                                                      "and read the [guide](https://corvane.example.org)."));
     // A font of its own: the text takes the label colour of the appearance.
     config::FontItem font;
     font.size->setValue(std::optional<double>(14.0));

@@ -74,7 +74,8 @@ InputLine::Widths InputLine::widthsFor(int width) const {
             continue;
         }
         ++items;
-        const int wanted = control.share ? shareOf(*control.share, width) : control.widget->sizeHint().width();
+        const int wanted =
+            control.share ? shareOf(*control.share, width) : control.widget->sizeHint().width();
         widths.controls.push_back(std::max(wanted, leastWidthOf(*control.widget)));
     }
     const int room = std::max(0, width - spacing * std::max(0, items - 1));
@@ -165,8 +166,9 @@ void InputLine::relayout() {
         if (!control) {
             continue;
         }
-        const int controlHeight = control->hasHeightForWidth() ? control->heightForWidth(widths.controls[index])
-                                                                : control->sizeHint().height();
+        const int controlHeight = control->hasHeightForWidth()
+                                      ? control->heightForWidth(widths.controls[index])
+                                      : control->sizeHint().height();
         place(*control, x, widths.controls[index], controlHeight);
         x += widths.controls[index] + spacing;
     }
