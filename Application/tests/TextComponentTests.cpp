@@ -109,7 +109,7 @@ TEST_F(TextComponentTest, showsItsTextAndFollowsItsVariables) {
     view->show();
     test::processPendingEvents();
     EXPECT_GT(text->height(), 0);
-    EXPECT_EQ(text->geometry(), QRect(2, 0, 300, text->height()));
+    EXPECT_EQ(text->geometry(), QRect(2, 0, 298, text->height())) << "indented, within the component";
     EXPECT_EQ(view->heightForWidth(300), text->height() + 2) << "the content guide is as high as the text";
 }
 
