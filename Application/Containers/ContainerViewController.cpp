@@ -15,7 +15,9 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 
 namespace vestril::app {
 
@@ -333,6 +335,25 @@ std::vector<QRect> ContainerViewController::framesFor(const std::vector<Componen
         height = std::max({height, view->minimumHeight(), 0});
         heights.push_back(height);
         fixedHeight += height;
+    }
+    // Short of room for everything, the views that may be lower give up what is missing, in
+    // proportion to their heights.
+    const int leastFilling = std::accumulate(least.begin(), least.end(), 0);
+    int shrinkable = 0;
+    for (std::size_t index = 0; index < views.size(); ++index) {
+        if (heights[index] > 0 && views[index]->shrinksToFit())
+            shrinkable += heights[index];
+    }
+    const int missing = fixedHeight + leastFilling - size.height();
+    if (missing > 0 && shrinkable > 0) {
+        const double kept = std::max(0.0, 1.0 - static_cast<double>(missing) / shrinkable);
+        for (std::size_t index = 0; index < views.size(); ++index) {
+            if (heights[index] > 0 && views[index]->shrinksToFit()) {
+                const int lower = static_cast<int>(std::floor(heights[index] * kept));
+                fixedHeight -= heights[index] - lower;
+                heights[index] = lower;
+            }
+        }
     }
     const std::vector<int> shares = shareFreeHeight(std::max(size.height() - fixedHeight, 0), least, needs);
     std::vector<QRect> frames;

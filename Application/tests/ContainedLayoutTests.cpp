@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,7 +220,9 @@ TEST_F(ContainedLayout, theExampleSlides) {
     ASSERT_TRUE(file) << example;
     std::stringstream text;
     text << file.rdbuf();
-    const auto& configuration = use(text.str());
+    // Every component shown, whatever the machine: the layout is what is tested.
+    static const std::regex condition(R"(<key>Condition</key>\s*<string>[^<]*</string>)");
+    const auto& configuration = use(std::regex_replace(text.str(), condition, ""));
     ASSERT_FALSE(configuration.slides.empty());
     for (std::size_t index = 0; index < configuration.slides.size(); ++index) {
         expectContained(configuration.slides[index], "example slide " + std::to_string(index));

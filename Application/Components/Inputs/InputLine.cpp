@@ -1,5 +1,6 @@
 #include "Application/Components/Inputs/InputLine.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -54,6 +55,15 @@ int InputLine::naturalLabelWidth() const {
            2 * m_label->margin() + 1;
 }
 
+int InputLine::longestWordWidth() const {
+    int longest = 0;
+    for (const QString& word : m_label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        longest = std::max(longest, m_label->fontMetrics().horizontalAdvance(word));
+    }
+    const QMargins margins = m_label->contentsMargins();
+    return longest + margins.left() + margins.right() + 2 * m_label->margin() + 1;
+}
+
 int InputLine::leastWidthOf(const QWidget& control) {
     if (const auto* field = qobject_cast<const QLineEdit*>(&control)) {
         const int placeholder =
@@ -61,6 +71,10 @@ int InputLine::leastWidthOf(const QWidget& control) {
                 ? 0
                 : field->fontMetrics().horizontalAdvance(field->placeholderText()) + fieldTextPadding;
         return std::max(minimumFieldWidth, placeholder);
+    }
+    if (const auto* popup = qobject_cast<const QComboBox*>(&control)) {
+        // Wide enough for its entries.
+        return popup->sizeHint().width();
     }
     return 0;
 }
@@ -82,8 +96,8 @@ InputLine::Widths InputLine::widthsFor(int width) const {
     const int controls = std::accumulate(widths.controls.begin(), widths.controls.end(), 0);
     if (m_label) {
         const int wanted = m_labelShare ? shareOf(*m_labelShare, width) : naturalLabelWidth();
-        // A label keeps room for a few characters; the controls give way to it if they must.
-        const int least = std::min(wanted, m_label->fontMetrics().horizontalAdvance(QStringLiteral("MMMMM")));
+        // A label keeps room for its longest word, which cannot wrap; the controls give way to it.
+        const int least = std::min(wanted, longestWordWidth());
         widths.label = std::clamp(room - controls, least, std::max(least, wanted));
     }
     const int left = room - widths.label;

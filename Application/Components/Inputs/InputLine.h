@@ -12,7 +12,8 @@ namespace vestril::app::ComponentViews::Input {
 
 // The first line of an input: its label, then the kind's controls, placed so that nothing leaves
 // the line. A control given a share takes that share of the line, a text field never less than
-// its placeholder or 160 points; a control without one keeps its own width. The label takes what
+// its placeholder or 160 points, a pop-up never less than its entries; a control without one
+// keeps its own width. The label takes what
 // the controls leave (at most its text's width with "Fit", half the line with "Center") and wraps
 // when that is too little, the line growing to its height. When even the controls do not fit,
 // they shrink together.
@@ -52,6 +53,7 @@ private:
     Widths widthsFor(int width) const;
     int heightFor(const Widths& widths) const;
     int naturalLabelWidth() const;
+    int longestWordWidth() const;
     static int leastWidthOf(const QWidget& control);
 
     QPointer<QLabel> m_label;

@@ -32,7 +32,10 @@ protected:
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         const QRect field =
             style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        painter.drawItemText(field, Qt::AlignCenter, palette(), isEnabled(), text, QPalette::ButtonText);
+        // Too long for the button, it shows its start rather than its middle.
+        const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, field.width());
+        painter.drawItemText(field, shown == text ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter,
+                             palette(), isEnabled(), shown, QPalette::ButtonText);
     }
 };
 
