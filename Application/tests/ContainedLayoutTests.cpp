@@ -16,6 +16,7 @@
 #include "Configuration/Sections/Configuration.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,20 @@ void expectLabelsWhole(const QWidget& root, const std::string& where) {
     }
 }
 
+// A check box shows its whole title, or its start with the whole title as its tooltip.
+void expectCheckboxTitlesWhole(const QWidget& root, const std::string& where) {
+    for (const QCheckBox* box : root.findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(&root)) {
+            continue;
+        }
+        const QString whole = box->toolTip().isEmpty() ? box->text() : box->toolTip();
+        EXPECT_TRUE(box->rect().contains(QRect(QPoint(0, 0), box->sizeHint())) || !box->toolTip().isEmpty())
+            << where << ": \"" << whole.toStdString() << "\" is cut without its tooltip";
+        EXPECT_LE(box->geometry().right(), box->parentWidget()->rect().right())
+            << where << ": " << whole.toStdString();
+    }
+}
+
 // A field is as wide as its placeholder, and 160 points at least, on every line that has room
 // for its fields so wide beside a label of a few characters.
 void expectFieldsWideEnough(const QWidget& root, const std::string& where) {
@@ -154,6 +169,7 @@ protected:
                 expectInside(*container, *container, at);
                 expectLabelsWhole(*container, at);
                 expectFieldsWideEnough(*container, at);
+                expectCheckboxTitlesWhole(*container, at);
             }
         }
     }
