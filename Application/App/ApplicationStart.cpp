@@ -9,6 +9,7 @@
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
+#include "Application/UI/Appearance.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
@@ -104,6 +105,7 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(
         QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
+    Appearance::shared().applyToApplication();
 
     AppDelegate::Settings settings = applicationDelegateSettings();
     settings.leavesSessionAlone = run.leavesSessionAlone;

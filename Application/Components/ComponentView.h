@@ -17,6 +17,9 @@ public:
 
     // Whether the view takes a share of the free height of its container.
     virtual bool shouldFillSpace() const { return false; }
+    // Whether the view may be lower than it would be, down to nothing, when its container has not
+    // the room for everything (a picture, drawn smaller).
+    virtual bool shrinksToFit() const { return false; }
     // Stops any sound or video the view plays.
     virtual void pauseMedia() {}
 

@@ -23,6 +23,20 @@ bool Image::shouldFillSpace() const {
     return item().shouldFillSpace->wrappedValue();
 }
 
+bool Image::shrinksToFit() const {
+    return !shouldFillSpace();
+}
+
+std::optional<int> Image::contentHeightForWidth(int) const {
+    if (shouldFillSpace()) {
+        return std::nullopt;
+    }
+    if (const auto height = item().height->wrappedValue()) {
+        return qRound(*height);
+    }
+    return std::nullopt;
+}
+
 void Image::setupView() {
     Base::setupView();
     m_imageView = new StyleConfigurableImageView(item(), contentView());
@@ -39,8 +53,10 @@ void Image::setupLayout() {
         m_imageView->setMinimumSize(0, 0);
         m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     } else if (const auto height = item().height->wrappedValue()) {
-        m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        m_imageView->setFixedHeight(qRound(*height));
+        // That high, unless its container is short of room: then the picture is drawn smaller.
+        m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        m_imageView->setMinimumHeight(0);
+        m_imageView->setMaximumHeight(qRound(*height));
     } else {
         m_imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_imageView->setMaximumHeight(maximumImageHeight);

@@ -17,12 +17,16 @@ public:
     Image(config::ImageComponent item, ContentManager& store);
 
     bool shouldFillSpace() const override;
+    // A picture that does not fill its space is drawn smaller when its container is short of room.
+    bool shrinksToFit() const override;
     StyleConfigurableImageView* imageView() const { return m_imageView; }
 
 protected:
     void setupView() override;
     void setupLayout() override;
     void updateContent(const std::optional<std::string>& name) override;
+    // "Height" when given.
+    std::optional<int> contentHeightForWidth(int width) const override;
 
 private:
     StyleConfigurableImageView* m_imageView = nullptr;

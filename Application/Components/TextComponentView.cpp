@@ -1,7 +1,9 @@
 #include "Application/Components/TextComponentView.h"
 
 #include "Application/Components/LinkDetection.h"
+#include "Application/UI/Appearance.h"
 #include "Application/UI/StyledTextView.h"
+#include "Application/UI/SystemColors.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
@@ -24,8 +26,7 @@ namespace vestril::app::ComponentViews {
 
 namespace {
 
-// The system's blue of links.
-const QColor linkColor(0, 122, 255);
+constexpr int textIndent = 2;
 
 // A button that draws nothing: the text under it shows through.
 class LinkButton : public QAbstractButton {
@@ -87,6 +88,17 @@ void Text::setupView() {
     m_textView->setFocusPolicy(Qt::NoFocus);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The links take the blue of the new appearance once the text has its new colour.
+    followAppearance(*m_textView, [this, shown = std::make_shared<QColor>(systemColor(SystemColor::link))] {
+        if (*shown == systemColor(SystemColor::link)) {
+            return;
+        }
+        *shown = systemColor(SystemColor::link);
+        QTimer::singleShot(0, this, [this] {
+            m_overlayText.clear();
+            buildLinkOverlay();
+        });
+    });
     // The styling comes on the next turn of the main queue; its font and alignment change the
     // text's height and links, so look again right after it.
     QTimer::singleShot(0, this, [this] {
@@ -134,7 +146,7 @@ int Text::textHeight(int width) const {
 
 std::optional<int> Text::contentHeightForWidth(int width) const {
     // The content guide, 1 point inside the content view at top and bottom, is as high as the text.
-    return textHeight(width) + 2;
+    return textHeight(std::max(0, width - textIndent)) + 2;
 }
 
 void Text::contentViewDidLayout() {
@@ -148,8 +160,9 @@ void Text::placeText() {
     if (!m_textView) {
         return;
     }
-    const int width = contentView()->width();
-    m_textView->setGeometry(2, 0, width, textHeight(width));
+    // Indented, the text keeps within the content view: it is as much narrower.
+    const int width = std::max(0, contentView()->width() - textIndent);
+    m_textView->setGeometry(textIndent, 0, width, textHeight(width));
     buildLinkOverlay();
 }
 
@@ -187,7 +200,7 @@ void Text::addLinkButtons() {
     }
     QTextCursor cursor(document);
     QTextCharFormat blue;
-    blue.setForeground(linkColor);
+    blue.setForeground(systemColor(SystemColor::link));
     int index = 0;
     for (const auto& link : detectLinks(text)) {
         cursor.setPosition(link.start);

@@ -15,6 +15,34 @@
 
 namespace vestril::app {
 
+namespace {
+
+class FrameView : public QWidget {
+public:
+    explicit FrameView(ContainerView& container) : QWidget(&container), m_container(container) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto color = m_container.frameColor();
+        if (!color) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(*color, ContainerView::borderWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ContainerView::cornerRadius,
+                                ContainerView::cornerRadius);
+    }
+
+private:
+    ContainerView& m_container;
+};
+
+} // namespace
+
 ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
                              CurrentConfiguration* configuration)
     : AbstractViewController(parent),
@@ -27,6 +55,8 @@ ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
     // Without a colour, or until its picture arrives, what lies behind shows through, as do the
     // corners outside the rounded frame.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_frameView = new FrameView(*this);
+    m_frameView->hide();
 }
 
 void ContainerView::setAppearance(BorderDrawing border, Background background, std::string backgroundImage) {
@@ -34,7 +64,20 @@ void ContainerView::setAppearance(BorderDrawing border, Background background, s
     m_background = background;
     m_backgroundImage = std::move(backgroundImage);
     m_picture = QImage();
+    m_frameView->setVisible(m_border.drawn);
+    raiseFrame();
     update();
+}
+
+void ContainerView::raiseFrame() {
+    m_frameView->setGeometry(rect());
+    m_frameView->raise();
+    m_frameView->update();
+}
+
+void ContainerView::resizeEvent(QResizeEvent* event) {
+    AbstractViewController::resizeEvent(event);
+    m_frameView->setGeometry(rect());
 }
 
 std::optional<QColor> ContainerView::frameColor() const {
@@ -79,17 +122,14 @@ void ContainerView::paintEvent(QPaintEvent*) {
         painter.drawImage(rect(), m_picture);
     else if (const auto color = backgroundColor())
         painter.fillPath(outline, *color);
-    painter.setClipping(false);
-    if (const auto color = frameColor()) {
-        painter.setPen(QPen(*color, borderWidth));
-        painter.drawPath(outline);
-    }
 }
 
 bool ContainerView::event(QEvent* event) {
     const bool handled = AbstractViewController::event(event);
     if (event->type() == Appearance::changeEventType() || event->type() == QEvent::Show)
         updateLayer();
+    if (event->type() == QEvent::ChildAdded && m_frameView)
+        m_frameView->raise();
     return handled;
 }
 
@@ -97,6 +137,7 @@ void ContainerView::updateLayer() {
     if (m_background == Background::container && !m_backgroundImage.empty() && Url::parse(m_backgroundImage))
         retrieveBackgroundImage();
     update();
+    m_frameView->update();
 }
 
 void ContainerView::retrieveBackgroundImage() {

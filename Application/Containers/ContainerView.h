@@ -60,6 +60,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Keeps the frame above every component view, added or moved since.
+    void raiseFrame();
 
 private:
     // What the view shows depends on the appearance: applied again at each appearance change.
@@ -72,6 +75,9 @@ private:
     Background m_background = Background::noColor;
     std::string m_backgroundImage;
     QImage m_picture;
+    // The frame, drawn above the components so that filling content (an image, a table, a web
+    // page) does not cover it.
+    QWidget* m_frameView = nullptr;
 };
 
 } // namespace vestril::app

@@ -15,7 +15,9 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 
 namespace vestril::app {
 
@@ -279,31 +281,94 @@ std::vector<ComponentView*> ContainerViewController::visibleViews() const {
     return views;
 }
 
+namespace {
+
+// The heights of the filling views out of the free height: in proportion to what each needs,
+// never below its least height (a view held there gives its share to the others).
+std::vector<int> shareFreeHeight(int freeHeight, const std::vector<int>& least,
+                                 const std::vector<int>& needs) {
+    const std::size_t count = least.size();
+    std::vector<int> heights(count, 0);
+    std::vector<bool> held(count, false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        int remaining = freeHeight;
+        double weights = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (held[index])
+                remaining -= least[index];
+            else
+                weights += std::max(needs[index], 0);
+        }
+        std::size_t open = 0;
+        for (std::size_t index = 0; index < count; ++index)
+            open += held[index] ? 0 : 1;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (held[index]) {
+                heights[index] = least[index];
+                continue;
+            }
+            // Views that need nothing in particular share equally.
+            const double share =
+                weights > 0 ? std::max(needs[index], 0) / weights : 1.0 / static_cast<double>(open);
+            heights[index] = static_cast<int>(std::max(0, remaining) * share);
+            if (heights[index] < least[index]) {
+                held[index] = true;
+                changed = true;
+            }
+        }
+    }
+    return heights;
+}
+
+} // namespace
+
 std::vector<QRect> ContainerViewController::framesFor(const std::vector<ComponentView*>& views,
                                                       const QSize& size) const {
     const int left = inset();
     const int width = std::max(size.width() - 2 * left, 0);
     std::vector<int> heights;
+    std::vector<int> least;
+    std::vector<int> needs;
     int fixedHeight = 0;
-    int fillingCount = 0;
     for (auto* view : views) {
+        int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
         if (view->shouldFillSpace()) {
-            ++fillingCount;
+            const int minimum = std::max({view->minimumHeight(), view->minimumSizeHint().height(), 0});
+            least.push_back(minimum);
+            needs.push_back(std::max(height, minimum));
             heights.push_back(-1);
             continue;
         }
-        int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
         height = std::max({height, view->minimumHeight(), 0});
         heights.push_back(height);
         fixedHeight += height;
     }
-    // The filling views share what is left below the others, equally.
-    const int share = fillingCount > 0 ? std::max(size.height() - fixedHeight, 0) / fillingCount : 0;
+    // Short of room for everything, the views that may be lower give up what is missing, in
+    // proportion to their heights.
+    const int leastFilling = std::accumulate(least.begin(), least.end(), 0);
+    int shrinkable = 0;
+    for (std::size_t index = 0; index < views.size(); ++index) {
+        if (heights[index] > 0 && views[index]->shrinksToFit())
+            shrinkable += heights[index];
+    }
+    const int missing = fixedHeight + leastFilling - size.height();
+    if (missing > 0 && shrinkable > 0) {
+        const double kept = std::max(0.0, 1.0 - static_cast<double>(missing) / shrinkable);
+        for (std::size_t index = 0; index < views.size(); ++index) {
+            if (heights[index] > 0 && views[index]->shrinksToFit()) {
+                const int lower = static_cast<int>(std::floor(heights[index] * kept));
+                fixedHeight -= heights[index] - lower;
+                heights[index] = lower;
+            }
+        }
+    }
+    const std::vector<int> shares = shareFreeHeight(std::max(size.height() - fixedHeight, 0), least, needs);
     std::vector<QRect> frames;
     int top = 0;
+    std::size_t filling = 0;
     for (std::size_t index = 0; index < views.size(); ++index) {
-        const int height =
-            heights[index] < 0 ? std::max(share, views[index]->minimumHeight()) : heights[index];
+        const int height = heights[index] < 0 ? shares[filling++] : heights[index];
         frames.emplace_back(left, top, width, height);
         top += height;
     }
@@ -317,6 +382,7 @@ void ContainerViewController::layoutComponentViews() {
     const auto frames = framesFor(views, size());
     for (std::size_t index = 0; index < views.size(); ++index)
         views[index]->setGeometry(frames[index]);
+    raiseFrame();
 }
 
 void ContainerViewController::resizeEvent(QResizeEvent* event) {

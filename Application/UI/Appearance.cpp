@@ -1,8 +1,12 @@
 #include "Application/UI/Appearance.h"
 
+#include "Application/UI/SystemColors.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace vestril::app {
@@ -16,6 +20,7 @@ Appearance& Appearance::shared() {
 
 bool Appearance::isDark() {
     std::optional<platform::ColorScheme> scheme;
+    std::optional<bool> startPaletteWasDark;
     {
         std::lock_guard lock(m_mutex);
         if (m_forced) {
@@ -25,6 +30,7 @@ bool Appearance::isDark() {
             m_desktopScheme = m_source ? m_source() : std::nullopt;
         }
         scheme = *m_desktopScheme;
+        startPaletteWasDark = m_startPaletteWasDark;
     }
     if (scheme == platform::ColorScheme::preferDark) {
         return true;
@@ -32,7 +38,8 @@ bool Appearance::isDark() {
     if (scheme == platform::ColorScheme::preferLight) {
         return false;
     }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    // Once the palette is ours it says what this test said.
+    return startPaletteWasDark.value_or(QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
 }
 
 void Appearance::force(std::optional<bool> dark) {
@@ -68,9 +75,64 @@ bool Appearance::isReapplyEvent(const QEvent* event) {
            type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange;
 }
 
+namespace {
+
+class AppearanceFollower : public QObject {
+public:
+    AppearanceFollower(QWidget& widget, std::function<void()> apply)
+        : QObject(&widget), m_apply(std::move(apply)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && Appearance::isReapplyEvent(event)) {
+            m_apply();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_apply;
+};
+
+} // namespace
+
+void followAppearance(QWidget& widget, std::function<void()> apply) {
+    new AppearanceFollower(widget, std::move(apply));
+}
+
+void Appearance::applyToApplication() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    const bool dark = isDark();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_startPaletteWasDark) {
+            m_startPaletteWasDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        }
+    }
+    // Desktop styles draw some controls from their own theme; this one draws them all from the
+    // palette.
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(fusion);
+        }
+    }
+    const QPalette palette = systemPalette(dark);
+    if (QApplication::palette() != palette) {
+        QApplication::setPalette(palette);
+    }
+}
+
 void Appearance::notifyWidgets() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
+    }
+    // Only the application's own appearance decides its palette (tests make others).
+    if (this == &shared()) {
+        applyToApplication();
     }
     // A widget may close others while it applies its look.
     QList<QPointer<QWidget>> widgets;

@@ -14,8 +14,8 @@ namespace vestril::app {
 
 // The one test of whether the interface is dark. A forced appearance (tests, the UI driver) wins;
 // else the desktop's colour-scheme preference, read from the desktop portal once and again at each
-// refresh(); else, when the desktop states none, the lightness of the application palette's
-// window colour.
+// refresh(); else, when the desktop states none, the lightness of the window colour of the
+// palette the application started with.
 class Appearance {
 public:
     using SchemeSource = std::function<std::optional<platform::ColorScheme>()>;
@@ -36,6 +36,11 @@ public:
     // Reads the desktop's preference again and tells every widget.
     void refresh();
 
+    // Gives the application the palette of the current appearance, with a style that follows
+    // the palette everywhere, so that the standard controls look like the rest. At launch; every
+    // change of appearance does it again.
+    void applyToApplication();
+
     // The event every widget receives when the appearance may have changed; the widgets whose look
     // depends on it apply it again.
     static QEvent::Type changeEventType();
@@ -50,6 +55,12 @@ private:
     mutable std::mutex m_mutex;
     std::optional<bool> m_forced;
     std::optional<std::optional<platform::ColorScheme>> m_desktopScheme;
+    // Whether the palette the application had before it got ours was dark.
+    std::optional<bool> m_startPaletteWasDark;
 };
+
+// Runs `apply` whenever the widget should apply its appearance again (Appearance::isReapplyEvent),
+// before the widget's own handling of the event; for looks set from outside the widget's class.
+void followAppearance(QWidget& widget, std::function<void()> apply);
 
 } // namespace vestril::app

@@ -1,11 +1,14 @@
 #include "Application/UI/StyledTextView.h"
 
+#include "Application/UI/Appearance.h"
 #include "Application/UI/Color.h"
 #include "Application/UI/Fonts.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -13,6 +16,53 @@
 namespace vestril::app {
 
 namespace {
+
+// The text's colour: the style's for the current appearance, else the label colour.
+QColor textColorOf(const std::optional<config::FontItem>& completed) {
+    const auto fillers = CurrentConfiguration::shared().fillers();
+    if (completed) {
+        if (const auto colorItem = completed->color->wrappedValue(fillers)) {
+            if (const auto color = Color(*colorItem, fillers).forCurrentAppearance()) {
+                return *color;
+            }
+        }
+    }
+    return systemColor(SystemColor::label);
+}
+
+// Gives every part of the text that has the old colour the new one, and links the link colour
+// of the appearance; parts of a colour of their own keep it.
+void recolor(QTextEdit& view, const QColor& from, const QColor& to) {
+    QTextCursor cursor(view.document());
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            const QTextCharFormat current = part.charFormat();
+            const QBrush brush = current.foreground();
+            QTextCharFormat format;
+            if (current.isAnchor()) {
+                format.setForeground(systemColor(SystemColor::link));
+            } else if (brush.style() == Qt::NoBrush || brush.color() == from) {
+                format.setForeground(to);
+            } else {
+                continue;
+            }
+            cursor.setPosition(part.position());
+            cursor.setPosition(part.position() + part.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format);
+        }
+    }
+}
+
+void applyTextColor(QTextEdit& view, const QColor& color) {
+    const QColor previous = view.palette().color(QPalette::Text);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, systemColor(SystemColor::clear));
+    palette.setColor(QPalette::Text, color);
+    view.setPalette(palette);
+    recolor(view, previous, color);
+    view.setTextColor(color);
+}
 
 void style(QTextEdit& view, const std::optional<config::FontItem>& fontItem,
            const std::optional<config::FontItem>& defaultStyle) {
@@ -29,13 +79,9 @@ void style(QTextEdit& view, const std::optional<config::FontItem>& fontItem,
     if (const auto alignment = completed->textAlignment->wrappedValue(fillers)) {
         view.setAlignment(alignmentOf(*alignment));
     }
-    std::optional<QColor> color;
-    if (const auto colorItem = completed->color->wrappedValue(fillers)) {
-        color = Color(*colorItem, fillers).forCurrentAppearance();
-    }
-    palette.setColor(QPalette::Text, color.value_or(systemColor(SystemColor::label)));
-    view.setPalette(palette);
-    view.setTextColor(palette.color(QPalette::Text));
+    applyTextColor(view, textColorOf(completed));
+    // The colour follows the appearance; the text keeps the font and alignment it was given.
+    followAppearance(view, [view = &view, completed] { applyTextColor(*view, textColorOf(completed)); });
 }
 
 QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontItem>()> defaultStyle,

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QPalette;
+
 namespace vestril::app {
 
 // The system colours the views use, from a fixed table of ours for each appearance, so that what
@@ -15,10 +17,18 @@ enum class SystemColor {
     green,
     red,
     gray,
+    // Texts that must stay readable (4.5:1 at least) on the window and control backgrounds.
+    warningText,
+    link,
+    placeholderText,
 };
 
 QColor systemColor(SystemColor color, bool dark);
 // The colour for the current appearance (Appearance::shared()).
 QColor systemColor(SystemColor color);
+
+// The palette of the application's windows in that appearance, so that the standard controls
+// (check boxes, fields, pop-ups, buttons, menus, scroll bars) look like the rest.
+QPalette systemPalette(bool dark);
 
 } // namespace vestril::app

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,53 @@ TEST_F(CarouselTest, theFactoryMakesTheCarousel) {
     auto* carouselView = dynamic_cast<ComponentViews::Carousel*>(view.get());
     ASSERT_NE(carouselView, nullptr);
     EXPECT_NE(carouselView->carouselView(), nullptr);
+}
+
+// A video page is drawn like any page: within its rounded rectangle and under the carousel's
+// buttons. Pictured as the screen shows the window, so that a native video window, which would
+// cover both, shows too (run on a real display as well as offscreen).
+TEST_F(CarouselTest, aVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
+    const test::ScopedComponents components(
+        carousel({text("a"), video(false), video(false)},
+                 "<key>AlwaysShowNavigationButtons</key><true/><key>Height</key><real>200</real>"
+                 "<key>CornerRadius</key><real>30</real>"));
+    ASSERT_TRUE(components.loaded());
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
+                                  CarouselOptions::defaults());
+    view.setParent(&window);
+    view.load();
+    window.resize(500, 400);
+    view.setGeometry(0, 0, 400, 400);
+    window.show();
+    auto* carouselView = view.carouselView();
+    carouselView->setHovered(true);
+    carouselView->select(1, CarouselAnimation::none);
+    waitUntil([] { return false; }, 300);
+
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->metaObject()->className();
+    }
+    const QImage screen =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    const auto at = [&](const QWidget& widget, QPoint point) {
+        return screen.pixel(widget.mapTo(&window, point));
+    };
+    const QWidget& page = *carouselView->page(1);
+    EXPECT_EQ(at(page, page.rect().center()), qRgb(0, 0, 0)) << "the picture fills its page";
+    EXPECT_NE(at(page, QPoint(1, 1)), qRgb(0, 0, 0)) << "outside the rounded corner";
+    // The next page shows in the side inset, under the forward button's background.
+    const QWidget& forward = *carouselView->forwardButton();
+    EXPECT_NE(at(forward, forward.rect().center()), qRgb(0, 0, 0)) << "the forward button is covered";
+    const QWidget& previous = *carouselView->page(0);
+    EXPECT_FALSE(previous.geometry().intersects(page.geometry()));
+    const QPoint beyond = view.mapTo(&window, QPoint(view.width() + 20, view.height() / 3));
+    EXPECT_EQ(screen.pixel(beyond), qRgb(255, 255, 255)) << "the next page shows beyond the carousel's edge";
 }
 
 TEST_F(CarouselTest, aVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndPausesIt) {

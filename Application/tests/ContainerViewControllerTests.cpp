@@ -418,6 +418,35 @@ TEST_F(ContainerTest, TheBackgroundImageIsRetrievedWhenShownAndAFailureIsLogged)
     EXPECT_EQ(asked, (std::vector<std::string>{"/images/no.png", "/images/no.png", "/images/no.png"}));
 }
 
+// A component that fills the container (a picture, a table, a web page) lies under the frame: the
+// frame's line stays drawn over it.
+TEST_F(ContainerTest, TheFrameIsDrawnAboveFillingContent) {
+    auto& controller =
+        make(spacer(height(40)) + spacer("") + spacer(height(20) + condition("VA == 'yes'")), Kind::inSlide);
+    ComponentView* filling = controller.componentViews()[1];
+    ASSERT_NE(filling, nullptr);
+    QPalette blue = filling->palette();
+    blue.setColor(QPalette::Window, QColor(0, 0, 255));
+    filling->setPalette(blue);
+    filling->setAutoFillBackground(true);
+    controller.show();
+    test::processPendingEvents();
+    ASSERT_EQ(filling->geometry().left(), 0) << "the content reaches the frame";
+    const auto frame = controller.frameColor();
+    ASSERT_TRUE(frame);
+    const QImage picture = controller.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 200).rgb(), frame->rgb()) << "left edge";
+    EXPECT_EQ(picture.pixelColor(299, 200).rgb(), frame->rgb()) << "right edge";
+    EXPECT_EQ(picture.pixelColor(150, 399).rgb(), frame->rgb()) << "bottom edge";
+    EXPECT_EQ(picture.pixelColor(150, 200), QColor(0, 0, 255)) << "the content inside";
+
+    // A component made later goes under the frame as well.
+    store.setVariable("VA", "yes");
+    settle(controller);
+    ASSERT_NE(controller.componentViews()[2], nullptr);
+    EXPECT_EQ(controller.grab().toImage().pixelColor(0, 200).rgb(), frame->rgb());
+}
+
 // A container without a colour (the side container, or one whose picture did not come) paints
 // nothing of its own: what lies behind it shows, not undefined pixels.
 TEST_F(ContainerTest, WithoutABackgroundWhatLiesBehindShowsThrough) {

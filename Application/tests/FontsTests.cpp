@@ -7,6 +7,8 @@
 
 #include <QFontDatabase>
 #include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -156,8 +158,12 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 22.0);
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255));
     EXPECT_EQ(view->palette().color(QPalette::Base).alpha(), 0) << "clear background";
+    view->setPlainText(QStringLiteral("Words"));
     Appearance::shared().force(true);
-    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255)) << "chosen once";
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(255, 0, 0)) << "follows the appearance";
+    QTextCursor shown(view->document());
+    shown.setPosition(2);
+    EXPECT_EQ(shown.charFormat().foreground().color(), QColor(255, 0, 0)) << "the text shown too";
 
     std::unique_ptr<QTextEdit> missing(
         makeStyledTextView(fontWith("Vestril No Such Family", std::nullopt, std::nullopt), std::nullopt));

@@ -1,6 +1,7 @@
 #include "Application/Components/ComponentViewFactory.h"
 #include "Application/Components/LinkDetection.h"
 #include "Application/Components/TextComponentView.h"
+#include "Application/UI/SystemColors.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/ComponentTestSupport.h"
 #include "Application/tests/WidgetApplication.h"
@@ -108,7 +109,7 @@ TEST_F(TextComponentTest, showsItsTextAndFollowsItsVariables) {
     view->show();
     test::processPendingEvents();
     EXPECT_GT(text->height(), 0);
-    EXPECT_EQ(text->geometry(), QRect(2, 0, 300, text->height()));
+    EXPECT_EQ(text->geometry(), QRect(2, 0, 298, text->height())) << "indented, within the component";
     EXPECT_EQ(view->heightForWidth(300), text->height() + 2) << "the content guide is as high as the text";
 }
 
@@ -159,9 +160,9 @@ TEST_F(TextComponentTest, linksAreBlueAndOpenTheirAddresses) {
 
     QTextCursor cursor(text.textView()->document());
     cursor.setPosition(8);
-    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+    EXPECT_EQ(cursor.charFormat().foreground().color(), systemColor(SystemColor::link));
     cursor.setPosition(2);
-    EXPECT_NE(cursor.charFormat().foreground().color(), QColor(0, 122, 255));
+    EXPECT_NE(cursor.charFormat().foreground().color(), systemColor(SystemColor::link));
 
     ContentManager::shared().setVariable("TCT_MAIL", "nobody", VariableLogging::silent);
     test::processPendingEvents();

@@ -1,4 +1,5 @@
 #include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/EventLoopWaiting.h"
@@ -11,7 +12,6 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QToolButton>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,29 @@ TEST(VideoComponentView, playsADirectAddressAsConfigured) {
     EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
     view->pauseMedia();
     EXPECT_TRUE(view->isPaused());
+}
+
+// The play and pause control lies over the picture, where it can be seen and clicked.
+TEST(VideoComponentView, theControlsLieAboveThePicture) {
+    auto view = makeVideo(videoItem("file:///nonexistent/welcome.mp4"));
+    view->resize(300, 230);
+    view->show();
+    test::processPendingEvents();
+    QToolButton* controls = view->controls();
+    ASSERT_TRUE(controls->isVisible());
+    const QPoint centre = controls->mapTo(view.get(), controls->rect().center());
+    EXPECT_TRUE(view->playerView()->geometry().contains(centre)) << "over the picture";
+    EXPECT_EQ(view->childAt(centre), controls);
+    EXPECT_FALSE(view->playerView()->testAttribute(Qt::WA_NativeWindow)) << "no window of its own above it";
+    const QImage picture = view->grab().toImage();
+    bool drawn = false;
+    const QRect area(controls->mapTo(view.get(), QPoint(0, 0)), controls->size());
+    for (int y = area.top(); y <= area.bottom() && !drawn; ++y) {
+        for (int x = area.left(); x <= area.right() && !drawn; ++x) {
+            drawn = picture.pixelColor(x, y) != QColor(Qt::black);
+        }
+    }
+    EXPECT_TRUE(drawn) << "the control shows over the black picture";
 }
 
 TEST(VideoComponentView, takesItsHeightFillAndControlsFromTheItem) {

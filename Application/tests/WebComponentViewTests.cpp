@@ -1,5 +1,6 @@
 #include "Application/Components/Media/WebComponentView.h"
 #include "Application/Components/Media/WebEngineSandbox.h"
+#include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/Variables/PlaceholderPlugin.h"
@@ -123,6 +124,29 @@ TEST(WebComponentView, showsThePageWithItsStyleAndFollowsLinks) {
         return evaluate(*view->webView(), QStringLiteral("getComputedStyle(document.body).overflowY")) ==
                "hidden";
     }));
+}
+
+// In the dark appearance pages see "prefers-color-scheme: dark" and take their dark style. The
+// engine takes the scheme when it starts: this holds for a process whose first page is made dark.
+TEST(WebComponentView, aPageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
+    api::test::LoopbackServer server([](const api::test::RecordedRequest&) {
+        return page(
+            "<style>@media (prefers-color-scheme: dark) { body { background: rgb(1, 2, 3); } }</style>x");
+    });
+    Appearance::shared().force(true);
+    auto view = makeWeb(webItem(server.url("/")));
+    Appearance::shared().force(std::nullopt);
+    if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+            .contains(QStringLiteral("preferredColorScheme=1"))) {
+        GTEST_SKIP() << "the engine of this process started in the light appearance";
+    }
+    ASSERT_TRUE(waitFor(
+        [&] { return evaluate(*view->webView(), QStringLiteral("document.readyState")) == "complete"; }));
+    EXPECT_EQ(evaluate(*view->webView(),
+                       QStringLiteral("String(matchMedia('(prefers-color-scheme: dark)').matches)")),
+              "true");
+    EXPECT_EQ(evaluate(*view->webView(), QStringLiteral("getComputedStyle(document.body).backgroundColor")),
+              "rgb(1, 2, 3)");
 }
 
 TEST(WebComponentView, withNothingHiddenInjectsNoScript) {

@@ -5,12 +5,60 @@
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace vestril::app::ComponentViews::Input {
+
+namespace {
+
+// The column of boxes. Narrower than a title, a box shows the title's start, and the whole title
+// as its tooltip; it asks for the room of its whole titles.
+class CheckboxColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void addBox(QCheckBox* box) {
+        m_titles.push_back(box->text());
+        m_boxes.push_back(box);
+    }
+
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint();
+        for (const QString& title : m_titles) {
+            hint.setWidth(std::max(hint.width(), boxWidthFor(title)));
+        }
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        for (std::size_t index = 0; index < m_boxes.size(); ++index) {
+            QCheckBox* box = m_boxes[index];
+            const QString& title = m_titles[index];
+            const int room = width() - (boxWidthFor(title) - fontMetrics().horizontalAdvance(title));
+            const QString shown = fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, room));
+            box->setText(shown);
+            box->setToolTip(shown == title ? QString() : title);
+        }
+    }
+
+private:
+    int boxWidthFor(const QString& title) const {
+        const QStyle* style = this->style();
+        return style->pixelMetric(QStyle::PM_IndicatorWidth) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + fontMetrics().horizontalAdvance(title) +
+               4;
+    }
+
+    std::vector<QString> m_titles;
+    std::vector<QCheckBox*> m_boxes;
+};
+
+} // namespace
 
 Checkboxes::Checkboxes(config::CheckboxesInput item)
     : Checkboxes(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
@@ -20,10 +68,13 @@ Checkboxes::Checkboxes(config::CheckboxesInput item, ContentManager& store, Inpu
 
 void Checkboxes::setupView() {
     Base::setupView();
-    m_checkboxesStackView = new QWidget(firstLine());
+    auto* column = new CheckboxColumn(firstLine());
+    m_checkboxesStackView = column;
     m_checkboxesStackView->setObjectName(QStringLiteral("checkboxes"));
-    auto* column = new QVBoxLayout(m_checkboxesStackView);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(m_checkboxesStackView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Its line may give it less than its boxes' titles: they are shortened then.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     const std::vector<std::string> items =
         item().items->wrappedValue(CurrentConfiguration::shared().fillers());
     const auto variables = store().variables();
@@ -34,7 +85,8 @@ void Checkboxes::setupView() {
         const bool checked = found != variables.end() && found->second == "true";
         m_checkboxesStates.push_back(checked);
         checkbox->setChecked(checked);
-        column->addWidget(checkbox, 0, Qt::AlignLeft);
+        layout->addWidget(checkbox, 0, Qt::AlignLeft);
+        column->addBox(checkbox);
         QObject::connect(checkbox, &QCheckBox::clicked, this,
                          [this, index](bool isChecked) { checkboxStateChanged(index, isChecked); });
     }
@@ -43,7 +95,6 @@ void Checkboxes::setupView() {
 void Checkboxes::setupLayout() {
     Base::setupLayout();
     addControl(m_checkboxesStackView, std::nullopt);
-    finishLine();
 }
 
 bool Checkboxes::isInputValid() const {

@@ -1,61 +1,21 @@
 #include "Application/Components/Inputs/InputComponentViewBase.h"
 
+#include "Application/Components/Inputs/InputLine.h"
+
+#include "Application/UI/Appearance.h"
 #include "Application/UI/Fonts.h"
 #include "Application/UI/StyleConfigurableTextField.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
-#include <vector>
 
 namespace vestril::app::ComponentViews::Input {
-
-namespace {
-
-// Stretch factors are whole numbers: shares are counted in thousandths of the line.
-int stretchOf(double share) {
-    return std::max(1, static_cast<int>(std::lround(share * 1000)));
-}
-
-// The first line: the controls given a share of it take that share of its whole width, whatever
-// else (a label of its own width, a column of checkboxes) stands beside them.
-class ShareLine : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    void keepShare(QWidget* control, double share) {
-        control->setSizePolicy(QSizePolicy::Fixed, control->sizePolicy().verticalPolicy());
-        m_shares.emplace_back(control, share);
-        applyShares();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        applyShares();
-    }
-
-private:
-    void applyShares() {
-        for (const auto& [control, share] : m_shares) {
-            if (control) {
-                control->setFixedWidth(static_cast<int>(std::lround(share * width())));
-            }
-        }
-    }
-
-    std::vector<std::pair<QPointer<QWidget>, double>> m_shares;
-};
-
-} // namespace
 
 std::string InputParts::warningTextOf(const config::ValidationItemProtocol* validation) {
     if (validation != nullptr) {
@@ -70,11 +30,8 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
                             const config::InputComponentItemProtocol& item,
                             const config::ValidationItemProtocol* validation, double inputSpacing) {
     const auto fillers = CurrentConfiguration::shared().fillers();
-    auto* line = new ShareLine(contentView);
-    m_firstLine = line;
+    m_firstLine = new InputLine(contentView);
     m_firstLine->setObjectName(QStringLiteral("firstLine"));
-    m_firstLineLayout = new QHBoxLayout(m_firstLine);
-    m_firstLineLayout->setContentsMargins(0, 0, 0, 0);
     contentGuide->setContentsMargins(static_cast<int>(FramedView::baseSidePadding), 1,
                                      static_cast<int>(FramedView::baseSidePadding), 1);
     contentGuide->setSpacing(static_cast<int>(inputSpacing));
@@ -88,16 +45,7 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
         m_label->setObjectName(QStringLiteral("label"));
         // The distribution's alignment replaces the font style's.
         m_label->setAlignment(Qt::AlignVCenter | (center ? Qt::AlignRight : Qt::AlignLeft));
-        if (center) {
-            m_firstLineLayout->addWidget(m_label);
-            line->keepShare(m_label, 0.5);
-            m_usedShare = 0.5;
-        } else {
-            m_label->setFixedWidth(m_label->sizeHint().width());
-            m_firstLineLayout->addWidget(m_label);
-        }
-    } else {
-        m_firstLineLayout->addStretch(stretchOf(0.0));
+        m_firstLine->setLabel(m_label, center ? std::optional<double>(0.5) : std::nullopt);
     }
 
     const std::optional<config::FontItem> warningFont =
@@ -107,26 +55,28 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
                                                std::nullopt, contentView);
     m_warning->setObjectName(QStringLiteral("warning"));
     m_warning->setFont(systemFont(11.0));
-    QPalette palette = m_warning->palette();
-    palette.setColor(QPalette::WindowText, systemColor(SystemColor::red));
-    m_warning->setPalette(palette);
+    // A red readable on the container in either appearance; a colour of the validation's font
+    // replaces it afterwards.
+    followAppearance(*m_warning, [warning = m_warning] {
+        QPalette palette = warning->palette();
+        palette.setColor(QPalette::WindowText, systemColor(SystemColor::warningText));
+        warning->setPalette(palette);
+    });
     m_warning->setWordWrap(true);
     m_warning->hide();
     contentGuide->addWidget(m_warning);
 }
 
-void InputParts::addControl(QWidget* control, std::optional<double> share) {
-    if (share) {
-        m_firstLineLayout->addWidget(control);
-        static_cast<ShareLine*>(m_firstLine)->keepShare(control, *share);
-        m_usedShare += *share;
-    } else {
-        m_firstLineLayout->addWidget(control);
-    }
+QWidget* InputParts::firstLine() const {
+    return m_firstLine;
 }
 
-void InputParts::finishLine() {
-    m_firstLineLayout->addStretch(stretchOf(std::max(0.0, 1.0 - m_usedShare)));
+void InputParts::addControl(QWidget* control, std::optional<double> share) {
+    m_firstLine->addControl(control, share);
+}
+
+void InputParts::setLineHeight(int height) {
+    m_firstLine->setLineHeight(height);
 }
 
 void InputParts::addTextFields(std::initializer_list<QLineEdit*> fields,
@@ -142,7 +92,6 @@ void InputParts::addTextFields(std::initializer_list<QLineEdit*> fields,
             addControl(field, share);
         }
     }
-    finishLine();
 }
 
 void InputParts::showPlaceholderSoon(QLineEdit* field,
@@ -151,6 +100,10 @@ void InputParts::showPlaceholderSoon(QLineEdit* field,
         200, field, [guarded = QPointer<QLineEdit>(field), placeholder = std::move(placeholder)] {
             if (guarded) {
                 guarded->setPlaceholderText(QString::fromStdString(placeholder().value_or("")));
+                // The field is at least as wide as its placeholder.
+                if (auto* line = dynamic_cast<InputLine*>(guarded->parentWidget())) {
+                    line->relayout();
+                }
             }
         });
 }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-class QHBoxLayout;
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +20,8 @@ class StyleConfigurableTextField;
 
 namespace ComponentViews::Input {
 
+class InputLine;
+
 // Shown under an invalid input whose validation gives no warning text.
 inline constexpr std::string_view defaultWarningText = "Incorrect or empty value";
 
@@ -30,8 +31,7 @@ class InputParts {
 public:
     virtual ~InputParts() = default;
 
-    QWidget* firstLine() const { return m_firstLine; }
-    QHBoxLayout* firstLineStackView() const { return m_firstLineLayout; }
+    QWidget* firstLine() const;
     // Null without a label.
     StyleConfigurableTextField* labelInputTextField() const { return m_label; }
     StyleConfigurableTextField* labelWarningTextField() const { return m_warning; }
@@ -43,9 +43,10 @@ protected:
                     const config::InputComponentItemProtocol& item,
                     const config::ValidationItemProtocol* validation, double inputSpacing);
     // Adds a control to the first line taking that share of its width; a control without a
-    // share keeps its own width. Then what is left of the line stays empty.
+    // share keeps its own width. What is left of the line stays empty.
     void addControl(QWidget* control, std::optional<double> share);
-    void finishLine();
+    // The first line's height; without one it is as high as what it holds.
+    void setLineHeight(int height);
     // The typed inputs' fields on the line, each taking the share "PercentWidth" gives (0.4 of the
     // line with "Center", which centres their texts, 0.25 with "Fit"), then the empty rest.
     void addTextFields(std::initializer_list<QLineEdit*> fields,
@@ -60,11 +61,9 @@ protected:
     static std::string warningTextOf(const config::ValidationItemProtocol* validation);
 
 private:
-    QWidget* m_firstLine = nullptr;
-    QHBoxLayout* m_firstLineLayout = nullptr;
+    InputLine* m_firstLine = nullptr;
     StyleConfigurableTextField* m_label = nullptr;
     StyleConfigurableTextField* m_warning = nullptr;
-    double m_usedShare = 0;
 };
 
 // The base of the four input views: an input is mandatory exactly when its item has a

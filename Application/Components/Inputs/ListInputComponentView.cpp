@@ -7,7 +7,6 @@
 #include "Application/Variables/CurrentConfiguration.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -33,7 +32,10 @@ protected:
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         const QRect field =
             style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        painter.drawItemText(field, Qt::AlignCenter, palette(), isEnabled(), text, QPalette::ButtonText);
+        // Too long for the button, it shows its start rather than its middle.
+        const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, field.width());
+        painter.drawItemText(field, shown == text ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter,
+                             palette(), isEnabled(), shown, QPalette::ButtonText);
     }
 };
 
@@ -105,15 +107,14 @@ void List::setupView() {
 
 void List::setupLayout() {
     Base::setupLayout();
-    firstLine()->setFixedHeight(30);
+    setLineHeight(30);
     const auto fillers = CurrentConfiguration::shared().fillers();
     if (item().distribution->wrappedValue(fillers) == config::InputDistribution::center) {
         addControl(m_popupButton, item().percentWidth->wrappedValue(fillers).value_or(0.4));
     } else {
-        m_popupButton->setFixedWidth(m_popupButton->sizeHint().width());
+        // As wide as its entries, as far as the line allows.
         addControl(m_popupButton, std::nullopt);
     }
-    finishLine();
 }
 
 bool List::isInputValid() const {

@@ -6,7 +6,6 @@
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Conditions/UnicodeText.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 
 namespace vestril::app::ComponentViews::Input {
@@ -62,7 +61,7 @@ void SecureText::setupView() {
 
 void SecureText::setupLayout() {
     Base::setupLayout();
-    firstLine()->setFixedHeight(m_confirmTextField ? 75 : 30);
+    setLineHeight(m_confirmTextField ? 75 : 30);
     addTextFields({m_textField, m_confirmTextField}, item());
 }
 

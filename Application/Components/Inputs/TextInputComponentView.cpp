@@ -5,7 +5,6 @@
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 
 namespace vestril::app::ComponentViews::Input {
@@ -33,7 +32,7 @@ void Text::setupView() {
 
 void Text::setupLayout() {
     Base::setupLayout();
-    firstLine()->setFixedHeight(30);
+    setLineHeight(30);
     addTextFields({m_textField}, item());
 }
 

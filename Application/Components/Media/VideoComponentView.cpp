@@ -1,5 +1,7 @@
 #include "Application/Components/Media/VideoComponentView.h"
 
+#include "Application/Components/Media/VideoSurface.h"
+
 #include "Application/Components/Media/VimeoVideoExtractor.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Core/Domain.h"
@@ -16,7 +18,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include <cmath>
 
@@ -60,7 +61,7 @@ Video::Video(config::VideoComponent item)
     : Video(std::move(item), ContentManager::shared(), {VimeoExtractorSettings().configURL}) {}
 
 Video::Video(config::VideoComponent item, ContentManager& store, Extraction extraction)
-    : Base(std::move(item), store), m_extraction(std::move(extraction)), m_playerView(new QVideoWidget(this)),
+    : Base(std::move(item), store), m_extraction(std::move(extraction)), m_playerView(new VideoSurface(this)),
       m_player(new QMediaPlayer(this)), m_audioOutput(new QAudioOutput(this)) {
     m_player->setAudioOutput(m_audioOutput);
     // The display stays awake while the video plays.
@@ -142,7 +143,7 @@ void Video::updateContent(const std::optional<std::string>& name) {
     m_audioOutput->setMuted(item().isMuted->wrappedValue());
     m_playerView->setAspectRatioMode(item().shouldFillSpace->wrappedValue() ? Qt::KeepAspectRatioByExpanding
                                                                             : Qt::KeepAspectRatio);
-    m_player->setVideoOutput(m_playerView);
+    m_player->setVideoSink(m_playerView->videoSink());
     update();
 }
 

@@ -8,9 +8,10 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QToolButton;
-class QVideoWidget;
 
 namespace vestril::app::ComponentViews {
+
+class VideoSurface;
 
 // A video: a YouTube page's live stream, a Vimeo page's stream, or a file or direct address played
 // as it is. It starts by itself, loops and plays muted as configured, and pauses when its slide
@@ -33,10 +34,10 @@ public:
     bool shouldFillSpace() const override;
     void pauseMedia() override;
 
-    QVideoWidget* playerView() const { return m_playerView; }
+    VideoSurface* playerView() const { return m_playerView; }
     QMediaPlayer* player() const { return m_player; }
     QAudioOutput* audioOutput() const { return m_audioOutput; }
-    // The play and pause control; hidden with "HideControls".
+    // The play and pause control, over the picture; hidden with "HideControls".
     QToolButton* controls() const { return m_controls; }
 
     bool isInCarousel() const { return m_isInCarousel; }
@@ -64,7 +65,7 @@ private:
     void togglePlayback();
 
     Extraction m_extraction;
-    QVideoWidget* m_playerView;
+    VideoSurface* m_playerView;
     QMediaPlayer* m_player;
     QAudioOutput* m_audioOutput;
     QToolButton* m_controls = nullptr;

@@ -1,7 +1,10 @@
 #include "Application/Components/Media/WebComponentView.h"
 
+#include "Application/Components/Media/WebColorScheme.h"
 #include "Application/Components/Media/WebEngineSandbox.h"
+
 #include "Application/Logging/Log.h"
+#include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 
@@ -51,6 +54,7 @@ std::string Web::userScriptSource(const std::string& styleSheet) {
 
 QWebEngineView* Web::makeWebView() {
     prepareWebEngineSandbox();
+    prepareWebColorScheme(Appearance::shared().isDark());
     auto* view = new QWebEngineView(contentView());
     if (const auto sheet = overflowStyleSheet()) {
         QWebEngineScript script;

@@ -1,0 +1,34 @@
+#include "Application/Components/Media/VideoSurface.h"
+
+#include <QPainter>
+#include <QVideoSink>
+
+namespace vestril::app::ComponentViews {
+
+VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        m_frame = frame;
+        update();
+    });
+}
+
+void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode) {
+    m_aspectRatioMode = mode;
+    update();
+}
+
+void VideoSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_frame.isValid()) {
+        return;
+    }
+    painter.setClipRect(rect());
+    QVideoFrame::PaintOptions options;
+    options.backgroundColor = Qt::black;
+    options.aspectRatioMode = m_aspectRatioMode;
+    m_frame.paint(&painter, rect(), options);
+}
+
+} // namespace vestril::app::ComponentViews
