@@ -2,7 +2,6 @@
 
 #include "Application/Components/Media/WebColorScheme.h"
 #include "Application/Components/Media/WebEngineSandbox.h"
-
 #include "Application/Logging/Log.h"
 #include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"
