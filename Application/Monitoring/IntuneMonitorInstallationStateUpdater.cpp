@@ -14,11 +14,11 @@ IntuneMonitorInstallationStateUpdater::IntuneMonitorInstallationStateUpdater(
 std::optional<Regex> IntuneMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*Starting app binary download.*");
+        return Regex::compile(".*Starting app binary download.*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*Successfully installed all apps.*");
+        return Regex::compile(".*Successfully installed all apps.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)");
+        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)", RegexBudget::growsWithText);
     case InstallationState::notInstalled:
         return std::nullopt;
     }

@@ -68,9 +68,21 @@ void VisitedMonitors::append(const QUuid& identifier) {
     m_identifiers.mutate([&](auto& identifiers) { identifiers.push_back(identifier); });
 }
 
+bool VisitedMonitors::containsAll(const ApplicationMonitors& monitors) const {
+    const auto identifiers = m_identifiers.wrappedValue();
+    return std::ranges::all_of(monitors, [&](const auto& monitor) {
+        return std::ranges::find(identifiers, monitor->identifier()) != identifiers.end();
+    });
+}
+
 std::optional<std::string> firstMatchText(const Regex& regex, std::string_view text) {
     const auto match = regex.firstMatch(text);
-    if (!match || !*match)
+    if (!match) {
+        log().warning("Gave up taking a name out of a log line of " + std::to_string(text.size()) +
+                      " bytes: the regular expression engine took too long on it.");
+        return std::nullopt;
+    }
+    if (!*match)
         return std::nullopt;
     return (*match)->text;
 }
@@ -87,13 +99,24 @@ std::optional<Regex> MonitorInstallationStateUpdater::getSoftwareRegex(Installat
     if (!m_installer)
         return std::nullopt;
     std::optional<std::string> pattern;
-    if (*m_installer == config::MonitorAppInstaller::intune && withPolicyID)
+    const bool byPolicyID = *m_installer == config::MonitorAppInstaller::intune && withPolicyID;
+    if (byPolicyID)
         pattern = "(?<=PolicyID: )[^,]+";
     else
         pattern = softwareNameRegex(state, *m_installer);
     if (!pattern)
         return std::nullopt;
-    auto regex = Regex::compile("(?m)" + *pattern);
+    std::optional<Regex> regex;
+    {
+        // Compiled once: each reported line needs one.
+        std::lock_guard lock(m_softwareRegexesMutex);
+        const auto key = std::pair{state, byPolicyID};
+        auto known = m_softwareRegexes.find(key);
+        if (known == m_softwareRegexes.end())
+            known = m_softwareRegexes.emplace(key, Regex::compile("(?m)" + *pattern, RegexBudget::growsWithText))
+                        .first;
+        regex = known->second;
+    }
     if (!regex) {
         log().warning("Couldn't make a regex for " + std::string(caseName(state)) + " from pattern '" +
                       *pattern + "'. The pattern is not a valid regular expression.");

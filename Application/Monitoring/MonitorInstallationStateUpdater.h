@@ -6,6 +6,8 @@
 
 #include <QUuid>
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     void clear();
     bool contains(const QUuid& identifier) const;
     void append(const QUuid& identifier);
+    // Whether every one of the monitors has taken its state from this batch.
+    bool containsAll(const ApplicationMonitors& monitors) const;
 
 private:
     ThreadSafe<std::vector<QUuid>> m_identifiers;
@@ -52,9 +56,13 @@ protected:
 private:
     std::optional<config::MonitorAppInstaller> m_installer;
     ApplicationMonitors m_monitors;
+    // The software-name expressions compiled so far, by state and policy-identifier choice.
+    mutable std::mutex m_softwareRegexesMutex;
+    mutable std::map<std::pair<InstallationState, bool>, std::optional<Regex>> m_softwareRegexes;
 };
 
-// The first match of the expression in the text, none when there is none.
+// The first match of the expression in the text, none when there is none (with a warning when the
+// engine gave up on the text).
 std::optional<std::string> firstMatchText(const Regex& regex, std::string_view text);
 
 } // namespace vestril::app

@@ -34,6 +34,9 @@ public:
     virtual std::optional<Regex> regex(InstallationState state) const = 0;
     // Before each batch of new lines.
     virtual void willParseNewLines() = 0;
+    // Whether the older lines of the current batch can no longer change any monitor, so that
+    // they need not be read.
+    virtual bool olderLinesChangeNothing() const { return false; }
 };
 
 // A parser's subscriber is both.

@@ -105,17 +105,18 @@ TEST_F(ParserTest, ALineMatchingTwoStatesIsReportedTwiceAndOnlyFeedsAreAnnounced
               (std::vector<std::string>{"batch", "batch", "installing:both", "installed:both"}));
 }
 
-TEST_F(ParserTest, SplitLinesAreTwoLinesAndInvalidTextIsDropped) {
+TEST_F(ParserTest, SplitLinesAreTwoLinesAndAnIllFormedSequenceSpoilsOnlyItsLine) {
     auto parser = makeParser();
     std::ofstream(logPath).close();
     parser->startMonitoring();
     parser->parse(std::string("installing to"));
     ASSERT_TRUE(waitForEvents(2));
     parser->parse(std::string("ol\n"));
-    parser->parse(std::string("installed \xff\xfe tool\n"));
-    ASSERT_TRUE(waitForEvents(3));
-    EXPECT_TRUE(test::waitUntil([&] { return delegate->events().size() == 3; }));
-    EXPECT_EQ(delegate->events(), (std::vector<std::string>{"batch", "installing:installing to", "batch"}));
+    parser->parse(std::string("installed tool\xff\xfe\nnoise \xc3\ninstalling one\n"));
+    ASSERT_TRUE(waitForEvents(6));
+    EXPECT_EQ(delegate->events(),
+              (std::vector<std::string>{"batch", "installing:installing to", "batch", "batch",
+                                        "installing:installing one", "installed:installed tool"}));
 }
 
 TEST_F(ParserTest, AbsentLogOpensWhenItsPresenceVariableTurnsTrue) {
