@@ -8,7 +8,8 @@ namespace vestril::app {
 AirWatchMonitorInstallationUpdater::AirWatchMonitorInstallationUpdater(const ApplicationMonitors& monitors)
     : MonitorInstallationStateUpdater(config::MonitorAppInstaller::airWatch, monitors),
       m_dateRegex(
-          Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})", RegexBudget::growsWithText)),
+          Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})",
+                         RegexBudget::growsWithText)),
       m_monitorsLastUpdate(
           {}, Domain::bundleIdentifier() + ".AirWatchMonitorInstallationStateUpdater.monitorsLastUpdate",
           platform::QualityOfService::userInteractive) {}

@@ -8,7 +8,8 @@ namespace vestril::app {
 
 AppStoreMonitorInstallationUpdater::AppStoreMonitorInstallationUpdater(const ApplicationMonitors& monitors)
     : MonitorInstallationStateUpdater(config::MonitorAppInstaller::system, monitors),
-      m_appStoreDownloadFolderPathRegex(Regex::compile(appStoreDownloadFolderPathRegexPattern, RegexBudget::growsWithText)) {}
+      m_appStoreDownloadFolderPathRegex(
+          Regex::compile(appStoreDownloadFolderPathRegexPattern, RegexBudget::growsWithText)) {}
 
 std::optional<Regex> AppStoreMonitorInstallationUpdater::regex(InstallationState state) const {
     if (state == InstallationState::installing)

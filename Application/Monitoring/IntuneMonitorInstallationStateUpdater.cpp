@@ -18,7 +18,8 @@ std::optional<Regex> IntuneMonitorInstallationStateUpdater::regex(InstallationSt
     case InstallationState::installed:
         return Regex::compile(".*Successfully installed all apps.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)", RegexBudget::growsWithText);
+        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)",
+                              RegexBudget::growsWithText);
     case InstallationState::notInstalled:
         return std::nullopt;
     }

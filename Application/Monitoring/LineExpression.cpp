@@ -90,8 +90,9 @@ PatternShape shapeOf(std::string_view pattern) {
     if (pattern.starts_with("(?")) {
         const auto close = pattern.find(')');
         const auto flags = pattern.substr(2, close == std::string_view::npos ? 0 : close - 2);
-        const bool isFlagGroup = close != std::string_view::npos && !flags.empty() &&
-                                 std::ranges::all_of(flags, [](char c) { return isAsciiAlnum(c) || c == '-'; });
+        const bool isFlagGroup =
+            close != std::string_view::npos && !flags.empty() &&
+            std::ranges::all_of(flags, [](char c) { return isAsciiAlnum(c) || c == '-'; });
         if (isFlagGroup) {
             if (!std::ranges::all_of(flags, [](char c) { return c == 'm' || c == 's'; }))
                 return shape;
@@ -115,9 +116,8 @@ PatternShape shapeOf(std::string_view pattern) {
             const char escaped = pattern[index + 1];
             if (escaped == 'Q') {
                 const auto end = pattern.find("\\E", index + 2);
-                const auto quoted = pattern.substr(index + 2, end == std::string_view::npos
-                                                                   ? std::string_view::npos
-                                                                   : end - (index + 2));
+                const auto quoted = pattern.substr(
+                    index + 2, end == std::string_view::npos ? std::string_view::npos : end - (index + 2));
                 if (std::ranges::all_of(quoted, [](char q) { return static_cast<unsigned char>(q) < 0x80; }))
                     run += quoted;
                 else
@@ -214,8 +214,8 @@ LineExpression::LineExpression(Regex regex) : m_regex(std::move(regex)) {
 }
 
 bool LineExpression::mayMatch(std::string_view line) const {
-    return std::ranges::all_of(m_literals,
-                               [&](const auto& literal) { return line.find(literal) != std::string_view::npos; });
+    return std::ranges::all_of(
+        m_literals, [&](const auto& literal) { return line.find(literal) != std::string_view::npos; });
 }
 
 Result<std::optional<RegexMatch>, RegexGaveUp> LineExpression::firstMatch(std::string_view line) const {

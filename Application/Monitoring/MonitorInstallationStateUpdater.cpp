@@ -113,8 +113,9 @@ std::optional<Regex> MonitorInstallationStateUpdater::getSoftwareRegex(Installat
         const auto key = std::pair{state, byPolicyID};
         auto known = m_softwareRegexes.find(key);
         if (known == m_softwareRegexes.end())
-            known = m_softwareRegexes.emplace(key, Regex::compile("(?m)" + *pattern, RegexBudget::growsWithText))
-                        .first;
+            known =
+                m_softwareRegexes.emplace(key, Regex::compile("(?m)" + *pattern, RegexBudget::growsWithText))
+                    .first;
         regex = known->second;
     }
     if (!regex) {

@@ -229,8 +229,8 @@ void Parser::parse(std::string_view line) {
             delegate->systemMonitor(*this, state, (*match)->text);
     }
     if (gaveUp)
-        log().warning("Gave up matching a line of " + std::to_string(line.size()) + " bytes of " + m_logFilePath +
-                      ": the regular expression engine took too long on it.");
+        log().warning("Gave up matching a line of " + std::to_string(line.size()) + " bytes of " +
+                      m_logFilePath + ": the regular expression engine took too long on it.");
 }
 
 std::optional<std::string> Parser::presenceVariable() const {

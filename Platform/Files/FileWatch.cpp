@@ -78,7 +78,8 @@ bool FileWatch::readEvents() {
 bool FileWatch::wait(std::chrono::milliseconds timeout) {
     std::array<pollfd, 2> descriptors{pollfd{m_wake, POLLIN, 0}, pollfd{m_inotify, POLLIN, 0}};
     const auto count = m_inotify >= 0 ? 2 : 1;
-    const auto milliseconds = static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX));
+    const auto milliseconds =
+        static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX));
     int ready = 0;
     do {
         ready = ::poll(descriptors.data(), static_cast<nfds_t>(count), milliseconds);
