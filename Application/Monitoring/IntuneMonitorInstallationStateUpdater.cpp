@@ -26,6 +26,12 @@ std::optional<Regex> IntuneMonitorInstallationStateUpdater::regex(InstallationSt
     return std::nullopt;
 }
 
+bool IntuneMonitorInstallationStateUpdater::lineMayChangeAMonitor(std::string_view line) const {
+    return namesAMonitorToVisit(line, m_visitedMonitors, [](const Monitors::Application& monitor) {
+        return monitor.item().policyID->wrappedValue().value_or(monitor.name());
+    });
+}
+
 void IntuneMonitorInstallationStateUpdater::systemMonitor(SystemMonitor&, InstallationState state,
                                                           const std::string& text) {
     for (const auto& monitor : monitors()) {

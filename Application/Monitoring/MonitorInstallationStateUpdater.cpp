@@ -52,26 +52,32 @@ std::optional<std::string> softwareNameRegex(InstallationState state, config::Mo
     return std::nullopt;
 }
 
-VisitedMonitors::VisitedMonitors(std::string label)
-    : m_identifiers({}, std::move(label), platform::QualityOfService::userInteractive) {}
+VisitedMonitors::VisitedMonitors(std::string label) : m_label(std::move(label)) {}
 
 void VisitedMonitors::clear() {
-    m_identifiers.mutate([](auto& identifiers) { identifiers.clear(); });
+    std::lock_guard lock(m_mutex);
+    m_identifiers.clear();
 }
 
 bool VisitedMonitors::contains(const QUuid& identifier) const {
-    const auto identifiers = m_identifiers.wrappedValue();
-    return std::ranges::find(identifiers, identifier) != identifiers.end();
+    std::lock_guard lock(m_mutex);
+    return std::ranges::find(m_identifiers, identifier) != m_identifiers.end();
 }
 
 void VisitedMonitors::append(const QUuid& identifier) {
-    m_identifiers.mutate([&](auto& identifiers) { identifiers.push_back(identifier); });
+    std::lock_guard lock(m_mutex);
+    m_identifiers.push_back(identifier);
+}
+
+std::vector<QUuid> VisitedMonitors::identifiers() const {
+    std::lock_guard lock(m_mutex);
+    return m_identifiers;
 }
 
 bool VisitedMonitors::containsAll(const ApplicationMonitors& monitors) const {
-    const auto identifiers = m_identifiers.wrappedValue();
+    std::lock_guard lock(m_mutex);
     return std::ranges::all_of(monitors, [&](const auto& monitor) {
-        return std::ranges::find(identifiers, monitor->identifier()) != identifiers.end();
+        return std::ranges::find(m_identifiers, monitor->identifier()) != m_identifiers.end();
     });
 }
 
@@ -123,6 +129,36 @@ std::optional<Regex> MonitorInstallationStateUpdater::getSoftwareRegex(Installat
                       *pattern + "'. The pattern is not a valid regular expression.");
     }
     return regex;
+}
+
+bool MonitorInstallationStateUpdater::namesAMonitorToVisit(
+    std::string_view line, const VisitedMonitors& visited,
+    const std::function<std::string(const Monitors::Application&)>& key) const {
+    if (std::ranges::any_of(line, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return true;
+    std::string lowerLine(line);
+    std::ranges::transform(lowerLine, lowerLine.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    const auto identifiers = visited.identifiers();
+    for (const auto& monitor : m_monitors) {
+        if (std::ranges::find(identifiers, monitor->identifier()) != identifiers.end())
+            continue;
+        const auto monitorKey = key ? key(*monitor) : monitor->name();
+        if (monitorKey.empty())
+            continue;
+        std::string lowerKey;
+        {
+            std::lock_guard lock(m_softwareRegexesMutex);
+            auto known = m_lowerCasedKeys.find(monitorKey);
+            if (known == m_lowerCasedKeys.end())
+                known = m_lowerCasedKeys.emplace(monitorKey, lowerCased(monitorKey)).first;
+            lowerKey = known->second;
+        }
+        if (lowerLine.find(lowerKey) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 void MonitorInstallationStateUpdater::setStatesByName(InstallationState state, const std::string& text,

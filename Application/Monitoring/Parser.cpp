@@ -205,6 +205,9 @@ bool Parser::parseBlock(std::string_view block) {
                 const auto parser = weakSelf.lock();
                 if (!parser || !parser->m_monitoringCanStart)
                     break;
+                const auto delegate = parser->subscriber();
+                if (delegate && !delegate->lineMayChangeAMonitor(line))
+                    continue;
                 parser->parse(std::string_view(line));
             }
             backlog->done();
