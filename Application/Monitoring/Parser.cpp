@@ -38,6 +38,22 @@ private:
     std::size_t m_count = 0;
 };
 
+namespace {
+// The longest text that every one of the texts holds.
+std::string longestCommonText(const std::vector<std::string>& texts) {
+    const auto& shortest = *std::ranges::min_element(texts, {}, &std::string::size);
+    for (auto length = shortest.size(); length > 0; --length) {
+        for (std::size_t start = 0; start + length <= shortest.size(); ++start) {
+            const auto candidate = shortest.substr(start, length);
+            if (std::ranges::all_of(
+                    texts, [&](const auto& text) { return text.find(candidate) != std::string::npos; }))
+                return candidate;
+        }
+    }
+    return {};
+}
+} // namespace
+
 std::shared_ptr<Parser> Parser::make(std::string logFilePath, bool observesLogFilePresence,
                                      ContentManager& store, std::chrono::milliseconds checkInterval) {
     std::shared_ptr<Parser> parser(new Parser(std::move(logFilePath), store, checkInterval));
@@ -95,6 +111,13 @@ void Parser::setupRegexes() {
         m_readsEveryLine |= literal.empty();
         if (!literal.empty() && std::ranges::find(m_scanLiterals, literal) == m_scanLiterals.end())
             m_scanLiterals.push_back(literal);
+    }
+    // One pass over a block rather than one per expression, when the literals share enough text
+    // ("nstall" for Jamf's three).
+    if (m_scanLiterals.size() > 1) {
+        const auto shared = longestCommonText(m_scanLiterals);
+        if (shared.size() >= 4)
+            m_scanLiterals = {shared};
     }
 }
 
@@ -189,9 +212,14 @@ std::vector<std::string> Parser::candidateLines(std::string_view block) const {
         ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
     }
     std::vector<std::string> lines;
-    for (const auto& [begin, end] : ranges)
-        if (end > begin)
-            lines.push_back(decodedLine(block.substr(begin, end - begin)));
+    for (const auto& [begin, end] : ranges) {
+        const auto line = block.substr(begin, end - begin);
+        // The literals are ASCII, which no decoding changes: a line without them is left as it is.
+        const bool mayMatch =
+            std::ranges::any_of(m_regexes, [&](const auto& entry) { return entry.second.mayMatch(line); });
+        if (end > begin && mayMatch)
+            lines.push_back(decodedLine(line));
+    }
     return lines;
 }
 

@@ -289,6 +289,29 @@ TEST_F(ParserTest, AnIllFormedByteSpoilsOnlyItsOwnLine) {
     EXPECT_EQ(delegate->events()[5], "batch");
 }
 
+// Two runaway expressions: the engine gives up on both for the same line.
+class RunawayDelegate : public RecordingDelegate {
+public:
+    std::optional<Regex> regex(InstallationState state) const override {
+        if (state == InstallationState::installing || state == InstallationState::installed)
+            return Regex::compile("(a+)+b");
+        return std::nullopt;
+    }
+};
+
+TEST_F(ParserTest, ALineTheEngineGivesUpOnIsLoggedOnceWithItsLength) {
+    test::LogRecorder recorder;
+    auto runaway = std::make_shared<RunawayDelegate>();
+    auto parser = makeParser(true, 5ms, runaway);
+    // Holds the literal "b" the expressions need, so the engine has to run.
+    const std::string line = std::string(40, 'a') + "cb";
+    parser->parse(std::string_view(line));
+    EXPECT_EQ(test::messagesOf(recorder),
+              std::vector<std::string>{"Gave up matching a line of 42 bytes of " + logPath.string() +
+                                       ": the regular expression engine took too long on it."});
+    EXPECT_TRUE(runaway->events().empty());
+}
+
 TEST_F(ParserTest, VeryLongMatchingLinesAreRecognised) {
     for (const std::size_t length : {std::size_t{1} << 20, std::size_t{5} << 20}) {
         SCOPED_TRACE(length);
