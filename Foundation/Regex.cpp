@@ -126,6 +126,22 @@ std::optional<RegexMatch> matchOf(const Utf8Matcher& matcher, std::string_view t
     return match;
 }
 
+// What a search ended in, as the operations return it.
+Result<std::optional<RegexMatch>, RegexGaveUp> outcomeOf(const Utf8Matcher& matcher, std::string_view text,
+                                                         std::optional<bool> found) {
+    if (!found) {
+        return failure(RegexGaveUp{});
+    }
+    if (!*found) {
+        return std::optional<RegexMatch>();
+    }
+    auto match = matchOf(matcher, text);
+    if (!match) {
+        return failure(RegexGaveUp{});
+    }
+    return match;
+}
+
 } // namespace
 
 Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget)
@@ -167,18 +183,7 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_vie
         return std::optional<RegexMatch>();
     }
     Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
-    const std::optional<bool> found = matcher.find(from);
-    if (!found) {
-        return failure(RegexGaveUp{});
-    }
-    if (!*found) {
-        return std::optional<RegexMatch>();
-    }
-    auto match = matchOf(matcher, text);
-    if (!match) {
-        return failure(RegexGaveUp{});
-    }
-    return match;
+    return outcomeOf(matcher, text, matcher.find(from));
 }
 
 Result<std::optional<RegexMatch>, RegexGaveUp> Regex::matchAtStart(std::string_view text) const {
@@ -186,18 +191,7 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::matchAtStart(std::string_v
         return failure(RegexGaveUp{});
     }
     Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
-    const std::optional<bool> found = matcher.lookingAt();
-    if (!found) {
-        return failure(RegexGaveUp{});
-    }
-    if (!*found) {
-        return std::optional<RegexMatch>();
-    }
-    auto match = matchOf(matcher, text);
-    if (!match) {
-        return failure(RegexGaveUp{});
-    }
-    return match;
+    return outcomeOf(matcher, text, matcher.lookingAt());
 }
 
 } // namespace vestril

@@ -1,7 +1,5 @@
 #include "Application/Monitoring/LineExpression.h"
 
-#include "Foundation/Utf8.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -226,56 +224,6 @@ Result<std::optional<RegexMatch>, RegexGaveUp> LineExpression::firstMatch(std::s
     if (m_startsWithDotStar && (m_dotMatchesAll || !hasLineTerminator(line)))
         return m_regex.matchAtStart(line);
     return m_regex.firstMatch(line);
-}
-
-std::string decodedLine(std::string_view bytes) {
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string text;
-    text.reserve(bytes.size() + 8);
-    std::size_t index = 0;
-    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    while (index < bytes.size()) {
-        const auto lead = byteAt(index);
-        if (lead < 0x80) {
-            text += static_cast<char>(lead);
-            ++index;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        // The longest start of a well-formed sequence becomes one replacement character.
-        std::size_t taken = 1;
-        bool complete = length != 0;
-        for (std::size_t next = 1; complete && next < length; ++next) {
-            const bool inRange = index + next < bytes.size() &&
-                                 byteAt(index + next) >= (next == 1 ? low : 0x80) &&
-                                 byteAt(index + next) <= (next == 1 ? high : 0xbf);
-            if (inRange)
-                ++taken;
-            else
-                complete = false;
-        }
-        if (complete)
-            text.append(bytes.substr(index, length));
-        else
-            text += replacement;
-        index += taken;
-    }
-    return text;
 }
 
 } // namespace vestril::app

@@ -43,7 +43,4 @@ private:
 // flags other than multi-line and dot-all, ...).
 std::vector<std::string> requiredLiterals(std::string_view pattern);
 
-// The line as valid UTF-8: every ill-formed sequence becomes U+FFFD.
-std::string decodedLine(std::string_view bytes);
-
 } // namespace vestril::app

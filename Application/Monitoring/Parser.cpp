@@ -3,6 +3,7 @@
 #include "Application/Core/Domain.h"
 #include "Application/Logging/Log.h"
 #include "Application/Monitoring/LogFileReader.h"
+#include "Foundation/Utf8.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -218,7 +219,7 @@ std::vector<std::string> Parser::candidateLines(std::string_view block) const {
         const bool mayMatch =
             std::ranges::any_of(m_regexes, [&](const auto& entry) { return entry.second.mayMatch(line); });
         if (end > begin && mayMatch)
-            lines.push_back(decodedLine(line));
+            lines.push_back(withReplacementCharacters(line));
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "Application/Monitoring/JamfMonitorInstallationStateUpdater.h"
 #include "Application/Monitoring/LineExpression.h"
 #include "Application/Monitoring/ManagedMonitorInstallationStateUpdater.h"
+#include "Foundation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST(LineExpressionTest, IllFormedSequencesBecomeReplacementCharacters) {
         {"\xF0\x9F\x98\x80\xF4\x90", "\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& [bytes, text] : cases)
-        EXPECT_EQ(decodedLine(bytes), text);
+        EXPECT_EQ(withReplacementCharacters(bytes), text);
 }
 
 } // namespace
