@@ -48,7 +48,7 @@ struct LogFileReader::State {
     off_t offset = 0;
     // The file's first bytes as last read: a file rewritten under the same name shows here.
     std::string fingerprint;
-    // The unfinished last line: its length, and since when it has not changed.
+    // The unfinished last line (no line feed in it): its length, and since when it has not changed.
     off_t unfinishedLength = 0;
     std::chrono::steady_clock::time_point unfinishedSince;
 
@@ -158,11 +158,14 @@ struct LogFileReader::State {
         const off_t size = status.st_size;
         if (size < offset || !fingerprintHolds())
             restart();
+        if (size < offset + unfinishedLength)
+            unfinishedLength = 0;
         takeFingerprint(size);
         if (size == offset)
             return;
         const auto now = std::chrono::steady_clock::now();
-        const auto lineEnd = lastLineEnd(offset, size);
+        // The unfinished line known so far holds no line feed: only what came after it is looked at.
+        const auto lineEnd = lastLineEnd(offset + unfinishedLength, size);
         if (stopped)
             return;
         if (lineEnd) {
@@ -170,8 +173,10 @@ struct LogFileReader::State {
             offset = *lineEnd;
         }
         const off_t unfinished = size - offset;
-        if (unfinished == 0)
+        if (unfinished == 0) {
+            unfinishedLength = 0;
             return;
+        }
         if (unfinished != unfinishedLength) {
             unfinishedLength = unfinished;
             unfinishedSince = now;
