@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -16,6 +17,16 @@ namespace {
 // millisecond): far beyond what a sensible pattern needs on the texts of a configuration, short
 // enough that a runaway pattern cannot stall its caller.
 constexpr int32_t matchTimeLimit = 1000;
+// For a growing budget, one more step per this many bytes of text: several passes over the text
+// with backtracking, well beyond what a pattern linear in the text needs.
+constexpr std::size_t bytesPerExtraStep = 64;
+
+int32_t timeLimit(RegexBudget budget, std::size_t textSize) {
+    if (budget == RegexBudget::fixed)
+        return matchTimeLimit;
+    const std::size_t extra = textSize / bytesPerExtraStep;
+    return static_cast<int32_t>(std::min<std::size_t>(matchTimeLimit + extra, INT32_MAX));
+}
 
 bool fitsIcu(std::string_view text) {
     return text.size() <= static_cast<std::size_t>(INT32_MAX);
@@ -33,7 +44,7 @@ struct TextCloser {
 // The text must outlive the matcher, which only borrows its bytes.
 class Utf8Matcher {
 public:
-    Utf8Matcher(const icu::RegexPattern& pattern, std::string_view text) {
+    Utf8Matcher(const icu::RegexPattern& pattern, std::string_view text, int32_t limit) {
         UErrorCode status = U_ZERO_ERROR;
         m_text.reset(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
         if (U_FAILURE(status) || !m_text) {
@@ -45,7 +56,7 @@ public:
             return;
         }
         m_matcher->reset(m_text.get());
-        m_matcher->setTimeLimit(matchTimeLimit, status);
+        m_matcher->setTimeLimit(limit, status);
         if (U_FAILURE(status)) {
             m_matcher.reset();
         }
@@ -58,6 +69,19 @@ public:
         }
         UErrorCode status = U_ZERO_ERROR;
         const bool found = m_matcher->find(static_cast<int64_t>(from), status);
+        if (U_FAILURE(status)) {
+            return std::nullopt;
+        }
+        return found;
+    }
+
+    // Whether a match starts at the text's first character; nothing as for find().
+    std::optional<bool> lookingAt() {
+        if (!m_matcher) {
+            return std::nullopt;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const bool found = m_matcher->lookingAt(status);
         if (U_FAILURE(status)) {
             return std::nullopt;
         }
@@ -83,12 +107,47 @@ private:
     std::unique_ptr<icu::RegexMatcher> m_matcher;
 };
 
+// The match the matcher found last, with its groups.
+std::optional<RegexMatch> matchOf(const Utf8Matcher& matcher, std::string_view text) {
+    const auto whole = matcher.range(0);
+    if (!whole) {
+        return std::nullopt;
+    }
+    RegexMatch match;
+    match.begin = whole->first;
+    match.end = whole->second;
+    match.text = std::string(text.substr(match.begin, match.end - match.begin));
+    for (int32_t group = 1; group <= matcher.groupCount(); ++group) {
+        const auto range = matcher.range(group);
+        match.groups.push_back(
+            range ? std::optional<std::string>(text.substr(range->first, range->second - range->first))
+                  : std::nullopt);
+    }
+    return match;
+}
+
+// What a search ended in, as the operations return it.
+Result<std::optional<RegexMatch>, RegexGaveUp> outcomeOf(const Utf8Matcher& matcher, std::string_view text,
+                                                         std::optional<bool> found) {
+    if (!found) {
+        return failure(RegexGaveUp{});
+    }
+    if (!*found) {
+        return std::optional<RegexMatch>();
+    }
+    auto match = matchOf(matcher, text);
+    if (!match) {
+        return failure(RegexGaveUp{});
+    }
+    return match;
+}
+
 } // namespace
 
-Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled)
-    : m_pattern(std::move(pattern)), m_compiled(std::move(compiled)) {}
+Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget)
+    : m_pattern(std::move(pattern)), m_budget(budget), m_compiled(std::move(compiled)) {}
 
-std::optional<Regex> Regex::compile(std::string_view pattern) {
+std::optional<Regex> Regex::compile(std::string_view pattern, RegexBudget budget) {
     if (!fitsIcu(pattern)) {
         return std::nullopt;
     }
@@ -99,14 +158,14 @@ std::optional<Regex> Regex::compile(std::string_view pattern) {
     if (U_FAILURE(status) || !compiled) {
         return std::nullopt;
     }
-    return Regex(std::string(pattern), std::move(compiled));
+    return Regex(std::string(pattern), std::move(compiled), budget);
 }
 
 std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;
     }
-    Utf8Matcher matcher(*m_compiled, text);
+    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
     const std::optional<bool> found = matcher.find(0);
     if (!found || !*found) {
         return found;
@@ -123,29 +182,16 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_vie
     if (from > text.size()) {
         return std::optional<RegexMatch>();
     }
-    Utf8Matcher matcher(*m_compiled, text);
-    const std::optional<bool> found = matcher.find(from);
-    if (!found) {
+    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    return outcomeOf(matcher, text, matcher.find(from));
+}
+
+Result<std::optional<RegexMatch>, RegexGaveUp> Regex::matchAtStart(std::string_view text) const {
+    if (!fitsIcu(text)) {
         return failure(RegexGaveUp{});
     }
-    if (!*found) {
-        return std::optional<RegexMatch>();
-    }
-    const auto whole = matcher.range(0);
-    if (!whole) {
-        return failure(RegexGaveUp{});
-    }
-    RegexMatch match;
-    match.begin = whole->first;
-    match.end = whole->second;
-    match.text = std::string(text.substr(match.begin, match.end - match.begin));
-    for (int32_t group = 1; group <= matcher.groupCount(); ++group) {
-        const auto range = matcher.range(group);
-        match.groups.push_back(
-            range ? std::optional<std::string>(text.substr(range->first, range->second - range->first))
-                  : std::nullopt);
-    }
-    return std::optional<RegexMatch>(std::move(match));
+    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    return outcomeOf(matcher, text, matcher.lookingAt());
 }
 
 } // namespace vestril

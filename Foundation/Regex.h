@@ -36,13 +36,17 @@ struct RegexGaveUp {
     friend bool operator==(const RegexGaveUp&, const RegexGaveUp&) = default;
 };
 
-// A compiled ICU regular expression (no options), matched with a time limit, since a hostile
-// pattern can otherwise make a match last for ages.
+// How long a match may run. A pattern from outside gets a fixed limit, since a hostile one can
+// otherwise make a match last for ages; the application's own patterns, whose cost grows with the
+// text, get a limit that grows with the text too, so a long text is not given up on for its length.
+enum class RegexBudget { fixed, growsWithText };
+
+// A compiled ICU regular expression (no options), matched with a time limit.
 // Immutable once compiled; copies share the compiled pattern and may be used from any thread.
 class Regex {
 public:
     // Nothing when the pattern does not compile.
-    static std::optional<Regex> compile(std::string_view pattern);
+    static std::optional<Regex> compile(std::string_view pattern, RegexBudget budget = RegexBudget::fixed);
 
     // Whether the first leftmost match covers the whole text, so "a|ab" does not match all of
     // "ab". Nothing when the match gave up.
@@ -54,12 +58,17 @@ public:
     Result<std::optional<RegexMatch>, RegexGaveUp> firstMatch(std::string_view text,
                                                               std::size_t from = 0) const;
 
+    // The match that starts at the text's first character, nothing when none does.
+    Result<std::optional<RegexMatch>, RegexGaveUp> matchAtStart(std::string_view text) const;
+
     const std::string& pattern() const { return m_pattern; }
+    RegexBudget budget() const { return m_budget; }
 
 private:
-    Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled);
+    Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget);
 
     std::string m_pattern;
+    RegexBudget m_budget = RegexBudget::fixed;
     std::shared_ptr<const icu::RegexPattern> m_compiled;
 };
 

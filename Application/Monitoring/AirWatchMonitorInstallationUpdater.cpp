@@ -8,7 +8,8 @@ namespace vestril::app {
 AirWatchMonitorInstallationUpdater::AirWatchMonitorInstallationUpdater(const ApplicationMonitors& monitors)
     : MonitorInstallationStateUpdater(config::MonitorAppInstaller::airWatch, monitors),
       m_dateRegex(
-          Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})")),
+          Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})",
+                         RegexBudget::growsWithText)),
       m_monitorsLastUpdate(
           {}, Domain::bundleIdentifier() + ".AirWatchMonitorInstallationStateUpdater.monitorsLastUpdate",
           platform::QualityOfService::userInteractive) {}
@@ -16,13 +17,13 @@ AirWatchMonitorInstallationUpdater::AirWatchMonitorInstallationUpdater(const App
 std::optional<Regex> AirWatchMonitorInstallationUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*Downloading .*");
+        return Regex::compile(".*Downloading .*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*Install of .*");
+        return Regex::compile(".*Install of .*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
         return std::nullopt;
     case InstallationState::notInstalled:
-        return Regex::compile(".*Removal of .*");
+        return Regex::compile(".*Removal of .*", RegexBudget::growsWithText);
     }
     return std::nullopt;
 }

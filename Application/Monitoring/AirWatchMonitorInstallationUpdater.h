@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Core/ThreadSafe.h"
 #include "Application/Monitoring/LogDate.h"
 #include "Application/Monitoring/MonitorInstallationStateUpdater.h"
 

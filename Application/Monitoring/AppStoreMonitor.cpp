@@ -1,6 +1,7 @@
 #include "Application/Monitoring/AppStoreMonitor.h"
 
 #include "Application/Logging/Log.h"
+#include "Application/Monitoring/FolderWatch.h"
 
 #include <QTimer>
 
@@ -51,6 +52,11 @@ void AppStoreMonitor::startMonitoring() {
             poller->updateApplicationsInFolder();
     });
     m_monitorTimer->start();
+    m_folderWatch = std::make_unique<FolderWatch>([weakSelf] {
+        if (const auto poller = weakSelf.lock(); poller && poller->m_monitorTimer)
+            poller->updateApplicationsInFolder();
+    });
+    m_folderWatch->watch({m_applicationDirectoryPath});
     updateApplicationsInFolder();
 }
 
@@ -58,6 +64,7 @@ void AppStoreMonitor::stopMonitoring() {
     if (m_monitorTimer)
         m_monitorTimer->stop();
     m_monitorTimer.reset();
+    m_folderWatch.reset();
 }
 
 void AppStoreMonitor::report(InstallationState state, const std::string& application) {

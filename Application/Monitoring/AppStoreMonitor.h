@@ -12,9 +12,12 @@ class QTimer;
 
 namespace vestril::app {
 
+class FolderWatch;
+
 // Polls the Applications folder and reports each application that appears (installing while only
 // its App Store download folder is there, installed once the application is), and each one that
-// vanishes (notInstalled). Lives on the main thread.
+// vanishes (notInstalled). A change of the folder's own entries makes a pass at once; the interval
+// is the fallback for the rest. Lives on the main thread.
 class AppStoreMonitor final : public SystemMonitor, public std::enable_shared_from_this<AppStoreMonitor> {
 public:
     static constexpr std::chrono::milliseconds defaultInterval{1000};
@@ -50,6 +53,7 @@ private:
     std::chrono::milliseconds m_interval;
     std::weak_ptr<SystemMonitorSubscriber> m_subscriber;
     std::unique_ptr<QTimer> m_monitorTimer;
+    std::unique_ptr<FolderWatch> m_folderWatch;
     std::map<std::string, InstallationState> m_applicationsPresentInDirectory;
 };
 

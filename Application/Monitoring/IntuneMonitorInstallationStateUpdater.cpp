@@ -14,15 +14,22 @@ IntuneMonitorInstallationStateUpdater::IntuneMonitorInstallationStateUpdater(
 std::optional<Regex> IntuneMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*Starting app binary download.*");
+        return Regex::compile(".*Starting app binary download.*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*Successfully installed all apps.*");
+        return Regex::compile(".*Successfully installed all apps.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)");
+        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)",
+                              RegexBudget::growsWithText);
     case InstallationState::notInstalled:
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool IntuneMonitorInstallationStateUpdater::lineMayChangeAMonitor(std::string_view line) const {
+    return namesAMonitorToVisit(line, m_visitedMonitors, [](const Monitors::Application& monitor) {
+        return monitor.item().policyID->wrappedValue().value_or(monitor.name());
+    });
 }
 
 void IntuneMonitorInstallationStateUpdater::systemMonitor(SystemMonitor&, InstallationState state,

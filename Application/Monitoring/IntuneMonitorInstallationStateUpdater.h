@@ -13,6 +13,11 @@ public:
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override { m_visitedMonitors.clear(); }
+    // Each monitor takes the state of the newest line that names it: once all have one, the
+    // older lines are passed over anyway.
+    bool olderLinesChangeNothing() const override { return m_visitedMonitors.containsAll(monitors()); }
+    // Designated by its policy identifier when it has one, else by its name.
+    bool lineMayChangeAMonitor(std::string_view line) const override;
     void systemMonitor(SystemMonitor& monitor, InstallationState state, const std::string& text) override;
 
 private:

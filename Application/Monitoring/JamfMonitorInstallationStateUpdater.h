@@ -13,6 +13,12 @@ public:
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override { m_visitedMonitors.clear(); }
+    // Each monitor takes the state of the newest line that names it: once all have one, the
+    // older lines are passed over anyway.
+    bool olderLinesChangeNothing() const override { return m_visitedMonitors.containsAll(monitors()); }
+    bool lineMayChangeAMonitor(std::string_view line) const override {
+        return namesAMonitorToVisit(line, m_visitedMonitors);
+    }
     void systemMonitor(SystemMonitor& monitor, InstallationState state, const std::string& text) override;
 
 private:

@@ -13,13 +13,13 @@ ManagedMonitorInstallationStateUpdater::ManagedMonitorInstallationStateUpdater(
 std::optional<Regex> ManagedMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*installing.*");
+        return Regex::compile(".*installing.*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*installed.*");
+        return Regex::compile(".*installed.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(".*failed.*");
+        return Regex::compile(".*failed.*", RegexBudget::growsWithText);
     case InstallationState::notInstalled:
-        return Regex::compile(".*notInstalled.*");
+        return Regex::compile(".*notInstalled.*", RegexBudget::growsWithText);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "Application/Monitoring/AppStoreMonitor.h"
 #include "Application/Monitoring/AppStoreMonitorInstallationUpdater.h"
 #include "Application/Monitoring/FileSystemMonitoringProcedure.h"
+#include "Application/Monitoring/FolderWatch.h"
 #include "Application/Monitoring/IntuneMonitorInstallationStateUpdater.h"
 #include "Application/Monitoring/JamfMonitorInstallationStateUpdater.h"
 #include "Application/Monitoring/ManagedMonitorInstallationStateUpdater.h"
@@ -73,6 +74,7 @@ MonitorManager::~MonitorManager() {
     for (const auto& monitor : m_systemMonitors)
         monitor->stopMonitoring();
     m_monitoringTimers.clear();
+    m_folderWatches.clear();
     // The passes write to the monitors and the variables store, which may not outlive the manager.
     m_passes->closeAndWait();
 }
@@ -121,14 +123,29 @@ void MonitorManager::scheduleMonitoringPasses(FileMonitors monitors, std::chrono
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(static_cast<int>(interval.count()));
     std::weak_ptr<MonitorManager> weakSelf = weak_from_this();
-    const auto pass = [weakSelf, monitors = std::move(monitors), queueName = std::move(queueName),
-                       passes = m_passes] {
+    const auto pass = [weakSelf, monitors, queueName = std::move(queueName), passes = m_passes] {
         if (weakSelf.lock())
             makeMonitoringProcedures(monitors, queueName, passes);
     };
     QObject::connect(timer.get(), &QTimer::timeout, pass);
     timer->start();
     m_monitoringTimers.push_back(std::move(timer));
+    // A file created, renamed or deleted is seen at once; its folder is looked up again after each
+    // change, as a missing folder on the way may have appeared.
+    auto folderWatch = std::make_unique<FolderWatch>();
+    const auto rewatch = [watch = folderWatch.get(), monitors = std::move(monitors)] {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& monitor : monitors)
+            paths.emplace_back(Monitors::fileAddressPath(monitor->path()));
+        watch->watch(paths);
+    };
+    folderWatch->setCheck([pass, rewatch] {
+        pass();
+        rewatch();
+    });
+    rewatch();
+    QObject::connect(m_monitoringTimers.back().get(), &QTimer::timeout, rewatch);
+    m_folderWatches.push_back(std::move(folderWatch));
     pass();
 }
 
@@ -257,6 +274,7 @@ void MonitorManager::stopAllMonitoring() {
     for (auto& timer : m_monitoringTimers)
         timer.release()->deleteLater();
     m_monitoringTimers.clear();
+    m_folderWatches.clear();
 }
 
 void MonitorManager::startSimulation() {

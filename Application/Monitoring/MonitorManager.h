@@ -22,6 +22,7 @@ struct MonitoringSection;
 
 namespace vestril::app {
 
+class FolderWatch;
 class MonitorInstallationStateUpdater;
 class MonitorObservationUpdater;
 class MonitoringPassTracker;
@@ -49,9 +50,9 @@ struct MonitorManagerSettings {
 
 // Owns everything that follows installations: the monitors of the configuration, the installation
 // summary, the listener of the notifier tool's monitor updates, one parser per followed log with
-// its installer's updater, the Applications-folder poller, the file-check timers and the
-// demonstration mode. Lives on the main thread; its start operations run once, in the order of
-// startInstallationMonitoring.
+// its installer's updater, the Applications-folder poller, the file-check timers (and watches of
+// the checked files' folders) and the demonstration mode. Lives on the main thread; its start operations run
+// once, in the order of startInstallationMonitoring.
 class MonitorManager final : public MonitorLists,
                              public MonitoringSimulation,
                              public std::enable_shared_from_this<MonitorManager> {
@@ -132,6 +133,8 @@ private:
     std::vector<std::shared_ptr<SystemMonitor>> m_systemMonitors;
     std::vector<std::shared_ptr<MonitorInstallationStateUpdater>> m_monitorStatesUpdaters;
     std::vector<std::unique_ptr<QTimer>> m_monitoringTimers;
+    // The folders of the checked files: a change there makes a pass at once.
+    std::vector<std::unique_ptr<FolderWatch>> m_folderWatches;
     std::shared_ptr<MonitoringPassTracker> m_passes;
     std::string m_jamfLogPath;
     std::string m_intuneLogPath;

@@ -6,11 +6,54 @@
 #include "Foundation/Utf8.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
-#include <ranges>
-#include <vector>
 
 namespace vestril::app {
+
+// The blocks of lines queued and not yet handled, so that reading a large log never runs far
+// ahead of the queue.
+class Parser::Backlog {
+public:
+    void add() {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void done() {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_count;
+        }
+        m_drained.notify_all();
+    }
+    template <typename Abandon> void waitBelow(std::size_t limit, Abandon abandon) {
+        std::unique_lock lock(m_mutex);
+        while (m_count >= limit && !abandon())
+            m_drained.wait_for(lock, std::chrono::milliseconds(10));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_drained;
+    std::size_t m_count = 0;
+};
+
+namespace {
+// The longest text that every one of the texts holds.
+std::string longestCommonText(const std::vector<std::string>& texts) {
+    const auto& shortest = *std::ranges::min_element(texts, {}, &std::string::size);
+    for (auto length = shortest.size(); length > 0; --length) {
+        for (std::size_t start = 0; start + length <= shortest.size(); ++start) {
+            const auto candidate = shortest.substr(start, length);
+            if (std::ranges::all_of(
+                    texts, [&](const auto& text) { return text.find(candidate) != std::string::npos; }))
+                return candidate;
+        }
+    }
+    return {};
+}
+} // namespace
 
 std::shared_ptr<Parser> Parser::make(std::string logFilePath, bool observesLogFilePresence,
                                      ContentManager& store, std::chrono::milliseconds checkInterval) {
@@ -25,7 +68,8 @@ std::shared_ptr<Parser> Parser::make(std::string logFilePath, bool observesLogFi
 Parser::Parser(std::string logFilePath, ContentManager& store, std::chrono::milliseconds checkInterval)
     : m_contentVariables(store), m_logFilePath(std::move(logFilePath)), m_checkInterval(checkInterval),
       m_updateDelegateQueue(std::make_shared<platform::SerialQueue>(Domain::bundleIdentifier() + ".Parser",
-                                                                    platform::QualityOfService::background)) {
+                                                                    platform::QualityOfService::background)),
+      m_backlog(std::make_shared<Backlog>()) {
     std::error_code error;
     m_isLogFilePresent = !m_logFilePath.empty() && std::filesystem::exists(m_logFilePath, error);
 }
@@ -48,17 +92,33 @@ void Parser::setSubscriber(std::weak_ptr<ParserSubscriber> subscriber) {
     m_subscriber = std::move(subscriber);
 }
 
+std::shared_ptr<ParserSubscriber> Parser::subscriber() const {
+    std::lock_guard lock(m_mutex);
+    return m_subscriber.lock();
+}
+
 void Parser::setupRegexes() {
-    std::shared_ptr<ParserSubscriber> subscriber;
-    {
-        std::lock_guard lock(m_mutex);
-        subscriber = m_subscriber.lock();
-    }
-    if (!subscriber)
+    const auto delegate = subscriber();
+    if (!delegate)
         return;
     for (const auto state : allInstallationStates) {
-        if (auto regex = subscriber->regex(state))
-            m_regexes.insert_or_assign(state, std::move(*regex));
+        if (auto regex = delegate->regex(state))
+            m_regexes.insert_or_assign(state, LineExpression(std::move(*regex)));
+    }
+    m_scanLiterals.clear();
+    m_readsEveryLine = false;
+    for (const auto& [state, expression] : m_regexes) {
+        const auto& literal = expression.scanLiteral();
+        m_readsEveryLine |= literal.empty();
+        if (!literal.empty() && std::ranges::find(m_scanLiterals, literal) == m_scanLiterals.end())
+            m_scanLiterals.push_back(literal);
+    }
+    // One pass over a block rather than one per expression, when the literals share enough text
+    // ("nstall" for Jamf's three).
+    if (m_scanLiterals.size() > 1) {
+        const auto shared = longestCommonText(m_scanLiterals);
+        if (shared.size() >= 4)
+            m_scanLiterals = {shared};
     }
 }
 
@@ -90,13 +150,15 @@ bool Parser::hasFileHandle() const {
 void Parser::retrieveFileHandle() {
     std::string error;
     std::weak_ptr<Parser> weakSelf = weak_from_this();
-    auto reader = LogFileReader::open(
-        m_logFilePath,
-        [weakSelf](const std::string& data) {
-            if (const auto parser = weakSelf.lock())
-                parser->parse(data);
-        },
-        m_checkInterval, error);
+    LogFileReader::Delivery delivery{[weakSelf] {
+                                         if (const auto parser = weakSelf.lock())
+                                             parser->beginRead();
+                                     },
+                                     [weakSelf](std::string_view lines) {
+                                         const auto parser = weakSelf.lock();
+                                         return parser && parser->parseBlock(lines);
+                                     }};
+    auto reader = LogFileReader::open(m_logFilePath, std::move(delivery), m_checkInterval, error);
     if (!reader) {
         log().warning("Can't init the file handle from " + m_logFilePath + " to read log file: " + error);
         return;
@@ -109,55 +171,106 @@ void Parser::retrieveFileHandle() {
 }
 
 void Parser::parse(const std::string& data) {
-    if (!isValidUtf8(data))
-        return;
+    beginRead();
+    parseBlock(data);
+}
+
+void Parser::beginRead() {
+    if (const auto delegate = subscriber())
+        delegate->willParseNewLines();
+}
+
+std::vector<std::string> Parser::candidateLines(std::string_view block) const {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    const auto lineAround = [&](std::size_t at) {
+        const auto* before = static_cast<const char*>(::memrchr(block.data(), '\n', at));
+        const std::size_t begin = before ? static_cast<std::size_t>(before - block.data()) + 1 : 0;
+        const auto end = std::min(block.find('\n', at), block.size());
+        return std::pair{begin, end};
+    };
+    if (m_readsEveryLine) {
+        for (std::size_t end = block.size();;) {
+            const auto* before = static_cast<const char*>(::memrchr(block.data(), '\n', end));
+            const std::size_t begin = before ? static_cast<std::size_t>(before - block.data()) + 1 : 0;
+            ranges.emplace_back(begin, end);
+            if (!before)
+                break;
+            end = begin - 1;
+        }
+    } else {
+        for (const auto& literal : m_scanLiterals) {
+            for (std::size_t from = 0; from < block.size();) {
+                const auto* hit = static_cast<const char*>(
+                    ::memmem(block.data() + from, block.size() - from, literal.data(), literal.size()));
+                if (!hit)
+                    break;
+                const auto line = lineAround(static_cast<std::size_t>(hit - block.data()));
+                ranges.push_back(line);
+                from = line.second + 1;
+            }
+        }
+        std::ranges::sort(ranges, std::greater<>());
+        ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+    }
     std::vector<std::string> lines;
-    for (const auto piece : data | std::views::split('\n')) {
-        if (!std::ranges::empty(piece))
-            lines.emplace_back(std::ranges::begin(piece), std::ranges::end(piece));
+    for (const auto& [begin, end] : ranges) {
+        const auto line = block.substr(begin, end - begin);
+        // The literals are ASCII, which no decoding changes: a line without them is left as it is.
+        const bool mayMatch =
+            std::ranges::any_of(m_regexes, [&](const auto& entry) { return entry.second.mayMatch(line); });
+        if (end > begin && mayMatch)
+            lines.push_back(withReplacementCharacters(line));
     }
-    std::ranges::reverse(lines);
-    std::shared_ptr<ParserSubscriber> subscriber;
-    {
-        std::lock_guard lock(m_mutex);
-        subscriber = m_subscriber.lock();
-    }
-    if (subscriber)
-        subscriber->willParseNewLines();
-    std::weak_ptr<Parser> weakSelf = weak_from_this();
-    for (auto& line : lines) {
-        m_updateDelegateQueue->async([weakSelf, line = std::move(line)] {
-            if (const auto parser = weakSelf.lock(); parser && parser->m_monitoringCanStart)
+    return lines;
+}
+
+bool Parser::parseBlock(std::string_view block) {
+    auto lines = candidateLines(block);
+    if (!lines.empty()) {
+        m_backlog->add();
+        std::weak_ptr<Parser> weakSelf = weak_from_this();
+        m_updateDelegateQueue->async([weakSelf, lines = std::move(lines), backlog = m_backlog] {
+            for (const auto& line : lines) {
+                const auto parser = weakSelf.lock();
+                if (!parser || !parser->m_monitoringCanStart)
+                    break;
+                const auto delegate = parser->subscriber();
+                if (delegate && !delegate->lineMayChangeAMonitor(line))
+                    continue;
                 parser->parse(std::string_view(line));
+            }
+            backlog->done();
         });
+        m_backlog->waitBelow(maximumQueuedBlocks, [this] { return !m_monitoringCanStart; });
     }
+    const auto delegate = subscriber();
+    return m_monitoringCanStart && !(delegate && delegate->olderLinesChangeNothing());
 }
 
 void Parser::parse(std::string_view line) {
-    for (const auto& [state, regex] : m_regexes) {
-        const auto match = regex.firstMatch(line);
-        if (!match || !*match)
+    bool gaveUp = false;
+    for (const auto& [state, expression] : m_regexes) {
+        const auto match = expression.firstMatch(line);
+        if (!match) {
+            gaveUp = true;
             continue;
-        std::shared_ptr<ParserSubscriber> subscriber;
-        {
-            std::lock_guard lock(m_mutex);
-            subscriber = m_subscriber.lock();
         }
-        if (subscriber)
-            subscriber->systemMonitor(*this, state, (*match)->text);
+        if (!*match)
+            continue;
+        if (const auto delegate = subscriber())
+            delegate->systemMonitor(*this, state, (*match)->text);
     }
+    if (gaveUp)
+        log().warning("Gave up matching a line of " + std::to_string(line.size()) + " bytes of " +
+                      m_logFilePath + ": the regular expression engine took too long on it.");
 }
 
 std::optional<std::string> Parser::presenceVariable() const {
-    std::shared_ptr<ParserSubscriber> subscriber;
-    {
-        std::lock_guard lock(m_mutex);
-        subscriber = m_subscriber.lock();
-    }
-    if (!subscriber)
+    const auto delegate = subscriber();
+    if (!delegate)
         return std::nullopt;
     using Installer = config::MonitorAppInstaller;
-    switch (subscriber->installer().value_or(Installer::system)) {
+    switch (delegate->installer().value_or(Installer::system)) {
     case Installer::jamf:
         return "IS_JAMF_LOG_FILE_PRESENT";
     case Installer::intune:

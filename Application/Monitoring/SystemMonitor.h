@@ -34,6 +34,12 @@ public:
     virtual std::optional<Regex> regex(InstallationState state) const = 0;
     // Before each batch of new lines.
     virtual void willParseNewLines() = 0;
+    // Whether the older lines of the current batch can no longer change any monitor, so that
+    // they need not be read.
+    virtual bool olderLinesChangeNothing() const { return false; }
+    // False when the line of the current batch, whatever it matches, cannot change any monitor:
+    // the parser passes it over.
+    virtual bool lineMayChangeAMonitor(std::string_view /*line*/) const { return true; }
 };
 
 // A parser's subscriber is both.

@@ -126,6 +126,24 @@ TEST_F(AppStoreMonitorTest, TimerPollsUntilStoppedAndAnUnreadableFolderStopsIt) 
                   "Can't read applications presents in /Applications folder. Stopped monitoring."});
 }
 
+TEST_F(AppStoreMonitorTest, AChangeOfTheFolderMakesAPassWithoutWaitingForTheInterval) {
+    auto watching =
+        std::make_shared<AppStoreMonitor>(std::make_shared<DiskApplicationsFileManager>(folder.path()), 60s);
+    watching->setSubscriber(subscriber);
+    watching->startMonitoring();
+    const auto nextReports = [&] {
+        test::waitUntil([&] { return !subscriber->reports.empty(); }, 5s);
+        return subscriber->take();
+    };
+    make("Foo.appdownload");
+    EXPECT_EQ(nextReports(), std::vector<std::string>{"Foo:installing"});
+    std::filesystem::rename(folder.path() / "Foo.appdownload", folder.path() / "Foo.app");
+    EXPECT_EQ(nextReports(), std::vector<std::string>{"Foo:installed"});
+    remove("Foo.app");
+    EXPECT_EQ(nextReports(), std::vector<std::string>{"Foo:notInstalled"});
+    watching->stopMonitoring();
+}
+
 // Folders a user cannot read: run as an unprivileged user (root reads every folder), in a child
 // process so the test program keeps its own identity.
 TEST(DiskApplicationsFileManagerTest, UnreadableFoldersAreReportedNotTakenAsEmpty) {

@@ -44,7 +44,7 @@ protected:
         items.emplace_back(config::MonitorItem::Kind(test::fileItem(path)));
     }
 
-    std::shared_ptr<MonitorManager> make() {
+    std::shared_ptr<MonitorManager> make(std::chrono::milliseconds fileInterval = 20ms) {
         section.monitors->setValue(items);
         MonitorManagerSettings settings;
         settings.intuneLogsFolder = folder.path() / "Intune";
@@ -52,7 +52,7 @@ protected:
         settings.simulationFolder = folder.path();
         settings.applicationsFolder = folder.path() / "Applications";
         settings.logFilePresenceInterval = 20ms;
-        settings.fileMonitoringInterval = 20ms;
+        settings.fileMonitoringInterval = fileInterval;
         settings.applicationsFolderInterval = 20ms;
         settings.logCheckInterval = 5ms;
         settings.simulationTiming = {30ms, 10ms, 15ms};
@@ -180,6 +180,25 @@ TEST_F(MonitorManagerTest, ConfiguredFilesAreCheckedOnTheTimer) {
     std::ofstream(path).close();
     ASSERT_TRUE(test::waitUntil([&] { return variable("IS_SETUP_DONE_FILE_PRESENT") == "true"; }));
     EXPECT_TRUE(test::waitUntil([&] { return variable("ALL_MANDATORY_FILES_PRESENT") == "true"; }));
+}
+
+TEST_F(MonitorManagerTest, ConfiguredFilesCreatedRenamedOrDeletedAreSeenBeforeTheInterval) {
+    const auto path = folder.path() / "later" / "setup.done";
+    addFile(path.string());
+    auto manager = make(60s);
+    startAll(*manager);
+    const auto becomes = [&](const std::string& value) {
+        return test::waitUntil([&] { return variable("IS_SETUP_DONE_FILE_PRESENT") == value; }, 5s);
+    };
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path).close();
+    EXPECT_TRUE(becomes("true")) << "created in a folder that did not exist at start";
+    std::filesystem::rename(path, folder.path() / "setup.old");
+    EXPECT_TRUE(becomes("false")) << "renamed away";
+    std::filesystem::rename(folder.path() / "setup.old", path);
+    EXPECT_TRUE(becomes("true")) << "renamed back";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(becomes("false")) << "deleted";
 }
 
 TEST_F(MonitorManagerTest, DemonstrationDrivesTheMonitorsThenItsEndInstallsEverything) {

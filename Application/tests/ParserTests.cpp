@@ -1,3 +1,5 @@
+#include "Application/Monitoring/JamfMonitorInstallationStateUpdater.h"
+#include "Application/Monitoring/LogFileReader.h"
 #include "Application/Monitoring/Parser.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
+#include <thread>
 
 namespace vestril::app {
 namespace {
@@ -57,12 +61,22 @@ protected:
         for (const auto& parser : parsers)
             parser->stopMonitoring();
     }
-    std::shared_ptr<Parser> makeParser(bool observes = true) {
-        auto parser = Parser::make(logPath.string(), observes, store, 5ms);
+    std::shared_ptr<Parser> makeParser(bool observes = true, std::chrono::milliseconds interval = 5ms,
+                                       std::shared_ptr<ParserSubscriber> subscriber = nullptr) {
+        auto parser = Parser::make(logPath.string(), observes, store, interval);
         parsers.push_back(parser);
-        parser->setSubscriber(delegate);
+        parser->setSubscriber(subscriber ? subscriber : delegate);
         parser->setupRegexes();
         return parser;
+    }
+    bool waitForEvent(const std::string& event, std::chrono::milliseconds timeout = 15s) {
+        return test::waitUntil([&] { return std::ranges::count(delegate->events(), event) > 0; }, timeout);
+    }
+    std::shared_ptr<Monitors::Application> jamfMonitor(const std::string& name) {
+        auto monitor = std::make_shared<Monitors::Application>(
+            test::appItem(name, config::MonitorAppInstaller::jamf), store);
+        monitors.push_back(monitor);
+        return monitor;
     }
     void append(const std::string& text) { std::ofstream(logPath, std::ios::app) << text; }
     bool waitForEvents(std::size_t count) {
@@ -73,6 +87,7 @@ protected:
     std::filesystem::path logPath = folder.path() / "jamf.log";
     ContentManager store;
     std::vector<std::shared_ptr<Parser>> parsers;
+    ApplicationMonitors monitors;
     std::shared_ptr<RecordingDelegate> delegate =
         std::make_shared<RecordingDelegate>(config::MonitorAppInstaller::jamf);
 };
@@ -105,17 +120,18 @@ TEST_F(ParserTest, ALineMatchingTwoStatesIsReportedTwiceAndOnlyFeedsAreAnnounced
               (std::vector<std::string>{"batch", "batch", "installing:both", "installed:both"}));
 }
 
-TEST_F(ParserTest, SplitLinesAreTwoLinesAndInvalidTextIsDropped) {
+TEST_F(ParserTest, SplitLinesAreTwoLinesAndAnIllFormedSequenceSpoilsOnlyItsLine) {
     auto parser = makeParser();
     std::ofstream(logPath).close();
     parser->startMonitoring();
     parser->parse(std::string("installing to"));
     ASSERT_TRUE(waitForEvents(2));
     parser->parse(std::string("ol\n"));
-    parser->parse(std::string("installed \xff\xfe tool\n"));
-    ASSERT_TRUE(waitForEvents(3));
-    EXPECT_TRUE(test::waitUntil([&] { return delegate->events().size() == 3; }));
-    EXPECT_EQ(delegate->events(), (std::vector<std::string>{"batch", "installing:installing to", "batch"}));
+    parser->parse(std::string("installed tool\xff\xfe\nnoise \xc3\ninstalling one\n"));
+    ASSERT_TRUE(waitForEvents(6));
+    EXPECT_EQ(delegate->events(),
+              (std::vector<std::string>{"batch", "installing:installing to", "batch", "batch",
+                                        "installing:installing one", "installed:installed tool"}));
 }
 
 TEST_F(ParserTest, AbsentLogOpensWhenItsPresenceVariableTurnsTrue) {
@@ -194,6 +210,170 @@ TEST_F(ParserTest, WithoutSubscriberPresenceIsIgnored) {
     store.setVariable("IS_JAMF_LOG_FILE_PRESENT", "true");
     EXPECT_FALSE(parser->hasFileHandle());
     EXPECT_FALSE(parser->isLogFilePresent());
+}
+
+// With an interval far longer than the test, only the watch of the file can make it read.
+constexpr auto noFallback = 60s;
+
+TEST_F(ParserTest, AnAppendIsReadAsItIsWrittenNotAtTheNextInterval) {
+    append("installing one\n");
+    auto parser = makeParser(true, noFallback);
+    parser->startMonitoring();
+    ASSERT_TRUE(waitForEvent("installing:installing one"));
+    append("installed two\n");
+    EXPECT_TRUE(waitForEvent("installed:installed two", 5s));
+}
+
+TEST_F(ParserTest, ARewrittenOrReplacedLogIsReadAgainFromItsStart) {
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> rewrites{
+        {"truncated and refilled past its old size",
+         [](const auto& path) {
+             std::ofstream(path) << "installed tools\n" << std::string(64, 'x') << "\n";
+         }},
+        {"overwritten in place, same size",
+         [](const auto& path) {
+             std::fstream file(path, std::ios::in | std::ios::out);
+             file << "installed tools\n";
+         }},
+        {"renamed away and replaced",
+         [](const auto& path) {
+             std::filesystem::rename(path, path.string() + ".1");
+             std::ofstream(path) << "installed tools\n";
+         }},
+    };
+    for (const auto interval : {5ms, std::chrono::milliseconds(noFallback)}) {
+        for (const auto& [name, rewrite] : rewrites) {
+            SCOPED_TRACE(name + " with a check every " + std::to_string(interval.count()) + " ms");
+            std::filesystem::remove(logPath);
+            delegate = std::make_shared<RecordingDelegate>(config::MonitorAppInstaller::jamf);
+            append("installing tool\n");
+            auto parser = makeParser(true, interval);
+            parser->startMonitoring();
+            ASSERT_TRUE(waitForEvent("installing:installing tool"));
+            rewrite(logPath);
+            EXPECT_TRUE(waitForEvent("installed:installed tools", 5s));
+            append("installing more\n");
+            EXPECT_TRUE(waitForEvent("installing:installing more", 5s)) << "the path is followed";
+            parser->stopMonitoring();
+        }
+    }
+}
+
+TEST_F(ParserTest, AnUnfinishedLastLineIsParsedOnceItEnds) {
+    std::ofstream(logPath).close();
+    auto parser = makeParser(true, noFallback);
+    parser->startMonitoring();
+    append("installing to");
+    std::this_thread::sleep_for(100ms);
+    append("ol\n");
+    ASSERT_TRUE(waitForEvent("installing:installing tool"));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(delegate->events(), (std::vector<std::string>{"batch", "installing:installing tool"}));
+
+    append("installed tool");
+    EXPECT_TRUE(waitForEvent("installed:installed tool", LogFileReader::unfinishedLineWait * 5))
+        << "a line that stays unfinished counts as it is";
+}
+
+TEST_F(ParserTest, AnIllFormedByteSpoilsOnlyItsOwnLine) {
+    append("installing one\nnoise \xff here\ninstalled two \xfe\n");
+    auto parser = makeParser();
+    parser->startMonitoring();
+    ASSERT_TRUE(waitForEvents(3)) << "a log existing at start";
+    EXPECT_EQ(delegate->events(),
+              (std::vector<std::string>{"batch", "installed:installed two", "installing:installing one"}));
+    append("installed \xc3 x\ninstalling three\n");
+    ASSERT_TRUE(waitForEvent("installing:installing three")) << "a followed log";
+    append("installed \xe2\x82\n");
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->events().size() == 6; }));
+    EXPECT_EQ(delegate->events()[5], "batch");
+}
+
+// Two runaway expressions: the engine gives up on both for the same line.
+class RunawayDelegate : public RecordingDelegate {
+public:
+    std::optional<Regex> regex(InstallationState state) const override {
+        if (state == InstallationState::installing || state == InstallationState::installed)
+            return Regex::compile("(a+)+b");
+        return std::nullopt;
+    }
+};
+
+TEST_F(ParserTest, ALineTheEngineGivesUpOnIsLoggedOnceWithItsLength) {
+    test::LogRecorder recorder;
+    auto runaway = std::make_shared<RunawayDelegate>();
+    auto parser = makeParser(true, 5ms, runaway);
+    // Holds the literal "b" the expressions need, so the engine has to run.
+    const std::string line = std::string(40, 'a') + "cb";
+    parser->parse(std::string_view(line));
+    EXPECT_EQ(test::messagesOf(recorder),
+              std::vector<std::string>{"Gave up matching a line of 42 bytes of " + logPath.string() +
+                                       ": the regular expression engine took too long on it."});
+    EXPECT_TRUE(runaway->events().empty());
+}
+
+TEST_F(ParserTest, VeryLongMatchingLinesAreRecognised) {
+    for (const std::size_t length : {std::size_t{1} << 20, std::size_t{5} << 20}) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove(logPath);
+        monitors.clear();
+        const auto tool = jamfMonitor("Tool");
+        auto updater = std::make_shared<JamfMonitorInstallationStateUpdater>(monitors);
+        append("Mon Mar 05 10:00:00 host jamf[1]: " + std::string(length / 2, 'x') + " Installing Tool-" +
+               std::string(length / 2, '1') + ".pkg...\n");
+        auto parser = makeParser(true, 5ms, updater);
+        parser->startMonitoring();
+        EXPECT_TRUE(
+            test::waitUntil([&] { return tool->installationState() == InstallationState::installing; }));
+        parser->stopMonitoring();
+    }
+}
+
+TEST_F(ParserTest, TheFirstReadOfALargeLogEndsInTheStateOfEachMonitorsNewestLine) {
+    const std::vector<std::string> names{"Alpha", "Beta", "Gamma"};
+    for (const auto& name : names)
+        jamfMonitor(name);
+    auto updater = std::make_shared<JamfMonitorInstallationStateUpdater>(monitors);
+    const auto lineOf = [](InstallationState state, const std::string& name) {
+        switch (state) {
+        case InstallationState::installing:
+            return "Installing " + name + ".pkg...";
+        case InstallationState::installed:
+            return "Successfully installed " + name + ".pkg.";
+        default:
+            return "Installation failed. The installer reported: installer: Package name is " + name +
+                   ".pkg.";
+        }
+    };
+    // Gamma is named on the first line only, so the whole log (several blocks) is read.
+    std::string log =
+        "Mon Mar 05 09:00:00 host jamf[1]: " + lineOf(InstallationState::installed, "Gamma") + "\n";
+    std::map<std::string, InstallationState> expected{{"Gamma", InstallationState::installed}};
+    std::mt19937 random(41);
+    const std::vector states{InstallationState::installing, InstallationState::installed,
+                             InstallationState::installationFailed};
+    while (log.size() < 3 * LogFileReader::blockSize) {
+        if (random() % 50 == 0) {
+            const auto& name = names[random() % 2];
+            const auto state = states[random() % states.size()];
+            log += "Mon Mar 05 10:00:00 host jamf[1]: " + lineOf(state, name) + "\n";
+            expected[name] = state;
+        } else {
+            log += "Mon Mar 05 10:00:00 host jamf[1]: Checking for policies " +
+                   std::string(random() % 200, '.') + "\n";
+        }
+    }
+    append(log);
+    auto parser = makeParser(true, 5ms, updater);
+    parser->startMonitoring();
+    const auto statesMatch = [&] {
+        return std::ranges::all_of(monitors, [&](const auto& monitor) {
+            return monitor->installationState() == expected.at(monitor->name());
+        });
+    };
+    ASSERT_TRUE(test::waitUntil(statesMatch));
+    test::waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(statesMatch()) << "no older line undoes a newer one";
 }
 
 } // namespace
