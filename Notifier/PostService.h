@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notifier/Core/PostService.h"
 #include "Notifier/Notification.h"
 
 #include <QDBusConnection>
@@ -11,6 +12,13 @@ namespace vestril::notifier {
 // Why a notification did not reach the bus.
 struct PostError {
     QString message;
+
+    static PostError from(const core::PostError& error) { return {QString::fromStdString(error.message)}; }
+
+    // A poster of the application's side can stand in for the tool's.
+    operator core::PostError() const {
+        return {message.toStdString()};
+    } // NOLINT(google-explicit-constructor)
 
     const QString& description() const { return message; }
     bool operator==(const PostError&) const = default;
