@@ -31,8 +31,8 @@ public:
     static QDBusConnection center();
 
     // Posts on this process's session bus. Run as root without a session bus of its own, posts on the bus
-    // of the user at the active graphical session instead; that route forks, so it must be taken before the
-    // process has used D-Bus at all (the notifier tool posts once and exits).
+    // of the user at the active graphical session instead; that route forks a child that connects with
+    // sd-bus, never through this process's Qt connections.
     static std::optional<PostError> post(const Notification& notification);
 
     // Posts on the given bus and waits until the bus has the signal.
