@@ -102,7 +102,25 @@ public:
 
     int32_t groupCount() const { return m_matcher->groupCount(); }
 
+    // Makes the search also give up once the deadline has passed; the engine asks at the same
+    // intervals as for its own time limit. The deadline must outlive the matcher.
+    void stopAt(const std::chrono::steady_clock::time_point& deadline) {
+        if (!m_matcher) {
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        m_matcher->setMatchCallback(&beforeDeadline, &deadline, status);
+        if (U_FAILURE(status)) {
+            m_matcher.reset();
+        }
+    }
+
 private:
+    static UBool U_CALLCONV beforeDeadline(const void* context, int32_t) {
+        const auto& deadline = *static_cast<const std::chrono::steady_clock::time_point*>(context);
+        return std::chrono::steady_clock::now() < deadline;
+    }
+
     std::unique_ptr<UText, TextCloser> m_text;
     std::unique_ptr<icu::RegexMatcher> m_matcher;
 };
@@ -166,6 +184,21 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
         return std::nullopt;
     }
     Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    const std::optional<bool> found = matcher.find(0);
+    if (!found || !*found) {
+        return found;
+    }
+    const auto range = matcher.range(0);
+    return range && range->first == 0 && range->second == text.size();
+}
+
+std::optional<bool> Regex::matchesEntirely(std::string_view text,
+                                           std::chrono::steady_clock::time_point deadline) const {
+    if (!fitsIcu(text) || std::chrono::steady_clock::now() >= deadline) {
+        return std::nullopt;
+    }
+    Utf8Matcher matcher(*m_compiled, text);
+    matcher.stopAt(deadline);
     const std::optional<bool> found = matcher.find(0);
     if (!found || !*found) {
         return found;

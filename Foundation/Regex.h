@@ -4,6 +4,7 @@
 
 #include <unicode/uversion.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
     // Whether the first leftmost match covers the whole text, so "a|ab" does not match all of
     // "ab". Nothing when the match gave up.
     std::optional<bool> matchesEntirely(std::string_view text) const;
+    // The same, also giving up once the deadline passes, so that several matches can share one
+    // time budget.
+    std::optional<bool> matchesEntirely(std::string_view text,
+                                        std::chrono::steady_clock::time_point deadline) const;
 
     // The first leftmost match starting at byte `from` or later, nothing when there is none.
     // Look-behinds still see the text before `from`. `from` is a character boundary, such as

@@ -1,60 +1,30 @@
 #include "Notifier/AppMonitorUpdate.h"
 
-#include "Notifier/PropertyListCoder.h"
-
 namespace vestril::notifier {
 
-namespace {
-
-const QString stateKey = QStringLiteral("state");
-const QString nameKey = QStringLiteral("name");
-
-} // namespace
-
 QString AppMonitorUpdate::text(State state) {
-    switch (state) {
-    case State::notInstalled:
-        return QStringLiteral("notInstalled");
-    case State::installing:
-        return QStringLiteral("installing");
-    case State::installed:
-        return QStringLiteral("installed");
-    case State::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
+    return QString::fromLatin1(core::AppMonitorUpdate::text(state));
 }
 
 std::optional<AppMonitorUpdate::State> AppMonitorUpdate::stateFromText(const QString& text) {
-    for (const State state : allStates) {
-        if (AppMonitorUpdate::text(state) == text) {
-            return state;
-        }
-    }
-    return std::nullopt;
+    return core::AppMonitorUpdate::stateFromText(text.toStdString());
 }
 
 Result<QByteArray, SerializationError> AppMonitorUpdate::data() const {
-    return PropertyListCoder::encode({{stateKey, text(state)}, {nameKey, name}});
+    const auto bytes = core::AppMonitorUpdate{state, name.toStdString()}.data();
+    if (!bytes) {
+        return failure(SerializationError::from(bytes.error()));
+    }
+    return QByteArray::fromStdString(bytes.value());
 }
 
 Result<AppMonitorUpdate, SerializationError> AppMonitorUpdate::from(const QByteArray& bytes) {
-    const auto decoded = PropertyListCoder::decode(bytes);
-    if (!decoded) {
-        return failure(decoded.error());
+    const auto update = core::AppMonitorUpdate::from(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!update) {
+        return failure(SerializationError::from(update.error()));
     }
-    const auto& dictionary = decoded.value();
-    const auto stateEntry = dictionary.find(stateKey);
-    const auto nameEntry = dictionary.find(nameKey);
-    if (stateEntry == dictionary.end() || nameEntry == dictionary.end()) {
-        return failure(
-            SerializationError{QStringLiteral("The text entries \"state\" and \"name\" are required")});
-    }
-    const auto state = stateFromText(stateEntry->second);
-    if (!state) {
-        return failure(SerializationError{QStringLiteral("Unknown state \"%1\"").arg(stateEntry->second)});
-    }
-    return AppMonitorUpdate{*state, nameEntry->second};
+    return AppMonitorUpdate{update.value().state, QString::fromStdString(update.value().name)};
 }
 
 } // namespace vestril::notifier

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Result.h"
+#include "Notifier/Core/Messages.h"
 #include "Notifier/SerializationError.h"
 
 #include <QByteArray>
@@ -12,13 +13,13 @@ namespace vestril::notifier {
 
 // The installation state of a monitored application, as a script reports it.
 struct AppMonitorUpdate {
-    enum class State { notInstalled, installing, installed, failed };
+    // Shared with the tool, which sends the same states.
+    using State = core::AppMonitorUpdate::State;
 
     static constexpr const char* typeName = "AppMonitorUpdate";
 
     // Every state, in the order in which scripts and the tool's help list them.
-    static constexpr std::array<State, 4> allStates{State::notInstalled, State::installing, State::installed,
-                                                    State::failed};
+    static constexpr std::array<State, 4> allStates = core::AppMonitorUpdate::allStates;
 
     static QString text(State state);
     // Exact comparison, case included; any other text is no state.

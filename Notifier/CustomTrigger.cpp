@@ -1,29 +1,24 @@
 #include "Notifier/CustomTrigger.h"
 
-#include "Notifier/PropertyListCoder.h"
+#include "Notifier/Core/Messages.h"
 
 namespace vestril::notifier {
 
-namespace {
-
-const QString nameKey = QStringLiteral("name");
-
-} // namespace
-
 Result<QByteArray, SerializationError> CustomTrigger::data() const {
-    return PropertyListCoder::encode({{nameKey, name}});
+    const auto bytes = core::CustomTrigger{name.toStdString()}.data();
+    if (!bytes) {
+        return failure(SerializationError::from(bytes.error()));
+    }
+    return QByteArray::fromStdString(bytes.value());
 }
 
 Result<CustomTrigger, SerializationError> CustomTrigger::from(const QByteArray& bytes) {
-    const auto decoded = PropertyListCoder::decode(bytes);
-    if (!decoded) {
-        return failure(decoded.error());
+    const auto trigger = core::CustomTrigger::from(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!trigger) {
+        return failure(SerializationError::from(trigger.error()));
     }
-    const auto nameEntry = decoded.value().find(nameKey);
-    if (nameEntry == decoded.value().end()) {
-        return failure(SerializationError{QStringLiteral("The text entry \"name\" is required")});
-    }
-    return CustomTrigger{nameEntry->second};
+    return CustomTrigger{QString::fromStdString(trigger.value().name)};
 }
 
 } // namespace vestril::notifier

@@ -9,6 +9,19 @@ namespace vestril::notifier {
 Notification::Notification(QString name, std::optional<QVariantMap> userInfo)
     : m_name(std::move(name)), m_userInfo(std::move(userInfo)) {}
 
+Notification::Notification(const core::Notification& notification)
+    : m_name(QString::fromStdString(notification.name())) {
+    if (notification.package()) {
+        m_userInfo = QVariantMap{{packageKey(), QByteArray::fromStdString(*notification.package())}};
+    }
+}
+
+core::Notification Notification::toCore() const {
+    const auto bytes = packageBytes();
+    return core::Notification(m_name.toStdString(),
+                              bytes ? std::optional<std::string>(bytes->toStdString()) : std::nullopt);
+}
+
 Result<Notification, SerializationError> Notification::monitorUpdate(AppMonitorUpdate::State state,
                                                                      const QString& name) {
     return Notification(NotificationName::monitorUpdate()).with(AppMonitorUpdate{state, name});
@@ -19,7 +32,7 @@ Result<Notification, SerializationError> Notification::customTrigger(const QStri
 }
 
 const QString& Notification::packageKey() {
-    static const QString key = QStringLiteral("package");
+    static const QString key = QString::fromLatin1(core::NotificationSignal::packageKey);
     return key;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/Result.h"
 #include "Notifier/AppMonitorUpdate.h"
+#include "Notifier/Core/Notification.h"
 #include "Notifier/CustomTrigger.h"
 #include "Notifier/ObservationError.h"
 #include "Notifier/Serializable.h"
@@ -19,6 +20,11 @@ namespace vestril::notifier {
 class Notification {
 public:
     explicit Notification(QString name, std::optional<QVariantMap> userInfo = std::nullopt);
+    // What the tool sends, as the application reads it.
+    Notification(const core::Notification& notification); // NOLINT(google-explicit-constructor)
+
+    // The same notification for the Qt-free transport; only the "package" entry of the user info travels.
+    core::Notification toCore() const;
 
     static Result<Notification, SerializationError> monitorUpdate(AppMonitorUpdate::State state,
                                                                   const QString& name);

@@ -1,5 +1,7 @@
 #include "Notifier/NotificationSignal.h"
 
+#include "Notifier/Core/Notification.h"
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QVariant>
@@ -31,12 +33,12 @@ std::optional<QVariantMap> userInfoOf(const QDBusMessage& message) {
 } // namespace
 
 const QString& objectPath() {
-    static const QString path = QStringLiteral("/com/corvane/vestril");
+    static const QString path = QString::fromLatin1(core::NotificationSignal::objectPath);
     return path;
 }
 
 const QString& signature() {
-    static const QString text = QStringLiteral("a{sv}");
+    static const QString text = QString::fromLatin1(core::NotificationSignal::signature);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notifier/Core/PostService.h"
 #include "Notifier/Notification.h"
 
 #include <QDBusConnection>
@@ -12,6 +13,13 @@ namespace vestril::notifier {
 struct PostError {
     QString message;
 
+    static PostError from(const core::PostError& error) { return {QString::fromStdString(error.message)}; }
+
+    // A poster of the application's side can stand in for the tool's.
+    operator core::PostError() const {
+        return {message.toStdString()};
+    } // NOLINT(google-explicit-constructor)
+
     const QString& description() const { return message; }
     bool operator==(const PostError&) const = default;
 };
@@ -23,8 +31,8 @@ public:
     static QDBusConnection center();
 
     // Posts on this process's session bus. Run as root without a session bus of its own, posts on the bus
-    // of the user at the active graphical session instead; that route forks, so it must be taken before the
-    // process has used D-Bus at all (the notifier tool posts once and exits).
+    // of the user at the active graphical session instead; that route forks a child that connects with
+    // sd-bus, never through this process's Qt connections.
     static std::optional<PostError> post(const Notification& notification);
 
     // Posts on the given bus and waits until the bus has the signal.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Notifier/Core/SessionUserPoster.h"
 #include "Notifier/Notification.h"
 #include "Notifier/PostService.h"
 #include "Platform/Session/ActiveSessionLocator.h"
 
 #include <QProcessEnvironment>
-#include <QString>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -17,7 +17,7 @@ using platform::ActiveSessionLocator;
 
 // Posts for root on the session bus of the user at the screen. Device-management scripts run as root, and a
 // session bus admits only its owner, so a child process takes that user's identity before it connects.
-// The child uses D-Bus afresh: post before this process has used D-Bus itself.
+// The child connects with sd-bus, never through this process's Qt connections.
 class SessionUserPoster {
 public:
     explicit SessionUserPoster(std::shared_ptr<const ActiveSessionLocator> locator,
@@ -30,12 +30,7 @@ public:
     static bool isNeeded(uid_t effectiveUser, const QProcessEnvironment& environment);
 
 private:
-    // Runs in the child: the failure text, empty once the bus has the signal.
-    QString postAsSessionUser(const Notification& notification) const;
-
-    std::shared_ptr<const ActiveSessionLocator> m_locator;
-    std::filesystem::path m_runtimeDirectoryBase;
-    std::chrono::milliseconds m_timeout;
+    core::SessionUserPoster m_poster;
 };
 
 } // namespace vestril::notifier

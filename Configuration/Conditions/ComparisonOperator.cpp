@@ -112,13 +112,17 @@ bool isInList(const std::string& left, const std::string& list) {
     return false;
 }
 
-bool matchesEntirely(const std::string& text, const std::string& pattern) {
+bool matchesEntirely(const std::string& text, const std::string& pattern,
+                     std::optional<std::chrono::steady_clock::time_point> deadline) {
     const auto regex = Regex::compile(pattern);
     if (!regex) {
         throw ConditionError(ConditionErrorKind::invalidOperand,
                              "The regular expression '" + pattern + "' is invalid");
     }
-    const auto matched = regex->matchesEntirely(text);
+    const auto matched = deadline ? regex->matchesEntirely(text, *deadline) : regex->matchesEntirely(text);
+    if (!matched && deadline && std::chrono::steady_clock::now() >= *deadline) {
+        throw MatchBudgetExhausted{};
+    }
     if (!matched) {
         throw ConditionError(ConditionErrorKind::invalidOperand,
                              "The regular expression '" + pattern + "' takes too long to evaluate");
@@ -154,6 +158,17 @@ bool ComparisonOperator::isKeyword() const {
 }
 
 bool ComparisonOperator::evaluate(const ConditionValue& left, const ConditionValue& right) const {
+    return evaluateWithin(left, right, std::nullopt);
+}
+
+bool ComparisonOperator::evaluate(const ConditionValue& left, const ConditionValue& right,
+                                  std::chrono::steady_clock::time_point matchDeadline) const {
+    return evaluateWithin(left, right, matchDeadline);
+}
+
+bool ComparisonOperator::evaluateWithin(
+    const ConditionValue& left, const ConditionValue& right,
+    std::optional<std::chrono::steady_clock::time_point> matchDeadline) const {
     if (left.index() != right.index()) {
         throwMismatchingType();
     }
@@ -161,7 +176,7 @@ bool ComparisonOperator::evaluate(const ConditionValue& left, const ConditionVal
         return evaluateNumbers(*number, std::get<double>(right));
     }
     if (const auto* text = std::get_if<std::string>(&left)) {
-        return evaluateTexts(*text, std::get<std::string>(right));
+        return evaluateTexts(*text, std::get<std::string>(right), matchDeadline);
     }
     return evaluateBooleans(std::get<bool>(left), std::get<bool>(right));
 }
@@ -173,12 +188,14 @@ bool ComparisonOperator::evaluateNumbers(double left, double right) const {
     throwMismatchingType();
 }
 
-bool ComparisonOperator::evaluateTexts(const std::string& left, const std::string& right) const {
+bool ComparisonOperator::evaluateTexts(
+    const std::string& left, const std::string& right,
+    std::optional<std::chrono::steady_clock::time_point> matchDeadline) const {
     switch (m_kind) {
     case Kind::isIn:
         return isInList(left, right);
     case Kind::matches:
-        return matchesEntirely(left, right);
+        return matchesEntirely(left, right, matchDeadline);
     default:
         break;
     }

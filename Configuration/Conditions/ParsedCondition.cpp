@@ -6,6 +6,7 @@
 #include "Configuration/Conditions/ConditionSources.h"
 #include "Configuration/Conditions/ConditionTokenizer.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,10 @@ namespace vestril::config {
 namespace {
 
 using Kind = ConditionElement::Kind;
+
+// What the "matches" terms of one evaluation may take in all: under a second, so that even a
+// whole check run of such a condition ends within one.
+constexpr std::chrono::milliseconds matchBudget{900};
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -154,7 +159,7 @@ std::pair<ConditionValue, ConditionValue> coercedPair(const std::string& left, c
 }
 
 bool evaluateComparison(const std::vector<ConditionElement>& elements, std::size_t first,
-                        const VariableTable& variables) {
+                        const VariableTable& variables, std::chrono::steady_clock::time_point matchDeadline) {
     const ConditionElement& left = elements[first];
     const ConditionElement& op = elements[first + 1];
     const ConditionElement& right = elements[first + 2];
@@ -173,13 +178,13 @@ bool evaluateComparison(const std::vector<ConditionElement>& elements, std::size
     } else {
         throw std::logic_error("A comparison without a variable passed the grammar check");
     }
-    return op.comparisonOperator().evaluate(values.first, values.second);
+    return op.comparisonOperator().evaluate(values.first, values.second, matchDeadline);
 }
 
 bool evaluateTerm(const std::vector<ConditionElement>& elements, const ConditionTerm& term,
-                  const VariableTable& variables) {
+                  const VariableTable& variables, std::chrono::steady_clock::time_point matchDeadline) {
     if (term.isComparison) {
-        const bool result = evaluateComparison(elements, term.firstElement, variables);
+        const bool result = evaluateComparison(elements, term.firstElement, variables, matchDeadline);
         return term.negated ? !result : result;
     }
     const std::string& name = elements[term.firstElement].variableName();
@@ -248,8 +253,16 @@ bool ParsedCondition::evaluate(const VariableTable& variables) const {
     // would not depend on it.
     std::vector<bool> values;
     values.reserve(plan.terms().size());
-    for (const auto& term : plan.terms()) {
-        values.push_back(evaluateTerm(m_elements, term, variables));
+    // All "matches" terms share one budget, so many slow patterns cannot add up to a stall.
+    const auto matchDeadline = std::chrono::steady_clock::now() + matchBudget;
+    try {
+        for (const auto& term : plan.terms()) {
+            values.push_back(evaluateTerm(m_elements, term, variables, matchDeadline));
+        }
+    } catch (const MatchBudgetExhausted&) {
+        throw ConditionError(ConditionErrorKind::invalidExpression,
+                             "The regular expressions of the condition \"" + text() +
+                                 "\" take more than 0.9 seconds in all to evaluate");
     }
     return plan.combine(values);
 }

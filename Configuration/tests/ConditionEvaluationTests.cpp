@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,28 @@ TEST_F(ConditionNamedEvaluation, everyEvaluationReadsTheSourcesAnew) {
     named.conditions.clear();
     named.define("READY", "STATE == 'later'");
     EXPECT_FALSE(evaluatable.evaluate());
+}
+
+// Each term backtracks for most of the engine's own limit on one match (21 letters; 22 pass it),
+// so each alone is allowed, and a hundred of them would take many seconds one after another.
+TEST(ConditionEvaluation, allMatchesTermsOfOneEvaluationShareOneBudget) {
+    std::string text = "NAME matches '(a+)+b'";
+    for (int term = 1; term < 100; ++term) {
+        text += " || NAME matches '(a+)+b'";
+    }
+    const ParsedCondition condition = ParsedCondition::parse(text);
+    const VariableTable slow{{"NAME", std::string(21, 'a')}};
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(outcomeOf([&] { return condition.evaluate(slow); }),
+              "The regular expressions of the condition \"" + text +
+                  "\" take more than 0.9 seconds in all to evaluate");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+    // One term alone stays within its own limit, and every evaluation has a budget of its own.
+    EXPECT_EQ(outcomeOf([&] { return ParsedCondition::parse("NAME matches '(a+)+b'").evaluate(slow); }),
+              "false");
+    EXPECT_EQ(outcomeOf([&] { return condition.evaluate({{"NAME", "aab"}}); }), "true");
 }
 
 } // namespace

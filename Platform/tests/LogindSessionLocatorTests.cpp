@@ -1,4 +1,5 @@
 #include "Platform/Session/LogindSessionLocator.h"
+#include "Platform/Session/SdBusSessionLocator.h"
 #include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +89,9 @@ private:
 };
 
 // Asks on a worker thread while this thread answers for the fake.
-std::optional<uid_t> locate() {
-    auto answer = std::async(std::launch::async, [] {
-        return LogindSessionLocator(QDBusConnection::SessionBus).activeGraphicalSessionUser();
-    });
+std::optional<uid_t>
+locate(const ActiveSessionLocator& locator = LogindSessionLocator(QDBusConnection::SessionBus)) {
+    auto answer = std::async(std::launch::async, [&locator] { return locator.activeGraphicalSessionUser(); });
     test::waitUntil([&] { return answer.wait_for(0ms) == std::future_status::ready; }, 30s);
     return answer.get();
 }
@@ -103,7 +103,10 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "run the tests inside dbus-run-session";
 
+    // The notifier tool asks the same questions without Qt.
+    const SdBusSessionLocator withoutQt(SdBusSessionLocator::Bus::session);
     EXPECT_EQ(locate(), std::nullopt) << "no logind on the bus";
+    EXPECT_EQ(locate(withoutQt), std::nullopt) << "no logind on the bus, without Qt";
 
     FakeLogind logind;
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind,
@@ -135,6 +138,7 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
     for (const auto& testCase : cases) {
         logind.sessions = testCase.sessions;
         EXPECT_EQ(locate(), testCase.expected) << testCase.label;
+        EXPECT_EQ(locate(withoutQt), testCase.expected) << testCase.label << ", without Qt";
     }
 
     bus.unregisterService(QStringLiteral("org.freedesktop.login1"));

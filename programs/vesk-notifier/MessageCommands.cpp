@@ -1,17 +1,20 @@
 #include "programs/vesk-notifier/MessageCommands.h"
 
-#include "Notifier/AppMonitorUpdate.h"
-#include "Notifier/NotificationName.h"
+#include "Notifier/Core/Messages.h"
+#include "Notifier/Core/Notification.h"
 
 namespace vestril::notifier {
 
 namespace {
 
+using core::AppMonitorUpdate;
+using core::Notification;
+
 // Makes and posts one notification; "Posted …" only once the bus has it, the failure on standard error.
-int post(const ToolEnvironment& environment, const Result<Notification, SerializationError>& notification,
-         const std::string& postedText, const std::string& failureText, std::ostream& out,
-         std::ostream& err) {
-    QString failure;
+int post(const ToolEnvironment& environment,
+         const Result<Notification, core::SerializationError>& notification, const std::string& postedText,
+         const std::string& failureText, std::ostream& out, std::ostream& err) {
+    std::string failure;
     if (!notification) {
         failure = notification.error().description();
     } else if (const auto postFailure = environment.post(notification.value())) {
@@ -20,14 +23,14 @@ int post(const ToolEnvironment& environment, const Result<Notification, Serializ
         out << postedText << '\n';
         return 0;
     }
-    err << failureText << ".\n" << failure.toStdString() << '\n';
+    err << failureText << ".\n" << failure << '\n';
     return 1;
 }
 
 std::vector<std::string> stateTexts() {
     std::vector<std::string> texts;
     for (const auto state : AppMonitorUpdate::allStates) {
-        texts.push_back(AppMonitorUpdate::text(state).toStdString());
+        texts.emplace_back(AppMonitorUpdate::text(state));
     }
     return texts;
 }
@@ -51,18 +54,18 @@ CompletionScript::ValueChoices MonitorUpdateCommand::completionChoices() const {
 std::string MonitorUpdateCommand::notificationDescription() const {
     // The state's case name is its text.
     return "[ name: " + m_name + ", state: " + m_state + " ] " +
-           NotificationName::monitorUpdate().toStdString();
+           std::string(core::NotificationName::monitorUpdate);
 }
 
 int MonitorUpdateCommand::run(std::ostream& out, std::ostream& err) const {
-    const auto state = AppMonitorUpdate::stateFromText(QString::fromStdString(m_state));
+    const auto state = AppMonitorUpdate::stateFromText(m_state);
     if (!state) {
         // The parser lets only the four texts through.
         err << "Unknown state " << m_state << '\n';
         return 64;
     }
     const std::string description = notificationDescription();
-    return post(m_environment, Notification::monitorUpdate(*state, QString::fromStdString(m_name)),
+    return post(m_environment, Notification::monitorUpdate(*state, m_name),
                 "Posted monitor update " + description,
                 "Error while posting the monitor update notification " + description, out, err);
 }
@@ -75,13 +78,12 @@ CLI::App* CustomTriggerCommand::addTo(CLI::App& root) {
 }
 
 std::string CustomTriggerCommand::notificationDescription() const {
-    return "[ name: " + m_name + "] " + NotificationName::customTrigger().toStdString();
+    return "[ name: " + m_name + "] " + std::string(core::NotificationName::customTrigger);
 }
 
 int CustomTriggerCommand::run(std::ostream& out, std::ostream& err) const {
     const std::string description = notificationDescription();
-    return post(m_environment, Notification::customTrigger(QString::fromStdString(m_name)),
-                "Posted custom trigger " + description,
+    return post(m_environment, Notification::customTrigger(m_name), "Posted custom trigger " + description,
                 "Error while posting the custom trigger notification " + description, out, err);
 }
 

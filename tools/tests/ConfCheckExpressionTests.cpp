@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,23 @@ TEST(ConfCheckExpressions, wrongCommandLines) {
         {{"--fill"}, exitUsage, "", fillProblem + usage()},
         {{"--fill", "${A}", "A=1", "B"}, exitUsage, "", fillProblem + usage()},
     });
+}
+
+// A hundred patterns that each backtrack for most of the engine's limit on one match.
+TEST(ConfCheckEval, aConditionOfManySlowPatternsEndsWithinASecondWithItsError) {
+    std::string condition = "NAME matches '(a+)+b'";
+    for (int term = 1; term < 100; ++term) {
+        condition += " || NAME matches '(a+)+b'";
+    }
+    const auto started = std::chrono::steady_clock::now();
+    expectOutcomes({
+        {{"--eval", condition, "NAME=" + std::string(21, 'a')},
+         exitFailure,
+         "The regular expressions of the condition \"" + condition +
+             "\" take more than 0.9 seconds in all to evaluate\n",
+         ""},
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
 } // namespace
