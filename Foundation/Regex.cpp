@@ -125,6 +125,16 @@ private:
     std::unique_ptr<icu::RegexMatcher> m_matcher;
 };
 
+// Whether the first match the matcher finds is the whole text; nothing where it gave up.
+std::optional<bool> matchesWhole(Utf8Matcher& matcher, std::string_view text) {
+    const std::optional<bool> found = matcher.find(0);
+    if (!found || !*found) {
+        return found;
+    }
+    const auto range = matcher.range(0);
+    return range && range->first == 0 && range->second == text.size();
+}
+
 // The match the matcher found last, with its groups.
 std::optional<RegexMatch> matchOf(const Utf8Matcher& matcher, std::string_view text) {
     const auto whole = matcher.range(0);
@@ -184,12 +194,7 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
         return std::nullopt;
     }
     Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
-    const std::optional<bool> found = matcher.find(0);
-    if (!found || !*found) {
-        return found;
-    }
-    const auto range = matcher.range(0);
-    return range && range->first == 0 && range->second == text.size();
+    return matchesWhole(matcher, text);
 }
 
 std::optional<bool> Regex::matchesEntirely(std::string_view text,
@@ -197,14 +202,9 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text,
     if (!fitsIcu(text) || std::chrono::steady_clock::now() >= deadline) {
         return std::nullopt;
     }
-    Utf8Matcher matcher(*m_compiled, text);
+    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
     matcher.stopAt(deadline);
-    const std::optional<bool> found = matcher.find(0);
-    if (!found || !*found) {
-        return found;
-    }
-    const auto range = matcher.range(0);
-    return range && range->first == 0 && range->second == text.size();
+    return matchesWhole(matcher, text);
 }
 
 Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_view text,
