@@ -112,9 +112,12 @@ void Parser::parse(const std::string& data) {
     if (!isValidUtf8(data))
         return;
     std::vector<std::string> lines;
-    for (const auto piece : data | std::views::split('\n')) {
-        if (!std::ranges::empty(piece))
-            lines.emplace_back(std::ranges::begin(piece), std::ranges::end(piece));
+    // Not std::views::split: clang 14 cannot compile it over libstdc++ 12 (the fuzz build).
+    for (std::size_t start = 0; start < data.size();) {
+        const std::size_t end = std::min(data.find('\n', start), data.size());
+        if (end > start)
+            lines.emplace_back(data, start, end - start);
+        start = end + 1;
     }
     std::ranges::reverse(lines);
     std::shared_ptr<ParserSubscriber> subscriber;
