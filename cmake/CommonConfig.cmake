@@ -12,6 +12,21 @@ if(VESTRIL_WARNINGS_AS_ERRORS)
   target_compile_options(vestril_common INTERFACE -Werror)
 endif()
 
+# The sanitizer presets run every test with the suppressions of reports inside third-party
+# libraries (cmake/sanitizers/): none of them names the project's code, so a report in it still
+# fails its test.
+option(VESTRIL_SANITIZER_SUPPRESSIONS "Run the tests with the sanitizers' third-party suppressions" OFF)
+set(VESTRIL_TEST_SANITIZER_ENVIRONMENT "")
+if(VESTRIL_SANITIZER_SUPPRESSIONS)
+  set(suppressions "${CMAKE_CURRENT_LIST_DIR}/sanitizers")
+  set(VESTRIL_TEST_SANITIZER_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${suppressions}/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=suppressions=${suppressions}/asan.supp:detect_leaks=1:strict_string_checks=1"
+    "UBSAN_OPTIONS=suppressions=${suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=suppressions=${suppressions}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  unset(suppressions)
+endif()
+
 # Adds a GoogleTest program built from the given sources and registers its cases with CTest.
 #   ENVIRONMENT: "NAME=value" entries, a list, set for every case (the ENVIRONMENT test property).
 #   LAUNCH_ENVIRONMENT: entries set by starting the program through env, for discovery and every
@@ -23,10 +38,19 @@ function(vestril_add_test_program name)
   # A test program's own code is compiled to build fast, not to run fast: optimising it took half
   # of the build's time. The code under test keeps the build's optimisation in its libraries.
   target_compile_options(${name} PRIVATE -O0)
-  if(ARG_LAUNCH_ENVIRONMENT)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCH_ENVIRONMENT}")
+  # The sanitizers' options reach the listing of the cases too: a leak report at its exit would
+  # fail the build. They go in front of a launcher the folder sets (a bus of its own).
+  set(launch_environment ${VESTRIL_TEST_SANITIZER_ENVIRONMENT} ${ARG_LAUNCH_ENVIRONMENT})
+  if(launch_environment)
+    get_target_property(launcher ${name} CROSSCOMPILING_EMULATOR)
+    set(command env ${launch_environment})
+    if(launcher)
+      list(APPEND command ${launcher})
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${command}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # Labelled with the program, so that a stage can run the cases of the programs it built.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS PROPERTIES LABELS ${name})
   if(ARG_ENVIRONMENT)
     # Not through the discovery's PROPERTIES: a list value there goes through several rounds of
     # list splitting and shell quoting, and all but its first entry are lost. A script CTest reads
