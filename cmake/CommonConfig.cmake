@@ -40,7 +40,14 @@ function(vestril_add_test_program name)
   target_compile_options(${name} PRIVATE -O0)
   # The sanitizers' options reach the listing of the cases too: a leak report at its exit would
   # fail the build. They go in front of a launcher the folder sets (a bus of its own).
-  set(launch_environment ${VESTRIL_TEST_SANITIZER_ENVIRONMENT} ${ARG_LAUNCH_ENVIRONMENT})
+  set(sanitizer_environment ${VESTRIL_TEST_SANITIZER_ENVIRONMENT})
+  if(sanitizer_environment AND "Qt6::WebEngineWidgets" IN_LIST ARG_LIBRARIES)
+    # The web engine frees some of its objects with a smaller size than it allocated them with,
+    # which no suppression file can name. The project's own case of it (a delete through a base
+    # without a virtual destructor) is a compile-time warning, an error in CI.
+    list(TRANSFORM sanitizer_environment REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:")
+  endif()
+  set(launch_environment ${sanitizer_environment} ${ARG_LAUNCH_ENVIRONMENT})
   if(launch_environment)
     get_target_property(launcher ${name} CROSSCOMPILING_EMULATOR)
     set(command env ${launch_environment})
