@@ -12,6 +12,21 @@ if(VESTRIL_WARNINGS_AS_ERRORS)
   target_compile_options(vestril_common INTERFACE -Werror)
 endif()
 
+# The sanitizer presets run every test with the suppressions of reports inside third-party
+# libraries (cmake/sanitizers/): none of them names the project's code, so a report in it still
+# fails its test.
+option(VESTRIL_SANITIZER_SUPPRESSIONS "Run the tests with the sanitizers' third-party suppressions" OFF)
+set(VESTRIL_TEST_SANITIZER_ENVIRONMENT "")
+if(VESTRIL_SANITIZER_SUPPRESSIONS)
+  set(suppressions "${CMAKE_CURRENT_LIST_DIR}/sanitizers")
+  set(VESTRIL_TEST_SANITIZER_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${suppressions}/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=suppressions=${suppressions}/asan.supp:detect_leaks=1:strict_string_checks=1"
+    "UBSAN_OPTIONS=suppressions=${suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=suppressions=${suppressions}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  unset(suppressions)
+endif()
+
 # Adds a GoogleTest program built from the given sources and registers its cases with CTest.
 #   ENVIRONMENT: "NAME=value" entries, a list, set for every case (the ENVIRONMENT test property).
 #   LAUNCH_ENVIRONMENT: entries set by starting the program through env, for discovery and every
@@ -33,15 +48,33 @@ function(vestril_build_test_program name)
   # A test program's own code is compiled to build fast, not to run fast: optimising it took half
   # of the build's time. The code under test keeps the build's optimisation in its libraries.
   target_compile_options(${name} PRIVATE -O0)
-  if(ARG_LAUNCHER)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_LAUNCHER}")
+  # The sanitizers' options reach the listing of the cases too: a leak report at its exit would
+  # fail the build. They go in front of the launcher given, then of one the folder sets (a bus of
+  # its own).
+  set(sanitizer_environment ${VESTRIL_TEST_SANITIZER_ENVIRONMENT})
+  if(sanitizer_environment AND "Qt6::WebEngineWidgets" IN_LIST ARG_LIBRARIES)
+    # The web engine frees some of its objects with a smaller size than it allocated them with,
+    # which no suppression file can name. The project's own case of it (a delete through a base
+    # without a virtual destructor) is a compile-time warning, an error in CI.
+    list(TRANSFORM sanitizer_environment REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:")
+  endif()
+  set(launch ${sanitizer_environment} ${ARG_LAUNCHER})
+  if(launch)
+    get_target_property(launcher ${name} CROSSCOMPILING_EMULATOR)
+    set(command env ${launch})
+    if(launcher)
+      list(APPEND command ${launcher})
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${command}")
   endif()
 endfunction()
 
 # Registers the program's cases with CTest, their names ending with the suffix, each with the
-# environment (a list of NAME=value).
+# environment (a list of NAME=value). Labelled with the program, so that a stage can run the cases
+# of the programs it built.
 function(vestril_register_test_cases name suffix environment)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}" TEST_LIST ${name}${suffix}_TESTS)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}" TEST_LIST ${name}${suffix}_TESTS
+    PROPERTIES LABELS ${name})
   if(environment)
     # Not through the discovery's PROPERTIES: a list value there goes through several rounds of
     # list splitting and shell quoting, and all but its first entry are lost. A script CTest reads

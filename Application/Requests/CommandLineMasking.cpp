@@ -14,43 +14,14 @@ namespace vestril::app {
 
 namespace {
 
-struct Area {
-    unsigned long long start = 0;
-    unsigned long long end = 0;
-};
-
-// Where the arguments lie in this process's memory: fields 48 and 49 of its stat line.
-std::optional<Area> argumentArea() {
+// Where the arguments lie in this process's memory.
+std::optional<ArgumentArea> argumentArea() {
     std::ifstream file("/proc/self/stat");
     std::string line;
     if (!std::getline(file, line)) {
         return std::nullopt;
     }
-    // The program's name, field 2, is in parentheses and may hold blanks.
-    const auto nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream fields(line.substr(nameEnd + 1));
-    std::vector<std::string> values;
-    for (std::string field; fields >> field;) {
-        values.push_back(std::move(field));
-    }
-    // The list starts with field 3.
-    constexpr std::size_t startField = 48 - 3;
-    if (values.size() <= startField + 1) {
-        return std::nullopt;
-    }
-    Area area;
-    const auto parse = [](const std::string& text, unsigned long long& value) {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return error == std::errc() && end == text.data() + text.size();
-    };
-    if (!parse(values[startField], area.start) || !parse(values[startField + 1], area.end) ||
-        area.end <= area.start) {
-        return std::nullopt;
-    }
-    return area;
+    return argumentAreaOfStat(line);
 }
 
 class Descriptor {
@@ -70,6 +41,34 @@ private:
 };
 
 } // namespace
+
+std::optional<ArgumentArea> argumentAreaOfStat(std::string_view line) {
+    // The program's name, field 2, is in parentheses and may hold blanks.
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields{std::string(line.substr(nameEnd + 1))};
+    std::vector<std::string> values;
+    for (std::string field; fields >> field;) {
+        values.push_back(std::move(field));
+    }
+    // The list starts with field 3.
+    constexpr std::size_t startField = 48 - 3;
+    if (values.size() <= startField + 1) {
+        return std::nullopt;
+    }
+    ArgumentArea area;
+    const auto parse = [](const std::string& text, unsigned long long& value) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    };
+    if (!parse(values[startField], area.start) || !parse(values[startField + 1], area.end) ||
+        area.end <= area.start) {
+        return std::nullopt;
+    }
+    return area;
+}
 
 std::string maskedArguments(std::string_view area, const std::vector<std::string>& options) {
     std::string masked(area);
@@ -94,7 +93,7 @@ std::string maskedArguments(std::string_view area, const std::vector<std::string
 }
 
 bool maskProcessArguments(const std::vector<std::string>& options) {
-    const std::optional<Area> area = argumentArea();
+    const std::optional<ArgumentArea> area = argumentArea();
     if (!area) {
         return false;
     }

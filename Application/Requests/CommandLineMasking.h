@@ -1,10 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vestril::app {
+
+// Where a process's arguments lie in its memory: the first byte and the byte after the last.
+struct ArgumentArea {
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+};
+
+// Fields 48 and 49 of a /proc stat line; none when the line does not give a non-empty area.
+std::optional<ArgumentArea> argumentAreaOfStat(std::string_view line);
 
 // The process's argument area (its arguments, each ended by a null byte) with the argument after
 // every exact occurrence of one of the options replaced by as many "*" as it has bytes.

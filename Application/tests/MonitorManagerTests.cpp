@@ -217,9 +217,17 @@ TEST_F(MonitorManagerTest, DemonstrationDrivesTheMonitorsThenItsEndInstallsEvery
     ASSERT_TRUE(test::waitUntil([&] {
         return manager->appMonitors()[1]->installationState() == State::installed;
     })) << "the poller lists the App Store simulation";
+    // The new run's simulator may write its first line before the restart returns: the reset is
+    // read from the changes the monitor made, and the new run is waited for to the end.
+    const auto changes = std::make_shared<test::RecordingSubscriber>();
+    manager->appMonitors()[0]->subscribe(changes);
     manager->startSimulation();
-    EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::notInstalled)
-        << "a new start begins again";
+    const auto calls = changes->calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().previous, State::installed);
+    EXPECT_EQ(calls.front().current, State::notInstalled) << "a new start begins again";
+    ASSERT_TRUE(
+        test::waitUntil([&] { return manager->appMonitors()[0]->installationState() == State::installed; }));
 
     manager->reachEndOfSimulation();
     EXPECT_FALSE(manager->monitorSimulationManager().simulationIsOn());

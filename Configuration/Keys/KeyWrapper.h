@@ -81,8 +81,11 @@ public:
     static std::shared_ptr<const TypedKeyDeclaration<T>>
     sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
-    // An address key whose default is the file address of the root folder.
-    KeyWrapper(ConfigCodingKey name, KeyRequirement requirement) requires std::same_as<T, Url>
+    // An address key whose default is the file address of the root folder. A template, so that an
+    // explicit instantiation of another value type leaves it out (clang 14 instantiates a
+    // constrained non-template member there all the same).
+    template <class Address = T>
+    requires std::same_as<Address, Url> KeyWrapper(ConfigCodingKey name, KeyRequirement requirement)
         : KeyWrapper(std::move(name), Url::fileUrl("/"), std::move(requirement)) {}
 
     std::unique_ptr<CodableKey> clone() const override;

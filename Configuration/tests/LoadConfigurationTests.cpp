@@ -133,6 +133,20 @@ PlistValue fileWithVariableChain(int links, const std::string& last) {
                          {"General", dictionaryOf({{"Variables", PlistValue(variables)}})}});
 }
 
+// The budget is the optimised build's; a sanitized build (unoptimised too) runs the same work
+// several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int decodingSlowdown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int decodingSlowdown = 10;
+#else
+constexpr int decodingSlowdown = 1;
+#endif
+#else
+constexpr int decodingSlowdown = 1;
+#endif
+
 TEST(LoadConfiguration, aLongChainOfNamedVariablesDecodesQuickly) {
     const struct {
         std::string last;
@@ -150,7 +164,8 @@ TEST(LoadConfiguration, aLongChainOfNamedVariablesDecodesQuickly) {
         const PlistValue file = fileWithVariableChain(16000, row.last);
         const auto start = std::chrono::steady_clock::now();
         const auto loaded = loadConfiguration(file);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << row.last;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2) * decodingSlowdown)
+            << row.last;
         const std::string outcome = loaded ? "loads" : loaded.error().description();
         EXPECT_EQ(outcome.substr(0, row.outcome.size()), row.outcome) << row.last;
     }

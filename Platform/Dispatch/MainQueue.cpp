@@ -34,8 +34,10 @@ void runReporting(const DispatchQueue::Work& work) {
 } // namespace
 
 MainQueue& MainQueue::shared() {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: a worker thread that is not joined (a script's completion) may still post
+    // to it, or be reading it, while the process exits.
+    static MainQueue* const queue = new MainQueue;
+    return *queue;
 }
 
 bool MainQueue::isMainThread() {

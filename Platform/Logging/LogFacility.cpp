@@ -19,7 +19,7 @@ void LogFacility::addDestination(std::unique_ptr<LogDestination> destination) {
 }
 
 void LogFacility::log(LogLevel level, std::string_view message, std::optional<std::string_view> context,
-                      std::source_location location) {
+                      SourceLocation location) {
     try {
         LogRecord record{level,     std::string(message),       std::nullopt,
                          m_clock(), std::this_thread::get_id(), location};
@@ -38,27 +38,27 @@ void LogFacility::log(LogLevel level, std::string_view message, std::optional<st
 }
 
 void LogFacility::verbose(std::string_view message, std::optional<std::string_view> context,
-                          std::source_location location) {
+                          SourceLocation location) {
     log(LogLevel::verbose, message, context, location);
 }
 
 void LogFacility::debug(std::string_view message, std::optional<std::string_view> context,
-                        std::source_location location) {
+                        SourceLocation location) {
     log(LogLevel::debug, message, context, location);
 }
 
 void LogFacility::info(std::string_view message, std::optional<std::string_view> context,
-                       std::source_location location) {
+                       SourceLocation location) {
     log(LogLevel::info, message, context, location);
 }
 
 void LogFacility::warning(std::string_view message, std::optional<std::string_view> context,
-                          std::source_location location) {
+                          SourceLocation location) {
     log(LogLevel::warning, message, context, location);
 }
 
 void LogFacility::error(std::string_view message, std::optional<std::string_view> context,
-                        std::source_location location) {
+                        SourceLocation location) {
     log(LogLevel::error, message, context, location);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Logging/LogDestination.h"
+#include "Platform/Logging/SourceLocation.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,19 +30,19 @@ public:
     void addDestination(std::unique_ptr<LogDestination> destination);
 
     void log(LogLevel level, std::string_view message, std::optional<std::string_view> context = std::nullopt,
-             std::source_location location = std::source_location::current());
+             SourceLocation location = SourceLocation::current());
 
     // The level functions; a context, when given, is written after the message.
     void verbose(std::string_view message, std::optional<std::string_view> context = std::nullopt,
-                 std::source_location location = std::source_location::current());
+                 SourceLocation location = SourceLocation::current());
     void debug(std::string_view message, std::optional<std::string_view> context = std::nullopt,
-               std::source_location location = std::source_location::current());
+               SourceLocation location = SourceLocation::current());
     void info(std::string_view message, std::optional<std::string_view> context = std::nullopt,
-              std::source_location location = std::source_location::current());
+              SourceLocation location = SourceLocation::current());
     void warning(std::string_view message, std::optional<std::string_view> context = std::nullopt,
-                 std::source_location location = std::source_location::current());
+                 SourceLocation location = SourceLocation::current());
     void error(std::string_view message, std::optional<std::string_view> context = std::nullopt,
-               std::source_location location = std::source_location::current());
+               SourceLocation location = SourceLocation::current());
 
     // Waits until every destination has written the lines given to it so far.
     void flush();

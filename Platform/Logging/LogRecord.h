@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Platform/Logging/LogLevel.h"
+#include "Platform/Logging/SourceLocation.h"
 
 #include <chrono>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <thread>
 
@@ -17,7 +17,7 @@ struct LogRecord {
     std::optional<std::string> context;
     std::chrono::system_clock::time_point time;
     std::thread::id thread;
-    std::source_location location;
+    SourceLocation location;
 };
 
 } // namespace vestril::platform

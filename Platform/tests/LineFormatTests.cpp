@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 const auto fixedTime = std::chrono::system_clock::time_point(1709647402s + 47ms);
 
 LogRecord record(LogLevel level, std::string message, std::optional<std::string> context = std::nullopt) {
-    return {level, std::move(message), std::move(context), fixedTime, {}, std::source_location::current()};
+    return {level, std::move(message), std::move(context), fixedTime, {}, SourceLocation::current()};
 }
 
 TEST(LineFormatTest, RendersEachToken) {
