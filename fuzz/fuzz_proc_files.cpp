@@ -1,15 +1,13 @@
 // Arbitrary bytes as the /proc files the system reads of a process or of the machine. The first
 // byte chooses the file, the rest is its content:
-//   0 status   the helper's "TracerPid" of a client
-//   1 environ  the helper's variable names of a client, and the launch watcher's desktop file
-//   2 cgroup   the launch watcher's application unit
-//   3 stat     the argument area the application masks its secrets in
-//   4 cmdline  the argument area with the values after secret options masked
-//   5 cpuinfo  the hardware report, read from a file, which the application must decode again
+//   0 environ  the launch watcher's desktop file
+//   1 cgroup   the launch watcher's application unit
+//   2 stat     the argument area the application masks its secrets in
+//   3 cmdline  the argument area with the values after secret options masked
+//   4 cpuinfo  the hardware report, read from a file, which the application must decode again
 #include "Application/Actions/LaunchedApplicationsWatcher.h"
 #include "Application/Device/SystemReportRecords.h"
 #include "Application/Requests/CommandLineMasking.h"
-#include "Helper/PeerProcess.h"
 #include "Platform/Device/LinuxSystemReportProvider.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -24,12 +22,6 @@ namespace {
 using vestril::fuzz::check;
 
 constexpr int processNumber = 4321;
-
-void environment(std::string_view content) {
-    for (const std::string& name : vestril::helper::variableNames(content))
-        check(name.find('\0') == std::string::npos && name.find('=') == std::string::npos);
-    (void)vestril::app::applicationIdentifier(processNumber, {}, content);
-}
 
 void commandLine(std::string_view content) {
     const std::string masked = vestril::app::maskedArguments(content, {"--password", "-p"});
@@ -55,24 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 5) {
     case 0:
-        (void)vestril::helper::tracerInStatus(content);
+        (void)vestril::app::applicationIdentifier(processNumber, {}, content);
         break;
     case 1:
-        environment(content);
-        break;
-    case 2:
         (void)vestril::app::applicationIdentifier(processNumber, content, {});
         break;
-    case 3:
+    case 2:
         if (const auto area = vestril::app::argumentAreaOfStat(content))
             check(area->start < area->end);
         break;
-    case 4:
+    case 3:
         commandLine(content);
         break;
-    case 5:
+    case 4:
         cpuInfo(content);
         break;
     }

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -86,12 +87,26 @@ TEST_F(PostingCommandTest, PostsEachMessageAndPrintsWhatItPosted) {
     }
     ASSERT_TRUE(m_updates.waitForCount(expectedUpdates.size()));
     ASSERT_TRUE(m_triggers.waitForCount(expectedTriggers.size()));
-    for (std::size_t index = 0; index < expectedUpdates.size(); ++index) {
-        EXPECT_EQ(m_updates.results()[index].value(), expectedUpdates[index]);
+    // Each post is a connection of its own, and the bus orders messages only within one
+    // connection: what arrived is compared whatever its order.
+    std::vector<AppMonitorUpdate> updates;
+    for (const auto& result : m_updates.results()) {
+        updates.push_back(result.value());
     }
-    for (std::size_t index = 0; index < expectedTriggers.size(); ++index) {
-        EXPECT_EQ(m_triggers.results()[index].value().name, expectedTriggers[index]);
+    std::vector<QString> triggers;
+    for (const auto& result : m_triggers.results()) {
+        triggers.push_back(result.value().name);
     }
+    const auto byText = [](const AppMonitorUpdate& left, const AppMonitorUpdate& right) {
+        return std::pair(left.name, static_cast<int>(left.state)) <
+               std::pair(right.name, static_cast<int>(right.state));
+    };
+    std::ranges::sort(updates, byText);
+    std::ranges::sort(expectedUpdates, byText);
+    std::ranges::sort(triggers);
+    std::ranges::sort(expectedTriggers);
+    EXPECT_EQ(updates, expectedUpdates);
+    EXPECT_EQ(triggers, expectedTriggers);
 }
 
 TEST_F(PostingCommandTest, RefusesABadCommandLineWithStatus64AndPostsNothing) {
