@@ -78,6 +78,12 @@ void ContentViewController::setupView() {
                           ? SlideViewController::Kind::menuBarSole
                           : SlideViewController::Kind::standard;
     const auto slides = m_viewModel->slides();
+    // The components evaluate their conditions as they are built, and a condition on the slide's
+    // index cannot be evaluated while the index is still unset: the slide about to be shown is
+    // selected first, quietly; the announced selection follows on the next turn.
+    if (m_currentSlideIndex >= 0 && m_currentSlideIndex < static_cast<std::int64_t>(slides.size())) {
+        m_viewModel->setSelectedIndex(m_currentSlideIndex, false);
+    }
     for (std::size_t index = 0; index < slides.size(); ++index) {
         auto* slide = new SlideViewController(std::make_shared<SlideViewModel>(slides[index]), kind, this);
         slide->setObjectName(QStringLiteral("slide-%1").arg(index));

@@ -113,12 +113,14 @@ protected:
         test::processPendingEvents();
     }
 
-    ContentViewController& show(const std::string& file) {
+    // The model publishes into the test's own store, or into the one given (the containers read
+    // the shared one).
+    ContentViewController& show(const std::string& file, ContentManager* publishingInto = nullptr) {
         content.reset();
         configuration.reset();
         configuration.emplace(file);
         ContentViewModel::Dependencies dependencies;
-        dependencies.store = &store;
+        dependencies.store = publishingInto ? publishingInto : &store;
         dependencies.relay = &relay;
         content = std::make_unique<ContentViewController>(std::move(dependencies));
         content->resize(900, 500);
@@ -248,6 +250,34 @@ TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionIn
     EXPECT_EQ(controller.currentSlideIndex(), 1);
     EXPECT_EQ(visibility(), (std::vector<bool>{false, true}));
     EXPECT_EQ(store.variables().at("CURRENT_SLIDE_INDEX"), "1");
+}
+
+TEST_F(ContentViewControllerTest, TheSlidesComponentsReadTheIndexOfTheSlideShownFirst) {
+    // Components evaluate their conditions as the slides are built, where loading the
+    // configuration left the slide's index blank.
+    ContentManager& shared = ContentManager::shared();
+    shared.setVariable("CURRENT_SLIDE_INDEX", "", VariableLogging::silent);
+    const auto slide = [](const std::string& condition) {
+        return "<dict><key>Containers</key><array><dict><key>Components</key><array><dict>"
+               "<key>Type</key><string>Text</string><key>Text</key><string>Hello</string>"
+               "<key>Condition</key><string>" +
+               condition + "</string></dict></array></dict></array></dict>";
+    };
+    test::LogRecorder recorder;
+    show("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+         "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>"
+         "<key>Slides</key><array>" +
+             slide("CURRENT_SLIDE_INDEX == 0") + slide("CURRENT_SLIDE_INDEX == 1") +
+             "</array></dict></plist>",
+         &shared);
+    EXPECT_EQ(test::messagesOf(recorder), Names{}) << "every condition can be evaluated";
+    const auto shows = [](const SlideViewController* built) {
+        return built->findChild<QWidget*>(QStringLiteral("component-0")) != nullptr;
+    };
+    ASSERT_EQ(content->slideViewControllers().size(), 2u);
+    EXPECT_TRUE(shows(content->slideViewControllers()[0]));
+    EXPECT_FALSE(shows(content->slideViewControllers()[1]));
+    EXPECT_EQ(shared.variables().at("CURRENT_SLIDE_INDEX"), "0");
 }
 
 TEST(SlideViewControllerTest, LaysItsContainersSideBySide) {

@@ -497,13 +497,29 @@ protected:
                     EXPECT_EQ(ask("type " + path + " " + text), "ok");
                 }
             }
-            if (type == "QComboBox") {
+            // The list input's pop-up is a combo box of its own kind.
+            if (type.find("ComboBox") != std::string::npos) {
                 EXPECT_EQ(ask("select " + path + " Engineering"), "ok");
             }
             if (type.find("CheckBox") != std::string::npos) {
                 EXPECT_EQ(ask("click " + path), "ok");
             }
         });
+    }
+
+    // The example's slide of installations is mandatory: Next waits until every application its
+    // table shows is installed. Their installers report them so, as a script does through the
+    // notifier.
+    void reportApplicationsInstalled() {
+        for (const char* name : {"Google Chrome", "Microsoft Teams", "Slack", "Zoom", "1Password 8"}) {
+            QProcess notifier;
+            notifier.start(QStringLiteral(VESK_NOTIFIER),
+                           {QStringLiteral("monitor"), QString::fromUtf8(name), QStringLiteral("--state"),
+                            QStringLiteral("installed")});
+            ASSERT_TRUE(notifier.waitForFinished(10000));
+            ASSERT_EQ(notifier.exitCode(), 0) << notifier.readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(waitFor("get CURRENT_SLIDE_VALID", "true"), "true") << "the installations' slide is valid";
     }
 
     Json dump(const std::string& path) {
@@ -514,10 +530,14 @@ protected:
     }
 };
 
-// Expected to fail until the example's named conditions and images are in place and moving from the
-// video slide to the web slide no longer crashes on X (ctest marks it so).
+// The example as `make run` prepares it: its images and documents beside it.
 TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
-    std::ifstream example(VESTRIL_EXAMPLE);
+    QProcess prepare;
+    prepare.start(QStringLiteral(VESTRIL_EXAMPLE_RUN_COPY), {QString::fromStdString(folder())});
+    ASSERT_TRUE(prepare.waitForFinished(20000));
+    ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+    std::ifstream example(QString::fromUtf8(prepare.readAllStandardOutput()).trimmed().toStdString());
+    ASSERT_TRUE(example.is_open());
     writeConfiguration(std::string{std::istreambuf_iterator<char>(example), {}});
     startDriver();
     std::vector<std::string> problems;
@@ -530,6 +550,8 @@ TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
             }
         }
     };
+    // The example has five slides.
+    const std::string last = "4";
     std::string previous;
     for (int step = 0; step < 10; ++step) {
         ASSERT_EQ(ask("wait 1500"), "ok") << "the driver ended at step " << step;
@@ -546,13 +568,19 @@ TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
         if (index == "1") {
             fillInputs(slide);
         }
+        if (index == "2") {
+            reportApplicationsInstalled();
+        }
         readLog();
+        if (index == last) {
+            break;
+        }
         if (ask("dump main-window/root/navigation/next").rfind("error: ", 0) == 0) {
             break;
         }
         ASSERT_EQ(ask("click main-window/root/navigation/next"), "ok");
     }
-    EXPECT_EQ(previous, "4") << "the last slide is reached";
+    EXPECT_EQ(previous, last) << "the last slide is reached";
     EXPECT_EQ(ask("wait 500"), "ok") << "the driver still runs";
     readLog();
     EXPECT_EQ(problems, std::vector<std::string>{});

@@ -117,12 +117,15 @@ TEST_F(DriverOnFile, TheExampleAsMakeRunPreparesItShowsEveryComponentOfItsFirstS
                                                   {"container-0/component-2", "Carousel"},
                                                   {"container-1/component-0", "Video"},
                                                   {"container-1/component-1", "Button"}}));
-    // Every file it names is there: no image, document or background goes missing.
+    // Every file it names is there: no image, document or background goes missing. Every
+    // condition can be evaluated, also those on the slide's index, which components built
+    // before the first slide is shown read.
     const Json lines = Json::parse(ask("log"));
     for (const Json& line : lines) {
         const std::string entry = line.get<std::string>();
         EXPECT_EQ(entry.find("Library/Vestril/"), std::string::npos) << entry;
         EXPECT_EQ(entry.find("Undefined variable"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("Unable to evaluate"), std::string::npos) << entry;
     }
 }
 
