@@ -290,8 +290,9 @@ bool ParsedCondition::evaluate(const VariableSource& variables,
         }
         const ParsedCondition& condition = *byName.at(name);
         for (const auto& operand : condition.variables()) {
-            if (byName.contains(operand)) {
-                resolve(operand);
+            // The name kept is the book's own: the operand's text goes with its temporary set.
+            if (const auto found = byName.find(operand); found != byName.end()) {
+                resolve(found->first);
             }
         }
         const bool value = condition.evaluate(table);

@@ -36,6 +36,11 @@ protected:
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root: it makes a group and a set-group-ID program and runs another user";
         }
+#if defined(__SANITIZE_ADDRESS__)
+        // A set-group-ID process is not dumpable, and the leak checker of an instrumented client
+        // ends it with a fatal error when it cannot stop it: these run in the plain builds.
+        GTEST_SKIP() << "set-group-ID clients cannot run under the address sanitizer's leak checker";
+#endif
         makeGroup();
         ASSERT_TRUE(m_group) << "no test group could be made";
         // A user and a group of that user that the system does not know otherwise.
@@ -75,10 +80,18 @@ protected:
         return result.value_or("");
     }
 
-    std::string socket() const { return m_service->socketPath().string(); }
-    CaptureLog& log() { return m_service->log(); }
-    gid_t group() const { return *m_group; }
-    uid_t user() const { return m_user; }
+    std::string socket() const {
+        return m_service->socketPath().string();
+    }
+    CaptureLog& log() {
+        return m_service->log();
+    }
+    gid_t group() const {
+        return *m_group;
+    }
+    uid_t user() const {
+        return m_user;
+    }
 
     TemporaryFolder m_folder;
     const std::string genuine = (m_folder.path() / "Vestril").string();
