@@ -236,8 +236,8 @@ TEST(Transport, anAnswerLargerThan64MiBIsRefusedWhileItIsRead) {
                   "The answer of " + server.url(row.path) + " is larger than 64 MiB");
         // What the loopback connection buffers may have been taken beyond the bound, never more.
         EXPECT_LE(server.bodyBytesSent(), 72 * mebibyte) << row.path;
-#if !defined(__SANITIZE_ADDRESS__)
-        // The address sanitizer keeps freed blocks aside for a while: the peak says nothing there.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers keep freed blocks aside or shadow every one: the peak says nothing there.
         EXPECT_LT(peakMemory() - peakBefore, 96 * mebibyte) << row.path;
 #endif
     }
