@@ -8,7 +8,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace vestril::app {
@@ -86,15 +88,26 @@ QImage blurredPicture(const QImage& picture, double radius) {
 }
 
 void blurInBackground(std::vector<QImage> pictures, std::function<void(std::vector<QImage>)> done) {
+    // The pictures cross to the main thread through Qt's event queue, whose locking happens in
+    // Qt's own code; the release and acquire of `blurred` state the hand-over where the thread
+    // sanitizer sees it.
+    struct Handover {
+        std::vector<QImage> pictures;
+        std::atomic<bool> blurred{false};
+    };
+    auto handover = std::make_shared<Handover>();
+    handover->pictures = std::move(pictures);
     platform::GlobalQueue::shared(platform::QualityOfService::userInitiated)
-        .async([pictures = std::move(pictures), done = std::move(done)]() mutable {
-            for (QImage& picture : pictures) {
+        .async([handover, done = std::move(done)]() mutable {
+            for (QImage& picture : handover->pictures) {
                 picture = blurredPicture(picture);
             }
-            platform::MainQueue::shared().async(
-                [pictures = std::move(pictures), done = std::move(done)]() mutable {
-                    done(std::move(pictures));
-                });
+            handover->blurred.store(true, std::memory_order_release);
+            platform::MainQueue::shared().async([handover, done = std::move(done)]() mutable {
+                if (handover->blurred.load(std::memory_order_acquire)) {
+                    done(std::move(handover->pictures));
+                }
+            });
         });
 }
 
