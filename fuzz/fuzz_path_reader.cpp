@@ -1,57 +1,19 @@
-// Arbitrary bytes as a path and a JSON answer: the path reader must neither crash nor hang, must
-// give the same result twice, and a path read successfully must read the same with a "->" after it.
-//
-// Input: the path, a NUL, then the answer. Without a NUL the whole input is the path, read in a
-// small fixed answer.
+// Arbitrary bytes as a path and a JSON answer (see PathReaderFuzzing.h for the checks and the input).
 //
 // Run for a bounded time:
 //   cmake --preset fuzz && cmake --build build/fuzz --target fuzz_path_reader
 //   build/fuzz/fuzz/fuzz_path_reader -max_total_time=60 build/fuzz/corpus fuzz/corpus/fuzz_path_reader
-#include "RequestManagers/PathReader.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "fuzz/PathReaderFuzzing.h"
 
 namespace {
-
-using namespace vestril::api;
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 constexpr std::string_view fixedAnswer =
     R"({"items":[{"id":"a1","tags":["x","y"]},{"id":2.5}],"a->b":"arrow","a":{"b":null},"n":42,"t":true})";
 
-std::optional<std::string> valueAt(std::string_view path, const AnswerDocument& answer) {
-    const auto value = readValue(path, answer);
-    if (!value) {
-        check(!value.error().description().empty());
-        return std::nullopt;
-    }
-    return *value;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t separator = input.find('\0');
-    const std::string_view path = input.substr(0, separator);
-    const std::string_view document =
-        separator == std::string_view::npos ? fixedAnswer : input.substr(separator + 1);
-
-    const std::optional<AnswerDocument> answer = AnswerDocument::json(document);
-    if (!answer)
-        return 0;
-    const std::optional<std::string> value = valueAt(path, *answer);
-    check(valueAt(path, *answer) == value);
-    if (value && !path.empty() && !path.ends_with("->"))
-        check(valueAt(std::string(path) + "->", *answer) == value);
-    return 0;
+    return vestril::fuzz::fuzzPathReader(data, size, fixedAnswer, [](std::string_view document) {
+        return vestril::api::AnswerDocument::json(document);
+    });
 }
