@@ -71,10 +71,12 @@ endfunction()
 
 # Registers the program's cases with CTest, their names ending with the suffix, each with the
 # environment (a list of NAME=value). Labelled with the program, so that a stage can run the cases
-# of the programs it built.
+# of the programs it built. A row of a table is named by its index, or by the table's name
+# generator, never by its printed value: that value holds the row's bytes, heap addresses
+# included, and would rename the case at every build.
 function(vestril_register_test_cases name suffix environment)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}" TEST_LIST ${name}${suffix}_TESTS
-    PROPERTIES LABELS ${name})
+    NO_PRETTY_VALUES PROPERTIES LABELS ${name})
   if(environment)
     # Not through the discovery's PROPERTIES: a list value there goes through several rounds of
     # list splitting and shell quoting, and all but its first entry are lost. A script CTest reads

@@ -1,14 +1,16 @@
-# Every dependency is a Debian package; nothing is downloaded at configure time.
+# Every dependency is a Debian package; nothing is downloaded at configure time. Every package is
+# found here, once, so that each folder links what it needs by name.
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 
+# Property lists, Unicode and the result type, under everything else.
 pkg_check_modules(libplist REQUIRED IMPORTED_TARGET libplist-2.0)
 add_library(Vestril::plist ALIAS PkgConfig::libplist)
-
 find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(tl-expected REQUIRED)
 
 # The HTTP request managers: libcurl for the transport, nlohmann-json and pugixml for bodies and
 # answers.
-find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(pugixml REQUIRED)
@@ -19,9 +21,10 @@ add_library(Vestril::systemd ALIAS PkgConfig::libsystemd)
 
 if(VESTRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The window's tests on a real X server: the fixture program plays the other parties with Xlib,
+  # XTest and xcb.
+  pkg_check_modules(VestrilX11TestLibraries REQUIRED IMPORTED_TARGET x11 xtst xcb)
 endif()
-
-find_package(Threads REQUIRED)
 
 # The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
 # The application: widgets, QtMultimedia (GStreamer backend) for sounds, QtSvg for its symbols.
@@ -37,5 +40,9 @@ find_package(CLI11 REQUIRED)
 pkg_check_modules(libcmark REQUIRED IMPORTED_TARGET libcmark)
 add_library(Vestril::cmark ALIAS PkgConfig::libcmark)
 
-# The platform layer's logging facility.
+# The platform layer's logging facility, and xcb for the window manager's states.
 find_package(spdlog REQUIRED)
+pkg_check_modules(VestrilXcb REQUIRED IMPORTED_TARGET xcb)
+
+# vestril-ui-driver sends its keys and clicks through QtTest.
+find_package(Qt6 REQUIRED COMPONENTS Test)

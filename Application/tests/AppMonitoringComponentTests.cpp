@@ -163,7 +163,7 @@ protected:
 
 // ---- One row ----
 
-TEST_F(AppMonitoringTest, aRowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhenGiven) {
+TEST_F(AppMonitoringTest, ARowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhenGiven) {
     const test::ScopedComponents components(
         table(), monitoring({appMonitor("Foo", "<key>DisplayName</key><string>Foo Pro</string>"
                                                "<key>Detail</key><string>Editor</string>"),
@@ -183,7 +183,7 @@ TEST_F(AppMonitoringTest, aRowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhen
 }
 
 // Of a configured font a row's line takes the colour only: its font and alignment stay the row's own.
-TEST_F(AppMonitoringTest, aRowsLinesTakeTheColourOfTheirFontButNotItsSize) {
+TEST_F(AppMonitoringTest, ARowsLinesTakeTheColourOfTheirFontButNotItsSize) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("Foo")}));
     ASSERT_TRUE(components.loaded());
     const auto monitors = fakeMonitors();
@@ -211,7 +211,7 @@ struct StatusRow {
 
 class RowStatus : public AppMonitoringTest, public testing::WithParamInterface<StatusRow> {};
 
-TEST_P(RowStatus, showsASpinnerWhileInstallingElseATintedSymbol) {
+TEST_P(RowStatus, ShowsASpinnerWhileInstallingElseATintedSymbol) {
     const auto& row = GetParam();
     const test::ScopedComponents components(table(), monitoring({appMonitor("Foo")}));
     ASSERT_TRUE(components.loaded());
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(States, RowStatus,
                              return std::string(row.param.name);
                          });
 
-TEST_F(AppMonitoringTest, aConfiguredIconIsLoadedOnceAndKeptByItsMonitor) {
+TEST_F(AppMonitoringTest, AConfiguredIconIsLoadedOnceAndKeptByItsMonitor) {
     const test::ScopedComponents components(
         table(), monitoring({appMonitor(
                      "Foo", "<key>IconURL</key><string>https://example.invalid/foo.png</string>")}));
@@ -275,7 +275,7 @@ TEST_F(AppMonitoringTest, aConfiguredIconIsLoadedOnceAndKeptByItsMonitor) {
     EXPECT_EQ(second->appIcon(), loaded);
 }
 
-TEST_F(AppMonitoringTest, aFailingIconLoadKeepsTheGenericIconAndWarnsAtEachConfiguration) {
+TEST_F(AppMonitoringTest, AFailingIconLoadKeepsTheGenericIconAndWarnsAtEachConfiguration) {
     const test::ScopedComponents components(
         table(), monitoring({appMonitor(
                      "Foo", "<key>IconURL</key><string>https://example.invalid/foo.png</string>")}));
@@ -298,7 +298,7 @@ TEST_F(AppMonitoringTest, aFailingIconLoadKeepsTheGenericIconAndWarnsAtEachConfi
 
 // ---- Which monitors the table shows ----
 
-TEST_F(AppMonitoringTest, conditionsDecideTheRowsAndNewRowsComeInConfigurationOrder) {
+TEST_F(AppMonitoringTest, ConditionsDecideTheRowsAndNewRowsComeInConfigurationOrder) {
     const test::ScopedComponents components(
         table(),
         monitoring({appMonitor("A"), appMonitor("B", "<key>Condition</key><string>AMT_B == \"yes\"</string>"),
@@ -339,7 +339,7 @@ TEST_F(AppMonitoringTest, conditionsDecideTheRowsAndNewRowsComeInConfigurationOr
     EXPECT_EQ(tableView->selectionMode(), QAbstractItemView::NoSelection);
 }
 
-TEST_F(AppMonitoringTest, theIndexesOfRemovalsAndInsertions) {
+TEST_F(AppMonitoringTest, TheIndexesOfRemovalsAndInsertions) {
     const test::ScopedComponents components(
         table(), monitoring({appMonitor("A", "<key>Condition</key><string>AMI_A == \"1\"</string>"),
                              appMonitor("B", "<key>Condition</key><string>AMI_B == \"1\"</string>"),
@@ -367,7 +367,7 @@ TEST_F(AppMonitoringTest, theIndexesOfRemovalsAndInsertions) {
     EXPECT_EQ(delegate.viewForRow(2), nullptr) << "past the shown monitors";
 }
 
-TEST_F(AppMonitoringTest, aConditionThatCannotBeEvaluatedKeepsAShownMonitorAndLeavesOutAnother) {
+TEST_F(AppMonitoringTest, AConditionThatCannotBeEvaluatedKeepsAShownMonitorAndLeavesOutAnother) {
     const test::ScopedComponents components(
         table(), monitoring({appMonitor("A", "<key>Condition</key><string>AME_A &gt; 3</string>"),
                              appMonitor("B", "<key>Condition</key><string>AME_B &gt; 3</string>")}) +
@@ -406,7 +406,7 @@ TEST_F(AppMonitoringTest, aConditionThatCannotBeEvaluatedKeepsAShownMonitorAndLe
 
 // ---- Validity and the alert ----
 
-TEST_F(AppMonitoringTest, aMandatoryTableIsValidOnceEveryShownApplicationIsInstalled) {
+TEST_F(AppMonitoringTest, AMandatoryTableIsValidOnceEveryShownApplicationIsInstalled) {
     const test::ScopedComponents components(
         table("<key>IsMandatory</key><true/>"),
         monitoring(
@@ -446,7 +446,7 @@ TEST_F(AppMonitoringTest, aMandatoryTableIsValidOnceEveryShownApplicationIsInsta
     EXPECT_EQ(reports.size(), 3u);
 }
 
-TEST_F(AppMonitoringTest, anOptionalTableNeverReportsAndAnEmptyTableIsValid) {
+TEST_F(AppMonitoringTest, AnOptionalTableNeverReportsAndAnEmptyTableIsValid) {
     const test::ScopedComponents components(table("<key>ShowScroller</key><false/>"), monitoring({}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeView(components.at(0), {});
@@ -459,7 +459,7 @@ TEST_F(AppMonitoringTest, anOptionalTableNeverReportsAndAnEmptyTableIsValid) {
     EXPECT_TRUE(view->shouldFillSpace());
 }
 
-TEST_F(AppMonitoringTest, releasingTheViewEndsItsSubscriptions) {
+TEST_F(AppMonitoringTest, ReleasingTheViewEndsItsSubscriptions) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
     const auto monitors = fakeMonitors();
@@ -479,7 +479,7 @@ struct AlertRow {
 
 class InvalidStateAlert : public AppMonitoringTest, public testing::WithParamInterface<AlertRow> {};
 
-TEST_P(InvalidStateAlert, isASheetOnTheFirstWindowWithTheConfiguredOrDefaultText) {
+TEST_P(InvalidStateAlert, IsASheetOnTheFirstWindowWithTheConfiguredOrDefaultText) {
     const auto& row = GetParam();
     const test::ScopedComponents components(table(row.keys), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "transitionning.title")}),
     [](const testing::TestParamInfo<AlertRow>& row) { return std::string(row.param.name); });
 
-TEST_F(AppMonitoringTest, theFactoryMakesTheTable) {
+TEST_F(AppMonitoringTest, TheFactoryMakesTheTable) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeComponentView(components.at(0));

@@ -66,7 +66,7 @@ QRect placed(Button& view, int width) {
     return view.buttonView()->geometry();
 }
 
-TEST(ButtonComponentView, runsTheSetOpensThePopoverAndFiresTheTriggerInThatOrder) {
+TEST(ButtonComponentView, RunsTheSetOpensThePopoverAndFiresTheTriggerInThatOrder) {
     ContentManager store;
     Recorded recorded;
     auto item = buttonItem(config::ButtonStyle::simple, config::FontTextAlignment::left);
@@ -96,7 +96,7 @@ TEST(ButtonComponentView, runsTheSetOpensThePopoverAndFiresTheTriggerInThatOrder
     EXPECT_NE(recorded.identifiers[0], recorded.identifiers[1]);
 }
 
-TEST(ButtonComponentView, withNothingConfiguredAClickDoesNothing) {
+TEST(ButtonComponentView, WithNothingConfiguredAClickDoesNothing) {
     ContentManager store;
     Recorded recorded;
     auto view =
@@ -106,7 +106,7 @@ TEST(ButtonComponentView, withNothingConfiguredAClickDoesNothing) {
     EXPECT_EQ(view->popover(), nullptr);
 }
 
-TEST(ButtonComponentView, placesTheButtonByItsAlignment) {
+TEST(ButtonComponentView, PlacesTheButtonByItsAlignment) {
     struct Row {
         const char* what;
         config::ButtonStyle style;
@@ -182,7 +182,7 @@ TEST(ButtonComponentView, placesTheButtonByItsAlignment) {
     }
 }
 
-TEST(ButtonComponentView, theTitleFollowsItsVariable) {
+TEST(ButtonComponentView, TheTitleFollowsItsVariable) {
     ContentManager& store = ContentManager::shared();
     CurrentConfiguration::shared().setFillers({std::make_shared<PlaceholderPlugin>(store)});
     store.setVariable("MEDIA_BUTTON_TITLE", "Start");
@@ -197,7 +197,7 @@ TEST(ButtonComponentView, theTitleFollowsItsVariable) {
     CurrentConfiguration::shared().setFillers({});
 }
 
-TEST(ButtonPopoverPlacement, opensOnTheEdgeTheConfigurationNames) {
+TEST(ButtonPopoverPlacement, OpensOnTheEdgeTheConfigurationNames) {
     EXPECT_EQ(static_cast<int>(preferredEdge(config::EdgeItem::top)), 1);
     EXPECT_EQ(static_cast<int>(preferredEdge(config::EdgeItem::right)), 2);
     EXPECT_EQ(static_cast<int>(preferredEdge(config::EdgeItem::bottom)), 3);
@@ -211,7 +211,7 @@ TEST(ButtonPopoverPlacement, opensOnTheEdgeTheConfigurationNames) {
     EXPECT_EQ(popoverOrigin(anchor, size, PopoverRectEdge::minX), QPoint(40, 95));
 }
 
-TEST(ComponentViewFactory, makesTheViewsOfButtonsWebPagesDocumentsAndVideos) {
+TEST(ComponentViewFactory, MakesTheViewsOfButtonsWebPagesDocumentsAndVideos) {
     test::widgetApplication();
     const test::ScopedComponents components(
         "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string></dict>"

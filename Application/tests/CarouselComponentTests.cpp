@@ -34,7 +34,7 @@ using Direction = CarouselNavigationButtonDirection;
 
 // ---- The selection ----
 
-TEST(CarouselSelectionTest, directionsAreNamedByTheirSymbols) {
+TEST(CarouselSelectionTest, DirectionsAreNamedByTheirSymbols) {
     EXPECT_EQ(rawValue(Direction::forward), "chevron.compact.forward");
     EXPECT_EQ(rawValue(Direction::backward), "chevron.compact.backward");
     EXPECT_EQ(carouselNavigationButtonDirection("chevron.compact.forward"), Direction::forward);
@@ -43,7 +43,7 @@ TEST(CarouselSelectionTest, directionsAreNamedByTheirSymbols) {
     EXPECT_EQ(carouselNavigationButtonDirection("forward"), std::nullopt);
 }
 
-TEST(CarouselSelectionTest, buttonsStopAtTheEndsAndTheAdvanceWraps) {
+TEST(CarouselSelectionTest, ButtonsStopAtTheEndsAndTheAdvanceWraps) {
     CarouselSelection selection(3);
     EXPECT_FALSE(selection.isAtEdge(Direction::backward)) << "no selection, no edge";
     EXPECT_FALSE(selection.step(Direction::forward)) << "nowhere to move from";
@@ -65,7 +65,7 @@ TEST(CarouselSelectionTest, buttonsStopAtTheEndsAndTheAdvanceWraps) {
     EXPECT_EQ(selection.selectedItem(), 0u) << "a position past the pages changes nothing";
 }
 
-TEST(CarouselSelectionTest, theDefaultPageStaysInsideThePages) {
+TEST(CarouselSelectionTest, TheDefaultPageStaysInsideThePages) {
     struct Row {
         std::size_t count;
         std::int64_t defaultIndex;
@@ -148,7 +148,7 @@ protected:
     std::vector<ComponentView*> made;
 };
 
-TEST_F(CarouselTest, onlyTextsImagesAndVideosBecomePages) {
+TEST_F(CarouselTest, OnlyTextsImagesAndVideosBecomePages) {
     const test::ScopedComponents components(
         carousel({text("a"), button(), image()}, "<key>Height</key><real>200</real>"));
     ASSERT_TRUE(components.loaded());
@@ -167,7 +167,7 @@ TEST_F(CarouselTest, onlyTextsImagesAndVideosBecomePages) {
     EXPECT_TRUE(view->shouldFillSpace());
 }
 
-TEST_F(CarouselTest, onePageHasNoIndicatorRowButKeepsItsRoom) {
+TEST_F(CarouselTest, OnePageHasNoIndicatorRowButKeepsItsRoom) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeCarousel(components.at(0));
@@ -181,7 +181,7 @@ TEST_F(CarouselTest, onePageHasNoIndicatorRowButKeepsItsRoom) {
     EXPECT_EQ(view->carouselView()->backwardButton()->symbolOpacity(), 0.0);
 }
 
-TEST_F(CarouselTest, opensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirst) {
+TEST_F(CarouselTest, OpensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirst) {
     const test::ScopedComponents components(carousel({image(), image(), image()},
                                                      "<key>DefaultIndex</key><integer>2</integer>"
                                                      "<key>ScrollDelay</key><real>3</real>"));
@@ -213,7 +213,7 @@ TEST_F(CarouselTest, opensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirs
     EXPECT_FALSE(carouselView->isAdvancing());
 }
 
-TEST_F(CarouselTest, withoutADelayTheCarouselNeverMovesByItself) {
+TEST_F(CarouselTest, WithoutADelayTheCarouselNeverMovesByItself) {
     const test::ScopedComponents components(carousel({image(), image()}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeCarousel(components.at(0));
@@ -224,7 +224,7 @@ TEST_F(CarouselTest, withoutADelayTheCarouselNeverMovesByItself) {
     EXPECT_EQ(view->carouselView()->selection().selectedItem(), 0u);
 }
 
-TEST_F(CarouselTest, theButtonsMoveOnePageAndAreInvisibleAtTheirEdge) {
+TEST_F(CarouselTest, TheButtonsMoveOnePageAndAreInvisibleAtTheirEdge) {
     const test::ScopedComponents components(carousel({text("a"), text("b"), text("c")}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeCarousel(components.at(0));
@@ -251,7 +251,7 @@ TEST_F(CarouselTest, theButtonsMoveOnePageAndAreInvisibleAtTheirEdge) {
     EXPECT_EQ(carouselView->selection().selectedItem(), 2u) << "no wrap-around";
 }
 
-TEST_F(CarouselTest, theIndicatorsShowTheSelectionAndSelectTheirPage) {
+TEST_F(CarouselTest, TheIndicatorsShowTheSelectionAndSelectTheirPage) {
     const test::ScopedComponents components(carousel({text("a"), text("b"), text("c")}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeCarousel(components.at(0));
@@ -282,7 +282,7 @@ TEST_F(CarouselTest, theIndicatorsShowTheSelectionAndSelectTheirPage) {
     EXPECT_EQ(CarouselPageIndicators::barColor(), QColor(Qt::black));
 }
 
-TEST_F(CarouselTest, hoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
+TEST_F(CarouselTest, HoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
     struct Row {
         const char* keys;
         bool buttonsAfterLeaving;
@@ -308,7 +308,7 @@ TEST_F(CarouselTest, hoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
     }
 }
 
-TEST_F(CarouselTest, theFactoryMakesTheCarousel) {
+TEST_F(CarouselTest, TheFactoryMakesTheCarousel) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
     const auto view = makeComponentView(components.at(0));
@@ -320,7 +320,7 @@ TEST_F(CarouselTest, theFactoryMakesTheCarousel) {
 // A video page is drawn like any page: within its rounded rectangle and under the carousel's
 // buttons. Pictured as the screen shows the window, so that a native video window, which would
 // cover both, shows too (run on a real display as well as offscreen).
-TEST_F(CarouselTest, aVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
+TEST_F(CarouselTest, AVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
     const test::ScopedComponents components(
         carousel({text("a"), video(false), video(false)},
                  "<key>AlwaysShowNavigationButtons</key><true/><key>Height</key><real>200</real>"
@@ -364,7 +364,7 @@ TEST_F(CarouselTest, aVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
     EXPECT_EQ(screen.pixel(beyond), qRgb(255, 255, 255)) << "the next page shows beyond the carousel's edge";
 }
 
-TEST_F(CarouselTest, aVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndPausesIt) {
+TEST_F(CarouselTest, AVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndPausesIt) {
     const test::ScopedComponents components(carousel({video(false), video(true), text("a")}));
     ASSERT_TRUE(components.loaded());
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),

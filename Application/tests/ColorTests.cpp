@@ -62,7 +62,7 @@ void PrintTo(const ColorRow& row, std::ostream* out) {
 
 class ColorPair : public testing::TestWithParam<ColorRow> {};
 
-TEST_P(ColorPair, buildsBothVariantsAndWarnsOfEachAlphaInTheText) {
+TEST_P(ColorPair, BuildsBothVariantsAndWarnsOfEachAlphaInTheText) {
     const ColorRow& row = GetParam();
     const auto loaded = test::loadEntries(
         colorStyles + "<key>Navigation</key><dict><key>NextButtonTextColor</key>" + row.colorXml + "</dict>");

@@ -36,7 +36,7 @@ struct FrameRow {
 
 class ComponentFramePlacement : public testing::TestWithParam<FrameRow> {};
 
-TEST_P(ComponentFramePlacement, placesTheLineAndTheContent) {
+TEST_P(ComponentFramePlacement, PlacesTheLineAndTheContent) {
     const auto& row = GetParam();
     const auto placement = row.frame.place(QRect(0, 0, 200, 100));
     EXPECT_EQ(placement.content, row.content);
@@ -108,7 +108,7 @@ private:
     std::vector<std::string>& m_steps;
 };
 
-TEST_F(ComponentViewTest, setUpOnceInOrderThenRefreshedByItsOwnVariablesOnly) {
+TEST_F(ComponentViewTest, SetUpOnceInOrderThenRefreshedByItsOwnVariablesOnly) {
     const test::ScopedComponents components(
         "<dict><key>Type</key><string>Text</string><key>Text</key><string>Hello ${CVB_NAME}</string>"
         "<key>Condition</key><string>CVB_SHOWN == \"yes\"</string></dict>",
@@ -131,7 +131,7 @@ TEST_F(ComponentViewTest, setUpOnceInOrderThenRefreshedByItsOwnVariablesOnly) {
     EXPECT_EQ(steps, (std::vector<std::string>{"updateContent CVB_NAME", "updateContent CVB_SHOWN"}));
 }
 
-TEST_F(ComponentViewTest, aViewReleasedWhileARefreshIsQueuedIsLeftAlone) {
+TEST_F(ComponentViewTest, AViewReleasedWhileARefreshIsQueuedIsLeftAlone) {
     const test::ScopedComponents components(
         "<dict><key>Type</key><string>Text</string><key>Text</key><string>${CVB_GONE}</string></dict>",
         test::declaredVariables({"CVB_GONE"}));
@@ -146,7 +146,7 @@ TEST_F(ComponentViewTest, aViewReleasedWhileARefreshIsQueuedIsLeftAlone) {
     EXPECT_TRUE(steps.empty());
 }
 
-TEST_F(ComponentViewTest, aSpacerOfAHeightIsTwoPointsTallerThanIt) {
+TEST_F(ComponentViewTest, ASpacerOfAHeightIsTwoPointsTallerThanIt) {
     const test::ScopedComponents components(
         spacer("<key>Height</key><real>40</real>") + spacer("") +
         spacer("<key>Height</key><real>40</real><key>Margins</key><dict><key>Top</key><real>5</real>"
@@ -193,7 +193,7 @@ TEST_F(ComponentViewTest, aSpacerOfAHeightIsTwoPointsTallerThanIt) {
     EXPECT_EQ(below->geometry(), QRect(0, 358, 200, 42));
 }
 
-TEST_F(ComponentViewTest, theBorderLineIsPlacedAndColouredForTheAppearance) {
+TEST_F(ComponentViewTest, TheBorderLineIsPlacedAndColouredForTheAppearance) {
     const test::ScopedComponents components(
         spacer("<key>Height</key><real>20</real><key>Border</key><dict><key>Edge</key><string>Top</string>"
                "<key>Height</key><real>3</real><key>WidthPercent</key><real>0.5</real></dict>"
@@ -240,7 +240,7 @@ TEST_F(ComponentViewTest, theBorderLineIsPlacedAndColouredForTheAppearance) {
     EXPECT_EQ(bottom->grab().toImage().pixelColor(100, 23), QColor(255, 0, 0));
 }
 
-TEST_F(ComponentViewTest, theFactoryMakesANewLoadedViewEachTimeAndLogsNothing) {
+TEST_F(ComponentViewTest, TheFactoryMakesANewLoadedViewEachTimeAndLogsNothing) {
     const test::ScopedComponents components(
         spacer("") + "<dict><key>Type</key><string>Carousel</string><key>Components</key><array>" +
         spacer("") + "</array></dict>");

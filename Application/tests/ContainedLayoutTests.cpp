@@ -215,7 +215,7 @@ std::string inputsOfEveryKind(const std::string& distribution) {
            input("Checkboxes", "Agreements", placed + items);
 }
 
-TEST_F(ContainedLayout, aSlideWithEveryInputKindInBothDistributions) {
+TEST_F(ContainedLayout, ASlideWithEveryInputKindInBothDistributions) {
     const auto& configuration =
         use(slidesFile("<dict><key>Containers</key><array>" + container(inputsOfEveryKind("Fit")) +
                        container(inputsOfEveryKind("Center")) +
@@ -229,7 +229,7 @@ TEST_F(ContainedLayout, aSlideWithEveryInputKindInBothDistributions) {
     }
 }
 
-TEST_F(ContainedLayout, theExampleSlides) {
+TEST_F(ContainedLayout, TheExampleSlides) {
     const char* example = std::getenv("VESTRIL_EXAMPLE");
     ASSERT_NE(example, nullptr) << "VESTRIL_EXAMPLE names the example configuration";
     std::ifstream file(example);
@@ -255,7 +255,7 @@ std::string carousel(int height) {
 
 // Two carousels in one container each keep their page indicators in sight: each gets at least its
 // height and the room of its indicators, the taller one more of what is left.
-TEST_F(ContainedLayout, twoCarouselsEachShowTheirIndicators) {
+TEST_F(ContainedLayout, TwoCarouselsEachShowTheirIndicators) {
     const auto& configuration = use(slidesFile("<dict><key>Containers</key><array>" +
                                                container(carousel(300) + carousel(120)) + "</array></dict>"));
     const auto controller = shown(configuration.slides.at(0), QSize(800, 600));

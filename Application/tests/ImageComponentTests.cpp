@@ -103,7 +103,7 @@ protected:
     testsupport::TemporaryFolder folder{"vestril-images"};
 };
 
-TEST_F(ImageLoadingTest, aLocalFileIsReadOffTheCallersTurnAndAnsweredOnTheMainQueue) {
+TEST_F(ImageLoadingTest, ALocalFileIsReadOffTheCallersTurnAndAnsweredOnTheMainQueue) {
     const auto file = folder.write("picture.png", pngOf(4, 3));
     const auto answer = load(Url::fileUrl(file.string()));
     ASSERT_TRUE(answer.result && *answer.result) << errorOf(answer);
@@ -111,7 +111,7 @@ TEST_F(ImageLoadingTest, aLocalFileIsReadOffTheCallersTurnAndAnsweredOnTheMainQu
     EXPECT_TRUE(answer.onMainThread);
 }
 
-TEST_F(ImageLoadingTest, localFailuresSayWhy) {
+TEST_F(ImageLoadingTest, LocalFailuresSayWhy) {
     const auto notAnImage = folder.write("notes.png", "not a picture");
     EXPECT_EQ(errorOf(load(Url::fileUrl(notAnImage.string()))),
               "Not able to convert contents of file at " + notAnImage.string() + " to 'NSImage'");
@@ -121,7 +121,7 @@ TEST_F(ImageLoadingTest, localFailuresSayWhy) {
     EXPECT_EQ(errorOf(load(Url::fileUrl(gone), seesEverything)), "No file at path " + gone);
 }
 
-TEST_F(ImageLoadingTest, remoteAddressesAreFetched) {
+TEST_F(ImageLoadingTest, RemoteAddressesAreFetched) {
     const std::string png = pngOf(5, 2);
     const api::test::LoopbackServer server([&](const api::test::RecordedRequest& request) {
         return request.target == "/picture.png" ? api::test::Reply{200, {}, png}
@@ -135,7 +135,7 @@ TEST_F(ImageLoadingTest, remoteAddressesAreFetched) {
         << "the status is not looked at; the page is no picture";
 }
 
-TEST_F(ImageLoadingTest, aSlowAddressNeverBlocksTheCaller) {
+TEST_F(ImageLoadingTest, ASlowAddressNeverBlocksTheCaller) {
     const auto session = std::make_shared<SilentSession>();
     bool answered = false;
     retrieveImage(
@@ -169,7 +169,7 @@ struct RecordedView {
     std::vector<std::function<void(ImageResult)>> completions;
 };
 
-TEST_F(ImageLoadingTest, theViewLoadsTheAddressOfTheAppearanceOnceEach) {
+TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
     const test::ScopedComponents components(lightAndDark + onlyURL);
     ASSERT_TRUE(components.loaded());
     Appearance::shared().force(false);
@@ -191,7 +191,7 @@ TEST_F(ImageLoadingTest, theViewLoadsTheAddressOfTheAppearanceOnceEach) {
     EXPECT_EQ(single.addresses, (std::vector<std::string>{"file:///only.png"})) << "same address: no reload";
 }
 
-TEST_F(ImageLoadingTest, aFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
+TEST_F(ImageLoadingTest, AFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
     const test::ScopedComponents components(lightAndDark);
     ASSERT_TRUE(components.loaded());
     Appearance::shared().force(false);
@@ -214,7 +214,7 @@ TEST_F(ImageLoadingTest, aFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
     EXPECT_EQ(recorded.view.image().size(), QSize(3, 3));
 }
 
-TEST_F(ImageLoadingTest, aFillingPictureIsRenderedFromTheOriginalToCoverItsParent) {
+TEST_F(ImageLoadingTest, AFillingPictureIsRenderedFromTheOriginalToCoverItsParent) {
     const test::ScopedComponents components(
         "<dict><key>Type</key><string>Image</string><key>URL</key>"
         "<string>file:///fill.png</string><key>ShouldFillSpace</key><true/></dict>");
@@ -236,7 +236,7 @@ TEST_F(ImageLoadingTest, aFillingPictureIsRenderedFromTheOriginalToCoverItsParen
               QSize(120, 30));
 }
 
-TEST_F(ImageLoadingTest, anItemWithoutAnyAddressWarnsAndGivesTheRootFolder) {
+TEST_F(ImageLoadingTest, AnItemWithoutAnyAddressWarnsAndGivesTheRootFolder) {
     const test::LogRecorder recorder;
     EXPECT_EQ(modeAdaptiveURL(config::ImageComponent()).absoluteString(), "file:///");
     EXPECT_EQ(test::messagesOf(recorder),
@@ -245,7 +245,7 @@ TEST_F(ImageLoadingTest, anItemWithoutAnyAddressWarnsAndGivesTheRootFolder) {
 
 // ---- The image component ----
 
-TEST_F(ImageLoadingTest, theComponentBoxesOrFillsThePicture) {
+TEST_F(ImageLoadingTest, TheComponentBoxesOrFillsThePicture) {
     const test::ScopedComponents components(
         onlyURL + "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///a.png</string>"
                   "<key>Height</key><real>120</real></dict>"
@@ -268,7 +268,7 @@ TEST_F(ImageLoadingTest, theComponentBoxesOrFillsThePicture) {
     EXPECT_EQ(dynamic_cast<ComponentViews::Image&>(*filling).imageView()->geometry(), QRect(0, 1, 300, 198));
 }
 
-TEST_F(ImageLoadingTest, aVariableOfTheAddressLoadsTheNewPictureOnce) {
+TEST_F(ImageLoadingTest, AVariableOfTheAddressLoadsTheNewPictureOnce) {
     const test::ScopedComponents components(
         "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///${ICT_PICTURE}.png</string>"
         "<key>Condition</key><string>ICT_SHOWN == \"1\"</string></dict>",

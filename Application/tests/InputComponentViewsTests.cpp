@@ -77,7 +77,7 @@ protected:
     test::LogRecorder recorder;
 };
 
-TEST_F(InputViewsTest, aTextInputWritesOnlyTextsItsPatternCoversWhole) {
+TEST_F(InputViewsTest, ATextInputWritesOnlyTextsItsPatternCoversWhole) {
     const test::ScopedComponents components(
         input("Text", key("Variable", "CODE") + key("Label", "Code") +
                           "<key>Validation</key><dict><key>Regex</key><string>[0-9]+</string></dict>"));
@@ -101,7 +101,7 @@ TEST_F(InputViewsTest, aTextInputWritesOnlyTextsItsPatternCoversWhole) {
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("label")), nullptr);
 }
 
-TEST_F(InputViewsTest, aTextInputWithoutValidationWritesEveryTextAndNeverReports) {
+TEST_F(InputViewsTest, ATextInputWithoutValidationWritesEveryTextAndNeverReports) {
     store.setVariable("NAME", "Ada");
     const test::ScopedComponents components(input("Text", key("Variable", "NAME")));
     auto view = made<Text>(components.at(0));
@@ -113,7 +113,7 @@ TEST_F(InputViewsTest, aTextInputWithoutValidationWritesEveryTextAndNeverReports
     EXPECT_TRUE(supervisor.reports.empty());
 }
 
-TEST_F(InputViewsTest, aSecureInputIsConfirmedLoggedMaskedAndKeptOutOfTheFile) {
+TEST_F(InputViewsTest, ASecureInputIsConfirmedLoggedMaskedAndKeptOutOfTheFile) {
     const test::ScopedComponents components(
         input("SecureText", key("Variable", "PASS") +
                                 "<key>Validation</key><dict><key>Regex</key><string>.{4,}</string>"
@@ -145,7 +145,7 @@ TEST_F(InputViewsTest, aSecureInputIsConfirmedLoggedMaskedAndKeptOutOfTheFile) {
 
 // Shares are of the whole first line, whatever stands beside the control: a label as wide as its
 // text, a column of checkboxes.
-TEST_F(InputViewsTest, sharesAreOfTheWholeFirstLine) {
+TEST_F(InputViewsTest, SharesAreOfTheWholeFirstLine) {
     const test::ScopedComponents components(
         input("Text", key("Variable", "A") + key("Label", "Name") + key("Distribution", "Fit")) +
         input("Text", key("Variable", "B") + key("Label", "Name") + key("Distribution", "Fit") +
@@ -169,7 +169,7 @@ TEST_F(InputViewsTest, sharesAreOfTheWholeFirstLine) {
 }
 
 // Entries are preceded by four blanks and centred, except beside a label in "Fit".
-TEST_F(InputViewsTest, listEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
+TEST_F(InputViewsTest, ListEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
     struct Row {
         std::string keys;
         bool centred;
@@ -193,7 +193,7 @@ TEST_F(InputViewsTest, listEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
     }
 }
 
-TEST_F(InputViewsTest, aListWithoutValidationStartsOnItsFirstItemAndWritesEachChoice) {
+TEST_F(InputViewsTest, AListWithoutValidationStartsOnItsFirstItemAndWritesEachChoice) {
     const test::ScopedComponents components(
         input("List", key("Variable", "COUNTRY") + items({"France", "Spain"})));
     auto view = made<List>(components.at(0));
@@ -205,7 +205,7 @@ TEST_F(InputViewsTest, aListWithoutValidationStartsOnItsFirstItemAndWritesEachCh
     EXPECT_EQ(std::get<std::string>(inputs.variables().at("COUNTRY")), "Spain");
 }
 
-TEST_F(InputViewsTest, aMandatoryListShowsItsInstructionUntilAChoiceAndIsPreselectedFromTheStore) {
+TEST_F(InputViewsTest, AMandatoryListShowsItsInstructionUntilAChoiceAndIsPreselectedFromTheStore) {
     const std::string mandatory =
         input("List", key("Variable", "COUNTRY") + key("Label", "Country") + key("Distribution", "Fit") +
                           items({"France", "Spain", "Italy"}) + "<key>Validation</key><dict>" +
@@ -235,7 +235,7 @@ TEST_F(InputViewsTest, aMandatoryListShowsItsInstructionUntilAChoiceAndIsPresele
     EXPECT_EQ(other.variables().at("COUNTRY"), "Italy");
 }
 
-TEST_F(InputViewsTest, anEmptyMandatoryListWarnsAndDoesNotBlock) {
+TEST_F(InputViewsTest, AnEmptyMandatoryListWarnsAndDoesNotBlock) {
     const test::ScopedComponents components(input("List", key("Variable", "NONE") + items({}) +
                                                               "<key>Validation</key><dict>" +
                                                               key("Instruction", "Pick") + "</dict>"));
@@ -248,7 +248,7 @@ TEST_F(InputViewsTest, anEmptyMandatoryListWarnsAndDoesNotBlock) {
     EXPECT_EQ(recorder.entries()[0].first, platform::LogLevel::warning);
 }
 
-TEST_F(InputViewsTest, checkboxesWriteOneVariableEachAndTheListToTheFile) {
+TEST_F(InputViewsTest, CheckboxesWriteOneVariableEachAndTheListToTheFile) {
     store.setVariable("TERMS-0", "true");
     store.setVariable("TERMS-1", "maybe");
     const test::ScopedComponents components(
@@ -270,7 +270,7 @@ TEST_F(InputViewsTest, checkboxesWriteOneVariableEachAndTheListToTheFile) {
     EXPECT_EQ(supervisor.reports, (std::vector<bool>{false, true, false}));
 }
 
-TEST_F(InputViewsTest, theFactoryMakesTheViewOfEachInputKind) {
+TEST_F(InputViewsTest, TheFactoryMakesTheViewOfEachInputKind) {
     const test::ScopedComponents components(input("Text", key("Variable", "A")) +
                                             input("SecureText", key("Variable", "B")) +
                                             input("List", key("Variable", "C") + items({"x"})) +

@@ -53,7 +53,7 @@ const std::string defaultPathLine(const std::filesystem::path& file) {
            " since no file path was specified in the configuration file";
 }
 
-TEST_F(InputVariableManagerTest, writesEveryValueAsPrettyJsonInTheDefaultFileLoggingItsPathOnce) {
+TEST_F(InputVariableManagerTest, WritesEveryValueAsPrettyJsonInTheDefaultFileLoggingItsPathOnce) {
     InputVariableManager inputs = manager();
     inputs.setValue("name", "Ada");
     inputs.save();
@@ -69,7 +69,7 @@ TEST_F(InputVariableManagerTest, writesEveryValueAsPrettyJsonInTheDefaultFileLog
               (std::vector<test::LogRecorder::Entry>{{LogLevel::info, defaultPathLine(file)}}));
 }
 
-TEST_F(InputVariableManagerTest, writesAnXmlPropertyListInTheDefaultPlistFile) {
+TEST_F(InputVariableManagerTest, WritesAnXmlPropertyListInTheDefaultPlistFile) {
     InputVariableManager inputs = manager(Format::PLIST);
     inputs.setValue("country", "France");
     inputs.setValue("TERMS", std::vector<bool>{true});
@@ -82,7 +82,7 @@ TEST_F(InputVariableManagerTest, writesAnXmlPropertyListInTheDefaultPlistFile) {
               "\t<key>country</key>\n\t<string>France</string>\n</dict>\n</plist>\n");
 }
 
-TEST_F(InputVariableManagerTest, withoutChangesNothingIsWritten) {
+TEST_F(InputVariableManagerTest, WithoutChangesNothingIsWritten) {
     InputVariableManager inputs = manager();
     inputs.save();
     EXPECT_FALSE(std::filesystem::exists(defaultFile("json")));
@@ -92,7 +92,7 @@ TEST_F(InputVariableManagerTest, withoutChangesNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(defaultFile("json")));
 }
 
-TEST_F(InputVariableManagerTest, theTerminationServiceSavesTheChanges) {
+TEST_F(InputVariableManagerTest, TheTerminationServiceSavesTheChanges) {
     InputVariableManager inputs = manager();
     inputs.setValue("name", "Ada");
     InputVariablesAppDelegateService service(&inputs);
@@ -101,7 +101,7 @@ TEST_F(InputVariableManagerTest, theTerminationServiceSavesTheChanges) {
     EXPECT_FALSE(inputs.hasUncommittedChanges());
 }
 
-TEST_F(InputVariableManagerTest, aConfiguredPathIsUsedAsGivenAndTheDefaultFolderIsStillMade) {
+TEST_F(InputVariableManagerTest, AConfiguredPathIsUsedAsGivenAndTheDefaultFolderIsStillMade) {
     const std::string path = (home.path() / "answers").string();
     InputVariableManager inputs = manager(Format::JSON, path);
     inputs.setValue("name", "Ada");
@@ -111,7 +111,7 @@ TEST_F(InputVariableManagerTest, aConfiguredPathIsUsedAsGivenAndTheDefaultFolder
     EXPECT_TRUE(recorder.entries().empty());
 }
 
-TEST_F(InputVariableManagerTest, aFailedWriteIsLoggedAndTriedAgainAtTheNextSave) {
+TEST_F(InputVariableManagerTest, AFailedWriteIsLoggedAndTriedAgainAtTheNextSave) {
     configuredPath = (home.path() / "missing" / "answers.json").string();
     InputVariableManager inputs = manager();
     inputs.setValue("name", "Ada");
@@ -128,7 +128,7 @@ TEST_F(InputVariableManagerTest, aFailedWriteIsLoggedAndTriedAgainAtTheNextSave)
     EXPECT_FALSE(inputs.hasUncommittedChanges());
 }
 
-TEST_F(InputVariableManagerTest, aDefaultFolderThatCannotBeMadeIsLogged) {
+TEST_F(InputVariableManagerTest, ADefaultFolderThatCannotBeMadeIsLogged) {
     InputVariableManager inputs(InputVariableManager::Settings{
         [] { return std::optional<std::string>(); }, [] { return Format::JSON; }, home.path() / "nowhere"});
     inputs.checkForDefaultDirectory();
@@ -138,7 +138,7 @@ TEST_F(InputVariableManagerTest, aDefaultFolderThatCannotBeMadeIsLogged) {
                                                               folder + ": No such file or directory"}}));
 }
 
-TEST_F(InputVariableManagerTest, secretNamesNeverReachTheFile) {
+TEST_F(InputVariableManagerTest, SecretNamesNeverReachTheFile) {
     InputVariableManager inputs = manager();
     inputs.setValue("passcode", "hunter2");
     inputs.markSecret("passcode");
@@ -149,7 +149,7 @@ TEST_F(InputVariableManagerTest, secretNamesNeverReachTheFile) {
     EXPECT_EQ(content, "{\n  \"name\": \"Ada\"\n}\n");
 }
 
-TEST_F(InputVariableManagerTest, writesAndSavesFromManyThreadsLoseNothing) {
+TEST_F(InputVariableManagerTest, WritesAndSavesFromManyThreadsLoseNothing) {
     InputVariableManager inputs = manager();
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 4; ++thread) {

@@ -77,7 +77,7 @@ std::unique_ptr<PDF> makePDF(config::PDFComponent item) {
     return view;
 }
 
-TEST(PDFDocumentLinks, readsTheLinksOfEachPage) {
+TEST(PDFDocumentLinks, ReadsTheLinksOfEachPage) {
     auto links = PDFDocumentLinks::read(QByteArray::fromStdString(documentWithLinks()));
     ASSERT_TRUE(links);
     ASSERT_EQ(links->links().size(), 2u);
@@ -95,7 +95,7 @@ TEST(PDFDocumentLinks, readsTheLinksOfEachPage) {
     EXPECT_FALSE(PDFDocumentLinks::read("not a document"));
 }
 
-TEST(PDFComponentView, showsTheDocumentWithItsAddressLinksInertUnlessEnabled) {
+TEST(PDFComponentView, ShowsTheDocumentWithItsAddressLinksInertUnlessEnabled) {
     testsupport::TemporaryFolder folder;
     const std::string path = folder.path() / "guide.pdf";
     std::ofstream(path, std::ios::binary) << documentWithLinks();
@@ -114,7 +114,7 @@ TEST(PDFComponentView, showsTheDocumentWithItsAddressLinksInertUnlessEnabled) {
     }
 }
 
-TEST(PDFComponentView, warnsAboutADocumentItCannotReadAndKeepsItsOwn) {
+TEST(PDFComponentView, WarnsAboutADocumentItCannotReadAndKeepsItsOwn) {
     testsupport::TemporaryFolder folder;
     const std::string missing = folder.path() / "missing guide.pdf";
     const std::string notPdf = folder.path() / "notes.pdf";
@@ -139,7 +139,7 @@ TEST(PDFComponentView, warnsAboutADocumentItCannotReadAndKeepsItsOwn) {
                                            " Unable to retrieve PDF file at '" + undecodable + "'");
 }
 
-TEST(PDFComponentView, showsADocumentWithoutPagesEmptyAndSaysNothing) {
+TEST(PDFComponentView, ShowsADocumentWithoutPagesEmptyAndSaysNothing) {
     testsupport::TemporaryFolder folder;
     const std::string path = folder.path() / "empty.pdf";
     std::ofstream(path, std::ios::binary)
@@ -182,7 +182,7 @@ bool drawnDark(QWidget* viewport, QPoint at) {
     return false;
 }
 
-TEST(PDFComponentView, aClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
+TEST(PDFComponentView, AClickOnALinkGoesToItsPageOrOpensItsAddressWhenEnabled) {
     testsupport::TemporaryFolder folder;
     const std::string path = folder.path() / "guide.pdf";
     std::ofstream(path, std::ios::binary) << documentWithLinks();

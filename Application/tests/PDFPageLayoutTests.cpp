@@ -12,7 +12,7 @@ namespace {
 const QMargins viewMargins(6, 6, 6, 6);
 constexpr int viewSpacing = 3;
 
-TEST(PDFPageLayout, scalesEachPageToTheWidthAndStacksThem) {
+TEST(PDFPageLayout, ScalesEachPageToTheWidthAndStacksThem) {
     struct Row {
         std::string what;
         std::vector<QSizeF> points;
@@ -41,7 +41,7 @@ TEST(PDFPageLayout, scalesEachPageToTheWidthAndStacksThem) {
     }
 }
 
-TEST(PDFPageLayout, findsThePageUnderAPointAndWhereOnIt) {
+TEST(PDFPageLayout, FindsThePageUnderAPointAndWhereOnIt) {
     const auto layout =
         PDFPageLayout::fitToWidth({QSizeF(200, 200), QSizeF(200, 100)}, 300, viewMargins, viewSpacing, 1.0);
     struct Row {
@@ -70,7 +70,7 @@ TEST(PDFPageLayout, findsThePageUnderAPointAndWhereOnIt) {
     }
 }
 
-TEST(PDFPageLayout, aViewNarrowerThanItsMarginsHasNoPageToClick) {
+TEST(PDFPageLayout, AViewNarrowerThanItsMarginsHasNoPageToClick) {
     const auto layout = PDFPageLayout::fitToWidth({QSizeF(200, 200)}, 10, viewMargins, viewSpacing, 1.0);
     EXPECT_FALSE(layout.pageAt(QPoint(5, 5)));
     EXPECT_FALSE(PDFPageLayout::fitToWidth({}, 300, viewMargins, viewSpacing, 1.0).pageAt(QPoint(150, 150)));

@@ -47,7 +47,7 @@ struct NameRow {
 
 class FullNameSplit : public testing::TestWithParam<NameRow> {};
 
-TEST_P(FullNameSplit, takesTheFirstAndLastWordsBetweenBlanks) {
+TEST_P(FullNameSplit, TakesTheFirstAndLastWordsBetweenBlanks) {
     EXPECT_EQ(UserNames::of(GetParam().fullName), GetParam().expected);
 }
 
@@ -80,7 +80,7 @@ protected:
     test::LogRecorder recorder;
 };
 
-TEST_F(UserPlaceholdersTest, publishesTheProcessUsersNames) {
+TEST_F(UserPlaceholdersTest, PublishesTheProcessUsersNames) {
     accounts.fullNames = {{"ada", "Ada King Lovelace"}};
     launch("ada", "ada");
     EXPECT_EQ(store.variables(), (Variables{{"USER_NAME", "ada"},
@@ -90,7 +90,7 @@ TEST_F(UserPlaceholdersTest, publishesTheProcessUsersNames) {
     EXPECT_TRUE(recorder.entries().empty());
 }
 
-TEST_F(UserPlaceholdersTest, aUserWithoutAnEntryIsNamedByTheAccountName) {
+TEST_F(UserPlaceholdersTest, AUserWithoutAnEntryIsNamedByTheAccountName) {
     launch("ghost", "ghost");
     EXPECT_EQ(store.variables(), (Variables{{"USER_NAME", "ghost"},
                                             {"USER_FULL_NAME", "ghost"},
@@ -98,7 +98,7 @@ TEST_F(UserPlaceholdersTest, aUserWithoutAnEntryIsNamedByTheAccountName) {
                                             {"USER_LAST_NAME", "ghost"}}));
 }
 
-TEST_F(UserPlaceholdersTest, asRootPublishesTheConsoleUsersNamesWithItsAccountName) {
+TEST_F(UserPlaceholdersTest, AsRootPublishesTheConsoleUsersNamesWithItsAccountName) {
     accounts.fullNames = {{"root", "root"}, {"ada", " Ada Lovelace "}};
     launch("root", "ada");
     EXPECT_EQ(store.variables(), (Variables{{"USER_NAME", "ada"},
@@ -109,7 +109,7 @@ TEST_F(UserPlaceholdersTest, asRootPublishesTheConsoleUsersNamesWithItsAccountNa
               (Entries{{LogLevel::info, "Sucessfully retrieved user names when running Vestril as root"}}));
 }
 
-TEST_F(UserPlaceholdersTest, asRootAConsoleUserWithoutAnEntryLeavesTheFullNameAlone) {
+TEST_F(UserPlaceholdersTest, AsRootAConsoleUserWithoutAnEntryLeavesTheFullNameAlone) {
     store.setVariable("USER_FULL_NAME", "kept", VariableLogging::silent);
     launch("root", "ghost");
     EXPECT_EQ(store.variables(), (Variables{{"USER_NAME", "ghost"}, {"USER_FULL_NAME", "kept"}}));
@@ -120,7 +120,7 @@ TEST_F(UserPlaceholdersTest, asRootAConsoleUserWithoutAnEntryLeavesTheFullNameAl
               0U);
 }
 
-TEST_F(UserPlaceholdersTest, asRootAFullNameWithoutWordsPublishesOnlyTheFullName) {
+TEST_F(UserPlaceholdersTest, AsRootAFullNameWithoutWordsPublishesOnlyTheFullName) {
     accounts.fullNames = {{"ada", "\n"}};
     launch("root", "ada");
     EXPECT_EQ(store.variables(), (Variables{{"USER_NAME", "ada"}, {"USER_FULL_NAME", ""}}));
@@ -136,7 +136,7 @@ struct ReleaseRow {
 
 class OsPlaceholdersFromRelease : public testing::TestWithParam<ReleaseRow> {};
 
-TEST_P(OsPlaceholdersFromRelease, publishNameAndCodenameAndThreeNumbers) {
+TEST_P(OsPlaceholdersFromRelease, PublishNameAndCodenameAndThreeNumbers) {
     testsupport::TemporaryFolder folder;
     const auto path = folder.write("os-release", GetParam().osRelease);
     ContentManager store;
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseRow{"no name: the version table", "VERSION_ID=14.6.1\n", "Sonoma", "14.6.1"}),
     testsupport::rowName);
 
-TEST(OsPlaceholders, withoutAReleaseFileTheNameIsUnknownAndLoggedOnce) {
+TEST(OsPlaceholders, WithoutAReleaseFileTheNameIsUnknownAndLoggedOnce) {
     ContentManager store;
     test::LogRecorder recorder;
     OsPlaceholdersAppDelegateService("/nonexistent/os-release", store)
@@ -178,7 +178,7 @@ struct VersionRow {
     std::string expected;
 };
 
-TEST(OsPlaceholders, versionNamesGoByMajorAndMinorThenByMajor) {
+TEST(OsPlaceholders, VersionNamesGoByMajorAndMinorThenByMajor) {
     ContentManager store;
     const OsPlaceholdersAppDelegateService service("/nonexistent", store);
     EXPECT_EQ(service.versionNames().size(), 8U);
@@ -218,7 +218,7 @@ std::string containerOf(const std::string& components) {
     return "<dict><key>Components</key><array>" + components + "</array></dict>";
 }
 
-TEST(DomainPlaceholders, givesListsTheirFirstItemAndCheckboxesFalseInEveryContainer) {
+TEST(DomainPlaceholders, GivesListsTheirFirstItemAndCheckboxesFalseInEveryContainer) {
     const std::string text =
         "<dict><key>Type</key><string>Text</string><key>Text</key><string>Hi</string></dict>";
     const std::string slides =
@@ -262,7 +262,7 @@ TEST(DomainPlaceholders, givesListsTheirFirstItemAndCheckboxesFalseInEveryContai
     EXPECT_EQ(recorder.entries().size(), expected.size() - 1);
 }
 
-TEST(DomainPlaceholders, withoutAnApplicationSupportFolderTheDirectoryIsNotPublished) {
+TEST(DomainPlaceholders, WithoutAnApplicationSupportFolderTheDirectoryIsNotPublished) {
     CurrentConfiguration configuration;
     ContentManager store;
     DomainPlaceholdersAppDelegateService({store, configuration, std::nullopt})

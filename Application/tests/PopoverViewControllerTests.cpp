@@ -65,7 +65,7 @@ QTextCharFormat formatOf(const QTextDocument& document, const QString& text) {
     return {};
 }
 
-TEST(PopoverViewController, takesItsSizeOrThreeHundredByFourHundred) {
+TEST(PopoverViewController, TakesItsSizeOrThreeHundredByFourHundred) {
     auto sized = popoverWith("Hello");
     sized.size->setValue(config::SizeItem(120, 250));
     const auto withSize = make(sized);
@@ -78,7 +78,7 @@ TEST(PopoverViewController, takesItsSizeOrThreeHundredByFourHundred) {
               without.controller->textView());
 }
 
-TEST(PopoverViewController, rendersStrongAndEmphasisAsBoldAndItalic) {
+TEST(PopoverViewController, RendersStrongAndEmphasisAsBoldAndItalic) {
     const auto made = make(popoverWith("Read **this** and *that*."));
     EXPECT_EQ(made.printed, "");
     EXPECT_EQ(made.text(), "Read this and that.");
@@ -89,7 +89,7 @@ TEST(PopoverViewController, rendersStrongAndEmphasisAsBoldAndItalic) {
     EXPECT_NE(formatOf(document, QStringLiteral("Read")).fontWeight(), QFont::Bold);
 }
 
-TEST(PopoverViewController, appliesTheFontAsStyleSheet) {
+TEST(PopoverViewController, AppliesTheFontAsStyleSheet) {
     auto popover = popoverWith("Plain *text*");
     config::FontItem font;
     font.size->setValue(26.0);
@@ -105,7 +105,7 @@ TEST(PopoverViewController, appliesTheFontAsStyleSheet) {
     EXPECT_EQ(document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
-TEST(PopoverViewController, isNeitherEditableNorSelectableAndScrollsALongText) {
+TEST(PopoverViewController, IsNeitherEditableNorSelectableAndScrollsALongText) {
     std::string longText;
     for (int line = 0; line < 80; ++line) {
         longText += "Line " + std::to_string(line) + "\n\n";
@@ -123,7 +123,7 @@ TEST(PopoverViewController, isNeitherEditableNorSelectableAndScrollsALongText) {
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
 }
 
-TEST(PopoverViewController, readsFilePathsAndAddressesWhenThereIsNoText) {
+TEST(PopoverViewController, ReadsFilePathsAndAddressesWhenThereIsNoText) {
     testsupport::TemporaryFolder folder;
     const std::string path = folder.path() / "help text.md";
     std::ofstream(path) << "From **file**";
@@ -147,7 +147,7 @@ TEST(PopoverViewController, readsFilePathsAndAddressesWhenThereIsNoText) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST(PopoverViewController, printsWhyItStaysEmpty) {
+TEST(PopoverViewController, PrintsWhyItStaysEmpty) {
     testsupport::TemporaryFolder folder;
     const std::string binary = folder.path() / "image.bin";
     std::ofstream(binary, std::ios::binary) << std::string("\xff\xfe\x00\x81", 4);
@@ -167,7 +167,7 @@ TEST(PopoverViewController, printsWhyItStaysEmpty) {
     }
 }
 
-TEST(MarkdownRenderer, leavesRawHtmlOut) {
+TEST(MarkdownRenderer, LeavesRawHtmlOut) {
     const auto html = markdownToHtml("<script>alert(1)</script>\n\n[x](javascript:alert(1)) *ok*");
     ASSERT_TRUE(html);
     EXPECT_EQ(html->find("<script>"), std::string::npos) << *html;
@@ -175,7 +175,7 @@ TEST(MarkdownRenderer, leavesRawHtmlOut) {
     EXPECT_NE(html->find("<em>ok</em>"), std::string::npos) << *html;
 }
 
-TEST(MarkdownRenderer, takesTheBaseSizeOutOfTheStyleSheet) {
+TEST(MarkdownRenderer, TakesTheBaseSizeOutOfTheStyleSheet) {
     const auto percent = richTextStyle("    html { font-size: 200%; }\n    * { text-align: left; }");
     EXPECT_EQ(percent.styleSheet.toStdString(), "    html {  }\n    * { text-align: left; }");
     EXPECT_EQ(percent.basePointSize, 26.0);

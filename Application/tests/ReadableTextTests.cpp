@@ -206,7 +206,7 @@ protected:
     }
 };
 
-TEST_F(ReadableText, inputsTextsAndButtonsInAContainer) {
+TEST_F(ReadableText, InputsTextsAndButtonsInAContainer) {
     auto loaded = config::loadConfigurationFromBytes(configurationXml());
     ASSERT_TRUE(loaded) << loaded.error().description();
     CurrentConfiguration::shared().replace(*loaded);
@@ -223,7 +223,7 @@ TEST_F(ReadableText, inputsTextsAndButtonsInAContainer) {
     expectReadableInBothAppearances(container, "inputs");
 }
 
-TEST_F(ReadableText, theMarkdownPopover) {
+TEST_F(ReadableText, TheMarkdownPopover) {
     config::ButtonPopover popover;
     popover.text->setValue(std::optional<std::string>("# Before you start\n\nKeep your **charger** at hand "
                                                       "and read the [guide](https://corvane.example.org)."));
@@ -236,7 +236,7 @@ TEST_F(ReadableText, theMarkdownPopover) {
     expectReadableInBothAppearances(controller, "popover");
 }
 
-TEST_F(ReadableText, theNavigationBar) {
+TEST_F(ReadableText, TheNavigationBar) {
     CurrentConfiguration::shared().replace(test::loadEntries("<key>Navigation</key><dict/>"));
     NotificationCenter center;
     NavigationViewController bar(nullptr, center);

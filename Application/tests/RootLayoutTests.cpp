@@ -37,7 +37,7 @@ struct LayoutRow {
 
 class RootLayoutCases : public testing::TestWithParam<LayoutRow> {};
 
-TEST_P(RootLayoutCases, placesTheThreeViews) {
+TEST_P(RootLayoutCases, PlacesTheThreeViews) {
     const LayoutRow& row = GetParam();
     const RootLayout layout = RootLayout::compute(row.view, row.showsNavigation, row.sideContainerWidth);
     EXPECT_EQ(layout.content, row.content);

@@ -21,7 +21,7 @@ struct WeightsRow {
 
 class SlideWeights : public testing::TestWithParam<WeightsRow> {};
 
-TEST_P(SlideWeights, followTheComposition) {
+TEST_P(SlideWeights, FollowTheComposition) {
     EXPECT_EQ(SlideLayout::weights(GetParam().composition), GetParam().expected);
 }
 

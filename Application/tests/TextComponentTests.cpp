@@ -29,7 +29,7 @@ struct LinkRow {
 
 class LinkDetectionRows : public testing::TestWithParam<LinkRow> {};
 
-TEST_P(LinkDetectionRows, findsTheLinksAndTheAddressesTheyOpen) {
+TEST_P(LinkDetectionRows, FindsTheLinksAndTheAddressesTheyOpen) {
     std::vector<std::string> links;
     std::vector<std::string> addresses;
     for (const auto& link : detectLinks(GetParam().text)) {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::tableCaseName(row.param.text, row.index);
     });
 
-TEST(LinkDetection, measuresInUtf16CodeUnits) {
+TEST(LinkDetection, MeasuresInUtf16CodeUnits) {
     const auto links = detectLinks("✓ 😀 www.example.com");
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].start, 5);
@@ -87,7 +87,7 @@ ComponentViews::Text& textView(const std::unique_ptr<ComponentView>& view) {
     return dynamic_cast<ComponentViews::Text&>(*view);
 }
 
-TEST_F(TextComponentTest, showsItsTextAndFollowsItsVariables) {
+TEST_F(TextComponentTest, ShowsItsTextAndFollowsItsVariables) {
     const test::ScopedComponents components(textComponent("Hello ${TCT_NAME}"),
                                             test::declaredVariables({"TCT_NAME"}));
     ASSERT_TRUE(components.loaded());
@@ -113,7 +113,7 @@ TEST_F(TextComponentTest, showsItsTextAndFollowsItsVariables) {
     EXPECT_EQ(view->heightForWidth(300), text->height() + 2) << "the content guide is as high as the text";
 }
 
-TEST_F(TextComponentTest, theBorderWaitsForTheText) {
+TEST_F(TextComponentTest, TheBorderWaitsForTheText) {
     const test::ScopedComponents components(
         textComponent("Bordered", "<key>Border</key><dict><key>Edge</key><string>Bottom</string></dict>"));
     ASSERT_TRUE(components.loaded());
@@ -127,7 +127,7 @@ TEST_F(TextComponentTest, theBorderWaitsForTheText) {
     EXPECT_FALSE(text.borderView()->isHidden());
 }
 
-TEST_F(TextComponentTest, linksAreBlueAndOpenTheirAddresses) {
+TEST_F(TextComponentTest, LinksAreBlueAndOpenTheirAddresses) {
     const test::ScopedComponents components(
         textComponent("Go to www.example.com or https://corvane.example.org/x, or write to ${TCT_MAIL}.",
                       linksOn),
@@ -169,7 +169,7 @@ TEST_F(TextComponentTest, linksAreBlueAndOpenTheirAddresses) {
     EXPECT_EQ(text.linkButtons().size(), 2u) << "the overlay follows the text";
 }
 
-TEST_F(TextComponentTest, withoutItsOwnFontEnablingLinksThereAreNone) {
+TEST_F(TextComponentTest, WithoutItsOwnFontEnablingLinksThereAreNone) {
     const test::ScopedComponents components(
         textComponent("Visit www.example.com") +
             textComponent("Visit www.example.com",

@@ -42,7 +42,7 @@ std::unique_ptr<Video> makeVideo(config::VideoComponent item,
     return view;
 }
 
-TEST(VideoComponentView, tellsTheSourceByTheSitesName) {
+TEST(VideoComponentView, TellsTheSourceByTheSitesName) {
     const std::vector<std::pair<std::string, Video::Source>> rows{
         {"https://www.youtube.com/watch?v=abc", Video::Source::youTube},
         {"https://vimeo.com/76979871", Video::Source::vimeo},
@@ -59,7 +59,7 @@ TEST(VideoComponentView, tellsTheSourceByTheSitesName) {
     }
 }
 
-TEST(VideoComponentView, playsADirectAddressAsConfigured) {
+TEST(VideoComponentView, PlaysADirectAddressAsConfigured) {
     auto item = videoItem("file:///nonexistent/welcome.mp4");
     item.isMuted->setValue(true);
     auto view = makeVideo(item);
@@ -76,7 +76,7 @@ TEST(VideoComponentView, playsADirectAddressAsConfigured) {
 }
 
 // The play and pause control lies over the picture, where it can be seen and clicked.
-TEST(VideoComponentView, theControlsLieAboveThePicture) {
+TEST(VideoComponentView, TheControlsLieAboveThePicture) {
     auto view = makeVideo(videoItem("file:///nonexistent/welcome.mp4"));
     view->resize(300, 230);
     view->show();
@@ -98,7 +98,7 @@ TEST(VideoComponentView, theControlsLieAboveThePicture) {
     EXPECT_TRUE(drawn) << "the control shows over the black picture";
 }
 
-TEST(VideoComponentView, takesItsHeightFillAndControlsFromTheItem) {
+TEST(VideoComponentView, TakesItsHeightFillAndControlsFromTheItem) {
     auto item = videoItem("file:///nonexistent/welcome.mp4");
     item.height->setValue(0.0);
     item.shouldFillSpace->setValue(true);
@@ -121,7 +121,7 @@ struct ReloadableVideo : Video {
     using Video::Video;
 };
 
-TEST(VideoComponentView, aDirectAddressIsNotReportedForTheErrorOfTheItemBefore) {
+TEST(VideoComponentView, ADirectAddressIsNotReportedForTheErrorOfTheItemBefore) {
     test::widgetApplication();
     ReloadableVideo view(videoItem("file:///nonexistent/first.mp4"), ContentManager::shared(),
                          Video::Extraction{"http://127.0.0.1:9/{id}"});
@@ -133,7 +133,7 @@ TEST(VideoComponentView, aDirectAddressIsNotReportedForTheErrorOfTheItemBefore) 
     EXPECT_TRUE(recorder.entries().empty());
 }
 
-TEST(VideoComponentView, playsTheBestVimeoStreamOrSaysWhyNot) {
+TEST(VideoComponentView, PlaysTheBestVimeoStreamOrSaysWhyNot) {
     const std::string best = "http://127.0.0.1:9/720.mp4";
     const std::vector<std::pair<std::string, std::string>> rows{
         {R"({"request": {"files": {"progressive": [{"quality": "360p", "url": "http://127.0.0.1:9/360.mp4"},
@@ -166,7 +166,7 @@ TEST(VideoComponentView, playsTheBestVimeoStreamOrSaysWhyNot) {
     }
 }
 
-TEST(YouTubeStreamExtractor, findsTheLiveStreamsOfAPage) {
+TEST(YouTubeStreamExtractor, FindsTheLiveStreamsOfAPage) {
     const std::string page =
         R"(<script>var ytInitialPlayerResponse = {"streamingData": {"hlsManifestUrl": "https:\/\/manifest.example\/api\/live\/index.m3u8?a=1\u0026b=2"}};
         var again = {"hlsManifestUrl":"https://manifest.example/api/live/index.m3u8?a=1&b=2", "other": {"hlsManifestUrl": 3}};</script>)";

@@ -79,7 +79,7 @@ Reply answering(std::string body, int status = 200) {
     return reply;
 }
 
-TEST(VimeoVideoQualities, readTheirTextsExactly) {
+TEST(VimeoVideoQualities, ReadTheirTextsExactly) {
     for (auto quality :
          {VimeoVideoQuality::quality360p, VimeoVideoQuality::quality540p, VimeoVideoQuality::quality640p,
           VimeoVideoQuality::quality720p, VimeoVideoQuality::quality960p, VimeoVideoQuality::quality1080p,
@@ -99,7 +99,7 @@ TEST(VimeoVideoQualities, readTheirTextsExactly) {
     EXPECT_EQ(vimeoThumbnailQuality("Base"), std::nullopt);
 }
 
-TEST(VimeoExtractionErrors, carryTheirCodesAndTexts) {
+TEST(VimeoExtractionErrors, CarryTheirCodesAndTexts) {
     struct Row {
         Case errorCase;
         int code;
@@ -129,7 +129,7 @@ TEST(VimeoExtractionErrors, carryTheirCodesAndTexts) {
     EXPECT_EQ(transport.localizedDescription(), "Could not connect to server");
 }
 
-TEST(VimeoVideoExtractor, readsTheVideoOfEachAnswer) {
+TEST(VimeoVideoExtractor, ReadsTheVideoOfEachAnswer) {
     const std::string full = R"({"video": {"title": "Welcome", "thumbs": {"640": "https://i.example/640.jpg",
         "base": "https://i.example/base", "1280x720": "https://i.example/other", "960": 12}},
         "request": {"files": {"progressive": [
@@ -177,7 +177,7 @@ TEST(VimeoVideoExtractor, readsTheVideoOfEachAnswer) {
     }
 }
 
-TEST(VimeoVideoExtractor, takesTheLastPathComponentAsIdentifier) {
+TEST(VimeoVideoExtractor, TakesTheLastPathComponentAsIdentifier) {
     LoopbackServer server([](const RecordedRequest&) { return answering("{}"); });
     Outcome outcome;
     const auto extractor =
@@ -188,7 +188,7 @@ TEST(VimeoVideoExtractor, takesTheLastPathComponentAsIdentifier) {
     EXPECT_EQ(extractor->videoId(), "a1b2c3");
 }
 
-TEST(VimeoVideoExtractor, reportsAnUnusableIdentifierBeforeReturningWithoutARequest) {
+TEST(VimeoVideoExtractor, ReportsAnUnusableIdentifierBeforeReturningWithoutARequest) {
     LoopbackServer server([](const RecordedRequest&) { return answering("{}"); });
     const std::vector<std::pair<std::function<void(VimeoVideoExtractor::Completion)>, std::string>> rows{
         {[&](auto completion) {
@@ -217,7 +217,7 @@ TEST(VimeoVideoExtractor, reportsAnUnusableIdentifierBeforeReturningWithoutARequ
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(VimeoVideoExtractor, passesTheTransportErrorOn) {
+TEST(VimeoVideoExtractor, PassesTheTransportErrorOn) {
     std::string configURL;
     {
         LoopbackServer server([](const RecordedRequest&) { return answering("{}"); });
@@ -231,7 +231,7 @@ TEST(VimeoVideoExtractor, passesTheTransportErrorOn) {
     EXPECT_EQ(result.find("Failed to retrieve"), std::string::npos) << result;
 }
 
-TEST(VimeoVideoExtractor, withoutCallbackSendsNothing) {
+TEST(VimeoVideoExtractor, WithoutCallbackSendsNothing) {
     LoopbackServer server([](const RecordedRequest&) { return answering("{}"); });
     testing::internal::CaptureStdout();
     VimeoVideoExtractor::extract("42", nullptr, settingsFor(server));

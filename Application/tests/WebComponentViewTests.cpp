@@ -73,7 +73,7 @@ api::test::Reply page(const std::string& body) {
     return reply;
 }
 
-TEST(WebComponentView, injectsTheOverflowItHides) {
+TEST(WebComponentView, InjectsTheOverflowItHides) {
     struct Row {
         std::optional<bool> horizontal, vertical, disabled;
         std::optional<std::string> sheet;
@@ -95,7 +95,7 @@ TEST(WebComponentView, injectsTheOverflowItHides) {
               "document.head.appendChild(style);");
 }
 
-TEST(WebComponentView, showsThePageWithItsStyleAndFollowsLinks) {
+TEST(WebComponentView, ShowsThePageWithItsStyleAndFollowsLinks) {
     api::test::LoopbackServer server([](const api::test::RecordedRequest& request) {
         if (request.target == "/next") {
             return page("<p id='second'>second</p>");
@@ -128,7 +128,7 @@ TEST(WebComponentView, showsThePageWithItsStyleAndFollowsLinks) {
 
 // In the dark appearance pages see "prefers-color-scheme: dark" and take their dark style. The
 // engine takes the scheme when it starts: this holds for a process whose first page is made dark.
-TEST(WebComponentView, aPageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
+TEST(WebComponentView, APageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
     api::test::LoopbackServer server([](const api::test::RecordedRequest&) {
         return page(
             "<style>@media (prefers-color-scheme: dark) { body { background: rgb(1, 2, 3); } }</style>x");
@@ -149,13 +149,13 @@ TEST(WebComponentView, aPageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
               "rgb(1, 2, 3)");
 }
 
-TEST(WebComponentView, withNothingHiddenInjectsNoScript) {
+TEST(WebComponentView, WithNothingHiddenInjectsNoScript) {
     const Web view(webItem("http://127.0.0.1:9/", false, false));
     auto made = makeWeb(webItem("http://127.0.0.1:9/", false, false));
     EXPECT_TRUE(made->webView()->page()->scripts().toList().isEmpty());
 }
 
-TEST(WebComponentView, aPageThatCannotLoadLeavesAnEmptyPageOverTheContainersBackground) {
+TEST(WebComponentView, APageThatCannotLoadLeavesAnEmptyPageOverTheContainersBackground) {
     // Nothing listens on the loopback's first port: the load fails at once, as offline.
     QWidget container;
     container.setAutoFillBackground(true);
@@ -183,7 +183,7 @@ TEST(WebComponentView, aPageThatCannotLoadLeavesAnEmptyPageOverTheContainersBack
     })) << "the container's background shows through";
 }
 
-TEST(WebComponentView, loadsAgainWhenAVariableOfItsAddressChanges) {
+TEST(WebComponentView, LoadsAgainWhenAVariableOfItsAddressChanges) {
     ContentManager& store = ContentManager::shared();
     CurrentConfiguration::shared().setFillers({std::make_shared<PlaceholderPlugin>(store)});
     store.setVariable("MEDIA_WEB_PAGE", "one");
@@ -229,7 +229,7 @@ private:
     std::optional<std::string> m_previous;
 };
 
-TEST(WebEngineSandbox, isSwitchedOffOnceWithAWarningForRootOnly) {
+TEST(WebEngineSandbox, IsSwitchedOffOnceWithAWarningForRootOnly) {
     const struct {
         uid_t user;
         uid_t effective;
@@ -253,7 +253,7 @@ TEST(WebEngineSandbox, isSwitchedOffOnceWithAWarningForRootOnly) {
     }
 }
 
-TEST(WebComponentView, showsItsPagesInAProcessOfRootWhoseEngineWasNotToldToRunUnsandboxed) {
+TEST(WebComponentView, ShowsItsPagesInAProcessOfRootWhoseEngineWasNotToldToRunUnsandboxed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only a process of root makes the engine refuse its sandbox";
     }

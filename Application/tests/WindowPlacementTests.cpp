@@ -24,7 +24,7 @@ struct ScreenRow {
 
 class ScreenChoice : public testing::TestWithParam<ScreenRow> {};
 
-TEST_P(ScreenChoice, takesTheIndexOnlyWhenItNamesAScreen) {
+TEST_P(ScreenChoice, TakesTheIndexOnlyWhenItNamesAScreen) {
     const ScreenRow& row = GetParam();
     EXPECT_EQ(chosenScreenIndex(row.screenIndex, row.screenCount, row.mainScreen), row.expected);
 }
@@ -50,7 +50,7 @@ struct FullScreenRow {
 class FullScreenSize : public testing::TestWithParam<FullScreenRow> {};
 
 // The first screen keeps 25 points for the menu bar; the screen is 1440 x 900.
-TEST_P(FullScreenSize, leavesOutTheMenuBarUnlessASecondScreenIsChosen) {
+TEST_P(FullScreenSize, LeavesOutTheMenuBarUnlessASecondScreenIsChosen) {
     const FullScreenRow& row = GetParam();
     const Rect frame{{0, 0}, {1440, 900}};
     const Rect visible{{0, 0}, {1440, 875}};
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenSize,
                                          FullScreenRow{"one screen, index 1", 1, 1, {1440, 875}}),
                          rowName);
 
-TEST(CentredWindow, sitsInTheMiddleOfItsScreenWhateverItsPosition) {
+TEST(CentredWindow, SitsInTheMiddleOfItsScreenWhateverItsPosition) {
     const auto origin = centredOrigin({1280, 768}, Rect{{1440, 0}, {1920, 1080}});
     EXPECT_DOUBLE_EQ(origin.x, 1760);
     EXPECT_DOUBLE_EQ(origin.y, 156);
@@ -80,7 +80,7 @@ struct IconRow {
 
 class IconSizes : public testing::TestWithParam<IconRow> {};
 
-TEST_P(IconSizes, warnAboutEverySideOutsideItsRange) {
+TEST_P(IconSizes, WarnAboutEverySideOutsideItsRange) {
     const IconRow& row = GetParam();
     EXPECT_EQ(iconSizeWarnings(row.kind, row.size), row.expected);
 }

@@ -55,7 +55,7 @@ PlistValue ownKeysOf(const APIRequestItem& request) {
     return PlistValue(withoutParent);
 }
 
-TEST(APIRequestItem, aRequestWithoutKeysSendsAGetThroughTheSectionsDefault) {
+TEST(APIRequestItem, ARequestWithoutKeysSendsAGetThroughTheSectionsDefault) {
     const MiniRoot root = decodeMiniRoot(rootWithModels(dictionaryOf({{"Empty", dictionaryOf({})}})));
     const APIRequestItem& empty = *modelsOf(root).model("Empty");
     EXPECT_EQ(empty.method->rawValue(), APIRequestMethod::GET);
@@ -68,7 +68,7 @@ TEST(APIRequestItem, aRequestWithoutKeysSendsAGetThroughTheSectionsDefault) {
     EXPECT_EQ(root.apiRequests->defaultMDMApi->rawValue(), MDMApi::directRequest);
 }
 
-TEST(APIRequestItem, everyRequestMadeHasItsOwnIdentifierAndIsThatIdentifier) {
+TEST(APIRequestItem, EveryRequestMadeHasItsOwnIdentifierAndIsThatIdentifier) {
     const PlistValue file = rootWithModels(dictionaryOf({{"A", dictionaryOf({})}}));
     const APIRequestItem first = *modelsOf(decodeMiniRoot(file)).model("A");
     const APIRequestItem again = *modelsOf(decodeMiniRoot(file)).model("A");
@@ -80,7 +80,7 @@ TEST(APIRequestItem, everyRequestMadeHasItsOwnIdentifierAndIsThatIdentifier) {
     EXPECT_NE(APIRequestItem().id, APIRequestItem().id);
 }
 
-TEST(APIRequestItem, itsIdentifierIsARandomVersionFourIdentifier) {
+TEST(APIRequestItem, ItsIdentifierIsARandomVersionFourIdentifier) {
     const std::string text = APIRequestItem::Identifier::random().text();
     ASSERT_EQ(text.size(), 36u);
     EXPECT_EQ(text[8], '-');
@@ -96,7 +96,7 @@ struct RequestFailureRow {
 
 class RequestModelsFailure : public testing::TestWithParam<RequestFailureRow> {};
 
-TEST_P(RequestModelsFailure, showsTheExactMessage) {
+TEST_P(RequestModelsFailure, ShowsTheExactMessage) {
     EXPECT_EQ(miniRootErrorOf(rootWithModels(GetParam().models)), GetParam().message);
 }
 
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Decoding error at 'APIRequests.Models'. " + wrongFormat + bookType}),
     rowName);
 
-TEST(APIRequestModels, aModelTakesEveryKeyItDoesNotGiveWholeFromItsParent) {
+TEST(APIRequestModels, AModelTakesEveryKeyItDoesNotGiveWholeFromItsParent) {
     const MiniRoot root = decodeMiniRoot(rootWithModels(dictionaryOf(
         {{"Base", baseModel()},
          {"Child", dictionaryOf({{"ParentRequest", "Base"}, {"Headers", dictionaryOf({{"X-Id", "7"}})}})}})));
@@ -158,14 +158,14 @@ TEST(APIRequestModels, aModelTakesEveryKeyItDoesNotGiveWholeFromItsParent) {
     EXPECT_TRUE(child.isParentStyleApplied());
 }
 
-TEST(APIRequestModels, anAbsentMethodIsTakenFromTheParent) {
+TEST(APIRequestModels, AnAbsentMethodIsTakenFromTheParent) {
     const MiniRoot root =
         decodeMiniRoot(rootWithModels(dictionaryOf({{"Post", dictionaryOf({{"Method", "POST"}})},
                                                     {"Child", dictionaryOf({{"ParentRequest", "Post"}})}})));
     EXPECT_EQ(modelsOf(root).model("Child")->method->rawValue(), APIRequestMethod::POST);
 }
 
-TEST(APIRequestsSection, keepsItsAddressesAndDefaultSender) {
+TEST(APIRequestsSection, KeepsItsAddressesAndDefaultSender) {
     const MiniRoot root = decodeMiniRoot(
         dictionaryOf({{"APIRequests", dictionaryOf({{"JamfBaseURL", "https://jamf.example.com"},
                                                     {"JamfProBaseURL", "https://pro.example.com"},
@@ -178,7 +178,7 @@ TEST(APIRequestsSection, keepsItsAddressesAndDefaultSender) {
     EXPECT_TRUE(root.apiRequests->models->rawValue().empty());
 }
 
-TEST(SendRequestAction, aModelsNameGivesACopyOfItsKeysWithAnIdentifierOfItsOwn) {
+TEST(SendRequestAction, AModelsNameGivesACopyOfItsKeysWithAnIdentifierOfItsOwn) {
     PlistDictionary root = *rootSending("Base").asDictionary();
     root.insertOrAssign(
         "ActionSets", arrayOf({actionSetOf({dictionaryOf({{"Type", "SendRequest"}, {"Request", "Base"}}),
@@ -192,7 +192,7 @@ TEST(SendRequestAction, aModelsNameGivesACopyOfItsKeysWithAnIdentifierOfItsOwn) 
     EXPECT_NE(first.id, sentRequest(decoded, 1).id);
 }
 
-TEST(SendRequestAction, aWrittenOutRequestKeepsItsOwnKeysAndTakesTheRestFromItsModel) {
+TEST(SendRequestAction, AWrittenOutRequestKeepsItsOwnKeysAndTakesTheRestFromItsModel) {
     const APIRequestItem request = sentRequest(
         decodeMiniRoot(rootSending(dictionaryOf({{"ParentRequest", "Base"}, {"Endpoint", "/own"}}))));
     EXPECT_EQ(request.endpoint->rawValue(), "/own");
@@ -201,7 +201,7 @@ TEST(SendRequestAction, aWrittenOutRequestKeepsItsOwnKeysAndTakesTheRestFromItsM
     EXPECT_EQ(request.endpoint->wrappedValue(), "/own");
 }
 
-TEST(SendRequestAction, anUndefinedModelOrNoRequestGivesTheDefaultRequest) {
+TEST(SendRequestAction, AnUndefinedModelOrNoRequestGivesTheDefaultRequest) {
     const APIRequestItem undefined = sentRequest(decodeMiniRoot(rootSending("Missing")));
     EXPECT_EQ(undefined.parentModelName(), "Missing");
     EXPECT_EQ(undefined.endpoint->rawValue(), std::nullopt);
@@ -214,7 +214,7 @@ TEST(SendRequestAction, anUndefinedModelOrNoRequestGivesTheDefaultRequest) {
     EXPECT_EQ(absent.method->rawValue(), APIRequestMethod::GET);
 }
 
-TEST(APIRequestDeclaredVariables, areTheReadingPathsNamesAtTheRequestsPath) {
+TEST(APIRequestDeclaredVariables, AreTheReadingPathsNamesAtTheRequestsPath) {
     const PlistValue orders = dictionaryOf(
         {{"VariableReadingPaths", dictionaryOf({{"ORDER_ID", "order.id"}, {"STATUS", "order.status"}})}});
     const MiniRoot root = decodeMiniRoot(rootSending(orders));
@@ -223,7 +223,7 @@ TEST(APIRequestDeclaredVariables, areTheReadingPathsNamesAtTheRequestsPath) {
                                                     {"STATUS", "ActionSets[0].Actions[0].Request"}}));
 }
 
-TEST(APIRequestPlaceholders, areRecordedInTextsAndBodiesButNotInDictionariesOfTexts) {
+TEST(APIRequestPlaceholders, AreRecordedInTextsAndBodiesButNotInDictionariesOfTexts) {
     const PlistValue request =
         dictionaryOf({{"Endpoint", "/items/${ITEM}"},
                       {"Headers", dictionaryOf({{"Token", "${TOKEN}"}})},
@@ -242,7 +242,7 @@ TEST(APIRequestPlaceholders, areRecordedInTextsAndBodiesButNotInDictionariesOfTe
 
 class BodyKinds : public testing::TestWithParam<PlistParam> {};
 
-TEST_P(BodyKinds, decodeToTheirOwnKindAndWriteBackUnchanged) {
+TEST_P(BodyKinds, DecodeToTheirOwnKindAndWriteBackUnchanged) {
     const BodyItem body = Coding<BodyItem>::decode(Decoder(GetParam().value));
     EXPECT_EQ(xmlOf(BodyItem::encode(body, Encoder())), xmlOf(GetParam().value));
 }
@@ -255,14 +255,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, BodyKinds,
                                                        {"active", true}})),
                          rowName);
 
-TEST(BodyItem, takesTheFirstKindThatFitsInItsOrder) {
+TEST(BodyItem, TakesTheFirstKindThatFitsInItsOrder) {
     EXPECT_TRUE(std::holds_alternative<bool>(Coding<BodyItem>::decode(Decoder(PlistValue(false))).value()));
     // A whole real reads as an integer, as the integer is tried first.
     EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(4.0))).value(), BodyItem::Value(std::int64_t{4}));
     EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(4.5))).value(), BodyItem::Value(4.5));
 }
 
-TEST(BodyItem, usesAndFillsThePlaceholdersOfItsTextsOnly) {
+TEST(BodyItem, UsesAndFillsThePlaceholdersOfItsTextsOnly) {
     const BodyItem body = Coding<BodyItem>::decode(
         Decoder(dictionaryOf({{"${KEY}", arrayOf({"id-${X}", 1, true})}, {"note", "${Y} and ${X}"}})));
     EXPECT_EQ(populatableVariables(body), (std::set<std::string>{"X", "Y"}));
@@ -273,7 +273,7 @@ TEST(BodyItem, usesAndFillsThePlaceholdersOfItsTextsOnly) {
     EXPECT_THROW(populated(body, {{"X", "7"}}), ExpressionError);
 }
 
-TEST(BodyItem, valuePluginsSeeEveryTextOfABody) {
+TEST(BodyItem, ValuePluginsSeeEveryTextOfABody) {
     class Shout : public Plugin {
         std::string processText(std::string text) const override { return text + "!"; }
     };

@@ -22,7 +22,7 @@ const std::string kindError =
 
 class ActionKindError : public testing::TestWithParam<PlistParam> {};
 
-TEST_P(ActionKindError, listsTheNineteenKindsAtTheActionsPath) {
+TEST_P(ActionKindError, ListsTheNineteenKindsAtTheActionsPath) {
     EXPECT_EQ(secondActionErrorOf(GetParam().value), kindError);
 }
 
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     dictionaryOf({{"Type", arrayOf({"Log"})}})),
     rowName);
 
-TEST(ActionKind, anActionThatIsNoDictionaryFailsAtTheActionsArray) {
+TEST(ActionKind, AnActionThatIsNoDictionaryFailsAtTheActionsArray) {
     EXPECT_EQ(secondActionErrorOf("Log"),
               "Decoding error at 'ActionSets[0].Actions'. " + wrongFormat + "\nExpected type: array.");
 }
@@ -107,7 +107,7 @@ PlistValue with(const PlistValue& dictionary, const std::string& key, const Plis
     return PlistValue(result);
 }
 
-TEST(ActionKind, everyKindDecodesFromItsSmallestDictionaryWhoseOtherKeysAreIgnored) {
+TEST(ActionKind, EveryKindDecodesFromItsSmallestDictionaryWhoseOtherKeysAreIgnored) {
     ASSERT_EQ(kindRows().size(), 19u);
     for (const auto& row : kindRows()) {
         const ActionItem action = decodeAction(with(row.dictionary, "Unknown", 1));
@@ -121,7 +121,7 @@ TEST(ActionKind, everyKindDecodesFromItsSmallestDictionaryWhoseOtherKeysAreIgnor
     }
 }
 
-TEST(ActionKind, everyRequiredKeyMustBePresentAlthoughItHasADefault) {
+TEST(ActionKind, EveryRequiredKeyMustBePresentAlthoughItHasADefault) {
     for (const auto& row : kindRows()) {
         for (const auto& key : row.requiredKeys) {
             EXPECT_EQ(secondActionErrorOf(without(row.dictionary, key)),
@@ -131,7 +131,7 @@ TEST(ActionKind, everyRequiredKeyMustBePresentAlthoughItHasADefault) {
     }
 }
 
-TEST(ActionKind, aConditionIsParsedButItsNamesAreNotCheckedWhileDecoding) {
+TEST(ActionKind, AConditionIsParsedButItsNamesAreNotCheckedWhileDecoding) {
     const ActionItem action =
         decodeAction(dictionaryOf({{"Type", "LogoutUser"}, {"Condition", "UNDEFINED_NAME == \"yes\""}}));
     ASSERT_TRUE(action.item().condition->rawValue().has_value());
@@ -146,7 +146,7 @@ struct WrongValueRow {
 
 class ActionWrongValue : public testing::TestWithParam<WrongValueRow> {};
 
-TEST_P(ActionWrongValue, failsAtTheKeysPathWithItsTypeText) {
+TEST_P(ActionWrongValue, FailsAtTheKeysPathWithItsTypeText) {
     EXPECT_EQ(secondActionErrorOf(GetParam().action), GetParam().message);
 }
 
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Missing required key 'Trigger' at 'ActionSets[0].Actions[1].Actions[1]'."}),
     rowName);
 
-TEST(ActionKind, optionalKeysKeepTheirDefaults) {
+TEST(ActionKind, OptionalKeysKeepTheirDefaults) {
     const auto clipboard = decodeAction(dictionaryOf({{"Type", "CopyToClipboard"}, {"Text", "t"}}));
     EXPECT_TRUE(clipboard.as<ActionItem::CopyToClipboard>()->log->rawValue());
     const auto quietClipboard =
@@ -217,7 +217,7 @@ TEST(ActionKind, optionalKeysKeepTheirDefaults) {
     EXPECT_EQ(opened->size->rawValue().width->rawValue(), 400.5);
 }
 
-TEST(ActionKind, givenValuesAreKeptAsWritten) {
+TEST(ActionKind, GivenValuesAreKeptAsWritten) {
     const auto alert = decodeAction(dictionaryOf({{"Type", "DisplayAlert"},
                                                   {"Title", "Hello ${USER_NAME}"},
                                                   {"Message", "m"},
@@ -250,7 +250,7 @@ struct DeclaredRow {
 
 class ActionDeclaredVariables : public testing::TestWithParam<DeclaredRow> {};
 
-TEST_P(ActionDeclaredVariables, areRegisteredWithTheActionsPath) {
+TEST_P(ActionDeclaredVariables, AreRegisteredWithTheActionsPath) {
     const PlistValue log = dictionaryOf({{"Type", "Log"}, {"Message", "first"}});
     EXPECT_EQ(decodeMiniRoot(rootWithActions({log, GetParam().action})).declared, GetParam().declared);
 }
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UpdatingAPlaceholder : public testing::TestWithParam<std::string> {};
 
-TEST_P(UpdatingAPlaceholder, isRefusedWithoutAFinalFullStop) {
+TEST_P(UpdatingAPlaceholder, IsRefusedWithoutAFinalFullStop) {
     EXPECT_EQ(secondActionErrorOf(
                   dictionaryOf({{"Type", "UpdateVariable"}, {"Variable", GetParam()}, {"NewValue", "x"}})),
               "Decoding error at 'ActionSets[0].Actions[1]'. Error at 'ActionSets[0].Actions[1].Variable'. "
@@ -317,7 +317,7 @@ PlistValue navigation(const PlistValue& keys) {
     return with(keys, "Type", "NavigateToSlide");
 }
 
-TEST_P(SlideNavigation, decodesToItsJumpOrFails) {
+TEST_P(SlideNavigation, DecodesToItsJumpOrFails) {
     const auto& row = GetParam();
     if (row.jump) {
         const ActionItem action = decodeAction(navigation(row.keys), row.slidesCount);
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(SixtyFourBits, SlideNavigation,
                                                        at + "Offset'. " + wrongFormat + doesNotFit}),
                          rowName);
 
-TEST(WindowScreenIndex, isA64BitInteger) {
+TEST(WindowScreenIndex, IsA64BitInteger) {
     const struct {
         PlistValue given;
         std::optional<std::int64_t> decoded;
@@ -417,7 +417,7 @@ PlistValue slidesWithNavigatingButton(const PlistValue& navigationKeys, std::siz
     return dictionaryOf({{"Slides", PlistValue(slides)}});
 }
 
-TEST(SlideNavigation, aButtonInASlideIsCheckedAgainstTheSlidesOfItsOwnFile) {
+TEST(SlideNavigation, AButtonInASlideIsCheckedAgainstTheSlidesOfItsOwnFile) {
     EXPECT_NO_THROW(decodeMiniRoot(slidesWithNavigatingButton(dictionaryOf({{"Index", 2}}), 3)));
     EXPECT_EQ(miniRootErrorOf(slidesWithNavigatingButton(dictionaryOf({{"Index", 3}}), 3)),
               "Decoding error at 'Slides[0].Containers[0].Components[0].OnClick.Actions[0]'. Error at "
@@ -425,11 +425,11 @@ TEST(SlideNavigation, aButtonInASlideIsCheckedAgainstTheSlidesOfItsOwnFile) {
               "(3) should be greater than or equal to 0 and lesser than the slides count (3).");
 }
 
-TEST(SlideNavigation, anItemNeverDecodedMovesByNoSlide) {
+TEST(SlideNavigation, AnItemNeverDecodedMovesByNoSlide) {
     EXPECT_EQ(NavigateToSlideAction().jump(), Jump::offset(0));
 }
 
-TEST(SlideNavigation, readsTheSlidesCountOfItsOwnDecodingOnly) {
+TEST(SlideNavigation, ReadsTheSlidesCountOfItsOwnDecodingOnly) {
     const PlistValue action = navigation(dictionaryOf({{"Index", 1}}));
     const CodingPath path{"ActionSets", ConfigCodingKey::index(0), "Actions", ConfigCodingKey::index(0)};
     {
@@ -445,7 +445,7 @@ TEST(SlideNavigation, readsTheSlidesCountOfItsOwnDecodingOnly) {
     EXPECT_THROW(ActionItem::decode(Decoder(action, path)), ConfigurationError);
 }
 
-TEST(ActionItemCoding, writesBackItsKindThenTheKeysOfItsKind) {
+TEST(ActionItemCoding, WritesBackItsKindThenTheKeysOfItsKind) {
     const PlistValue command =
         dictionaryOf({{"Variable", "WHO"}, {"Command", "id -un"}, {"Type", "ExecuteCommand"}});
     EXPECT_EQ(ActionItem::encode(decodeAction(command), Encoder()),

@@ -15,7 +15,7 @@ ActionSetItem decodeOnClick(const PlistValue& dictionary) {
     return ActionSetItem::decode(Decoder(dictionary, path));
 }
 
-TEST(ActionSet, aChainedSetWithoutActionsTakesTheOtherDefaults) {
+TEST(ActionSet, AChainedSetWithoutActionsTakesTheOtherDefaults) {
     const ActionSetItem set = decodeOnClick(dictionaryOf({{"Type", "Chained"}, {"Actions", arrayOf({})}}));
     EXPECT_EQ(set.type->rawValue(), ActionSetExecutionType::chained);
     EXPECT_TRUE(set.actions->rawValue().empty());
@@ -23,7 +23,7 @@ TEST(ActionSet, aChainedSetWithoutActionsTakesTheOtherDefaults) {
     EXPECT_FALSE(set.continueAfterFailure->rawValue());
 }
 
-TEST(ActionSet, keepsItsActionsInOrderWithItsConditionAndFailureRule) {
+TEST(ActionSet, KeepsItsActionsInOrderWithItsConditionAndFailureRule) {
     const ActionSetItem set = decodeOnClick(
         dictionaryOf({{"Type", "Parallel"},
                       {"Condition", "ANSWER == \"yes\""},
@@ -46,7 +46,7 @@ struct SetFailureRow {
 
 class ActionSetFailure : public testing::TestWithParam<SetFailureRow> {};
 
-TEST_P(ActionSetFailure, namesTheSetOrItsKey) {
+TEST_P(ActionSetFailure, NamesTheSetOrItsKey) {
     EXPECT_EQ(configurationErrorOf([&] { decodeOnClick(GetParam().set); }), GetParam().message);
 }
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Missing required key 'Command' at '" + onClickPath + ".Actions[1]'."}),
     rowName);
 
-TEST(TriggeredActionSet, needsItsTriggersAndMayHaveNone) {
+TEST(TriggeredActionSet, NeedsItsTriggersAndMayHaveNone) {
     const PlistValue withoutTriggers = dictionaryOf({{"Type", "Parallel"}, {"Actions", arrayOf({})}});
     EXPECT_EQ(miniRootErrorOf(dictionaryOf({{"ActionSets", arrayOf({actionSetOf({}), withoutTriggers})}})),
               "Missing required key 'Triggers' at 'ActionSets[1]'.");
@@ -89,7 +89,7 @@ TEST(TriggeredActionSet, needsItsTriggersAndMayHaveNone) {
     EXPECT_TRUE(sets->at(0).triggers->rawValue().empty());
 }
 
-TEST(TriggeredActionSet, anActionsFailureNamesItsPositionInTheRootArray) {
+TEST(TriggeredActionSet, AnActionsFailureNamesItsPositionInTheRootArray) {
     const PlistValue set =
         actionSetOf({dictionaryOf({{"Type", "LogoutUser"}}), dictionaryOf({{"Type", "Log"}}),
                      dictionaryOf({{"Type", "Unknown"}})});
@@ -97,7 +97,7 @@ TEST(TriggeredActionSet, anActionsFailureNamesItsPositionInTheRootArray) {
               "Missing required key 'Message' at 'ActionSets[0].Actions[1]'.");
 }
 
-TEST(ActionSetTypeText, namesTheItemType) {
+TEST(ActionSetTypeText, NamesTheItemType) {
     EXPECT_EQ(plistTypeDescription<ActionSetItem>(), "ActionSetItem (dictionary)");
     EXPECT_EQ(plistTypeDescription<TriggeredActionSetItem>(), "TriggeredActionSetItem (dictionary)");
     EXPECT_EQ(configurationErrorOf([] {

@@ -22,14 +22,14 @@ protected:
     DecodingSession m_session;
 };
 
-TEST_F(BookDecoding, anEmptyDictionaryGivesAnEmptyResolvedBook) {
+TEST_F(BookDecoding, AnEmptyDictionaryGivesAnEmptyResolvedBook) {
     const auto book = colorBook({});
     EXPECT_TRUE(book->empty());
     EXPECT_TRUE(book->areModelsResolved());
     EXPECT_FALSE(Book<TestColorModel>().areModelsResolved());
 }
 
-TEST_F(BookDecoding, aChildTakesWhatItDidNotGiveAndKeepsWhatItGave) {
+TEST_F(BookDecoding, AChildTakesWhatItDidNotGiveAndKeepsWhatItGave) {
     const auto book = colorBook(
         {{"Base", dictionaryOf({{"DarkMode", "#111111"}, {"LightMode", "#222222"}, {"AlphaDark", 0.5}})},
          {"Primary", dictionaryOf({{"Style", "Base"}, {"LightMode", "#333333"}})}});
@@ -49,7 +49,7 @@ TEST_F(BookDecoding, aChildTakesWhatItDidNotGiveAndKeepsWhatItGave) {
     EXPECT_EQ(book->model("Base")->modelName(), "Base");
 }
 
-TEST_F(BookDecoding, aKeyGivenWithItsDefaultValueIsNotReplaced) {
+TEST_F(BookDecoding, AKeyGivenWithItsDefaultValueIsNotReplaced) {
     const auto book = colorBook(
         {{"Base", dictionaryOf({{"DarkMode", "#111111"}, {"LightMode", "#222222"}, {"AlphaDark", 0.5}})},
          {"Full", dictionaryOf({{"Style", "Base"},
@@ -65,7 +65,7 @@ TEST_F(BookDecoding, aKeyGivenWithItsDefaultValueIsNotReplaced) {
 
 // Whatever names the three generations have, and so whichever the walk meets first, the
 // grandparent's key reaches the grandchild through the parent.
-TEST_F(BookDecoding, threeGenerationsInEveryNameOrder) {
+TEST_F(BookDecoding, ThreeGenerationsInEveryNameOrder) {
     std::array<std::string, 3> names{"A", "M", "Z"};
     do {
         const std::string& child = names[0];
@@ -89,7 +89,7 @@ TEST_F(BookDecoding, threeGenerationsInEveryNameOrder) {
     } while (std::next_permutation(names.begin(), names.end()));
 }
 
-TEST_F(BookDecoding, lookupGivesTheStoredModelOrNothing) {
+TEST_F(BookDecoding, LookupGivesTheStoredModelOrNothing) {
     const auto book =
         colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
     EXPECT_EQ(book->model("Missing"), nullptr);
@@ -101,13 +101,13 @@ TEST_F(BookDecoding, lookupGivesTheStoredModelOrNothing) {
     EXPECT_EQ(dynamic_cast<const TestColorModel*>(accent)->darkMode->rawValue(), "#123456");
 }
 
-TEST_F(BookDecoding, aBookIsWrittenAsAnEmptyDictionary) {
+TEST_F(BookDecoding, ABookIsWrittenAsAnEmptyDictionary) {
     const auto book =
         colorBook({{"Accent", dictionaryOf({{"DarkMode", "#123456"}, {"LightMode", "#654321"}})}});
     EXPECT_EQ(xmlOf(Book<TestColorModel>::encode(*book, Encoder())), xmlOf(PlistValue(PlistDictionary())));
 }
 
-TEST_F(BookDecoding, theTypeTextNamesTheModelType) {
+TEST_F(BookDecoding, TheTypeTextNamesTheModelType) {
     EXPECT_EQ(plistTypeDescription<Book<TestColorModel>>(), "Book<ColorItem> (dictionary)");
     EXPECT_EQ(plistTypeDescription<Book<TestRequestModel>>(), "Book<APIRequestItem> (dictionary)");
 }

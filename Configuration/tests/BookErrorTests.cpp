@@ -37,7 +37,7 @@ struct BookFailureRow {
 
 class BookDecodingFailure : public testing::TestWithParam<BookFailureRow> {};
 
-TEST_P(BookDecodingFailure, reportsOneExactMessageAtTheBookPath) {
+TEST_P(BookDecodingFailure, ReportsOneExactMessageAtTheBookPath) {
     DecodingSession session;
     EXPECT_EQ(configurationErrorOf([&] { decodeBooks(GetParam().root); }), GetParam().message)
         << GetParam().what;
@@ -125,7 +125,7 @@ struct StubbornModel : Inheritable<StubbornModel> {
     void applyParent(const BookProtocol*) override {}
 };
 
-TEST(BookError, aModelLeftUnappliedStopsTheBook) {
+TEST(BookError, AModelLeftUnappliedStopsTheBook) {
     try {
         Book<StubbornModel>({{"A", StubbornModel()}});
         FAIL() << "no failure";
@@ -137,7 +137,7 @@ TEST(BookError, aModelLeftUnappliedStopsTheBook) {
     }
 }
 
-TEST(BookError, carriesTheModelItNames) {
+TEST(BookError, CarriesTheModelItNames) {
     TestColorModel a;
     a.setParentModelName("B");
     TestColorModel b;
@@ -170,7 +170,7 @@ TestColorModel named(std::optional<std::string> name, std::optional<std::string>
 
 class BookErrorText : public testing::TestWithParam<TextRow> {};
 
-TEST_P(BookErrorText, isExact) {
+TEST_P(BookErrorText, IsExact) {
     EXPECT_EQ(GetParam().error.description(), GetParam().description) << GetParam().what;
     EXPECT_STREQ(GetParam().error.what(), GetParam().description.c_str()) << GetParam().what;
 }

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nExpected type: Popover (dictionary)."}),
     rowName);
 
-TEST(ButtonComponent, aSimpleButtonTakesTheDefaults) {
+TEST(ButtonComponent, ASimpleButtonTakesTheDefaults) {
     checkButton(dictionaryOf({{"Type", "Button"}, {"Style", "Simple"}, {"Text", "Continue"}}),
                 [](const ButtonComponent& button) {
                     EXPECT_EQ(button.style->rawValue(), ButtonComponent::Style::simple);
@@ -95,7 +95,7 @@ TEST(ButtonComponent, aSimpleButtonTakesTheDefaults) {
                 });
 }
 
-TEST(ButtonComponent, anInfoButtonWithItsPopoverAndTrigger) {
+TEST(ButtonComponent, AnInfoButtonWithItsPopoverAndTrigger) {
     checkButton(dictionaryOf({{"Type", "Button"},
                               {"Style", "Info"},
                               {"Alignment", "Natural"},
@@ -115,7 +115,7 @@ TEST(ButtonComponent, anInfoButtonWithItsPopoverAndTrigger) {
                 });
 }
 
-TEST(ButtonComponent, anActionSetOnClick) {
+TEST(ButtonComponent, AnActionSetOnClick) {
     checkButton(dictionaryOf({{"Type", "Button"},
                               {"Style", "Simple"},
                               {"OnClick", dictionaryOf({{"Type", "Chained"}, {"Actions", arrayOf({})}})},
@@ -130,7 +130,7 @@ TEST(ButtonComponent, anActionSetOnClick) {
                 });
 }
 
-TEST(ButtonPopover, needsTheTextOrTheFileAndAcceptsBoth) {
+TEST(ButtonPopover, NeedsTheTextOrTheFileAndAcceptsBoth) {
     const auto popoverWith = [](PlistDictionary popover) {
         popover.insertOrAssign("Edge", "Left");
         return dictionaryOf({{"Type", "Button"}, {"Style", "Info"}, {"Popover", PlistValue(popover)}});

@@ -98,7 +98,7 @@ struct CarouselRow {
 
 class CarouselAccepted : public testing::TestWithParam<CarouselRow> {};
 
-TEST_P(CarouselAccepted, decodesWithItsValues) {
+TEST_P(CarouselAccepted, DecodesWithItsValues) {
     const auto slides =
         decodeRootKey<std::vector<SlideItem>>("Slides", slidesWithComponents({GetParam().value}));
     const auto* decoded = firstComponent(slides.value()).as<CarouselComponent>();
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         CarouselRow{"a carousel page", carousel({carousel({textPage()})}), 0, std::nullopt, 300}),
     rowName);
 
-TEST(CarouselComponent, defaultsAndPagePaths) {
+TEST(CarouselComponent, DefaultsAndPagePaths) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(
         "Slides",
         slidesWithComponents({dictionaryOf({{"Type", "Spacer"}}), carousel({textPage(), textPage()})}));
@@ -136,7 +136,7 @@ TEST(CarouselComponent, defaultsAndPagePaths) {
 }
 
 // The monitoring table has no checks of its own.
-TEST(AppMonitorComponent, decodesWithItsDefaultsOrItsValues) {
+TEST(AppMonitorComponent, DecodesWithItsDefaultsOrItsValues) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(
         "Slides",
         slidesWithComponents({dictionaryOf({{"Type", "AppMonitor"}}),

@@ -24,7 +24,7 @@ struct SpecificationRow {
 
 class ColorSpecificationText : public testing::TestWithParam<SpecificationRow> {};
 
-TEST_P(ColorSpecificationText, givesItsComponentsAndIsWrittenInLowerCase) {
+TEST_P(ColorSpecificationText, GivesItsComponentsAndIsWrittenInLowerCase) {
     const auto specification = ColorSpecification::fromHexString(GetParam().text, "P");
     EXPECT_EQ(specification, GetParam().expected) << GetParam().text;
     EXPECT_EQ(specification.hexString(), GetParam().written);
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ColorSpecificationText,
                              return testsupport::caseName(row.param.text);
                          });
 
-TEST(ColorSpecification, theDefaultIsBlackWithoutOpacityByte) {
+TEST(ColorSpecification, TheDefaultIsBlackWithoutOpacityByte) {
     EXPECT_EQ(ColorSpecification(), ColorSpecification(0, 0, 0, std::nullopt));
     EXPECT_NE(ColorSpecification(0, 0, 0, 255), ColorSpecification(0, 0, 0))
         << "an absent byte is no byte of 255";
@@ -53,7 +53,7 @@ std::string specificationError(const std::string& text, const std::string& path)
 
 class BadColorText : public testing::TestWithParam<const char*> {};
 
-TEST_P(BadColorText, failsTheFileWithTheTextAndThePath) {
+TEST_P(BadColorText, FailsTheFileWithTheTextAndThePath) {
     const PlistValue file = dictionaryOf(
         {{"ColorStyles",
           dictionaryOf({{"Accent", dictionaryOf({{"DarkMode", "#000000"}, {"LightMode", GetParam()}})}})}});
@@ -98,7 +98,7 @@ struct ColorRow {
 
 class ColorValue : public testing::TestWithParam<ColorRow> {};
 
-TEST_P(ColorValue, isCompletedFromTheColourStyles) {
+TEST_P(ColorValue, IsCompletedFromTheColourStyles) {
     decodeWithStyles<std::vector<SlideItem>>(
         fileWithBorderColor(GetParam().value), "Slides",
         [](const std::optional<std::vector<SlideItem>>& slides) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
             "#1e90ff80", "#1e90ff", 0.0, 1.0}),
     rowName);
 
-TEST(ColorValue, aStyleNameKeepsTheNameAsItsParent) {
+TEST(ColorValue, AStyleNameKeepsTheNameAsItsParent) {
     decodeWithStyles<std::vector<SlideItem>>(
         fileWithBorderColor(PlistValue("Accent")), "Slides", [](const auto& slides) {
             const auto color = slides.value().at(0).containersBorderColor->wrappedValue();
@@ -146,7 +146,7 @@ TEST(ColorValue, aStyleNameKeepsTheNameAsItsParent) {
 
 class ColorFailure : public testing::TestWithParam<ErrorRow> {};
 
-TEST_P(ColorFailure, reportsTheExactText) {
+TEST_P(ColorFailure, ReportsTheExactText) {
     EXPECT_EQ(styledKeyErrorOf<std::vector<SlideItem>>(fileWithBorderColor(GetParam().value), "Slides"),
               GetParam().message)
         << GetParam().what;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nExpected type: ColorItem (dictionary)."}),
     rowName);
 
-TEST(ColorFailure, aStyleWithoutModesFailsInsideItsBook) {
+TEST(ColorFailure, AStyleWithoutModesFailsInsideItsBook) {
     EXPECT_EQ(
         styledKeyErrorOf<SlideItem>(
             dictionaryOf({{"ColorStyles", dictionaryOf({{"Broken", dictionaryOf({{"AlphaDark", 1}})}})}}),
@@ -201,7 +201,7 @@ TEST(ColorFailure, aStyleWithoutModesFailsInsideItsBook) {
 
 // ---- The colour keys of the other items ----
 
-TEST(ColorKeys, ofContainersBordersButtonsAndFontsNameStyles) {
+TEST(ColorKeys, OfContainersBordersButtonsAndFontsNameStyles) {
     const PlistValue file = dictionaryOf(
         {{"ColorStyles", colorStyles},
          {"FontStyles", dictionaryOf({{"Body", dictionaryOf({{"Color", "Muted"}})}})},
@@ -227,7 +227,7 @@ TEST(ColorKeys, ofContainersBordersButtonsAndFontsNameStyles) {
 
 // ---- Equality and hashing ----
 
-TEST(ColorItemEquality, comparesEveryKeyTheNameAndTheFlagAndHashesTheNameAlone) {
+TEST(ColorItemEquality, ComparesEveryKeyTheNameAndTheFlagAndHashesTheNameAlone) {
     decodeWithStyles<SlideItem>(
         dictionaryOf({{"ColorStyles", colorStyles}}), "MenuBarSlide", [](const auto&) {
             const auto book = Library::current().book<ColorItem>(Library::colorStyles);

@@ -36,7 +36,7 @@ const std::string kindError =
 
 class ComponentKindError : public testing::TestWithParam<PlistValue> {};
 
-TEST_P(ComponentKindError, listsTheTenKindsAtTheComponentsPath) {
+TEST_P(ComponentKindError, ListsTheTenKindsAtTheComponentsPath) {
     EXPECT_EQ(componentErrorOf({dictionaryOf({{"Type", "Spacer"}}), GetParam()}), kindError)
         << xmlOf(GetParam());
 }
@@ -58,7 +58,7 @@ struct KindRow {
 
 class ComponentKinds : public testing::TestWithParam<KindRow> {};
 
-TEST_P(ComponentKinds, mapEachTextToTheKindOfTheSameName) {
+TEST_P(ComponentKinds, MapEachTextToTheKindOfTheSameName) {
     const auto components = decodeComponents({GetParam().value});
     EXPECT_EQ(components.at(0).kind().index(), GetParam().alternative) << GetParam().type;
     EXPECT_EQ(components.at(0).item().margins->decodingPath(), "Slides[0].Containers[0].Components[0]");
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The keys every component has ----
 
-TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
+TEST(ComponentCommonKeys, AreOptionalAndReadThroughTheItem) {
     const auto components =
         decodeComponents({dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}, {"URL", "ignored"}}),
                           dictionaryOf({{"Type", "Image"},
@@ -120,7 +120,7 @@ TEST(ComponentCommonKeys, areOptionalAndReadThroughTheItem) {
         << "a component writes its kind, then its item's keys";
 }
 
-TEST_P(ComponentDecodingFailure, reportsTheExactText) {
+TEST_P(ComponentDecodingFailure, ReportsTheExactText) {
     EXPECT_EQ(componentErrorOf({GetParam().value}), GetParam().message) << GetParam().what;
 }
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nExpected type: MarginsItem (dictionary)."}),
     rowName);
 
-TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
+TEST(InputComponent, ReadsItsKindFromInputTypeAndExposesThatItem) {
     const auto components = decodeComponents({dictionaryOf({{"Type", "Input"},
                                                             {"InputType", "SecureText"},
                                                             {"Variable", "password"},
@@ -178,7 +178,7 @@ TEST(InputComponent, readsItsKindFromInputTypeAndExposesThatItem) {
 
 // ---- Containers ----
 
-TEST(ContainerItem, decodesItsKeysAndDefaults) {
+TEST(ContainerItem, DecodesItsKeysAndDefaults) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(
         "Slides", arrayOf({dictionaryOf(
                       {{"Containers",
@@ -209,7 +209,7 @@ TEST(ContainerItem, decodesItsKeysAndDefaults) {
     EXPECT_EQ(ContainerItem::defaultValue().widthRatio->range(), (ClosedRange{0, 1}));
 }
 
-TEST(ContainerItem, withoutComponentsFails) {
+TEST(ContainerItem, WithoutComponentsFails) {
     EXPECT_EQ(rootKeyErrorOf<std::vector<SlideItem>>(
                   "Slides",
                   arrayOf({dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"IsLarge", true}})})}})})),

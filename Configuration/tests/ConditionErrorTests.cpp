@@ -14,7 +14,7 @@ struct ConditionMessageCase {
     std::string message;
 };
 
-TEST(ConditionErrors, eachKindWritesItsFixedText) {
+TEST(ConditionErrors, EachKindWritesItsFixedText) {
     using K = ConditionErrorKind;
     const std::vector<ConditionMessageCase> cases{
         {K::invalidExpression, "Some message", "Some message"},

@@ -30,7 +30,7 @@ struct ResultCase {
     bool expected;
 };
 
-TEST(ConditionEvaluation, evaluatesComparisonsWithTheirCoercions) {
+TEST(ConditionEvaluation, EvaluatesComparisonsWithTheirCoercions) {
     const std::vector<ResultCase> cases{
         // A variable against a number literal compares as numbers, against a text as texts.
         {"AGE > 40", {{"AGE", "42"}}, true},
@@ -125,7 +125,7 @@ struct ErrorCase {
     std::string message;
 };
 
-TEST(ConditionEvaluation, failuresGiveTheExactMessage) {
+TEST(ConditionEvaluation, FailuresGiveTheExactMessage) {
     const std::string mismatch = "The types of the two operands mistmatch.";
     const std::string comparison = "Trying to evaluate a comparison which ";
     const std::vector<ErrorCase> cases{
@@ -248,7 +248,7 @@ protected:
     FakeNamedConditions named;
 };
 
-TEST_F(ConditionNamedEvaluation, namedConditionsServeAsBooleanVariables) {
+TEST_F(ConditionNamedEvaluation, NamedConditionsServeAsBooleanVariables) {
     EXPECT_TRUE(evaluate("READY && AGE > 40"));
     EXPECT_TRUE(evaluate("READY == true"));
     variables.table["STATE"] = "pending";
@@ -256,18 +256,18 @@ TEST_F(ConditionNamedEvaluation, namedConditionsServeAsBooleanVariables) {
     EXPECT_TRUE(evaluate("! READY == true"));
 }
 
-TEST_F(ConditionNamedEvaluation, aNamedConditionHidesAVariableOfTheSameName) {
+TEST_F(ConditionNamedEvaluation, ANamedConditionHidesAVariableOfTheSameName) {
     variables.table["READY"] = "false";
     EXPECT_TRUE(evaluate("READY"));
 }
 
-TEST_F(ConditionNamedEvaluation, aFailingNamedConditionFailsEveryCondition) {
+TEST_F(ConditionNamedEvaluation, AFailingNamedConditionFailsEveryCondition) {
     variables.table.erase("STATE");
     EXPECT_EQ(failure("READY && AGE > 40"), "Undefined variable: STATE.");
     EXPECT_EQ(failure("AGE > 40"), "Undefined variable: STATE.");
 }
 
-TEST_F(ConditionNamedEvaluation, namedConditionsUseEachOtherWhateverTheirOrder) {
+TEST_F(ConditionNamedEvaluation, NamedConditionsUseEachOtherWhateverTheirOrder) {
     // Written before what it uses, as a configuration may: the example's restart condition uses
     // the power condition, and a chain of three reads through both.
     named.conditions.clear();
@@ -297,20 +297,20 @@ TEST_F(ConditionNamedEvaluation, namedConditionsUseEachOtherWhateverTheirOrder) 
     }
 }
 
-TEST_F(ConditionNamedEvaluation, anUnevaluableNamedConditionAtTheEndOfAChainFailsEveryCondition) {
+TEST_F(ConditionNamedEvaluation, AnUnevaluableNamedConditionAtTheEndOfAChainFailsEveryCondition) {
     named.define("LATER", "READY && ON_AC_POWER");
     named.define("ON_AC_POWER", "POWER == 'AC'");
     EXPECT_EQ(failure("AGE > 40"), "Undefined variable: POWER.");
     EXPECT_EQ(failure("READY"), "Undefined variable: POWER.");
 }
 
-TEST_F(ConditionNamedEvaluation, aCycleFromASourceThatDidNotRefuseItFails) {
+TEST_F(ConditionNamedEvaluation, ACycleFromASourceThatDidNotRefuseItFails) {
     named.define("PING", "PONG");
     named.define("PONG", "PING");
     EXPECT_EQ(failure("AGE > 40"), "Invalid elements chaining: Circular reference involving PING.");
 }
 
-TEST_F(ConditionNamedEvaluation, everyEvaluationReadsTheSourcesAnew) {
+TEST_F(ConditionNamedEvaluation, EveryEvaluationReadsTheSourcesAnew) {
     const BoundCondition bound(ParsedCondition::parse("READY && AGE > 40"), variables, named);
     const Evaluatable& evaluatable = bound;
     EXPECT_TRUE(evaluatable.evaluate());
@@ -324,7 +324,7 @@ TEST_F(ConditionNamedEvaluation, everyEvaluationReadsTheSourcesAnew) {
 
 // Each term backtracks for most of the engine's own limit on one match (21 letters; 22 pass it),
 // so each alone is allowed, and a hundred of them would take many seconds one after another.
-TEST(ConditionEvaluation, allMatchesTermsOfOneEvaluationShareOneBudget) {
+TEST(ConditionEvaluation, AllMatchesTermsOfOneEvaluationShareOneBudget) {
     std::string text = "NAME matches '(a+)+b'";
     for (int term = 1; term < 100; ++term) {
         text += " || NAME matches '(a+)+b'";

@@ -54,7 +54,7 @@ struct ConditionRow {
 
 class ConditionKeyDecoding : public testing::TestWithParam<ConditionRow> {};
 
-TEST_P(ConditionKeyDecoding, recordsEveryPresentConditionAtTheItemPath) {
+TEST_P(ConditionKeyDecoding, RecordsEveryPresentConditionAtTheItemPath) {
     const ConditionRow& row = GetParam();
     DecodingSession session;
     std::string outcome = "decodes";
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
             {}}),
     testsupport::rowName);
 
-TEST(ConditionKeyWrapper, isCreatedWithoutAConditionAndOptional) {
+TEST(ConditionKeyWrapper, IsCreatedWithoutAConditionAndOptional) {
     const ConditionedTextItem item;
     EXPECT_EQ(item.condition->name(), ConfigCodingKey("Condition"));
     EXPECT_EQ(item.condition->requirement(), KeyRequirement(RequirementType::optional));
@@ -106,7 +106,7 @@ TEST(ConditionKeyWrapper, isCreatedWithoutAConditionAndOptional) {
     EXPECT_EQ(item.condition->decodingPath(), "");
 }
 
-TEST(ConditionKeyWrapper, writesBackOnlyAGivenCondition) {
+TEST(ConditionKeyWrapper, WritesBackOnlyAGivenCondition) {
     DecodingSession session;
     const ConditionedTextItem without = decodeAtComponent(dictionaryOf({{"Text", "Hi"}}));
     EXPECT_EQ(ConditionedTextItem::encode(without, Encoder()), dictionaryOf({{"Text", "Hi"}}));
@@ -116,7 +116,7 @@ TEST(ConditionKeyWrapper, writesBackOnlyAGivenCondition) {
               dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
 }
 
-TEST(ConditionKeyWrapper, anItemDecodedTwiceAtOnePathIsRecordedOnce) {
+TEST(ConditionKeyWrapper, AnItemDecodedTwiceAtOnePathIsRecordedOnce) {
     DecodingSession session;
     decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
     decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
@@ -130,7 +130,7 @@ public:
     std::string processText(std::string text) const override { return text + "!"; }
 };
 
-TEST(ConditionKeyWrapper, readingTheConditionTwiceGivesEqualValuesWhateverTheFillers) {
+TEST(ConditionKeyWrapper, ReadingTheConditionTwiceGivesEqualValuesWhateverTheFillers) {
     const ConditionedTextItem item = decodeAtComponent(dictionaryOf({{"Condition", "VPN_STATE == 'on'"}}));
     const PluginList fillers{std::make_shared<SuffixPlugin>()};
     const auto first = item.condition->wrappedValue(fillers);
@@ -140,7 +140,7 @@ TEST(ConditionKeyWrapper, readingTheConditionTwiceGivesEqualValuesWhateverTheFil
     EXPECT_EQ(first, item.condition->rawValue());
 }
 
-TEST(ConditionKeyWrapper, eachDecodingOfTheConfigurationHasItsOwnRecords) {
+TEST(ConditionKeyWrapper, EachDecodingOfTheConfigurationHasItsOwnRecords) {
     std::shared_ptr<DecodingContext> first;
     {
         DecodingSession session;

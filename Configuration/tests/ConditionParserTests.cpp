@@ -28,7 +28,7 @@ struct AcceptedCase {
     std::set<std::string> variables;
 };
 
-TEST(ConditionParsing, acceptedConditionsGiveTheirTextFormAndVariables) {
+TEST(ConditionParsing, AcceptedConditionsGiveTheirTextFormAndVariables) {
     const std::vector<AcceptedCase> cases{
         {"AGE > 40", "AGE > 40.0", {"AGE"}},
         {"  AGE\t>=\t40  ", "AGE >= 40.0", {"AGE"}},
@@ -80,7 +80,7 @@ TEST(ConditionParsing, acceptedConditionsGiveTheirTextFormAndVariables) {
     }
 }
 
-TEST(ConditionParsing, aTextHoldingAQuoteIsWrittenSoThatItReadsBackWhole) {
+TEST(ConditionParsing, ATextHoldingAQuoteIsWrittenSoThatItReadsBackWhole) {
     for (const std::string text :
          {"XX == \"it' s\"", "NAME == \"it's\"", "NAME == 'say \"hi\"'", "\"'\" == QUOTE || QUOTE == '\"'"}) {
         const ParsedCondition condition = ParsedCondition::parse(text);
@@ -94,7 +94,7 @@ struct RejectedCase {
     std::string message;
 };
 
-TEST(ConditionParsing, rejectedConditionsGiveTheExactMessage) {
+TEST(ConditionParsing, RejectedConditionsGiveTheExactMessage) {
     const std::vector<RejectedCase> cases{
         {"", "The expression should not be empty."},
         {" \t ", "The expression should not be empty."},
@@ -124,7 +124,7 @@ TEST(ConditionParsing, rejectedConditionsGiveTheExactMessage) {
     }
 }
 
-TEST(ConditionParsing, elementsKeepTheirKindsAndValues) {
+TEST(ConditionParsing, ElementsKeepTheirKindsAndValues) {
     const auto condition = ParsedCondition::parse("!(X1 == 'a' || FLAG) && NB <= 2.5");
     using E = ConditionElement;
     const std::vector<ConditionElement> expected{
@@ -144,14 +144,14 @@ TEST(ConditionParsing, elementsKeepTheirKindsAndValues) {
     EXPECT_EQ(condition.variableNamePattern().text(), "[a-zA-Z]{1}[a-zA-Z0-9_\\.-]+");
 }
 
-TEST(ConditionParsing, equalConditionsCompareEqual) {
+TEST(ConditionParsing, EqualConditionsCompareEqual) {
     EXPECT_EQ(ParsedCondition::parse("NB == nan"), ParsedCondition::parse("NB  ==  NaN"));
     EXPECT_FALSE(ParsedCondition::parse("NB == 1") == ParsedCondition::parse("NB == '1'"));
     EXPECT_FALSE(ParsedCondition::parse("AB == 1") ==
                  ParsedCondition::parse("AB == 1", VariableNamePattern("[A-Z]+")));
 }
 
-TEST(ConditionOperators, haveTheirTextAndKeywordFlag) {
+TEST(ConditionOperators, HaveTheirTextAndKeywordFlag) {
     const std::vector<std::pair<std::string, bool>> expected{
         {"==", false}, {"!=", false},       {">", false},  {">=", false},      {"<", false},
         {"<=", false}, {"isIn", true},      {"<:", false}, {"contains", true}, {"matches", true},
@@ -167,7 +167,7 @@ TEST(ConditionOperators, haveTheirTextAndKeywordFlag) {
     EXPECT_FALSE(ComparisonOperator::fromText("!"));
 }
 
-TEST(ConditionVariableNamePatterns, aCallerPatternDecidesWhatIsAName) {
+TEST(ConditionVariableNamePatterns, ACallerPatternDecidesWhatIsAName) {
     const VariableNamePattern oneLetter("[A-Z]");
     const auto condition = ParsedCondition::parse("A == 1", oneLetter);
     EXPECT_EQ(condition.variables(), std::set<std::string>{"A"});
@@ -189,7 +189,7 @@ TEST(ConditionVariableNamePatterns, aCallerPatternDecidesWhatIsAName) {
 
 // The standard pattern is matched without the regular expression engine; the engine, given the
 // same pattern in other words, must agree on every name.
-TEST(ConditionVariableNamePatterns, theStandardPatternMatchesAsTheEngineDoes) {
+TEST(ConditionVariableNamePatterns, TheStandardPatternMatchesAsTheEngineDoes) {
     const VariableNamePattern& standard = VariableNamePattern::standard();
     const VariableNamePattern engine("(?:" + std::string(VariableNamePattern::standardText) + ")");
     for (const std::string& name : std::vector<std::string>{"AB",
@@ -225,7 +225,7 @@ TEST(ConditionVariableNamePatterns, theStandardPatternMatchesAsTheEngineDoes) {
     EXPECT_FALSE(standard.matchesEntirely("A"));
 }
 
-TEST(ConditionParsingSafety, deepNestingNeitherOverflowsNorFails) {
+TEST(ConditionParsingSafety, DeepNestingNeitherOverflowsNorFails) {
     constexpr std::size_t depth = 100000;
     std::string text;
     for (std::size_t i = 0; i < depth; ++i) {
@@ -244,7 +244,7 @@ TEST(ConditionParsingSafety, deepNestingNeitherOverflowsNorFails) {
     EXPECT_EQ(condition.text(), expected);
 }
 
-TEST(ConditionParsingSafety, longUnbrokenRunsAreScannedInLinearTime) {
+TEST(ConditionParsingSafety, LongUnbrokenRunsAreScannedInLinearTime) {
     // A scan that restarted inside every word or quote would take hours on these.
     std::string word(1'000'000, 'a');
     word.push_back('@');

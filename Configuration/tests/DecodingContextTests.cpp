@@ -29,7 +29,7 @@ std::set<Record> recordsOf(const std::string& name) {
 
 const std::set<Record> recordsOfFirst = recordsOf("FIRST");
 
-TEST(DecodingContext, eachSessionWritesIntoItsOwnContextOnly) {
+TEST(DecodingContext, EachSessionWritesIntoItsOwnContextOnly) {
     std::shared_ptr<DecodingContext> first;
     {
         DecodingSession session;
@@ -52,14 +52,14 @@ TEST(DecodingContext, eachSessionWritesIntoItsOwnContextOnly) {
         << "a later decoding never reaches an earlier one";
 }
 
-TEST(DecodingContext, withoutASessionNothingIsRecorded) {
+TEST(DecodingContext, WithoutASessionNothingIsRecorded) {
     decodeContainer("${OUTSIDE}");
     EXPECT_EQ(DecodingContext::current(), nullptr);
     DecodingSession session;
     EXPECT_TRUE(session.context().populatableRecords.records.empty());
 }
 
-TEST(DecodingContext, sessionsNestAndBelongToTheirThread) {
+TEST(DecodingContext, SessionsNestAndBelongToTheirThread) {
     DecodingSession outer;
     {
         DecodingSession inner;

@@ -39,7 +39,7 @@ struct TextCheckCase {
     std::string outcome;
 };
 
-TEST(ExpressionCheck, textsAgainstModelsAndRegisteredNames) {
+TEST(ExpressionCheck, TextsAgainstModelsAndRegisteredNames) {
     const std::vector<TextCheckCase> cases{
         {"Hello ${NAME}", {}, {"NAME"}, "passes"},
         {"Hello ${NAME}", {}, {}, "Use of undefined variable 'NAME' in condition [ Hello ${NAME} ]."},
@@ -68,7 +68,7 @@ TEST(ExpressionCheck, textsAgainstModelsAndRegisteredNames) {
     }
 }
 
-TEST(ExpressionCheck, conditionsAgainstModels) {
+TEST(ExpressionCheck, ConditionsAgainstModels) {
     const ExpressionModels models = expressionModels(std::map<std::string, ConditionExpression>{
         {"IsAdult", condition("AGE >= 18")},
         {"CanVote", condition("IsAdult && CITIZEN == true")},
@@ -87,7 +87,7 @@ struct ResolveCase {
     std::set<std::string> resolved;
 };
 
-TEST(ExpressionCheck, resolvedVariablesExpandModels) {
+TEST(ExpressionCheck, ResolvedVariablesExpandModels) {
     const ExpressionModels models = expressionModels(std::map<std::string, ConditionExpression>{
         {"CC", condition("XX > 1 && YY < 2")},
         {"DD", condition("CC || ZZ == 'z'")},
@@ -108,7 +108,7 @@ TEST(ExpressionCheck, resolvedVariablesExpandModels) {
               (std::set<std::string>{"B", "C"}));
 }
 
-TEST(ExpressionCheck, modelsSharedManyTimesOverStayCheap) {
+TEST(ExpressionCheck, ModelsSharedManyTimesOverStayCheap) {
     // Each model uses the next one twice: 2^80 paths, 81 models.
     VariableValues values;
     for (int index = 0; index < 80; ++index)
@@ -122,7 +122,7 @@ TEST(ExpressionCheck, modelsSharedManyTimesOverStayCheap) {
     EXPECT_EQ(resolvedVariables(std::string("${D0}"), models), std::set<std::string>{"END"});
 }
 
-TEST(ExpressionCheck, optionalsAnswerWithNothing) {
+TEST(ExpressionCheck, OptionalsAnswerWithNothing) {
     const std::optional<ConditionExpression> absent;
     const std::optional<ConditionExpression> present = condition("UNDEFINED_NAME == 1");
     const std::optional<std::string> presentText = std::string("${UNDEFINED_NAME}");
@@ -154,7 +154,7 @@ protected:
     }
 };
 
-TEST_F(ExpressionRegisteredBooks, conditionsMayUseConditionsAndVariables) {
+TEST_F(ExpressionRegisteredBooks, ConditionsMayUseConditionsAndVariables) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Ready", "passes"},
         {"HasVPN && WHO == 'x' && USER_NAME == 'ada'", "passes"},
@@ -168,7 +168,7 @@ TEST_F(ExpressionRegisteredBooks, conditionsMayUseConditionsAndVariables) {
               "Use of undefined variable 'VPN_STATE' in condition [ VPN_STATE == 'connected' ].");
 }
 
-TEST_F(ExpressionRegisteredBooks, textsMayUseVariablesButNoConditions) {
+TEST_F(ExpressionRegisteredBooks, TextsMayUseVariablesButNoConditions) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"${WHO} ${USER_NAME}", "passes"},
         {"${HasVPN}", "Use of undefined variable 'HasVPN' in condition [ ${HasVPN} ]."},
@@ -182,7 +182,7 @@ TEST_F(ExpressionRegisteredBooks, textsMayUseVariablesButNoConditions) {
               "Use of undefined variable 'USER_NAME' in condition [ Hello ${USER_NAME} ].");
 }
 
-TEST_F(ExpressionRegisteredBooks, resolvedVariablesExpandTheNamedConditions) {
+TEST_F(ExpressionRegisteredBooks, ResolvedVariablesExpandTheNamedConditions) {
     const ExpressionModels named = books().namedConditions();
     EXPECT_EQ(condition("Ready || XX == 1").resolvedVariables(named),
               (std::set<std::string>{"VPN_STATE", "GREETING", "XX"}));
@@ -216,7 +216,7 @@ std::optional<ConfigurationError> decodingFailure(PlistValue conditionValue) {
     return std::nullopt;
 }
 
-TEST(ExpressionConditionCoding, decodesAndEncodesItsText) {
+TEST(ExpressionConditionCoding, DecodesAndEncodesItsText) {
     const auto decoded = itemContainer(PlistValue("  AGE >  40 && (NAME == 'Ada')"))
                              .decodeWithTypeMessage<ConditionExpression>("Condition");
     EXPECT_EQ(decoded.text(), "AGE > 40.0 && (NAME == 'Ada')");
@@ -233,7 +233,7 @@ TEST(ExpressionConditionCoding, decodesAndEncodesItsText) {
     EXPECT_EQ(plistTypeDescription<std::optional<ConditionExpression>>(), "string");
 }
 
-TEST(ExpressionConditionCoding, failuresNameTheKeyPathAndTheTypeText) {
+TEST(ExpressionConditionCoding, FailuresNameTheKeyPathAndTheTypeText) {
     const std::string path = "Slides[0].Containers[0].Components[1].Condition";
     EXPECT_EQ(decodingFailure(PlistValue("A == 1")),
               ConfigurationError::decodingError(

@@ -13,7 +13,7 @@ struct ExpressionMessageCase {
     std::string message;
 };
 
-TEST(ExpressionError, messages) {
+TEST(ExpressionError, Messages) {
     const std::vector<ExpressionMessageCase> cases{
         {ExpressionError::ownDefinition("X"), "Variable 'X' used within its own initial value."},
         {ExpressionError::circularReference("A", {"A", "B"}),
@@ -49,7 +49,7 @@ TEST(ExpressionError, messages) {
     }
 }
 
-TEST(ExpressionError, equality) {
+TEST(ExpressionError, Equality) {
     // Names are a set: the order they were inserted in does not matter.
     EXPECT_EQ(ExpressionError::undefined({"A", "B"}, "P"), ExpressionError::undefined({"B", "A", "A"}, "P"));
     EXPECT_NE(ExpressionError::undefined({"A"}, "P"), ExpressionError::undefined({"A", "B"}, "P"));

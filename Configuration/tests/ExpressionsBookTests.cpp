@@ -55,7 +55,7 @@ struct WalkRow {
 
 class VariablesBookWalk : public testing::TestWithParam<WalkRow> {};
 
-TEST_P(VariablesBookWalk, refusesOwnNamesAndLoops) {
+TEST_P(VariablesBookWalk, RefusesOwnNamesAndLoops) {
     EXPECT_EQ(decodingOutcome<VariablesBook>(dictionaryOfTexts(GetParam().models)), GetParam().outcome)
         << GetParam().what;
 }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Circular reference involving B. Traceback: 'B \u2192 C \u2192 D \u2192 B \u2192 B'."}),
     testsupport::rowName);
 
-TEST(ConditionsBookWalk, refusesOwnNamesAndLoopsOfConditions) {
+TEST(ConditionsBookWalk, RefusesOwnNamesAndLoopsOfConditions) {
     const std::vector<WalkRow> rows{
         {"an empty book", {}, "decodes"},
         {"conditions that test each other",
@@ -108,7 +108,7 @@ TEST(ConditionsBookWalk, refusesOwnNamesAndLoopsOfConditions) {
 }
 
 // Every name uses the two before it: walking each path again would take longer than the test.
-TEST(ExpressionsBookWalk, sharedReferencesAreWalkedOnce) {
+TEST(ExpressionsBookWalk, SharedReferencesAreWalkedOnce) {
     std::vector<std::pair<std::string, std::string>> models{{"V00", "first"}, {"V01", "${V00}"}};
     char name[8];
     for (int index = 2; index < 90; ++index) {
@@ -124,13 +124,13 @@ TEST(ExpressionsBookWalk, sharedReferencesAreWalkedOnce) {
               "Variable 'V90' used within its own initial value.");
 }
 
-TEST(ExpressionsBookDecoding, failuresOfTheValuePassThrough) {
+TEST(ExpressionsBookDecoding, FailuresOfTheValuePassThrough) {
     EXPECT_THROW(VariablesBook::decode(Decoder(PlistValue("text"), {})), DecodingFailure);
     EXPECT_THROW(VariablesBook::decode(Decoder(dictionaryOf({{"A", 1}}), {})), DecodingFailure);
     EXPECT_THROW(ConditionsBook::decode(Decoder(dictionaryOfTexts({{"IsA", "D == 1"}}), {})), ConditionError);
 }
 
-TEST(ExpressionsBookDecoding, aKeyReportsTheBookTypeText) {
+TEST(ExpressionsBookDecoding, AKeyReportsTheBookTypeText) {
     EXPECT_EQ(plistTypeDescription<VariablesBook>(), "ExpressionsBook<String> (dictionary)");
     EXPECT_EQ(plistTypeDescription<ConditionsBook>(), "ExpressionsBook<ConditionExpression> (dictionary)");
 
@@ -148,7 +148,7 @@ TEST(ExpressionsBookDecoding, aKeyReportsTheBookTypeText) {
               "\nExpected type: ExpressionsBook<String> (dictionary).");
 }
 
-TEST(ExpressionsBookCoding, aDecodedBookWritesItsModelsAndNoRecords) {
+TEST(ExpressionsBookCoding, ADecodedBookWritesItsModelsAndNoRecords) {
     const PlistValue conditions =
         dictionaryOfTexts({{"HasVPN", "VPN_STATE == 'connected'"}, {"Ready", "HasVPN"}});
     ConditionsBook book = ConditionsBook::decode(Decoder(conditions, {}));
@@ -164,7 +164,7 @@ TEST(ExpressionsBookCoding, aDecodedBookWritesItsModelsAndNoRecords) {
     EXPECT_EQ(VariablesBook::decode(Decoder(PlistValue(PlistDictionary()), {})), VariablesBook());
 }
 
-TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
+TEST(ExpressionsBookRecords, EqualRecordsAreKeptOnce) {
     VariablesBook book;
     EXPECT_TRUE(book.registeredExpressions().insert({"CHOICE", "Slides[0].Containers[0].Components[1]"}));
     EXPECT_TRUE(book.registeredExpressions().insert({"OTHER", "Slides[0].Containers[0].Components[1]"}));
@@ -184,7 +184,7 @@ TEST(ExpressionsBookRecords, equalRecordsAreKeptOnce) {
 
 // Past the first few records the set finds them through a table; before and after it fills, every
 // record is found, an equal one is refused and the order of declaration stays.
-TEST(ExpressionsBookRecords, manyRecordsAreFoundKeptOnceAndInOrder) {
+TEST(ExpressionsBookRecords, ManyRecordsAreFoundKeptOnceAndInOrder) {
     VariablesBook book;
     constexpr int count = 300;
     for (int i = 0; i < count; ++i) {
@@ -206,7 +206,7 @@ TEST(ExpressionsBookRecords, manyRecordsAreFoundKeptOnceAndInOrder) {
 }
 
 // Copies share their models and records until one adds a record; the other never sees it.
-TEST(ExpressionsBookRecords, aRecordAddedToACopyStaysInThatCopy) {
+TEST(ExpressionsBookRecords, ARecordAddedToACopyStaysInThatCopy) {
     const VariablesBook named(VariablesBook::Models{{"GREETING", "Hello"}});
     VariablesBook original = named;
     original.registeredExpressions().insert({"CHOICE", "Slides[0]"});
@@ -229,7 +229,7 @@ TEST(ExpressionsBookRecords, aRecordAddedToACopyStaysInThatCopy) {
     EXPECT_EQ(copy.registeredExpressions().size(), 2U);
 }
 
-TEST(ExpressionsBookModels, protocolModelsShowEveryExpression) {
+TEST(ExpressionsBookModels, ProtocolModelsShowEveryExpression) {
     const ConditionsBook book({{"Ready", condition("HasVPN && GREETING != ''")}});
     const ExpressionModels models = book.protocolModels();
     ASSERT_EQ(models.size(), 1U);
@@ -275,13 +275,13 @@ protected:
     DecodingSession m_session;
 };
 
-TEST_F(ExpressionsBookCheck, emptyBooksPass) {
+TEST_F(ExpressionsBookCheck, EmptyBooksPass) {
     ExpressionRegistries::setConditions(ConditionsBook());
     EXPECT_EQ(checkVariablesBook(), "passes");
     EXPECT_EQ(checkConditionsBook(), "passes");
 }
 
-TEST_F(ExpressionsBookCheck, namedVariablesNeedTheirNamesDeclared) {
+TEST_F(ExpressionsBookCheck, NamedVariablesNeedTheirNamesDeclared) {
     defineVariables({{"GREETING", "Hello ${USER_NAME}"}, {"WHO", "${GREETING}!"}});
     EXPECT_EQ(checkVariablesBook(),
               "Undefined variable in expression at 'General.Variables.GREETING'. Use of undefined variable "
@@ -291,7 +291,7 @@ TEST_F(ExpressionsBookCheck, namedVariablesNeedTheirNamesDeclared) {
     EXPECT_EQ(checkVariablesBook(), "passes");
 }
 
-TEST_F(ExpressionsBookCheck, namedExpressionsComeBeforeRecordsAndStopAtTheFirstFailure) {
+TEST_F(ExpressionsBookCheck, NamedExpressionsComeBeforeRecordsAndStopAtTheFirstFailure) {
     defineVariables({{"WHO", "${NOBODY}"}});
     ExpressionRegistries::registerVariable("A_${NOPE}", "Slides[0].Containers[0].Components[2]");
     EXPECT_EQ(
@@ -306,7 +306,7 @@ TEST_F(ExpressionsBookCheck, namedExpressionsComeBeforeRecordsAndStopAtTheFirstF
               "variable 'NOPE' in condition [ A_${NOPE} ].");
 }
 
-TEST_F(ExpressionsBookCheck, conditionsMayUseConditionsVariablesAndDeclaredNames) {
+TEST_F(ExpressionsBookCheck, ConditionsMayUseConditionsVariablesAndDeclaredNames) {
     defineVariables({{"GREETING", "Hello"}});
     EXPECT_EQ(
         checkConditionsBook(),
@@ -318,7 +318,7 @@ TEST_F(ExpressionsBookCheck, conditionsMayUseConditionsVariablesAndDeclaredNames
     EXPECT_EQ(checkVariablesBook(), "passes");
 }
 
-TEST_F(ExpressionsBookCheck, aNamedVariableMayNotUseANamedCondition) {
+TEST_F(ExpressionsBookCheck, ANamedVariableMayNotUseANamedCondition) {
     defineVariables({{"STATUS", "VPN: ${HasVPN}"}});
     ExpressionRegistries::registerVariable("VPN_STATE", "Slides[0]");
     EXPECT_EQ(checkVariablesBook(), "Undefined variable in expression at 'General.Variables.STATUS'. Use of "
@@ -326,7 +326,7 @@ TEST_F(ExpressionsBookCheck, aNamedVariableMayNotUseANamedCondition) {
                                     "condition [ VPN: ${HasVPN} ].");
 }
 
-TEST_F(ExpressionsBookCheck, recordedConditionsAreCheckedByTheBookThatHoldsThem) {
+TEST_F(ExpressionsBookCheck, RecordedConditionsAreCheckedByTheBookThatHoldsThem) {
     ExpressionRegistries::registerVariable("VPN_STATE", "Slides[0]");
     ExpressionRegistries::registerVariable("GREETING", "Slides[1]");
     ExpressionRegistries::registerCondition(condition("Ready && UNKNOWN == 1"), "ActionSets[0]");

@@ -55,7 +55,7 @@ struct FontRow {
 
 class FontValue : public testing::TestWithParam<FontRow> {};
 
-TEST_P(FontValue, isCompletedFromTheFontStyles) {
+TEST_P(FontValue, IsCompletedFromTheFontStyles) {
     decodeWithStyles<std::vector<SlideItem>>(
         fileWithFont(GetParam().value), "Slides", [](const auto& slides) {
             const auto& component =
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Alignment::justified, std::nullopt, std::nullopt, std::nullopt, Weight::ultralight, false}),
     rowName);
 
-TEST(FontItem, theColourOfAStyleIsCompletedFromTheColourStyles) {
+TEST(FontItem, TheColourOfAStyleIsCompletedFromTheColourStyles) {
     decodeWithStyles<SlideItem>(dictionaryOf({{"ColorStyles", colorStyles}, {"FontStyles", fontStyles}}),
                                 "MenuBarSlide", [](const auto&) {
                                     const auto fonts = Library::current().book<FontItem>(Library::fontStyles);
@@ -112,7 +112,7 @@ TEST(FontItem, theColourOfAStyleIsCompletedFromTheColourStyles) {
 
 class FontFailure : public testing::TestWithParam<ErrorRow> {};
 
-TEST_P(FontFailure, reportsTheExactText) {
+TEST_P(FontFailure, ReportsTheExactText) {
     EXPECT_EQ(styledKeyErrorOf<std::vector<SlideItem>>(fileWithFont(GetParam().value), "Slides"),
               GetParam().message)
         << GetParam().what;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nExpected type: FontItem (dictionary)."}),
     rowName);
 
-TEST(FontItem, defaultsAndEquality) {
+TEST(FontItem, DefaultsAndEquality) {
     const FontItem font = FontItem::defaultValue();
     EXPECT_EQ(font.parentModelName(), std::nullopt);
     EXPECT_EQ(font.modelName(), std::nullopt);

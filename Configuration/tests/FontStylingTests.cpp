@@ -68,7 +68,7 @@ void PrintTo(const FilledRow& row, std::ostream* out) {
 
 class FontFilled : public testing::TestWithParam<FilledRow> {};
 
-TEST_P(FontFilled, takesEachMissingValueFromTheFallback) {
+TEST_P(FontFilled, TakesEachMissingValueFromTheFallback) {
     const FilledRow& row = GetParam();
     const std::optional<FontItem> fallback =
         row.fallback ? std::optional(fontOf(*row.fallback)) : std::nullopt;
@@ -133,7 +133,7 @@ void PrintTo(const SelectionRow& row, std::ostream* out) {
 
 class FontRules : public testing::TestWithParam<SelectionRow> {};
 
-TEST_P(FontRules, chooseTheFontTheItemAsksFor) {
+TEST_P(FontRules, ChooseTheFontTheItemAsksFor) {
     EXPECT_EQ(fontOf(GetParam().font).fontSelection(), GetParam().expected);
 }
 
@@ -189,7 +189,7 @@ void PrintTo(const StyleSheetRow& row, std::ostream* out) {
 
 class FontStyleSheet : public testing::TestWithParam<StyleSheetRow> {};
 
-TEST_P(FontStyleSheet, isTheExactText) {
+TEST_P(FontStyleSheet, IsTheExactText) {
     EXPECT_EQ(fontOf(GetParam().font).cssStyleBlock(), GetParam().expected);
 }
 
@@ -220,7 +220,7 @@ public:
     std::string processText(std::string text) const override { return text == "${FAMILY}" ? "Inter" : text; }
 };
 
-TEST(FontStyling, readsItsValuesThroughTheFillers) {
+TEST(FontStyling, ReadsItsValuesThroughTheFillers) {
     const PluginList fillers{std::make_shared<FamilyFiller>()};
     const FontItem font = fontOf({.name = "${FAMILY}"});
     EXPECT_EQ(font.fontSelection(fillers), (FontSelection{"Inter", std::nullopt, Weight::regular}));
@@ -228,7 +228,7 @@ TEST(FontStyling, readsItsValuesThroughTheFillers) {
     EXPECT_NE(font.cssStyleBlock(fillers).find("font-family: Inter;"), std::string::npos);
 }
 
-TEST(FontStyling, weightsRunFromUltralightToBlack) {
+TEST(FontStyling, WeightsRunFromUltralightToBlack) {
     const std::pair<Weight, int> table[] = {
         {Weight::ultralight, 100}, {Weight::thin, 200},   {Weight::light, 300},
         {Weight::regular, 400},    {Weight::medium, 500}, {Weight::semibold, 600},

@@ -25,7 +25,7 @@ struct ImageAddressRow {
 
 class ImageAddresses : public testing::TestWithParam<ImageAddressRow> {};
 
-TEST_P(ImageAddresses, acceptTheThreeValidSetsAndFallBackToURL) {
+TEST_P(ImageAddresses, AcceptTheThreeValidSetsAndFallBackToURL) {
     const ImageAddressRow& row = GetParam();
     const auto image = decodeKind<ImageComponent>(row.component);
     EXPECT_EQ(addressText(image.url->rawValue()), row.url) << row.what;
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "file:///dark.png"}),
     rowName);
 
-TEST(ImageComponent, withOnlyURLKeepsItsOtherDefaults) {
+TEST(ImageComponent, WithOnlyURLKeepsItsOtherDefaults) {
     const auto image = decodeKind<ImageComponent>(dictionaryOf({{"Type", "Image"}, {"URL", "/logo.png"}}));
     EXPECT_EQ(image.height->rawValue(), std::nullopt);
     EXPECT_FALSE(image.shouldFillSpace->rawValue());
@@ -66,7 +66,7 @@ TEST(ImageComponent, withOnlyURLKeepsItsOtherDefaults) {
     EXPECT_TRUE(sized.shouldFillSpace->rawValue());
 }
 
-TEST(ImageComponent, neverDecodedHasNoAddressForEitherAppearance) {
+TEST(ImageComponent, NeverDecodedHasNoAddressForEitherAppearance) {
     const ImageComponent image;
     EXPECT_EQ(image.modeAdaptiveURL(Appearance::light), std::nullopt);
     EXPECT_EQ(image.modeAdaptiveURL(Appearance::dark), std::nullopt);
@@ -74,7 +74,7 @@ TEST(ImageComponent, neverDecodedHasNoAddressForEitherAppearance) {
 }
 
 // One appearance without the other breaks two rules at once; either message may be the one.
-TEST(ImageComponent, withOnlyOneAppearanceAddressFailsNamingAMissingKey) {
+TEST(ImageComponent, WithOnlyOneAppearanceAddressFailsNamingAMissingKey) {
     const std::string message =
         componentErrorOf(dictionaryOf({{"Type", "Image"}, {"LightModeURL", "/light.png"}}));
     EXPECT_TRUE(message == "Decoding error at '" + atComponent +
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Video ----
 
-TEST(VideoComponent, withOnlyURLHasEverySwitchOffAndNoHeight) {
+TEST(VideoComponent, WithOnlyURLHasEverySwitchOffAndNoHeight) {
     const auto video =
         decodeKind<VideoComponent>(dictionaryOf({{"Type", "Video"}, {"URL", "https://vimeo.com/76979871"}}));
     EXPECT_EQ(video.url->rawValue().absoluteString(), "https://vimeo.com/76979871");
@@ -131,7 +131,7 @@ TEST(VideoComponent, withOnlyURLHasEverySwitchOffAndNoHeight) {
     EXPECT_EQ(VideoComponent().url->rawValue(), Url::fileUrl("/")) << "the default of an item never decoded";
 }
 
-TEST(VideoComponent, writesURLAndExactlyTheKeysTheFileGave) {
+TEST(VideoComponent, WritesURLAndExactlyTheKeysTheFileGave) {
     const auto video = decodeKind<VideoComponent>(dictionaryOf({{"Type", "Video"},
                                                                 {"URL", "/intro.mp4"},
                                                                 {"Height", 300},
@@ -163,7 +163,7 @@ struct AddressRow {
 
 class ComponentAddresses : public testing::TestWithParam<AddressRow> {};
 
-TEST_P(ComponentAddresses, followTheAddressRule) {
+TEST_P(ComponentAddresses, FollowTheAddressRule) {
     const auto video =
         decodeKind<VideoComponent>(dictionaryOf({{"Type", "Video"}, {"URL", GetParam().written}}));
     EXPECT_EQ(video.url->rawValue().absoluteString(), GetParam().address) << GetParam().written;
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ImageVideoPlaceholders = ComponentPlaceholderReads;
 
-TEST_F(ImageVideoPlaceholders, areFilledAtEachReadOfAnAddress) {
+TEST_F(ImageVideoPlaceholders, AreFilledAtEachReadOfAnAddress) {
     const auto image = decodeKind<ImageComponent>(
         dictionaryOf({{"Type", "Image"}, {"URL", "https://example.com/${THEME}/logo.png"}}));
     setVariable("THEME", "blue");

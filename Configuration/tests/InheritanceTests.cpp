@@ -64,7 +64,7 @@ struct NothingToApplyRow {
 class InheritanceNothingToApply : public Inheritance,
                                   public testing::WithParamInterface<NothingToApplyRow> {};
 
-TEST_P(InheritanceNothingToApply, marksTheModelAppliedAndCopiesNothing) {
+TEST_P(InheritanceNothingToApply, MarksTheModelAppliedAndCopiesNothing) {
     TestColorModel model;
     model.setParentModelName(GetParam().parent);
     const BookProtocol* book = nullptr;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NothingToApplyRow{"a model of another type", "Base", NothingToApplyRow::Lookup::fonts}),
     testsupport::rowName);
 
-TEST_F(Inheritance, aModelNameGivesTheWholeModelAndCountsAsGiven) {
+TEST_F(Inheritance, AModelNameGivesTheWholeModelAndCountsAsGiven) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Accent"}, {"Title", "OK"}}));
     const std::optional<TestColorModel>& value = button.color->rawValue();
     ASSERT_TRUE(value.has_value());
@@ -102,7 +102,7 @@ TEST_F(Inheritance, aModelNameGivesTheWholeModelAndCountsAsGiven) {
     EXPECT_EQ(button.color->decodingPath(), "Slides[0].Containers[0].Components[1]");
 }
 
-TEST_F(Inheritance, aModelNameIsSpecifiedForTheRequirementsOfItsItem) {
+TEST_F(Inheritance, AModelNameIsSpecifiedForTheRequirementsOfItsItem) {
     EXPECT_EQ(
         configurationErrorOf([&] {
             decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Accent"}}));
@@ -111,7 +111,7 @@ TEST_F(Inheritance, aModelNameIsSpecifiedForTheRequirementsOfItsItem) {
         "key(s) '[\"Color\"]' is/are specified.");
 }
 
-TEST_F(Inheritance, aNameNoModelHasGivesTheDefaultNamingItWithoutError) {
+TEST_F(Inheritance, ANameNoModelHasGivesTheDefaultNamingItWithoutError) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Color", "Missing"}, {"Title", "OK"}}));
     const std::optional<TestColorModel>& value = button.color->rawValue();
     ASSERT_TRUE(value.has_value());
@@ -121,7 +121,7 @@ TEST_F(Inheritance, aNameNoModelHasGivesTheDefaultNamingItWithoutError) {
     EXPECT_TRUE(value->isParentStyleApplied());
 }
 
-TEST_F(Inheritance, aDictionaryIsCompletedWhenDecodedAndKeepsWhatItGave) {
+TEST_F(Inheritance, ADictionaryIsCompletedWhenDecodedAndKeepsWhatItGave) {
     const auto button = decodeItem<TestButtonItem>(
         dictionaryOf({{"Color", dictionaryOf({{"Style", "Accent"}, {"AlphaLight", 0.5}})}, {"Title", "OK"}}));
     const std::optional<TestColorModel>& value = button.color->rawValue();
@@ -133,7 +133,7 @@ TEST_F(Inheritance, aDictionaryIsCompletedWhenDecodedAndKeepsWhatItGave) {
     EXPECT_EQ(button.color->wrappedValue()->lightMode->wrappedValue(), "#0000bb");
 }
 
-TEST_F(Inheritance, anAbsentValueStaysAbsent) {
+TEST_F(Inheritance, AnAbsentValueStaysAbsent) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Title", "OK"}}));
     EXPECT_FALSE(button.color->rawValue().has_value());
     EXPECT_FALSE(button.color->wrappedValue().has_value());
@@ -152,7 +152,7 @@ struct WriteBackRow {
 
 class InheritanceWriteBack : public Inheritance, public testing::WithParamInterface<WriteBackRow> {};
 
-TEST_P(InheritanceWriteBack, writesTheNameAloneOnlyWhenNothingElseIsSet) {
+TEST_P(InheritanceWriteBack, WritesTheNameAloneOnlyWhenNothingElseIsSet) {
     const auto button =
         decodeItem<TestButtonItem>(dictionaryOf({{"Color", GetParam().color}, {"Title", "OK"}}));
     const PlistValue written = TestButtonItem::encode(button, Encoder());
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  color("#010101", "#020202")}),
     testsupport::rowName);
 
-TEST_F(Inheritance, anAbsentValueWritesNothing) {
+TEST_F(Inheritance, AnAbsentValueWritesNothing) {
     const auto button = decodeItem<TestButtonItem>(dictionaryOf({{"Title", "OK"}}));
     EXPECT_EQ(xmlOf(TestButtonItem::encode(button, Encoder())), xmlOf(dictionaryOf({{"Title", "OK"}})));
 }
@@ -202,7 +202,7 @@ struct FontColorRow {
 
 class InheritanceFontColor : public Inheritance, public testing::WithParamInterface<FontColorRow> {};
 
-TEST_P(InheritanceFontColor, isCompleteAndNeverReplacesWhatTheStyleGave) {
+TEST_P(InheritanceFontColor, IsCompleteAndNeverReplacesWhatTheStyleGave) {
     const TestFontModel* font = m_books.fonts->model(GetParam().font);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->size->rawValue(), 12.0) << GetParam().font;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InheritanceFontColor,
                              return testsupport::caseName(row.param.font);
                          });
 
-TEST_F(Inheritance, aRequestNamedByItsModelTakesEveryKeyOfIt) {
+TEST_F(Inheritance, ARequestNamedByItsModelTakesEveryKeyOfIt) {
     const auto action = decodeItem<TestSendRequestItem>(dictionaryOf({{"Request", "Base"}}));
     const TestRequestModel& request = action.request->rawValue();
     EXPECT_EQ(request.parentModelName(), "Base");
@@ -234,7 +234,7 @@ TEST_F(Inheritance, aRequestNamedByItsModelTakesEveryKeyOfIt) {
     EXPECT_EQ(request.modelName(), std::nullopt);
 }
 
-TEST_F(Inheritance, aRequestDictionaryKeepsItsOwnKeysAndTakesTheRest) {
+TEST_F(Inheritance, ARequestDictionaryKeepsItsOwnKeysAndTakesTheRest) {
     const auto action = decodeItem<TestSendRequestItem>(
         dictionaryOf({{"Request", dictionaryOf({{"ParentRequest", "Base"}, {"Endpoint", "/own"}})}}));
     const TestRequestModel& request = action.request->rawValue();
@@ -244,7 +244,7 @@ TEST_F(Inheritance, aRequestDictionaryKeepsItsOwnKeysAndTakesTheRest) {
     EXPECT_TRUE(request.isParentStyleApplied());
 }
 
-TEST_F(Inheritance, aKeyUsesTheBookOfTheMomentItsItemWasCreated) {
+TEST_F(Inheritance, AKeyUsesTheBookOfTheMomentItsItemWasCreated) {
     TestButtonItem early;
     {
         DecodingSession reload;
@@ -259,7 +259,7 @@ TEST_F(Inheritance, aKeyUsesTheBookOfTheMomentItsItemWasCreated) {
     EXPECT_EQ(early.color->rawValue()->darkMode->rawValue(), "#0000aa");
 }
 
-TEST_F(Inheritance, assigningAValueCompletesIt) {
+TEST_F(Inheritance, AssigningAValueCompletesIt) {
     TestButtonItem button;
     button.color->setValue(InheritableValueTraits<std::optional<TestColorModel>>::named("Other"));
     EXPECT_EQ(button.color->rawValue()->darkMode->rawValue(), "#00aa00");
@@ -267,7 +267,7 @@ TEST_F(Inheritance, assigningAValueCompletesIt) {
     EXPECT_TRUE(button.color->valueWasSet());
 }
 
-TEST(InheritanceLibrary, booksAreStoredOnlyWhileDecodingAndSeenByTheirOwnModelType) {
+TEST(InheritanceLibrary, BooksAreStoredOnlyWhileDecodingAndSeenByTheirOwnModelType) {
     EXPECT_THROW(Library::store(Library::colorStyles, Book<TestColorModel>()), std::logic_error);
     DecodingSession session;
     EXPECT_TRUE(Library::current().book<TestColorModel>(Library::colorStyles)->empty())

@@ -14,7 +14,7 @@ namespace {
 
 // A decoded configuration is read from several threads at once: reading an inheritable key must
 // write nothing, and items made on those threads, outside any decoding, see no book of it.
-TEST(InheritableKeyConcurrency, manyThreadsReadOneKeyAtOnce) {
+TEST(InheritableKeyConcurrency, ManyThreadsReadOneKeyAtOnce) {
     const TestButtonItem button = [] {
         DecodingSession session;
         decodeBooks(dictionaryOf(

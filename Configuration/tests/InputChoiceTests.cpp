@@ -22,7 +22,7 @@ struct ItemsRow {
 
 class ChoiceItems : public testing::TestWithParam<ItemsRow> {};
 
-TEST_P(ChoiceItems, areReadAsIntegersRealsOrTextsAndWrittenBackAlike) {
+TEST_P(ChoiceItems, AreReadAsIntegersRealsOrTextsAndWrittenBackAlike) {
     const ItemsRow& row = GetParam();
     const auto list = decodeKind<ListInput>(inputOf("List", {{"Items", row.items}}));
     EXPECT_EQ(list.items->rawValue(), row.texts) << row.what;
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChoiceItems,
 
 using ChoicePlaceholders = ComponentPlaceholderReads;
 
-TEST_F(ChoicePlaceholders, fillTheItemsWhenRead) {
+TEST_F(ChoicePlaceholders, FillTheItemsWhenRead) {
     const auto list =
         decodeKind<ListInput>(inputOf("List", {{"Items", arrayOf({"${DEVICE_NAME}", "Other"})}}));
     setVariable("DEVICE_NAME", "Studio Mac");
@@ -56,7 +56,7 @@ TEST_F(ChoicePlaceholders, fillTheItemsWhenRead) {
 
 // ---- Validation ----
 
-TEST(ListInput, validationNeedsOnlyItsInstruction) {
+TEST(ListInput, ValidationNeedsOnlyItsInstruction) {
     const auto list =
         decodeKind<ListInput>(inputOf("List", {{"Validation", dictionaryOf({{"Instruction", "Pick one"}})}}));
     const auto& validation = list.validation->rawValue();
@@ -70,13 +70,13 @@ TEST(ListInput, validationNeedsOnlyItsInstruction) {
     EXPECT_EQ(decodeKind<ListInput>(inputOf("List")).validation->rawValue(), std::nullopt);
 }
 
-TEST(CheckboxesInput, namesEachCheckboxVariableAfterTheBaseNameAndIndex) {
+TEST(CheckboxesInput, NamesEachCheckboxVariableAfterTheBaseNameAndIndex) {
     EXPECT_EQ(CheckboxesInput::checkboxVariableName("TERMS", 0), "TERMS-0");
     EXPECT_EQ(CheckboxesInput::checkboxVariableName("TERMS", 12), "TERMS-12");
     EXPECT_EQ(CheckboxesInput::checkboxVariableName("", 1), "-1");
 }
 
-TEST(CheckboxesInput, emptyValidationStillValidates) {
+TEST(CheckboxesInput, EmptyValidationStillValidates) {
     const auto checkboxes =
         decodeKind<CheckboxesInput>(inputOf("Checkboxes", {{"Validation", dictionaryOf({})}}));
     const auto& validation = checkboxes.validation->rawValue();
@@ -127,7 +127,7 @@ struct DeclarationRow {
 
 class ChoiceDeclarations : public testing::TestWithParam<DeclarationRow> {};
 
-TEST_P(ChoiceDeclarations, registerTheirNamesWithThePathOfTheInput) {
+TEST_P(ChoiceDeclarations, RegisterTheirNamesWithThePathOfTheInput) {
     const DeclarationRow& row = GetParam();
     const PlistValue slides =
         arrayOf({dictionaryOf({{"Containers", arrayOf({dictionaryOf({{"Components", row.components}})})}})});

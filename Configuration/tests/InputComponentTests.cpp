@@ -22,7 +22,7 @@ struct InputKindRow {
 
 class InputKinds : public testing::TestWithParam<InputKindRow> {};
 
-TEST_P(InputKinds, decodeTheKindsItemWithTheCommonDefaults) {
+TEST_P(InputKinds, DecodeTheKindsItemWithTheCommonDefaults) {
     const auto components = decodeFileComponents(
         dictionaryOf({{"Slides", slidesWithComponents({inputOf(GetParam().inputType)})}}));
     const InputComponent& input = inputIn(components);
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InputKinds,
                              return std::string(row.param.inputType);
                          });
 
-TEST(InputComponent, madeByDefaultHasAnEmptyVariableAndNoValidation) {
+TEST(InputComponent, MadeByDefaultHasAnEmptyVariableAndNoValidation) {
     const TextInput text;
     EXPECT_EQ(text.variable->rawValue(), "");
     EXPECT_TRUE(text.variable->requirement().isRequired());
@@ -60,7 +60,7 @@ TEST(InputComponent, madeByDefaultHasAnEmptyVariableAndNoValidation) {
 
 // ---- The common keys ----
 
-TEST(InputComponent, readsTheCommonKeys) {
+TEST(InputComponent, ReadsTheCommonKeys) {
     const PlistValue styles = dictionaryOf({{"Caption", dictionaryOf({{"Size", 11}})}});
     const auto list = decodeKind<ListInput>(inputOf("List", {{"Label", "Country"},
                                                              {"Distribution", "Fit"},
@@ -75,7 +75,7 @@ TEST(InputComponent, readsTheCommonKeys) {
     EXPECT_TRUE(list.condition->rawValue());
 }
 
-TEST(InputComponent, acceptsBothEndsOfThePercentWidthAndAnEmptyVariable) {
+TEST(InputComponent, AcceptsBothEndsOfThePercentWidthAndAnEmptyVariable) {
     for (const double width : {0.0, 1.0}) {
         const auto text = decodeKind<TextInput>(inputOf("Text", {{"PercentWidth", width}}));
         EXPECT_EQ(text.percentWidth->rawValue(), width);
@@ -84,7 +84,7 @@ TEST(InputComponent, acceptsBothEndsOfThePercentWidthAndAnEmptyVariable) {
               "");
 }
 
-TEST(InputComponent, writesItsKindsThenOnlyTheKindsGivenOrRequiredKeys) {
+TEST(InputComponent, WritesItsKindsThenOnlyTheKindsGivenOrRequiredKeys) {
     const auto components = decodeFileComponents(dictionaryOf(
         {{"Slides", slidesWithComponents({inputOf("Text", {{"Label", "Name"}, {"Distribution", "Center"}}),
                                           inputOf("List")})}}));
@@ -100,7 +100,7 @@ TEST(InputComponent, writesItsKindsThenOnlyTheKindsGivenOrRequiredKeys) {
 
 using InputPlaceholders = ComponentPlaceholderReads;
 
-TEST_F(InputPlaceholders, ofTheLabelAndWarningAreItsDependentVariables) {
+TEST_F(InputPlaceholders, OfTheLabelAndWarningAreItsDependentVariables) {
     const auto text = decodeKind<TextInput>(inputOf(
         "Text", {{"Label", "${USER_FIRST_NAME}, name ${DEVICE_NAME} here"},
                  {"Validation",

@@ -8,7 +8,7 @@
 namespace vestril::config::test {
 namespace {
 
-TEST(TextInput, readsItsPlaceholderAndValidation) {
+TEST(TextInput, ReadsItsPlaceholderAndValidation) {
     const auto text = decodeKind<TextInput>(
         inputOf("Text", {{"Placeholder", "Jane Appleseed"},
                          {"Validation", dictionaryOf({{"Regex", "[0-9]{4}"},
@@ -39,7 +39,7 @@ struct ConfirmationRow {
 
 class SecureTextConfirmation : public testing::TestWithParam<ConfirmationRow> {};
 
-TEST_P(SecureTextConfirmation, needsNoKeyBesideRegex) {
+TEST_P(SecureTextConfirmation, NeedsNoKeyBesideRegex) {
     const auto secure =
         decodeKind<SecureTextInput>(inputOf("SecureText", {{"Validation", GetParam().validation}}));
     const auto& validation = secure.validation->rawValue();

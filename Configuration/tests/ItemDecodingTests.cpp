@@ -22,7 +22,7 @@ template <class Item> Item decodeAt(const PlistValue& dictionary, const CodingPa
     return Item::decode(Decoder(dictionary, path));
 }
 
-TEST(ItemDecoding, aDictionaryWithoutKeysGivesTheDefaultItem) {
+TEST(ItemDecoding, ADictionaryWithoutKeysGivesTheDefaultItem) {
     const auto margins = decodeAt<TestMarginsItem>(dictionaryOf({{"Unknown", 1}, {"Type", "File"}}));
     EXPECT_EQ(margins, TestMarginsItem());
     for (const auto& key : margins.declaredKeys()) {
@@ -31,7 +31,7 @@ TEST(ItemDecoding, aDictionaryWithoutKeysGivesTheDefaultItem) {
     }
 }
 
-TEST(ItemDecoding, unknownKeysAreIgnored) {
+TEST(ItemDecoding, UnknownKeysAreIgnored) {
     const auto text = decodeAt<TestTextItem>(dictionaryOf({{"Text", "Hi"}, {"text", 5}, {"Type", "Text"}}));
     EXPECT_EQ(text.text->rawValue(), "Hi");
     EXPECT_EQ(TestTextItem::encode(text, Encoder()), dictionaryOf({{"Text", "Hi"}}));
@@ -46,7 +46,7 @@ struct FailureRow {
 
 class JumpDecodingFailure : public testing::TestWithParam<FailureRow> {};
 
-TEST_P(JumpDecodingFailure, reportsTheFirstFailureInDeclarationOrder) {
+TEST_P(JumpDecodingFailure, ReportsTheFirstFailureInDeclarationOrder) {
     EXPECT_EQ(configurationErrorOf([&] { decodeAt<TestJumpItem>(GetParam().dictionary); }),
               GetParam().message)
         << GetParam().what;
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
             "\nExpected type: string."}),
     testsupport::rowName);
 
-TEST(ItemDecoding, aValueThatIsNoDictionaryFailsWithTheDecodersOwnError) {
+TEST(ItemDecoding, AValueThatIsNoDictionaryFailsWithTheDecodersOwnError) {
     EXPECT_THROW(decodeAt<TestTextItem>(PlistValue("text")), DecodingFailure);
     EXPECT_EQ(
         configurationErrorOf([] {
@@ -105,7 +105,7 @@ TEST(ItemDecoding, aValueThatIsNoDictionaryFailsWithTheDecodersOwnError) {
                   "\nExpected type: array.");
 }
 
-TEST(ItemDecoding, hooksRunOnceAfterValidationAndNeverAfterAFailure) {
+TEST(ItemDecoding, HooksRunOnceAfterValidationAndNeverAfterAFailure) {
     testDeclaredVariables().clear();
     const CodingPath inputPath{"Slides",     ConfigCodingKey::index(1),
                                "Containers", ConfigCodingKey::index(0),
@@ -128,7 +128,7 @@ TEST(ItemDecoding, hooksRunOnceAfterValidationAndNeverAfterAFailure) {
     EXPECT_TRUE(testDeclaredVariables().empty());
 }
 
-TEST(ItemDecoding, theArrayStrategyDecidesInsideAnItem) {
+TEST(ItemDecoding, TheArrayStrategyDecidesInsideAnItem) {
     EXPECT_EQ(
         configurationErrorOf([] {
             decodeAt<TestCheckboxesItem>(dictionaryOf({{"Variable", "v"}, {"Items", arrayOf({1, "x"})}}));
@@ -144,7 +144,7 @@ TEST(ItemDecoding, theArrayStrategyDecidesInsideAnItem) {
 
 // ---- Arrays, dictionaries and nested items ----
 
-TEST(ItemCollections, eachElementDecodesAtItsPositionAndTheFirstFailureEndsTheArray) {
+TEST(ItemCollections, EachElementDecodesAtItsPositionAndTheFirstFailureEndsTheArray) {
     const PlistValue container =
         dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "a"}}), dictionaryOf({{"Text", "b"}}),
                                               dictionaryOf({{"Text", "c"}})})},
@@ -166,7 +166,7 @@ TEST(ItemCollections, eachElementDecodesAtItsPositionAndTheFirstFailureEndsTheAr
                     .empty());
 }
 
-TEST(ItemCollections, anAbsentInnerItemKeepsItsUndecodedDefault) {
+TEST(ItemCollections, AnAbsentInnerItemKeepsItsUndecodedDefault) {
     TestContainerItem defaults;
     defaults.jump->setValue(TestJumpItem());
     const auto decoded = decodeAt<TestContainerItem>(dictionaryOf({{"Components", arrayOf({})}}));
@@ -175,7 +175,7 @@ TEST(ItemCollections, anAbsentInnerItemKeepsItsUndecodedDefault) {
         << "a default inner item is never decoded or validated";
 }
 
-TEST(ItemCollections, encodesRequiredAndSetKeysWithNestedItems) {
+TEST(ItemCollections, EncodesRequiredAndSetKeysWithNestedItems) {
     EXPECT_EQ(TestTextItem::encode(TestTextItem(), Encoder()), dictionaryOf({{"Text", ""}}))
         << "a fresh item writes its required keys with their defaults";
     EXPECT_EQ(TestJumpItem::encode(TestJumpItem(), Encoder()), dictionaryOf({{"Title", ""}}))
@@ -205,7 +205,7 @@ struct DuplicateKeysItem : KeysCodableItem<DuplicateKeysItem> {
     Key<std::string> second{this, "Name", "second", required};
 };
 
-TEST(ItemKeyMap, theLaterOfTwoEqualKeysIsKeptButBothDecode) {
+TEST(ItemKeyMap, TheLaterOfTwoEqualKeysIsKeptButBothDecode) {
     DuplicateKeysItem item;
     const KeyMap keys = item.codableKeys();
     EXPECT_EQ(keys.size(), 1u);
@@ -222,14 +222,14 @@ struct ItemWithoutKeys : KeysCodableItem<ItemWithoutKeys> {
     std::string plainField = "never coded";
 };
 
-TEST(ItemKeyMap, anItemWithoutKeysDecodesAndEncodesNothing) {
+TEST(ItemKeyMap, AnItemWithoutKeysDecodesAndEncodesNothing) {
     const auto item = decodeAt<ItemWithoutKeys>(dictionaryOf({{"Anything", 1}}));
     EXPECT_TRUE(item.codableKeys().empty());
     EXPECT_EQ(item.itemCodingPath(), "");
     EXPECT_EQ(ItemWithoutKeys::encode(item, Encoder()), dictionaryOf({}));
 }
 
-TEST(ItemKeyMap, aCopyOfAnItemMapsItsOwnWrappers) {
+TEST(ItemKeyMap, ACopyOfAnItemMapsItsOwnWrappers) {
     TestTextItem original;
     TestTextItem copy = original;
     EXPECT_EQ(original, copy);
@@ -247,7 +247,7 @@ struct PathRow {
 
 class ItemCodingPath : public testing::TestWithParam<PathRow> {};
 
-TEST_P(ItemCodingPath, isThePathOfTheEnclosingDictionary) {
+TEST_P(ItemCodingPath, IsThePathOfTheEnclosingDictionary) {
     EXPECT_EQ(decodeAt<TestMarginsItem>(dictionaryOf({}), GetParam().decodedAt).itemCodingPath(),
               GetParam().itemCodingPath);
 }
@@ -265,21 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::tableCaseName(codingPathDescription(row.param.decodedAt), row.index);
     });
 
-TEST(ItemCodingPathOfDefaults, isEmptyForAnItemNeverDecoded) {
+TEST(ItemCodingPathOfDefaults, IsEmptyForAnItemNeverDecoded) {
     EXPECT_EQ(TestMarginsItem().itemCodingPath(), "");
     EXPECT_EQ(DuplicateKeysItem().itemCodingPath(), "");
 }
 
 // ---- Names of an item ----
 
-TEST(ItemNames, expressionVariablesComeFromTextKeysOnly) {
+TEST(ItemNames, ExpressionVariablesComeFromTextKeysOnly) {
     const auto text = decodeAt<TestTextItem>(dictionaryOf(
         {{"Text", "${AA} ${AB}"}, {"Label", "${BB}"}, {"Condition", "CC == 1"}, {"URL", "/${DD}"}}));
     EXPECT_EQ(text.expressionVariables(), (std::set<std::string>{"AA", "AB"}));
     EXPECT_TRUE(TestMarginsItem().expressionVariables().empty());
 }
 
-TEST(ItemNames, allPlaceholderNamesReachOptionalNestedAndAddressValues) {
+TEST(ItemNames, AllPlaceholderNamesReachOptionalNestedAndAddressValues) {
     const PlistValue file =
         dictionaryOf({{"Components", arrayOf({dictionaryOf({{"Text", "${A}"}, {"Label", "${B}"}}),
                                               dictionaryOf({{"Text", "x"}, {"URL", "${C}/logo.png"}})})},
@@ -301,7 +301,7 @@ TEST(ItemNames, allPlaceholderNamesReachOptionalNestedAndAddressValues) {
 
 // ---- Kind dispatch ----
 
-TEST(ItemKind, theKindComesFromTypeAndTheItemFromTheSameDictionary) {
+TEST(ItemKind, TheKindComesFromTypeAndTheItemFromTheSameDictionary) {
     const CodingPath monitorPath{"Monitoring", "Monitors", ConfigCodingKey::index(0)};
     const auto kind =
         decodeTestMonitor(Decoder(dictionaryOf({{"Type", "Application"}, {"Text", "t"}}), monitorPath));

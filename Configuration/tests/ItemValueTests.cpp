@@ -48,7 +48,7 @@ void expectIndependentCopies(const char* what, Item original, const std::functio
     EXPECT_NE(read(copy), read(original));
 }
 
-TEST(ItemValues, aCopyOfAnItemIsIndependentOfTheOriginal) {
+TEST(ItemValues, ACopyOfAnItemIsIndependentOfTheOriginal) {
     TextComponent text;
     text.text->setValue("Hello");
     expectIndependentCopies<TextComponent>(
@@ -98,7 +98,7 @@ TEST(ItemValues, aCopyOfAnItemIsIndependentOfTheOriginal) {
         [](const TextInput& item) { return item.variable->rawValue(); });
 }
 
-TEST(ItemValues, aCopyKeepsTheFlagsAndPathsOfItsKeys) {
+TEST(ItemValues, ACopyKeepsTheFlagsAndPathsOfItsKeys) {
     const TextComponent decoded =
         TextComponent::decode(Decoder(dictionaryOf({{"Text", "Hi"}}), {"Slides", ConfigCodingKey::index(0)}));
     TextComponent copy = decoded;
@@ -114,7 +114,7 @@ TEST(ItemValues, aCopyKeepsTheFlagsAndPathsOfItsKeys) {
 
 // Items of one type share what their key declarations fix; changing it on one wrapper must leave
 // every other item of the type, and items made later, as declared.
-TEST(ItemValues, changingAKeysDeclarationChangesNoOtherItem) {
+TEST(ItemValues, ChangingAKeysDeclarationChangesNoOtherItem) {
     struct Case {
         const char* what;
         std::function<void(MarginsItem&)> change;
@@ -156,7 +156,7 @@ TEST(ItemValues, changingAKeysDeclarationChangesNoOtherItem) {
 
 // The condition, variable and inheritable keys share their declaration like plain keys, and keep
 // what they add to it (the declared names, the book of models) their own.
-TEST(ItemValues, derivedKeysShareTheirDeclarationAndKeepTheirOwnParts) {
+TEST(ItemValues, DerivedKeysShareTheirDeclarationAndKeepTheirOwnParts) {
     {
         SCOPED_TRACE("condition");
         TextComponent first;

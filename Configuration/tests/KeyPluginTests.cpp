@@ -50,7 +50,7 @@ protected:
                              std::make_shared<SuffixPlugin>("b")};
 };
 
-TEST_F(KeyPlugins, applicationReadsPassEveryFillerInTheReadersOrder) {
+TEST_F(KeyPlugins, ApplicationReadsPassEveryFillerInTheReadersOrder) {
     KeyWrapper<std::string> text("Text", "x${A}", RequirementType::required);
     EXPECT_EQ(text.wrappedValue(fillers), "x1ab");
     EXPECT_EQ(text.valueThroughPlugins(fillers), "x1ab");
@@ -59,7 +59,7 @@ TEST_F(KeyPlugins, applicationReadsPassEveryFillerInTheReadersOrder) {
     EXPECT_EQ(text.wrappedValue(), "x${A}") << "without fillers a read gives the stored value";
 }
 
-TEST_F(KeyPlugins, aFillerGivenToOneReaderIsNotSeenByAnother) {
+TEST_F(KeyPlugins, AFillerGivenToOneReaderIsNotSeenByAnother) {
     KeyWrapper<std::string> text("Text", "x${A}", RequirementType::required);
     const PluginList firstReader{std::make_shared<FillingPlugin>("first")};
     const PluginList secondReader{std::make_shared<FillingPlugin>("second")};
@@ -72,7 +72,7 @@ TEST_F(KeyPlugins, aFillerGivenToOneReaderIsNotSeenByAnother) {
     EXPECT_EQ(text.wrappedValue(), "x${A}");
 }
 
-TEST_F(KeyPlugins, textsAndAddressesAreReachedInsideOptionalsAndArrays) {
+TEST_F(KeyPlugins, TextsAndAddressesAreReachedInsideOptionalsAndArrays) {
     KeyWrapper<std::optional<std::string>> label("Label", "${B}", RequirementType::optional);
     KeyWrapper<std::optional<std::string>> absent("Label", std::nullopt, RequirementType::optional);
     KeyWrapper<std::vector<std::string>> tags("Tags", {"${A}", "y"}, RequirementType::optional);
@@ -88,7 +88,7 @@ TEST_F(KeyPlugins, textsAndAddressesAreReachedInsideOptionalsAndArrays) {
     EXPECT_EQ(index.wrappedValue(fillers), 3);
 }
 
-TEST_F(KeyPlugins, nestedItemsAreProcessedByTheirOwnKeys) {
+TEST_F(KeyPlugins, NestedItemsAreProcessedByTheirOwnKeys) {
     TestTextItem inner;
     inner.text->setValue("${A}");
     KeyWrapper<TestTextItem> wrapper("Header", inner, RequirementType::optional);
@@ -96,7 +96,7 @@ TEST_F(KeyPlugins, nestedItemsAreProcessedByTheirOwnKeys) {
     EXPECT_EQ(wrapper.wrappedValue(fillers).text->wrappedValue(fillers), "1ab");
 }
 
-TEST_F(KeyPlugins, everyReadInsideTheModelUsesTheStoredValue) {
+TEST_F(KeyPlugins, EveryReadInsideTheModelUsesTheStoredValue) {
     DecodingSession session;
     TestTextItem item = TestTextItem::decode(Decoder(
         dictionaryOf({{"Text", "Hello ${A}"}, {"Label", "${B}"}}), {"Slides", ConfigCodingKey::index(0)}));

@@ -62,7 +62,7 @@ const auto decodeGiven = [](KeyWrapper<Texts>& wrapper) {
 };
 const auto decodeEmpty = [](KeyWrapper<Texts>& wrapper) { wrapper.decode(containerOf(dictionaryOf({}))); };
 
-TEST_P(KeyWrapperLifecycle, setsValueAndFlags) {
+TEST_P(KeyWrapperLifecycle, SetsValueAndFlags) {
     const LifecycleRow& row = GetParam();
     KeyWrapper<Texts> wrapper("Items", {"default"}, RequirementType::optional);
     if (row.strategy) {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      itemPath}),
     eventName);
 
-TEST(KeyWrapperDecoding, requiredKeyMissingNamesKeyAndItemPath) {
+TEST(KeyWrapperDecoding, RequiredKeyMissingNamesKeyAndItemPath) {
     KeyWrapper<std::string> text("Text", "", RequirementType::required);
     EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({}))); }),
               "Missing required key 'Text' at 'Slides[0].Containers[0].Components[1]'.");
@@ -161,7 +161,7 @@ TEST(KeyWrapperDecoding, requiredKeyMissingNamesKeyAndItemPath) {
     EXPECT_EQ(text.decodingPath(), itemPath);
 }
 
-TEST(KeyWrapperDecoding, listCarryingRequirementsDecodeLikeOptional) {
+TEST(KeyWrapperDecoding, ListCarryingRequirementsDecodeLikeOptional) {
     KeyWrapper<int> index("Index", 3, KeyRequirement(RequirementType::requiredExcluding, {"Offset"}));
     index.decode(containerOf(dictionaryOf({})));
     EXPECT_EQ(index.rawValue(), 3);
@@ -169,7 +169,7 @@ TEST(KeyWrapperDecoding, listCarryingRequirementsDecodeLikeOptional) {
     EXPECT_TRUE(encodedKey(index).asDictionary()->empty());
 }
 
-TEST(KeyWrapperDecoding, typedDecodingFailurePassesUnchanged) {
+TEST(KeyWrapperDecoding, TypedDecodingFailurePassesUnchanged) {
     KeyWrapper<std::string> text("Text", "", RequirementType::required);
     EXPECT_EQ(configurationErrorOf([&] {
                   text.decode(containerOf(dictionaryOf({{"Text", 3}})));
@@ -179,7 +179,7 @@ TEST(KeyWrapperDecoding, typedDecodingFailurePassesUnchanged) {
     EXPECT_EQ(text.rawValue(), "");
 }
 
-TEST(KeyWrapperDecoding, addressDefaultIsTheRootFolder) {
+TEST(KeyWrapperDecoding, AddressDefaultIsTheRootFolder) {
     KeyWrapper<Url> address("URL", RequirementType::optional);
     EXPECT_EQ(address.rawValue().absoluteString(), "file:///");
     EXPECT_EQ(address.initialDefaultValue(), address.rawValue());
@@ -195,7 +195,7 @@ struct StrategyDecodingRow {
 
 class TextArrayStrategyDecoding : public testing::TestWithParam<StrategyDecodingRow> {};
 
-TEST_P(TextArrayStrategyDecoding, keepsEachElementAsItsText) {
+TEST_P(TextArrayStrategyDecoding, KeepsEachElementAsItsText) {
     const auto& row = GetParam();
     KeyWrapper<Texts> items("Items", {"default"},
                             row.required ? RequirementType::required : RequirementType::optional,
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           row.index);
     });
 
-TEST(TextArrayStrategyFailures, requiredKeyMixedOrMissingFailsAtTheKeyPath) {
+TEST(TextArrayStrategyFailures, RequiredKeyMixedOrMissingFailsAtTheKeyPath) {
     KeyWrapper<Texts> items("Items", {}, RequirementType::required,
                             ArrayCodingStrategy::customStringConvertible);
     EXPECT_EQ(configurationErrorOf([&] {
@@ -249,7 +249,7 @@ struct StrategyEncodingRow {
 
 class TextArrayStrategyEncoding : public testing::TestWithParam<StrategyEncodingRow> {};
 
-TEST_P(TextArrayStrategyEncoding, writesIntegersElseRealsElseTexts) {
+TEST_P(TextArrayStrategyEncoding, WritesIntegersElseRealsElseTexts) {
     KeyWrapper<Texts> items("Items", {}, RequirementType::required,
                             ArrayCodingStrategy::customStringConvertible);
     items.setValue(GetParam().texts);
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Writing back ----
 
-TEST(KeyWrapperEncoding, writesOnlyRequiredOrSetKeys) {
+TEST(KeyWrapperEncoding, WritesOnlyRequiredOrSetKeys) {
     KeyWrapper<std::string> required("Text", "default", RequirementType::required);
     KeyWrapper<std::optional<std::string>> label("Label", std::nullopt, RequirementType::optional);
     KeyWrapper<bool> flag("IsLarge", false, RequirementType::optional);
@@ -302,7 +302,7 @@ struct RangeRow {
 
 class KeyWrapperRange : public testing::TestWithParam<RangeRow> {};
 
-TEST_P(KeyWrapperRange, boundsAreAllowedAndNaNNeverIs) {
+TEST_P(KeyWrapperRange, BoundsAreAllowedAndNaNNeverIs) {
     KeyWrapper<std::optional<double>> width("PercentWidth", GetParam().value, RequirementType::optional,
                                             ClosedRange{0, 1});
     width.setDecodingPath("Slides[0]");
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::tableCaseName(testing::PrintToString(row.param.value), row.index);
     });
 
-TEST(KeyWrapperRangeKinds, plainRealsAreCheckedIntegersAndUnrangedKeysPass) {
+TEST(KeyWrapperRangeKinds, PlainRealsAreCheckedIntegersAndUnrangedKeysPass) {
     KeyWrapper<double> alpha("Alpha", std::nan(""), RequirementType::optional, ClosedRange{0, 1});
     EXPECT_EQ(configurationErrorOf([&] { alpha.checkRange(); }),
               "Wrong value nan in allowed range 0.0...1.0 at Alpha.");
@@ -344,7 +344,7 @@ public:
     using KeyWrapper::KeyWrapper;
 };
 
-TEST(KeyWrapperCopy, takesTheValueOfTheSameValueTypeOnly) {
+TEST(KeyWrapperCopy, TakesTheValueOfTheSameValueTypeOnly) {
     KeyWrapper<std::string> text("Text", "", RequirementType::optional);
     DerivedTextWrapper derived("Title", "from derived", RequirementType::required);
     text.copy(derived);
@@ -358,7 +358,7 @@ TEST(KeyWrapperCopy, takesTheValueOfTheSameValueTypeOnly) {
     EXPECT_EQ(text.rawValue(), "from derived");
 }
 
-TEST(KeyWrapperEquality, comparesKeysAndValuesOnly) {
+TEST(KeyWrapperEquality, ComparesKeysAndValuesOnly) {
     KeyWrapper<std::string> a("Text", "x", RequirementType::required);
     KeyWrapper<std::string> b("Text", "x", RequirementType::optional);
     b.decode(containerOf(dictionaryOf({{"Text", "x"}})));
@@ -378,7 +378,7 @@ TEST(KeyWrapperEquality, comparesKeysAndValuesOnly) {
 
 // ---- Placeholder records and expression variables ----
 
-TEST(KeyWrapperPlaceholderRecords, recordsEveryPopulatableValueWithTheItemPath) {
+TEST(KeyWrapperPlaceholderRecords, RecordsEveryPopulatableValueWithTheItemPath) {
     DecodingSession session;
     const auto container = containerOf(dictionaryOf({{"Text", "Hi ${USER_NAME} ${A}"},
                                                      {"Plain", "no placeholder"},
@@ -406,7 +406,7 @@ TEST(KeyWrapperPlaceholderRecords, recordsEveryPopulatableValueWithTheItemPath) 
                                 {{"C"}, itemPath}}));
 }
 
-TEST(KeyWrapperExpressionVariables, onlyTextsAnswer) {
+TEST(KeyWrapperExpressionVariables, OnlyTextsAnswer) {
     KeyWrapper<std::string> text("Text", "${A} and ${B}", RequirementType::required);
     KeyWrapper<std::optional<std::string>> label("Label", "${C}", RequirementType::optional);
     KeyWrapper<std::optional<ConditionExpression>> condition(

@@ -46,7 +46,7 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(LoadConfigurationFiles, whatIsNoSmallRegularFileIsRefusedAtOnce) {
+TEST_F(LoadConfigurationFiles, WhatIsNoSmallRegularFileIsRefusedAtOnce) {
     const std::string fifo = pathOf("fifo.plist");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string large = write("large.plist", "");
@@ -72,7 +72,7 @@ TEST_F(LoadConfigurationFiles, whatIsNoSmallRegularFileIsRefusedAtOnce) {
     }
 }
 
-TEST_F(LoadConfigurationFiles, readsFromTheDescriptorItWasGivenAndLeavesItOpen) {
+TEST_F(LoadConfigurationFiles, ReadsFromTheDescriptorItWasGivenAndLeavesItOpen) {
     const std::string file = write("config.plist", minimalFile);
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
@@ -92,7 +92,7 @@ TEST_F(LoadConfigurationFiles, readsFromTheDescriptorItWasGivenAndLeavesItOpen) 
     EXPECT_EQ(refused.error().description(), "The configuration file at 'the folder' is not a regular file.");
 }
 
-TEST(LoadConfiguration, everyFailureOfTheFileIsOneLoadError) {
+TEST(LoadConfiguration, EveryFailureOfTheFileIsOneLoadError) {
     const struct {
         std::string bytes;
         std::string message;
@@ -113,7 +113,7 @@ TEST(LoadConfiguration, everyFailureOfTheFileIsOneLoadError) {
     EXPECT_TRUE(loadConfigurationFromBytes(minimalFile));
 }
 
-TEST(LoadConfiguration, anInternalFaultIsNeverTheConfigurationsMessage) {
+TEST(LoadConfiguration, AnInternalFaultIsNeverTheConfigurationsMessage) {
     const ConfigurationLoadError fault(
         ConfigurationLoadError::InternalFault{"a check ran outside a decoding"});
     EXPECT_TRUE(fault.isInternalFault());
@@ -147,7 +147,7 @@ constexpr int decodingSlowdown = 1;
 constexpr int decodingSlowdown = 1;
 #endif
 
-TEST(LoadConfiguration, aLongChainOfNamedVariablesDecodesQuickly) {
+TEST(LoadConfiguration, ALongChainOfNamedVariablesDecodesQuickly) {
     const struct {
         std::string last;
         std::string outcome;

@@ -24,7 +24,7 @@ PlistValue app(const std::string& name) {
 
 class MonitorKindError : public testing::TestWithParam<PlistParam> {};
 
-TEST_P(MonitorKindError, listsTheTwoKindsAtTheEntrysPath) {
+TEST_P(MonitorKindError, ListsTheTwoKindsAtTheEntrysPath) {
     EXPECT_EQ(miniRootErrorOf(rootWithMonitors({GetParam().value})),
               "Decoding error at 'Monitoring.Monitors[0]'. Missing required key 'Type' or wrong value. "
               "Expected type: string | Possible values: 'Application', 'File'.");
@@ -47,7 +47,7 @@ struct MonitorFailureRow {
 
 class MonitorFailure : public testing::TestWithParam<MonitorFailureRow> {};
 
-TEST_P(MonitorFailure, namesTheSecondMonitorOrItsKey) {
+TEST_P(MonitorFailure, NamesTheSecondMonitorOrItsKey) {
     EXPECT_EQ(miniRootErrorOf(rootWithMonitors({app("First"), GetParam().monitor})), GetParam().message);
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ".Condition'. Invalid variable name or element: \"D\".\nExpected type: string."}),
     rowName);
 
-TEST(MonitoringSection, monitorsThatAreNoArrayFailAtTheKey) {
+TEST(MonitoringSection, MonitorsThatAreNoArrayFailAtTheKey) {
     EXPECT_EQ(miniRootErrorOf(dictionaryOf({{"Monitoring", dictionaryOf({{"Monitors", dictionaryOf({})}})}})),
               "Decoding error at 'Monitoring.Monitors'. " + wrongFormat + "\nExpected type: array.");
     EXPECT_EQ(miniRootErrorOf(dictionaryOf({{"Monitoring", "all"}})),
@@ -88,7 +88,7 @@ TEST(MonitoringSection, monitorsThatAreNoArrayFailAtTheKey) {
                   "\nExpected type: MonitoringSection (dictionary).");
 }
 
-TEST(MonitoringSection, anEmptySectionIsTheDefaultOne) {
+TEST(MonitoringSection, AnEmptySectionIsTheDefaultOne) {
     const MonitoringSection section =
         *decodeMiniRoot(dictionaryOf({{"Monitoring", dictionaryOf({})}})).monitoring;
     EXPECT_EQ(section, MonitoringSection());
@@ -97,7 +97,7 @@ TEST(MonitoringSection, anEmptySectionIsTheDefaultOne) {
     EXPECT_EQ(section.installationCompleteSound->rawValue(), std::nullopt);
 }
 
-TEST(MonitoringSection, keepsItsPathsAndSound) {
+TEST(MonitoringSection, KeepsItsPathsAndSound) {
     const MonitoringSection section =
         *decodeMiniRoot(
              dictionaryOf(
@@ -116,7 +116,7 @@ TEST(MonitoringSection, keepsItsPathsAndSound) {
     EXPECT_EQ(section.installationCompleteSound->rawValue(), "Glass");
 }
 
-TEST(MonitorItems, takeTheirDefaultsForTheKeysNotGiven) {
+TEST(MonitorItems, TakeTheirDefaultsForTheKeysNotGiven) {
     const auto monitors =
         monitorsOf({app("Text Editor"), dictionaryOf({{"Type", "File"}, {"Path", "/tmp/done"}})});
     ASSERT_EQ(monitors.size(), 2u);
@@ -134,7 +134,7 @@ TEST(MonitorItems, takeTheirDefaultsForTheKeysNotGiven) {
     EXPECT_EQ(monitors[1].type(), MonitorItemTypeIdentifier::file);
 }
 
-TEST(MonitorItems, keepTheKeysGiven) {
+TEST(MonitorItems, KeepTheKeysGiven) {
     const auto monitors = monitorsOf({dictionaryOf({{"Type", "Application"},
                                                     {"Name", "Backup"},
                                                     {"Installer", "AirWatch"},
@@ -166,7 +166,7 @@ struct StateVariableRow {
 
 class InstallationStateVariable : public testing::TestWithParam<StateVariableRow> {};
 
-TEST_P(InstallationStateVariable, isDeclaredWithTheMonitorsPath) {
+TEST_P(InstallationStateVariable, IsDeclaredWithTheMonitorsPath) {
     const auto declared = decodeMiniRoot(rootWithMonitors({dictionaryOf({{"Type", "File"}, {"Path", "/p"}}),
                                                            app(GetParam().name)}))
                               .declared;
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InstallationStateVariable,
                                          StateVariableRow{"straße", "STRASSE_INSTALLATION_STATE"}),
                          rowName);
 
-TEST(InstallationStateVariable, isDeclaredWhateverGenerateVariableSays) {
+TEST(InstallationStateVariable, IsDeclaredWhateverGenerateVariableSays) {
     PlistDictionary quiet = *app("Silent App").asDictionary();
     quiet.insertOrAssign("GenerateVariable", false);
     PlistDictionary loud = *app("Loud App").asDictionary();
@@ -196,7 +196,7 @@ TEST(InstallationStateVariable, isDeclaredWhateverGenerateVariableSays) {
                                      {"LOUD_APP_INSTALLATION_STATE", "Monitoring.Monitors[1]"}}));
 }
 
-TEST(MonitorItemCoding, writesBackItsKindThenTheKeysOfItsKind) {
+TEST(MonitorItemCoding, WritesBackItsKindThenTheKeysOfItsKind) {
     const auto monitors =
         monitorsOf({dictionaryOf({{"Type", "File"}, {"Path", "/p"}, {"IsMandatory", true}})});
     EXPECT_EQ(MonitorItem::encode(monitors.at(0), Encoder()),

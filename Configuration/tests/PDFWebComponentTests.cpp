@@ -19,7 +19,7 @@ struct PDFRow {
 
 class PDFDocuments : public testing::TestWithParam<PDFRow> {};
 
-TEST_P(PDFDocuments, readTheirAddressAndLinkSwitch) {
+TEST_P(PDFDocuments, ReadTheirAddressAndLinkSwitch) {
     const auto pdf = decodeKind<PDFComponent>(GetParam().component);
     EXPECT_EQ(pdf.fileURL->rawValue().absoluteString(), GetParam().address);
     EXPECT_EQ(pdf.linksEnabled->rawValue(), GetParam().linksEnabled);
@@ -45,7 +45,7 @@ struct WebStyleRow {
 
 class WebPageStyle : public testing::TestWithParam<WebStyleRow> {};
 
-TEST_P(WebPageStyle, isBuiltFromTheThreeScrollKeys) {
+TEST_P(WebPageStyle, IsBuiltFromTheThreeScrollKeys) {
     EXPECT_EQ(decodeKind<WebComponent>(GetParam().component).injectedStyle(), GetParam().style)
         << GetParam().what;
 }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "body {overflow: hidden; }"}),
     rowName);
 
-TEST(WebComponent, withOnlyURLHidesOnlyTheHorizontalBarAndWritesOnlyGivenKeys) {
+TEST(WebComponent, WithOnlyURLHidesOnlyTheHorizontalBarAndWritesOnlyGivenKeys) {
     const auto web = decodeKind<WebComponent>(webPage({}));
     EXPECT_EQ(web.url->rawValue().absoluteString(), "https://example.com/welcome");
     EXPECT_FALSE(web.isVerticalScrollBarHidden->rawValue());
@@ -97,7 +97,7 @@ TEST(WebComponent, withOnlyURLHidesOnlyTheHorizontalBarAndWritesOnlyGivenKeys) {
 
 using WebPlaceholders = ComponentPlaceholderReads;
 
-TEST_F(WebPlaceholders, areFilledAtEachReadOfTheAddress) {
+TEST_F(WebPlaceholders, AreFilledAtEachReadOfTheAddress) {
     const auto web = decodeKind<WebComponent>(
         dictionaryOf({{"Type", "Web"}, {"URL", "https://intranet.example.com/welcome?user=${USER_NAME}"}}));
     setVariable("USER_NAME", "ada");

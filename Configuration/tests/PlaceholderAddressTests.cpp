@@ -44,7 +44,7 @@ void expectOutcomes(const std::vector<AddressCase>& cases) {
 
 const std::string directory = "/Library/Application Support/Vestril";
 
-TEST(PlaceholderAddress, findsNamesAndFills) {
+TEST(PlaceholderAddress, FindsNamesAndFills) {
     const std::vector<AddressCase> cases{
         // A file path that starts with a placeholder.
         {"file:///$%7BVESTRIL_DIRECTORY%7D/logo.png",
@@ -85,7 +85,7 @@ TEST(PlaceholderAddress, findsNamesAndFills) {
     expectOutcomes(cases);
 }
 
-TEST(PlaceholderAddress, configurationTextsBecomeFilledAddresses) {
+TEST(PlaceholderAddress, ConfigurationTextsBecomeFilledAddresses) {
     const Url logo = urlFromConfigurationText("${VESTRIL_DIRECTORY}/logo.png");
     EXPECT_EQ(logo.absoluteString(), "file:///$%7BVESTRIL_DIRECTORY%7D/logo.png");
     const Url filled = populated(logo, {{"VESTRIL_DIRECTORY", directory}});
@@ -96,7 +96,7 @@ TEST(PlaceholderAddress, configurationTextsBecomeFilledAddresses) {
 
 // A file address whose path does not start with a placeholder keeps its path: the third slash
 // is never taken away, so "Library" does not become the host.
-TEST(PlaceholderAddress, filePathsThatStartWithTextStayPaths) {
+TEST(PlaceholderAddress, FilePathsThatStartWithTextStayPaths) {
     const std::vector<AddressCase> cases{
         {"file:///Library/$%7BNAME%7D.png", {{"NAME", "logo"}}, {"NAME"}, "file:///Library/logo.png"},
         {"file:///Library/Application%20Support/$%7BNAME%7D",
@@ -116,7 +116,7 @@ TEST(PlaceholderAddress, filePathsThatStartWithTextStayPaths) {
 
 // Only the escapes of "$", "{" and "}" are decoded before filling: an encoded reserved character
 // keeps its meaning.
-TEST(PlaceholderAddress, otherEscapesSurviveFilling) {
+TEST(PlaceholderAddress, OtherEscapesSurviveFilling) {
     const std::vector<AddressCase> cases{
         {"https://example.org/%24%7BA%7D?q=a%26b",
          {{"A", "search"}},
@@ -133,13 +133,13 @@ TEST(PlaceholderAddress, otherEscapesSurviveFilling) {
     expectOutcomes(cases);
 }
 
-TEST(PlaceholderAddress, selfReferenceEnds) {
+TEST(PlaceholderAddress, SelfReferenceEnds) {
     const Url address = addressOf("https://example.org/%24%7BA%7D");
     EXPECT_EQ(outcomeOf(address, {{"A", "x/${B}"}, {"B", "${A}"}}),
               "error: Use of undefined variable 'A' in condition [ ${A} ].");
 }
 
-TEST(PlaceholderAddress, collectionsOfAddresses) {
+TEST(PlaceholderAddress, CollectionsOfAddresses) {
     const std::vector<Url> addresses{addressOf("https://example.org/%24%7BA%7D"),
                                      addressOf("https://example.org/b")};
     EXPECT_EQ(populatableVariables(addresses), std::set<std::string>{"A"});

@@ -37,7 +37,7 @@ void expectOutcomes(const std::vector<TextCase>& cases) {
     }
 }
 
-TEST(PlaceholderText, findsNamesAndFills) {
+TEST(PlaceholderText, FindsNamesAndFills) {
     const std::vector<TextCase> cases{
         {"Hello ${USER_NAME}!", {{"USER_NAME", "Ada"}}, {"USER_NAME"}, "Hello Ada!"},
         {"a${A}b${B}c", {{"A", "1"}, {"B", "2"}}, {"A", "B"}, "a1b2c"},
@@ -92,7 +92,7 @@ TEST(PlaceholderText, findsNamesAndFills) {
     expectOutcomes(cases);
 }
 
-TEST(PlaceholderText, failureCarriesTheUndefinedVariableCase) {
+TEST(PlaceholderText, FailureCarriesTheUndefinedVariableCase) {
     try {
         populated(std::string("x ${MISSING}"), VariableValues{});
         FAIL() << "no failure";
@@ -101,7 +101,7 @@ TEST(PlaceholderText, failureCarriesTheUndefinedVariableCase) {
     }
 }
 
-TEST(PlaceholderText, selfReferenceEndsWithTheRepeatedName) {
+TEST(PlaceholderText, SelfReferenceEndsWithTheRepeatedName) {
     const std::vector<TextCase> cases{
         {"${A}", {{"A", "x ${A}"}}, {"A"}, "error: Use of undefined variable 'A' in condition [ x ${A} ]."},
         {"${A}",
@@ -120,7 +120,7 @@ TEST(PlaceholderText, selfReferenceEndsWithTheRepeatedName) {
     expectOutcomes(cases);
 }
 
-TEST(PlaceholderText, longChainsAndRepeatedValuesStayCheap) {
+TEST(PlaceholderText, LongChainsAndRepeatedValuesStayCheap) {
     // A chain far deeper than a call stack would hold.
     VariableValues chain;
     constexpr int length = 100000;
@@ -142,7 +142,7 @@ TEST(PlaceholderText, longChainsAndRepeatedValuesStayCheap) {
     EXPECT_THROW(populated(std::string("${D0}"), doubling), std::length_error);
 }
 
-TEST(PlaceholderText, stripsDelimiters) {
+TEST(PlaceholderText, StripsDelimiters) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"${NAME}", "NAME"}, {"${}", ""},     {"NAME}", "NAME"}, {"${NAME", "NAME"},
         {"NAME", "NAME"},    {"${a}}", "a}"}, {"}", ""},         {"${", ""},
@@ -173,7 +173,7 @@ std::vector<std::string> patternMatches(const Regex& pattern, const std::string&
     }
 }
 
-TEST(PlaceholderText, scannerFindsWhatThePatternsFind) {
+TEST(PlaceholderText, ScannerFindsWhatThePatternsFind) {
     const std::optional<RegularExpression> namePattern =
         RegularExpression::compile(R"((?<=\$\{)[^\}]*(?=\}))");
     ASSERT_TRUE(namePattern);
@@ -198,7 +198,7 @@ TEST(PlaceholderText, scannerFindsWhatThePatternsFind) {
 // The name pattern's look-behind sees a "${" at the end of a name found earlier and reports an
 // extra empty name after it, one that filling never asks for. The names are those of the
 // placeholders that filling finds.
-TEST(PlaceholderText, aNameEndingWithAnOpeningGivesNoEmptyName) {
+TEST(PlaceholderText, ANameEndingWithAnOpeningGivesNoEmptyName) {
     const std::vector<TextCase> cases{
         {"${a${}", {{"a${", "v"}}, {"a${"}, "v"},
         {"${${${}}}", {{"${${", "v"}}, {"${${"}, "v}}"},
@@ -206,7 +206,7 @@ TEST(PlaceholderText, aNameEndingWithAnOpeningGivesNoEmptyName) {
     expectOutcomes(cases);
 }
 
-TEST(PlaceholderText, patternIsCompiledOnceForAllThreads) {
+TEST(PlaceholderText, PatternIsCompiledOnceForAllThreads) {
     std::vector<const RegularExpression*> seen(8);
     std::vector<std::thread> threads;
     for (std::size_t index = 0; index < seen.size(); ++index)
@@ -217,7 +217,7 @@ TEST(PlaceholderText, patternIsCompiledOnceForAllThreads) {
         EXPECT_EQ(pattern, &placeholderPattern());
 }
 
-TEST(PlaceholderCollection, fillsEveryElementInOrder) {
+TEST(PlaceholderCollection, FillsEveryElementInOrder) {
     const std::vector<std::string> texts{"${A}", "x"};
     EXPECT_EQ(populatableVariables(texts), std::set<std::string>{"A"});
     EXPECT_EQ(populated(texts, {{"A", "1"}}), (std::vector<std::string>{"1", "x"}));

@@ -34,7 +34,7 @@ std::optional<ConfigurationError> decodingFailure(PlistValue regex) {
     return std::nullopt;
 }
 
-TEST(RegularExpression, decodesAndWritesBackThePatternAsWritten) {
+TEST(RegularExpression, DecodesAndWritesBackThePatternAsWritten) {
     const std::vector<std::string> patterns{
         "^[A-Z]{2}\\d{4}$", "", "(?i)caf\u00E9|CAF\u00C9", "\\p{L}+ 👋", "[[:alpha:]]+(?=x)", "a|ab",
     };
@@ -49,7 +49,7 @@ TEST(RegularExpression, decodesAndWritesBackThePatternAsWritten) {
     }
 }
 
-TEST(RegularExpression, badPatternsFailWithThePathOfTheKey) {
+TEST(RegularExpression, BadPatternsFailWithThePathOfTheKey) {
     const std::string path = "Slides[0].Containers[0].Components[1].Regex";
     const std::vector<std::string> patterns{"(unbalanced", "[a-", "*x", "a{2,1}", "\\"};
     for (const std::string& pattern : patterns) {
@@ -67,7 +67,7 @@ TEST(RegularExpression, badPatternsFailWithThePathOfTheKey) {
     EXPECT_FALSE(RegularExpression::compile("ab\xFF"));
 }
 
-TEST(RegularExpression, equalityFollowsThePatternText) {
+TEST(RegularExpression, EqualityFollowsThePatternText) {
     const auto first = RegularExpression::compile("[0-9]+");
     const auto again = RegularExpression::compile("[0-9]+");
     const auto sameMatches = RegularExpression::compile("[0-9]{1,}");
@@ -80,7 +80,7 @@ TEST(RegularExpression, equalityFollowsThePatternText) {
     EXPECT_EQ(copy.regex().matchesEntirely("20x24"), std::optional<bool>(false));
 }
 
-TEST(RegularExpression, typeTextAndFormatVersion) {
+TEST(RegularExpression, TypeTextAndFormatVersion) {
     EXPECT_EQ(plistTypeDescription<RegularExpression>(), "String");
     EXPECT_EQ(plistTypeDescription<std::optional<RegularExpression>>(), "String");
     EXPECT_EQ(ConfigurationVersion::current(), "Vestril-2.1.0");

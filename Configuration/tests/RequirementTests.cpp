@@ -46,7 +46,7 @@ std::string validationFailure(const KeyMap& keys) {
 
 class Requirement : public testing::TestWithParam<RequirementRow> {};
 
-TEST_P(Requirement, judgesPresenceWithTheExactMessage) {
+TEST_P(Requirement, JudgesPresenceWithTheExactMessage) {
     const auto& row = GetParam();
     EXPECT_EQ(validationFailure(itemKeys(row.requirementOfA, row.given)), row.failure)
         << "given: " << row.given;
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
             {R::requiredIfSpecified, {"D", "B"}}, "ABC", "ConfigurationError: Missing value for key D."}),
     requirementCaseName);
 
-TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
+TEST(RequirementPair, EachSideOfARequiredExcludingPairNamesItselfFirst) {
     KeyMap keys;
     auto index =
         std::make_shared<KeyWrapper<int>>("Index", 0, KeyRequirement(R::requiredExcluding, {"Offset"}));
@@ -139,7 +139,7 @@ TEST(RequirementPair, eachSideOfARequiredExcludingPairNamesItselfFirst) {
     EXPECT_NO_THROW(offset->validate(keys));
 }
 
-TEST(RequirementPresence, aValueSetByCodeDoesNotCountAsSpecified) {
+TEST(RequirementPresence, AValueSetByCodeDoesNotCountAsSpecified) {
     KeyMap keys = itemKeys({R::required}, "");
     // The map gives const access; the wrappers are this test's own.
     const_cast<KeyWrapper<std::string>&>(dynamic_cast<const KeyWrapper<std::string>&>(*keys.find("A")))
@@ -147,7 +147,7 @@ TEST(RequirementPresence, aValueSetByCodeDoesNotCountAsSpecified) {
     EXPECT_EQ(validationFailure(keys), "KeyValidationError: Missing required key A");
 }
 
-TEST(RequirementPresence, theRangeIsCheckedBeforeTheRequirement) {
+TEST(RequirementPresence, TheRangeIsCheckedBeforeTheRequirement) {
     KeyMap keys;
     auto width =
         std::make_shared<KeyWrapper<double>>("A", 2.0, KeyRequirement(R::required), ClosedRange{0, 1});

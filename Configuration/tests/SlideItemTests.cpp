@@ -33,7 +33,7 @@ PlistValue slide(std::initializer_list<PlistValue> containers) {
 
 class SlideWidthRules : public testing::TestWithParam<ErrorRow> {};
 
-TEST_P(SlideWidthRules, refuseTheSlideWithTheExactText) {
+TEST_P(SlideWidthRules, RefuseTheSlideWithTheExactText) {
     EXPECT_EQ(
         rootKeyErrorOf<std::vector<SlideItem>>("Slides", arrayOf({slide({container()}), GetParam().value})),
         GetParam().message)
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Decoding error at 'Slides'. " + wrongFormat + "\nExpected type: array."}),
     rowName);
 
-TEST(SlideWidthRules, theMenuBarSlideReportsItsOwnPath) {
+TEST(SlideWidthRules, TheMenuBarSlideReportsItsOwnPath) {
     EXPECT_EQ(
         rootKeyErrorOf<SlideItem>("MenuBarSlide", slide({container({{"IsLarge", true}})})),
         "Decoding error at 'MenuBarSlide'. Error at 'MenuBarSlide.Containers'. 'IsLarge' containers option "
@@ -128,7 +128,7 @@ struct CompositionRow {
 
 class SlideComposition : public testing::TestWithParam<CompositionRow> {};
 
-TEST_P(SlideComposition, sharesTheWidthByTheContainersAsDecoded) {
+TEST_P(SlideComposition, SharesTheWidthByTheContainersAsDecoded) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>("Slides", arrayOf({GetParam().value}));
     ASSERT_TRUE(slides && slides->size() == 1) << GetParam().what;
     const SlideItem& decoded = slides->front();
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::vector{0.0, 1.0}}),
     rowName);
 
-TEST(SlideItem, decodesItsKeysAndDefaults) {
+TEST(SlideItem, DecodesItsKeysAndDefaults) {
     const auto slides = decodeRootKey<std::vector<SlideItem>>(
         "Slides", arrayOf({slide({}), dictionaryOf({{"Containers", arrayOf({container()})},
                                                     {"HidePreviousButton", true},

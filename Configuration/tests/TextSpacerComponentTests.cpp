@@ -14,7 +14,7 @@ const PlistValue fontStyles = dictionaryOf(
 
 // ---- Text ----
 
-TEST(TextComponent, readsItsTextAndHasNoFontUnlessGiven) {
+TEST(TextComponent, ReadsItsTextAndHasNoFontUnlessGiven) {
     const auto text = decodeKind<TextComponent>(dictionaryOf({{"Type", "Text"}, {"Text", "Welcome aboard"}}));
     EXPECT_EQ(text.text->rawValue(), "Welcome aboard");
     EXPECT_EQ(text.font->rawValue(), std::nullopt);
@@ -35,7 +35,7 @@ struct FontRow {
 
 class TextFonts : public testing::TestWithParam<FontRow> {};
 
-TEST_P(TextFonts, nameAStyleOrCompleteADictionaryFromItsParent) {
+TEST_P(TextFonts, NameAStyleOrCompleteADictionaryFromItsParent) {
     const auto text = decodeKind<TextComponent>(
         dictionaryOf({{"Type", "Text"}, {"Text", "Hello"}, {"TextFontConfiguration", GetParam().font}}),
         fontStyles);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using TextPlaceholders = ComponentPlaceholderReads;
 
-TEST_F(TextPlaceholders, areFilledAtEachReadAndAreTheItemsVariables) {
+TEST_F(TextPlaceholders, AreFilledAtEachReadAndAreTheItemsVariables) {
     const auto text = decodeKind<TextComponent>(
         dictionaryOf({{"Type", "Text"}, {"Text", "Hello ${USER_FIRST_NAME}, welcome to ${DEVICE_NAME}"}}));
     setVariable("USER_FIRST_NAME", "Ada");
@@ -73,7 +73,7 @@ TEST_F(TextPlaceholders, areFilledAtEachReadAndAreTheItemsVariables) {
 
 // ---- Spacer ----
 
-TEST(SpacerComponent, withoutHeightFillsTheFreeSpaceOtherwiseIsThatHigh) {
+TEST(SpacerComponent, WithoutHeightFillsTheFreeSpaceOtherwiseIsThatHigh) {
     const auto filling = decodeKind<SpacerComponent>(dictionaryOf({{"Type", "Spacer"}}));
     EXPECT_EQ(filling.height->rawValue(), std::nullopt);
     EXPECT_EQ(SpacerComponent::encode(filling, Encoder()), dictionaryOf({}));

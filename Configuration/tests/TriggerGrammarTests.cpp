@@ -68,7 +68,7 @@ struct AcceptedRow {
 
 class TriggerText : public testing::TestWithParam<AcceptedRow> {};
 
-TEST_P(TriggerText, parsesToItsCaseAndPayloadAndHasItsTextForm) {
+TEST_P(TriggerText, ParsesToItsCaseAndPayloadAndHasItsTextForm) {
     const ActionTrigger trigger = triggerOf(GetParam().text);
     EXPECT_EQ(parsedOf(trigger), GetParam().parsed) << GetParam().text;
     EXPECT_EQ(trigger.description(), GetParam().textForm);
@@ -108,7 +108,7 @@ struct RefusedRow {
 
 class RefusedTrigger : public testing::TestWithParam<RefusedRow> {};
 
-TEST_P(RefusedTrigger, failsWithThePathOfTheTriggerValue) {
+TEST_P(RefusedTrigger, FailsWithThePathOfTheTriggerValue) {
     EXPECT_EQ(miniRootErrorOf(rootWithSecondSetTriggers(arrayOf({"Launch", GetParam().trigger}))),
               GetParam().message);
 }
@@ -130,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "isn't in the correct format.\nExpected type: string."}),
     rowName);
 
-TEST(TriggerGrammar, triggersThatAreNoArrayFailAtTheKey) {
+TEST(TriggerGrammar, TriggersThatAreNoArrayFailAtTheKey) {
     EXPECT_EQ(miniRootErrorOf(rootWithSecondSetTriggers("Launch")),
               "Decoding error at 'ActionSets[1].Triggers'. The data couldn't be read because it isn't in the "
               "correct format.\nExpected type: array.");
 }
 
-TEST(TriggerGrammar, keepsTheTriggersInTheirOrder) {
+TEST(TriggerGrammar, KeepsTheTriggersInTheirOrder) {
     const auto triggers = triggersOf(arrayOf({"Custom(b)", "Launch", "Update(a)"}));
     ASSERT_EQ(triggers.size(), 3u);
     EXPECT_EQ(triggers[0].description(), "Custom(b)");
@@ -144,7 +144,7 @@ TEST(TriggerGrammar, keepsTheTriggersInTheirOrder) {
     EXPECT_EQ(triggers[2].description(), "Update(a)");
 }
 
-TEST(TriggerGrammar, equalityComparesCasesAndPayloadTextsExactly) {
+TEST(TriggerGrammar, EqualityComparesCasesAndPayloadTextsExactly) {
     EXPECT_EQ(triggerOf(R"(AppLaunch(com\.example\..*))"), triggerOf(R"(AppLaunch(com\.example\..*))"));
     EXPECT_NE(triggerOf("AppLaunch(com.a)"), triggerOf("AppLaunch(com.b)"));
     EXPECT_NE(triggerOf("Every(5)"), triggerOf("Every(05)"));
@@ -187,7 +187,7 @@ std::optional<std::string> parsedParameter(const std::string& keyword, const std
     return parsed.payload;
 }
 
-TEST(TriggerGrammar, parametersAreWhatTheFormsPatternFindsFirst) {
+TEST(TriggerGrammar, ParametersAreWhatTheFormsPatternFindsFirst) {
     // Line terminators stop a parameter; a later opening or line may still give one.
     const std::vector<std::string> texts{
         "Custom(a)",
@@ -222,7 +222,7 @@ TEST(TriggerGrammar, parametersAreWhatTheFormsPatternFindsFirst) {
     }
 }
 
-TEST(TriggerGrammar, aLongTextIsRefusedAtOnce) {
+TEST(TriggerGrammar, ALongTextIsRefusedAtOnce) {
     // Openings without a closing parenthesis: a backtracking match would try each against the rest.
     std::string text;
     while (text.size() < 112 * 1024) {

@@ -21,7 +21,7 @@ std::string icuComposed(const std::string& text) {
     return result;
 }
 
-TEST(CanonicalForm, isTheComposedFormOfTheText) {
+TEST(CanonicalForm, IsTheComposedFormOfTheText) {
     const std::vector<std::string> texts{
         "plain ascii",
         "e\u0301",                          // composes to é
@@ -42,7 +42,7 @@ TEST(CanonicalForm, isTheComposedFormOfTheText) {
     }
 }
 
-TEST(CanonicalForm, aLongRunOfMarksOutOfOrderIsQuick) {
+TEST(CanonicalForm, ALongRunOfMarksOutOfOrderIsQuick) {
     std::string value = "a";
     while (value.size() < 120 * 1024) {
         value += "\u0301\u0316"; // above then below: every pair out of canonical order

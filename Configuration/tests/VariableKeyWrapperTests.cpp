@@ -101,7 +101,7 @@ struct DeclarationRow {
 
 class VariableKeyDeclarations : public testing::TestWithParam<DeclarationRow> {};
 
-TEST_P(VariableKeyDeclarations, registerWhatTheTransformGivesAtTheItemPath) {
+TEST_P(VariableKeyDeclarations, RegisterWhatTheTransformGivesAtTheItemPath) {
     const DeclarationRow& row = GetParam();
     DecodingSession session;
     std::string outcome = "decodes";
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {}}),
     testsupport::rowName);
 
-TEST(VariableKeyWrapper, isCreatedLikeAPlainKeyWithItsTransform) {
+TEST(VariableKeyWrapper, IsCreatedLikeAPlainKeyWithItsTransform) {
     const TextInputItem input;
     EXPECT_EQ(input.variable->name(), ConfigCodingKey("Variable"));
     EXPECT_EQ(input.variable->rawValue(), "");
@@ -208,7 +208,7 @@ TEST(VariableKeyWrapper, isCreatedLikeAPlainKeyWithItsTransform) {
     EXPECT_EQ(OptionalText::optionalNameTransform(std::string("OUT")), std::vector<std::string>{"OUT"});
 }
 
-TEST(VariableKeyWrapper, aDeclaredNameIsUsableByConditionsAndNamedVariables) {
+TEST(VariableKeyWrapper, ADeclaredNameIsUsableByConditionsAndNamedVariables) {
     DecodingSession session;
     ExpressionRegistries::setVariables(
         VariablesBook(VariablesBook::Models{{"SUMMARY", "You chose ${USER_CHOICE}"}}));
@@ -228,7 +228,7 @@ TEST(VariableKeyWrapper, aDeclaredNameIsUsableByConditionsAndNamedVariables) {
     EXPECT_NO_THROW(checkVariables(ConditionExpression::parse("HasChosen && USER_CHOICE == 'a'"), books));
 }
 
-TEST(VariableKeyWrapper, registeringGoesIntoTheDecodingsVariablesBook) {
+TEST(VariableKeyWrapper, RegisteringGoesIntoTheDecodingsVariablesBook) {
     DecodingSession session;
     ExpressionRegistries::registerVariable("CHOICE-0", "Slides[0].Containers[0].Components[0]");
     ExpressionRegistries::registerVariable("CHOICE-1", "Slides[0].Containers[0].Components[0]");
@@ -240,7 +240,7 @@ TEST(VariableKeyWrapper, registeringGoesIntoTheDecodingsVariablesBook) {
     EXPECT_EQ(ExpressionRegistries::variableNames(), (std::set<std::string>{"CHOICE-0", "CHOICE-1"}));
 }
 
-TEST(VariableKeyWrapper, theRegistriesChangeOnlyDuringADecoding) {
+TEST(VariableKeyWrapper, TheRegistriesChangeOnlyDuringADecoding) {
     EXPECT_THROW(ExpressionRegistries::setVariables(VariablesBook()), std::logic_error);
     EXPECT_THROW(ExpressionRegistries::setConditions(ConditionsBook()), std::logic_error);
     TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "OUTSIDE"}}), inputPath));
@@ -254,7 +254,7 @@ public:
     }
 };
 
-TEST(VariableKeyWrapper, theDeclaredNameIsTheStoredTextAndItsPlaceholderIsRecorded) {
+TEST(VariableKeyWrapper, TheDeclaredNameIsTheStoredTextAndItsPlaceholderIsRecorded) {
     DecodingSession session;
     const TextInputItem input =
         TextInputItem::decode(Decoder(dictionaryOf({{"Variable", "${PREFIX}_CHOICE"}}), inputPath));
@@ -263,7 +263,7 @@ TEST(VariableKeyWrapper, theDeclaredNameIsTheStoredTextAndItsPlaceholderIsRecord
     EXPECT_TRUE(session.context().populatableRecords.records.contains({{"PREFIX"}, inputPathText}));
 }
 
-TEST(VariableKeyWrapper, eachDecodingChecksAgainstItsOwnDeclaredNames) {
+TEST(VariableKeyWrapper, EachDecodingChecksAgainstItsOwnDeclaredNames) {
     std::shared_ptr<DecodingContext> first;
     {
         DecodingSession session;
@@ -278,7 +278,7 @@ TEST(VariableKeyWrapper, eachDecodingChecksAgainstItsOwnDeclaredNames) {
     EXPECT_EQ(first->variables->registeredExpressions().size(), 1u);
 }
 
-TEST(InstallationStateVariableName, upperCasesWithoutLocaleAndReplacesBlanks) {
+TEST(InstallationStateVariableName, UpperCasesWithoutLocaleAndReplacesBlanks) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Data Backup", "DATA_BACKUP_INSTALLATION_STATE"},
         {"my app", "MY_APP_INSTALLATION_STATE"},

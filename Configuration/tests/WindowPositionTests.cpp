@@ -21,7 +21,7 @@ struct OriginRow {
 
 class WindowOrigin : public testing::TestWithParam<OriginRow> {};
 
-TEST_P(WindowOrigin, placesTheWindowAgainstTheChosenEdges) {
+TEST_P(WindowOrigin, PlacesTheWindowAgainstTheChosenEdges) {
     const OriginRow& row = GetParam();
     PlistDictionary keys;
     keys.insertOrAssign("Horizontal", PlistValue(row.horizontal));

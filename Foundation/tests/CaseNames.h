@@ -35,7 +35,7 @@ inline std::string caseName(std::string_view description) {
     if (name.empty()) {
         return "empty";
     }
-    // CTest shows a name made of digits alone as the row's printed bytes, taking it for an index.
+    // A name of digits alone would read as another row's index.
     if (name.find_first_not_of("0123456789") == std::string::npos) {
         return "value_" + name;
     }

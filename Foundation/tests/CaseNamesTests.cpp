@@ -9,7 +9,7 @@
 namespace vestril::testsupport {
 namespace {
 
-TEST(CaseNames, keepLettersAndDigitsAndJoinTheRestWithOneUnderscore) {
+TEST(CaseNames, KeepLettersAndDigitsAndJoinTheRestWithOneUnderscore) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"the sum above one", "the_sum_above_one"},
         {"a button without \"Style\"", "a_button_without_Style"},
@@ -36,7 +36,7 @@ struct PrintedRow {
     friend void PrintTo(const PrintedRow& row, std::ostream* out) { *out << "value " << row.value; }
 };
 
-TEST(CaseNames, nameARowByItsDescriptionOrItsPrintedForm) {
+TEST(CaseNames, NameARowByItsDescriptionOrItsPrintedForm) {
     EXPECT_EQ(rowName(::testing::TestParamInfo<DescribedRow>({"a text, then a number", 3}, 0)),
               "a_text_then_a_number");
     EXPECT_EQ(rowName(::testing::TestParamInfo<PrintedRow>({-4}, 2)), "value_4");
@@ -47,7 +47,7 @@ TEST(CaseNames, nameARowByItsDescriptionOrItsPrintedForm) {
 }
 
 // Names repeat only within one table's rows: each table starts again from index 0.
-TEST(CaseNames, rowsWithTheSameNameAreCounted) {
+TEST(CaseNames, RowsWithTheSameNameAreCounted) {
     const std::vector<const char*> rows{"#1E90FF", "#1E90FF ", "Text", "#1E90FF", "1E90FF 2"};
     std::vector<std::string> names;
     for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -10,7 +10,7 @@
 namespace vestril {
 namespace {
 
-TEST(Regex, compileRefusesWhatIsNoPattern) {
+TEST(Regex, CompileRefusesWhatIsNoPattern) {
     for (const char* pattern : {"(unbalanced", "[a-", "*x", "a{2,1}", "\\"}) {
         EXPECT_FALSE(Regex::compile(pattern)) << pattern;
     }
@@ -19,7 +19,7 @@ TEST(Regex, compileRefusesWhatIsNoPattern) {
     EXPECT_EQ(regex->pattern(), "^[A-Z]{2}\\d{4}$");
 }
 
-TEST(Regex, matchesEntirelyOnlyWhenTheFirstMatchCoversTheText) {
+TEST(Regex, MatchesEntirelyOnlyWhenTheFirstMatchCoversTheText) {
     struct Case {
         const char* pattern;
         std::string text;
@@ -45,7 +45,7 @@ TEST(Regex, matchesEntirelyOnlyWhenTheFirstMatchCoversTheText) {
     }
 }
 
-TEST(Regex, firstMatchGivesItsBytesAndGroups) {
+TEST(Regex, FirstMatchGivesItsBytesAndGroups) {
     struct Case {
         const char* what;
         const char* pattern;
@@ -79,7 +79,7 @@ TEST(Regex, firstMatchGivesItsBytesAndGroups) {
 
 // Nested quantifiers backtrack exponentially on a text that almost matches: the match gives up
 // at the time limit instead of stalling its caller, and says so.
-TEST(Regex, aRunawayMatchGivesUp) {
+TEST(Regex, ARunawayMatchGivesUp) {
     const auto regex = Regex::compile("(a+)+b");
     ASSERT_TRUE(regex);
     const std::string text(40, 'a');
@@ -91,7 +91,7 @@ TEST(Regex, aRunawayMatchGivesUp) {
     EXPECT_EQ(regex->matchesEntirely("aab"), std::optional<bool>(true));
 }
 
-TEST(Regex, copiesMatchFromManyThreads) {
+TEST(Regex, CopiesMatchFromManyThreads) {
     const auto regex = Regex::compile("(\\w+)@(\\w+)");
     ASSERT_TRUE(regex);
     std::vector<std::optional<bool>> results(8);

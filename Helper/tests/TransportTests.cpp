@@ -255,8 +255,7 @@ TEST(Message, ErrorsCrossAsDomainCodeAndDescription) {
 
 // Inputs the fuzz target once failed on: a request that decodes encodes and decodes to itself.
 TEST(Message, FuzzRegressionsRoundTrip) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(HELPER_TEST_DATA "/message-fuzz-regressions")) {
+    for (const auto& entry : std::filesystem::directory_iterator(HELPER_FUZZ_REGRESSIONS)) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (const auto request = decodeRequest(bytes)) {

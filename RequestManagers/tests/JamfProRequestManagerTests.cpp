@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<RecordingSession> session = std::make_shared<RecordingSession>(CurlSession::shared());
 };
 
-TEST_F(JamfProRequestManagerTest, replaysFiftyQueuedRequestsInOrderWithTheBearerAndDropsTheOldest) {
+TEST_F(JamfProRequestManagerTest, ReplaysFiftyQueuedRequestsInOrderWithTheBearerAndDropsTheOldest) {
     auto manager = waitingManager();
     std::vector<std::unique_ptr<AwaitedResult>> results;
     for (int i = 0; i <= 50; ++i) {
@@ -129,7 +129,7 @@ TEST_F(JamfProRequestManagerTest, replaysFiftyQueuedRequestsInOrderWithTheBearer
     }
 }
 
-TEST_F(JamfProRequestManagerTest, theSwapLeavesNoBasicCredentialButARequestBuiltBeforeKeepsItsOwn) {
+TEST_F(JamfProRequestManagerTest, TheSwapLeavesNoBasicCredentialButARequestBuiltBeforeKeepsItsOwn) {
     auto manager = waitingManager();
     const Request builtBefore = *manager->request("built-before");
     Request queued = *manager->request("queued");
@@ -160,7 +160,7 @@ TEST_F(JamfProRequestManagerTest, theSwapLeavesNoBasicCredentialButARequestBuilt
     EXPECT_EQ(received("/JSSResource/built-before").header("Authorization"), "Basic Y3JlZA==");
 }
 
-TEST_F(JamfProRequestManagerTest, aFailedTokenRequestFailsTheQueueAndEveryLaterRequest) {
+TEST_F(JamfProRequestManagerTest, AFailedTokenRequestFailsTheQueueAndEveryLaterRequest) {
     const std::vector<std::tuple<int, std::string, std::string>> rows{
         {200, R"({"token":"T0K3N"})", "The data couldn't be read because it is missing."},
         {200, R"({"token":"T0K3N","expires":null})", "The data couldn't be read because it is missing."},
@@ -189,7 +189,7 @@ TEST_F(JamfProRequestManagerTest, aFailedTokenRequestFailsTheQueueAndEveryLaterR
     EXPECT_TRUE(jamf.requestsTo("/JSSResource/later").empty());
 }
 
-TEST_F(JamfProRequestManagerTest, theApplicationsManagerAsksForItsTokenAtOnce) {
+TEST_F(JamfProRequestManagerTest, TheApplicationsManagerAsksForItsTokenAtOnce) {
     CredentialsOutcome outcome;
     auto manager = JamfProRequestManager::make(address(jamf.server().url("/JSSResource/")),
                                                "Y3JlZA==", "../api/v1/", outcome.completion());
@@ -199,7 +199,7 @@ TEST_F(JamfProRequestManagerTest, theApplicationsManagerAsksForItsTokenAtOnce) {
               "bytes: /JSSResource/computers");
 }
 
-TEST_F(JamfProRequestManagerTest, anEmptyTokenKeepsTheBasicCredentialAndStillReplaysTheQueue) {
+TEST_F(JamfProRequestManagerTest, AnEmptyTokenKeepsTheBasicCredentialAndStillReplaysTheQueue) {
     jamf.answerToken(200, R"({"token":"","expires":""})");
     auto manager = waitingManager();
     AwaitedResult queued;
@@ -209,7 +209,7 @@ TEST_F(JamfProRequestManagerTest, anEmptyTokenKeepsTheBasicCredentialAndStillRep
     EXPECT_EQ(jamf.requestsTo("/JSSResource/queued").at(0).header("Authorization"), "Basic Y3JlZA==");
 }
 
-TEST(JamfProInvalidation, onlyAFailureShowsAsALineOnStandardOutput) {
+TEST(JamfProInvalidation, OnlyAFailureShowsAsALineOnStandardOutput) {
     const std::vector<std::pair<int, std::string>> rows{
         {403, "Invalidate token request didn't work: Status code 403: Forbidden\n"},
         {204, ""},

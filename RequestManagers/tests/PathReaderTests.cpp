@@ -32,7 +32,7 @@ const char* const jsonAnswer = R"({
     "big": 1e300, "tiny": 0.00001, "largest": 18446744073709551615
 })";
 
-TEST(PathReader, readsJsonAnswers) {
+TEST(PathReader, ReadsJsonAnswers) {
     const std::vector<PathRow> rows{
         // Brackets after a key or after the separator, and a separator at the end, read the same.
         {"items[0]->id", "a1"},
@@ -99,7 +99,7 @@ TEST(PathReader, readsJsonAnswers) {
     }
 }
 
-TEST(PathReader, readsAJsonAnswerThatIsOneValue) {
+TEST(PathReader, ReadsAJsonAnswerThatIsOneValue) {
     EXPECT_EQ(readOrFailure("", *AnswerDocument::json("\"text\"")), "text");
     EXPECT_EQ(readOrFailure("", *AnswerDocument::json("-0.25")), "-0.25");
     EXPECT_EQ(readOrFailure("a", *AnswerDocument::json("[1]")),
@@ -115,7 +115,7 @@ const char* const xmlAnswer = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mixed>hi<b/>there<![CDATA[ & more]]></mixed>
 </computer>)";
 
-TEST(PathReader, readsXmlAnswersFromBelowTheRootElement) {
+TEST(PathReader, ReadsXmlAnswersFromBelowTheRootElement) {
     const std::vector<PathRow> rows{
         {"general->name", "Mac"},
         {"general->serial", " 42 "},
@@ -152,7 +152,7 @@ TEST(PathReader, readsXmlAnswersFromBelowTheRootElement) {
     }
 }
 
-TEST(PathReader, aPathNamingTheRootElementMissesItsKey) {
+TEST(PathReader, APathNamingTheRootElementMissesItsKey) {
     const auto answer = AnswerDocument::xml("<response><general><name>Mac</name></general></response>");
     EXPECT_EQ(readOrFailure("general->name", *answer), "Mac");
     EXPECT_EQ(readOrFailure("response->general->name", *answer),
@@ -161,7 +161,7 @@ TEST(PathReader, aPathNamingTheRootElementMissesItsKey) {
               "'" + arrow + "Missing key 'responses' in dictionary. Best match found: 'none'");
 }
 
-TEST(AnswerDocument, parsesOnlyWhatIsJsonOrXml) {
+TEST(AnswerDocument, ParsesOnlyWhatIsJsonOrXml) {
     for (const char* data : {"", "not json", "{\"a\":", "<a></a>"}) {
         EXPECT_FALSE(AnswerDocument::json(data)) << data;
     }
@@ -170,7 +170,7 @@ TEST(AnswerDocument, parsesOnlyWhatIsJsonOrXml) {
     }
 }
 
-TEST(JaroWinkler, weighsMatchesTranspositionsAndACommonPrefix) {
+TEST(JaroWinkler, WeighsMatchesTranspositionsAndACommonPrefix) {
     struct Row {
         std::string lhs;
         std::string rhs;

@@ -31,7 +31,7 @@ std::vector<std::string> fieldNames(const URLRequest& request) {
     return names;
 }
 
-TEST(Redirect, followsOnlyRedirectStatusesToHttpAddresses) {
+TEST(Redirect, FollowsOnlyRedirectStatusesToHttpAddresses) {
     const struct {
         long status;
         std::string location;
@@ -48,7 +48,7 @@ TEST(Redirect, followsOnlyRedirectStatusesToHttpAddresses) {
     }
 }
 
-TEST(Redirect, onlyA303OrAPostAfter301Or302BecomesAGetWithoutBody) {
+TEST(Redirect, OnlyA303OrAPostAfter301Or302BecomesAGetWithoutBody) {
     const struct {
         std::string method;
         long status;
@@ -78,7 +78,7 @@ TEST(Redirect, onlyA303OrAPostAfter301Or302BecomesAGetWithoutBody) {
     }
 }
 
-TEST(Redirect, credentialsStayBehindWhenTheOriginChanges) {
+TEST(Redirect, CredentialsStayBehindWhenTheOriginChanges) {
     const std::vector<std::string> everyField{"Authorization", "aw-tenant-code", "Content-Type", "Cookie",
                                               "X-Api-Key",     "accept",         "User-Agent"};
     // Any field but these may carry a credential, whatever its name.

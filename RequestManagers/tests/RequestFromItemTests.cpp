@@ -93,7 +93,7 @@ struct EndpointRow {
     std::vector<std::string> warnings = {};
 };
 
-TEST(RequestFromItem, fillsTheEndpointAndKeepsAFilledValueInsideItsSegment) {
+TEST(RequestFromItem, FillsTheEndpointAndKeepsAFilledValueInsideItsSegment) {
     const std::string base = "https://mdm.example/JSSResource/";
     const std::vector<EndpointRow> rows{
         {"filled",
@@ -164,7 +164,7 @@ TEST(RequestFromItem, fillsTheEndpointAndKeepsAFilledValueInsideItsSegment) {
     }
 }
 
-TEST(RequestFromItem, theItemsMethodHeadersAndParametersReplaceTheManagers) {
+TEST(RequestFromItem, TheItemsMethodHeadersAndParametersReplaceTheManagers) {
     const auto manager = managerOf(Kind::airwatch);
     manager->setDefaultMethod(HTTPMethod::post);
     manager->setParameters(texts({{"page", "1"}}));
@@ -205,7 +205,7 @@ struct BodyRow {
     std::vector<std::string> warnings = {};
 };
 
-TEST(RequestFromItem, encodesTheBodyInTheManagersFormat) {
+TEST(RequestFromItem, EncodesTheBodyInTheManagersFormat) {
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     const BodyItem twoKeys = dictionary({{"name", text("Mac ${USER}")}, {"id", integer(7)}});
     const std::vector<BodyRow> rows{
@@ -261,7 +261,7 @@ TEST(RequestFromItem, encodesTheBodyInTheManagersFormat) {
     }
 }
 
-TEST(RequestFromItem, anXmlBodyNeedsADictionaryOfOneEntry) {
+TEST(RequestFromItem, AnXmlBodyNeedsADictionaryOfOneEntry) {
     const std::vector<BodyItem> wrongShapes{
         dictionary({{"a", text("1")}, {"b", text("2")}}),
         dictionary({}),
@@ -290,7 +290,7 @@ public:
     }
 };
 
-TEST(RequestFromItem, describesAnItemByItsParentAndFilledEndpoint) {
+TEST(RequestFromItem, DescribesAnItemByItsParentAndFilledEndpoint) {
     const config::PluginList fillers{std::make_shared<FillingID>()};
     APIRequestItem item = itemAt("/computers/${ID}");
     EXPECT_EQ(requestDescription(item, {}), "request  with endpoint /computers/${ID}");

@@ -21,7 +21,7 @@ Fields fieldsOf(const std::vector<RequestHeader>& headers) {
     return fields;
 }
 
-TEST(RequestManager, writingAFormatAppendsItsHeaderEveryTimeAndNeverRemovesOne) {
+TEST(RequestManager, WritingAFormatAppendsItsHeaderEveryTimeAndNeverRemovesOne) {
     RequestManager manager(std::nullopt);
     manager.setDecodingFormat(Format::json);
     manager.setDecodingFormat(Format::json);
@@ -38,7 +38,7 @@ TEST(RequestManager, writingAFormatAppendsItsHeaderEveryTimeAndNeverRemovesOne) 
                                                              {"Content-Type", "application/json"}}));
 }
 
-TEST(RequestManager, eachKindPresetsItsHeadersInOrder) {
+TEST(RequestManager, EachKindPresetsItsHeadersInOrder) {
     const Url base = address("https://mdm.example.org/api");
     const std::vector<std::pair<std::shared_ptr<RequestManager>, Fields>> rows{
         {std::make_shared<DirectRequestManager>(),
@@ -71,7 +71,7 @@ struct EndpointRow {
     std::string address;
 };
 
-TEST(RequestManager, appendsTheEndpointToTheBaseAddressAsPath) {
+TEST(RequestManager, AppendsTheEndpointToTheBaseAddressAsPath) {
     const std::vector<EndpointRow> rows{
         {"https://h.example/JSSResource", "computers/id/7", "https://h.example/JSSResource/computers/id/7"},
         {"https://h.example/JSSResource/", "computers/id/7", "https://h.example/JSSResource/computers/id/7"},
@@ -91,7 +91,7 @@ TEST(RequestManager, appendsTheEndpointToTheBaseAddressAsPath) {
     }
 }
 
-TEST(RequestManager, refusesAnEndpointThatIsNoWholeAddressWithoutABase) {
+TEST(RequestManager, RefusesAnEndpointThatIsNoWholeAddressWithoutABase) {
     for (const std::string endpoint : {"not an address", "", "/relative/path", "mailto:a@b", "https://"}) {
         DirectRequestManager manager;
         testing::internal::CaptureStdout();
@@ -102,7 +102,7 @@ TEST(RequestManager, refusesAnEndpointThatIsNoWholeAddressWithoutABase) {
     }
 }
 
-TEST(RequestManager, aRequestTakesTheFieldsOfItsMomentAndPassesThePlugins) {
+TEST(RequestManager, ARequestTakesTheFieldsOfItsMomentAndPassesThePlugins) {
     RequestManager manager(address("https://h.example/api"));
     manager.setDefaultMethod(HTTPMethod::put);
     OrderedDictionary<std::string> parameters;
@@ -125,7 +125,7 @@ TEST(RequestManager, aRequestTakesTheFieldsOfItsMomentAndPassesThePlugins) {
     EXPECT_EQ(request.body, "{}");
 }
 
-TEST(URLRequest, replacesTheQueryByTheParametersEncodedAsItems) {
+TEST(URLRequest, ReplacesTheQueryByTheParametersEncodedAsItems) {
     Request request(address("https://h.example/a/b?old=1#part"));
     EXPECT_EQ(makeURLRequest(request)->url, "https://h.example/a/b");
     request.parameters.insertOrAssign("name", "Jo & Al=1+2");
@@ -134,7 +134,7 @@ TEST(URLRequest, replacesTheQueryByTheParametersEncodedAsItems) {
     EXPECT_EQ(makeURLRequest(request)->timeout, std::chrono::seconds(60));
 }
 
-TEST(URLRequest, joinsRepeatedFieldsOfAnyCaseAtTheFirstPlace) {
+TEST(URLRequest, JoinsRepeatedFieldsOfAnyCaseAtTheFirstPlace) {
     Request request(address("https://h.example/"));
     request.headers = {RequestHeader::generic("X-A", "1"), RequestHeader::accept(Format::json),
                        RequestHeader::generic("x-a", "2"), RequestHeader::generic("X-B", "")};
@@ -142,7 +142,7 @@ TEST(URLRequest, joinsRepeatedFieldsOfAnyCaseAtTheFirstPlace) {
               (Fields{{"X-A", "1, 2"}, {"Accept", "application/json"}, {"X-B", ""}}));
 }
 
-TEST(URLRequest, refusesAHeaderThatWouldSplitOnTheWire) {
+TEST(URLRequest, RefusesAHeaderThatWouldSplitOnTheWire) {
     for (const auto& [name, value] : Fields{{"X-Note", "a\r\nX-Admin: yes"},
                                             {"X-Note", std::string("a\0b", 3)},
                                             {"X Note", "a"},
@@ -164,7 +164,7 @@ struct AnswerRow {
     std::string expected;
 };
 
-TEST(Answer, decidesTheResultFromBytesAnswerAndTransportError) {
+TEST(Answer, DecidesTheResultFromBytesAnswerAndTransportError) {
     const TransportError timeout{28, "Operation timed out"};
     const std::vector<AnswerRow> rows{
         {"bytes", "{}", HTTPResponse{200}, std::nullopt, "bytes: {}"},

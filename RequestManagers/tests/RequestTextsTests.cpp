@@ -12,7 +12,7 @@
 namespace vestril::api::test {
 namespace {
 
-TEST(NetworkResponse, namesEveryStatusTheManagersKnowAndNoOther) {
+TEST(NetworkResponse, NamesEveryStatusTheManagersKnowAndNoOther) {
     const std::vector<std::pair<int, std::string>> rows{
         {200, "Status code 200: Success"},
         {201, "Status code 201: Created"},
@@ -38,7 +38,7 @@ TEST(NetworkResponse, namesEveryStatusTheManagersKnowAndNoOther) {
     }
 }
 
-TEST(RequestError, rendersTheTextOfEveryCase) {
+TEST(RequestError, RendersTheTextOfEveryCase) {
     const std::vector<std::pair<RequestError, std::string>> rows{
         {GenericError{}, "Undefined error"},
         {GenericError{"Response not HTTP Response"}, "Response not HTTP Response"},
@@ -60,7 +60,7 @@ TEST(RequestError, rendersTheTextOfEveryCase) {
     }
 }
 
-TEST(PathReadError, rendersTheTextOfEveryCaseBehindThePathWalked) {
+TEST(PathReadError, RendersTheTextOfEveryCaseBehindThePathWalked) {
     using E = PathReadError;
     const std::string arrow = "' \u25B6\uFE0E ";
     const std::vector<std::pair<E, std::string>> rows{
@@ -98,7 +98,7 @@ TEST(PathReadError, rendersTheTextOfEveryCaseBehindThePathWalked) {
     }
 }
 
-TEST(HTTPMethod, isMadeFromItsExactWireTextOnly) {
+TEST(HTTPMethod, IsMadeFromItsExactWireTextOnly) {
     for (const HTTPMethod method :
          {HTTPMethod::get, HTTPMethod::post, HTTPMethod::put, HTTPMethod::delete_}) {
         EXPECT_EQ(httpMethod(wireText(method)), method);
@@ -112,7 +112,7 @@ TEST(HTTPMethod, isMadeFromItsExactWireTextOnly) {
     EXPECT_EQ(format("JSON"), std::nullopt);
 }
 
-TEST(RequestHeader, givesTheFieldNameAndValueOfEachCase) {
+TEST(RequestHeader, GivesTheFieldNameAndValueOfEachCase) {
     const std::vector<std::tuple<RequestHeader, std::string, std::string>> rows{
         {RequestHeader::accept(Format::json), "Accept", "application/json"},
         {RequestHeader::contentType(Format::xml), "Content-Type", "application/xml"},

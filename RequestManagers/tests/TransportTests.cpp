@@ -26,7 +26,7 @@ Reply answering(int status, std::string body = {}) {
     return reply;
 }
 
-TEST(Transport, sendsTheHeadersInListOrderTheRequestsOwnLast) {
+TEST(Transport, SendsTheHeadersInListOrderTheRequestsOwnLast) {
     LoopbackServer server([](const RecordedRequest&) { return answering(200, "{\"ok\":true}"); });
     JamfRequestManager manager(address(server.url("/JSSResource")), "Y3JlZA==");
     Request request = *manager.request("computers/id/7");
@@ -46,7 +46,7 @@ TEST(Transport, sendsTheHeadersInListOrderTheRequestsOwnLast) {
     EXPECT_EQ(received.body, "<computer/>");
 }
 
-TEST(Transport, aDirectRequestCarriesOnlyItsJsonFieldsAndTheParametersAsQuery) {
+TEST(Transport, ADirectRequestCarriesOnlyItsJsonFieldsAndTheParametersAsQuery) {
     LoopbackServer server([](const RecordedRequest&) { return answering(200, "[]"); });
     DirectRequestManager manager;
     Request request = *manager.request(server.url("/devices?stale=1"));
@@ -62,7 +62,7 @@ TEST(Transport, aDirectRequestCarriesOnlyItsJsonFieldsAndTheParametersAsQuery) {
     EXPECT_EQ(received.header("Accept"), "application/json, application/json");
 }
 
-TEST(Transport, turnsEachStatusIntoTheCallersResult) {
+TEST(Transport, TurnsEachStatusIntoTheCallersResult) {
     const std::vector<std::pair<Reply, std::string>> rows{
         {answering(204), "bytes: "},
         {answering(201, "made"), "bytes: made"},
@@ -77,7 +77,7 @@ TEST(Transport, turnsEachStatusIntoTheCallersResult) {
     }
 }
 
-TEST(Transport, aTransportErrorGivesNoHTTPAnswer) {
+TEST(Transport, ATransportErrorGivesNoHTTPAnswer) {
     std::string closedPort;
     {
         LoopbackServer server([](const RecordedRequest&) { return answering(200); });
@@ -88,7 +88,7 @@ TEST(Transport, aTransportErrorGivesNoHTTPAnswer) {
               "error: Response not HTTP Response");
 }
 
-TEST(Transport, thePostProcessingPluginsReadAtSendSeeTheResult) {
+TEST(Transport, ThePostProcessingPluginsReadAtSendSeeTheResult) {
     LoopbackServer server([](const RecordedRequest&) { return answering(404); });
     DirectRequestManager manager;
     manager.setPostProcessingPlugins({{[](RequestResult result) -> RequestResult {
@@ -100,7 +100,7 @@ TEST(Transport, thePostProcessingPluginsReadAtSendSeeTheResult) {
     EXPECT_EQ(awaited.described(), "bytes: Status code 404: Resource not found");
 }
 
-TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationAndTheConfiguredFields) {
+TEST(Transport, ARedirectToAnotherHostLosesTheAuthorizationAndTheConfiguredFields) {
     LoopbackServer other([](const RecordedRequest&) { return answering(200, "other"); }, "127.0.0.2");
     LoopbackServer first([&other](const RecordedRequest& request) {
         if (request.target == "/landed") {
@@ -132,7 +132,7 @@ TEST(Transport, aRedirectToAnotherHostLosesTheAuthorizationAndTheConfiguredField
     EXPECT_EQ(first.requests().back().header("X-Api-Key"), "k3y");
 }
 
-TEST(Transport, aRedirectToAnotherHostLosesTheAirWatchAPIKeyButNotTheOtherFields) {
+TEST(Transport, ARedirectToAnotherHostLosesTheAirWatchAPIKeyButNotTheOtherFields) {
     LoopbackServer other([](const RecordedRequest&) { return answering(200, "other"); }, "127.0.0.2");
     LoopbackServer first([&other](const RecordedRequest&) {
         Reply reply = answering(307);
@@ -157,7 +157,7 @@ TEST(Transport, aRedirectToAnotherHostLosesTheAirWatchAPIKeyButNotTheOtherFields
     EXPECT_EQ(landed.header("Accept"), "application/json");
 }
 
-TEST(Transport, aPostRedirectedWithA302ContinuesAsAGetWithoutBody) {
+TEST(Transport, APostRedirectedWithA302ContinuesAsAGetWithoutBody) {
     LoopbackServer server([](const RecordedRequest& request) {
         if (request.target == "/landed") {
             return answering(200, request.method);
@@ -177,7 +177,7 @@ TEST(Transport, aPostRedirectedWithA302ContinuesAsAGetWithoutBody) {
     EXPECT_EQ(server.requests()[1].header("Content-Type"), std::nullopt);
 }
 
-TEST(Transport, followsAtMostTenRedirectsOverHttpOnly) {
+TEST(Transport, FollowsAtMostTenRedirectsOverHttpOnly) {
     LoopbackServer server([](const RecordedRequest& request) {
         Reply reply = answering(302);
         if (request.target == "/file") {
@@ -209,7 +209,7 @@ std::uint64_t peakMemory() {
     return 0;
 }
 
-TEST(Transport, anAnswerLargerThan64MiBIsRefusedWhileItIsRead) {
+TEST(Transport, AnAnswerLargerThan64MiBIsRefusedWhileItIsRead) {
     const struct {
         std::string path;
         std::uint64_t filler;
@@ -243,7 +243,7 @@ TEST(Transport, anAnswerLargerThan64MiBIsRefusedWhileItIsRead) {
     }
 }
 
-TEST(Transport, anAnswerOfExactly64MiBIsKept) {
+TEST(Transport, AnAnswerOfExactly64MiBIsKept) {
     LoopbackServer server([](const RecordedRequest&) {
         Reply reply = answering(200, "{");
         reply.filler = 64 * mebibyte - 1;
@@ -257,7 +257,7 @@ TEST(Transport, anAnswerOfExactly64MiBIsKept) {
     EXPECT_EQ(result->front(), '{');
 }
 
-TEST(Transport, aSilentServerEndsTheTransferAfterTheIdleTimeOut) {
+TEST(Transport, ASilentServerEndsTheTransferAfterTheIdleTimeOut) {
     LoopbackServer server([](const RecordedRequest& request) {
         Reply reply = answering(200, "late");
         (request.target == "/before" ? reply.stallBeforeAnswer : reply.stallBeforeBody) = 30s;
@@ -277,7 +277,7 @@ TEST(Transport, aSilentServerEndsTheTransferAfterTheIdleTimeOut) {
     EXPECT_NE(cutShort.error().description().find("too slow"), std::string::npos) << describe(cutShort);
 }
 
-TEST(Transport, aSessionReleasedWithTransfersRunningCompletesEachOnce) {
+TEST(Transport, ASessionReleasedWithTransfersRunningCompletesEachOnce) {
     LoopbackServer server([](const RecordedRequest&) {
         Reply reply = answering(200);
         reply.stallBeforeAnswer = 30s;
@@ -295,7 +295,7 @@ TEST(Transport, aSessionReleasedWithTransfersRunningCompletesEachOnce) {
     EXPECT_EQ(awaited.calls(), 1);
 }
 
-TEST(Transport, anInvalidatedSessionCancelsWhatRunsAndWhatComesLater) {
+TEST(Transport, AnInvalidatedSessionCancelsWhatRunsAndWhatComesLater) {
     LoopbackServer server([](const RecordedRequest&) {
         Reply reply = answering(200);
         reply.stallBeforeAnswer = 30s;
@@ -322,7 +322,7 @@ TEST(Transport, anInvalidatedSessionCancelsWhatRunsAndWhatComesLater) {
 
 // At exit the shared session waits for the completion that is running, then cancels the request
 // still waiting, before the process ends.
-TEST(Transport, theSharedSessionEndsItsWorkBeforeTheProcessExits) {
+TEST(Transport, TheSharedSessionEndsItsWorkBeforeTheProcessExits) {
     std::FILE* program = ::popen(VESTRIL_SESSION_AT_EXIT, "r");
     ASSERT_NE(program, nullptr);
     std::string output;

@@ -41,7 +41,7 @@ private:
     LogSink m_previous;
 };
 
-TEST(ChainRun, drainsEveryPipeWhileItsWriterRuns) {
+TEST(ChainRun, DrainsEveryPipeWhileItsWriterRuns) {
     // Eight mebibytes, far more than a pipe holds: a chain that ran its processes one after another
     // would block for good.
     EXPECT_EQ(runRawCommand("head -c 8388608 /dev/zero | wc -c"), succeeded("8388608"));
@@ -51,7 +51,7 @@ TEST(ChainRun, drainsEveryPipeWhileItsWriterRuns) {
     EXPECT_EQ(*output, std::string(8388608, '\0'));
 }
 
-TEST(ChainRun, aLaterProcessThatCannotStartIsLoggedAndTheEarlierOnesAreReaped) {
+TEST(ChainRun, ALaterProcessThatCannotStartIsLoggedAndTheEarlierOnesAreReaped) {
     const CapturedLog log;
     EXPECT_EQ(runRawCommand("printf x | no-such-program-vestril -q | cat"),
               failed(CompletionError::launchFailed("no-such-program-vestril -q", ENOENT)));
@@ -62,14 +62,14 @@ TEST(ChainRun, aLaterProcessThatCannotStartIsLoggedAndTheEarlierOnesAreReaped) {
     EXPECT_EQ(childrenOfThisProgram(), std::vector<std::string>());
 }
 
-TEST(ChainRun, theFirstProcessThatCannotStartIsOnlyReported) {
+TEST(ChainRun, TheFirstProcessThatCannotStartIsOnlyReported) {
     const CapturedLog log;
     EXPECT_EQ(runRawCommand("no-such-program-vestril | cat"),
               failed(CompletionError::launchFailed("no-such-program-vestril ", ENOENT)));
     EXPECT_EQ(log.lines(), std::vector<std::string>());
 }
 
-TEST(ChainRun, leavesNoZombieAfterManyRuns) {
+TEST(ChainRun, LeavesNoZombieAfterManyRuns) {
     const std::vector<std::string> lines = {"true",
                                             "false",
                                             "printf x | no-such-program-vestril",
@@ -106,7 +106,7 @@ SignalMasks signalMasksOfAChild() {
     return masks;
 }
 
-TEST(ChainRun, childrenStartWithNoBlockedSignalAndWithBrokenPipesFatal) {
+TEST(ChainRun, ChildrenStartWithNoBlockedSignalAndWithBrokenPipesFatal) {
     // A program may block signals in the thread that starts runs, and ignore broken pipes; its children
     // must not inherit either, or a pipeline's writer would never end when its reader does.
     sigset_t blocked;
@@ -124,7 +124,7 @@ TEST(ChainRun, childrenStartWithNoBlockedSignalAndWithBrokenPipesFatal) {
     EXPECT_EQ(masks.ignored & (1ULL << (SIGPIPE - 1)), 0U);
 }
 
-TEST(ChainRun, childrenInheritNoDescriptorBeyondTheStandardStreams) {
+TEST(ChainRun, ChildrenInheritNoDescriptorBeyondTheStandardStreams) {
     // Opened without close-on-exec, as a careless library might.
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 0);

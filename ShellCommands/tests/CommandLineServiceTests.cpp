@@ -29,7 +29,7 @@ struct RawCommandRow {
     CommandResult expected;
 };
 
-TEST(CommandLineService, runsCommandLinesAsTheirTokensSay) {
+TEST(CommandLineService, RunsCommandLinesAsTheirTokensSay) {
     const std::vector<RawCommandRow> rows = {
         // Quoting.
         {"echo 'a b' c", succeeded("a b c")},
@@ -78,7 +78,7 @@ struct ExecutableRow {
     CommandResult expected;
 };
 
-TEST(CommandLineService, runsOneExecutableWithItsArgumentsUnchanged) {
+TEST(CommandLineService, RunsOneExecutableWithItsArgumentsUnchanged) {
     const std::vector<ExecutableRow> rows = {
         {"printf", {" x\n"}, succeeded(" x\n")},
         {"printf", {"%s|", "a b", "", "'c'", "|"}, succeeded("a b||'c'|||")},
@@ -98,7 +98,7 @@ TEST(CommandLineService, runsOneExecutableWithItsArgumentsUnchanged) {
     }
 }
 
-TEST(CommandLineService, runsTheProgramAtAGivenPathRatherThanOneOfTheSameNameOnTheSearchPath) {
+TEST(CommandLineService, RunsTheProgramAtAGivenPathRatherThanOneOfTheSameNameOnTheSearchPath) {
     TemporaryFolder folder;
     const std::string echo =
         folder.write("echo", "#!/bin/sh\nprintf 'echo in a folder of its own: %s\\n' \"$*\"\n");
@@ -107,7 +107,7 @@ TEST(CommandLineService, runsTheProgramAtAGivenPathRatherThanOneOfTheSameNameOnT
     EXPECT_EQ(runExecutable(echo, {"hi"}), succeeded("echo in a folder of its own: hi\n"));
 }
 
-TEST(CommandLineService, startsProgramsWithoutAShell) {
+TEST(CommandLineService, StartsProgramsWithoutAShell) {
     TemporaryFolder folder;
     // A script without an interpreter line: a shell would run it, the system refuses to.
     const std::string withoutInterpreter = folder.write("no-interpreter", "echo run by a shell\n");
@@ -122,7 +122,7 @@ TEST(CommandLineService, startsProgramsWithoutAShell) {
               succeeded("$HOME; ls && `id` > /dev/null"));
 }
 
-TEST(CommandLineService, runsAScriptThroughEnvWithItsArguments) {
+TEST(CommandLineService, RunsAScriptThroughEnvWithItsArguments) {
     TemporaryFolder folder;
     const std::string script =
         folder.write("folder with blanks/show arguments", "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
@@ -140,7 +140,7 @@ TEST(CommandLineService, runsAScriptThroughEnvWithItsArguments) {
     EXPECT_EQ(runScript(missing, {"x"}), failed(exited("/usr/bin/env -- " + missing + " x", 127, "")));
 }
 
-TEST(CommandLineService, aScriptPathIsNeverReadAsAnAssignmentOrAnOption) {
+TEST(CommandLineService, AScriptPathIsNeverReadAsAnAssignmentOrAnOption) {
     TemporaryFolder folder;
     const std::string withEquals = folder.write("X=1", "#!/bin/sh\necho \"ran $1\"\n");
     const std::string likeAnOption = folder.write("-i", "#!/bin/sh\necho \"ran $1\"\n");
@@ -165,7 +165,7 @@ TEST(CommandLineService, aScriptPathIsNeverReadAsAnAssignmentOrAnOption) {
     }
 }
 
-TEST(CommandLineService, aRunPastItsOutputLimitIsEndedAndFails) {
+TEST(CommandLineService, ARunPastItsOutputLimitIsEndedAndFails) {
     const OutputLimit limit{1024 * 1024, std::chrono::milliseconds(500)};
     const auto bounded = [&](std::string_view rawCommand) {
         return waitFor([&](Completion completion) {
@@ -203,7 +203,7 @@ TEST(CommandLineService, aRunPastItsOutputLimitIsEndedAndFails) {
         1048576u);
 }
 
-TEST(CommandLineService, aChainAlreadySplitKeepsEachTokenAsOneArgument) {
+TEST(CommandLineService, AChainAlreadySplitKeepsEachTokenAsOneArgument) {
     // As when placeholders have been filled into the tokens of a split template.
     const ProcessChain chain = {{"printf", {"[%s]", "a | b", "'c' d"}}, {"tr", {"a", "A"}}};
     EXPECT_EQ(waitFor([&](Completion completion) {
@@ -215,14 +215,14 @@ TEST(CommandLineService, aChainAlreadySplitKeepsEachTokenAsOneArgument) {
         noProcesses(""));
 }
 
-TEST(CommandLineService, reportsALineWithoutProcessesBeforeReturning) {
+TEST(CommandLineService, ReportsALineWithoutProcessesBeforeReturning) {
     std::optional<CommandResult> result;
     CommandLineService::execute("| |", [&](CommandResult reported) { result = std::move(reported); });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, noProcesses("| |"));
 }
 
-TEST(CommandLineService, returnsAtOnceAndCompletesLaterOnAnotherThread) {
+TEST(CommandLineService, ReturnsAtOnceAndCompletesLaterOnAnotherThread) {
     std::atomic<bool> completed = false;
     std::promise<std::thread::id> completionThread;
     CommandLineService::execute("sleep 1", [&](CommandResult result) {
@@ -236,7 +236,7 @@ TEST(CommandLineService, returnsAtOnceAndCompletesLaterOnAnotherThread) {
     EXPECT_NE(reported.get(), std::this_thread::get_id());
 }
 
-TEST(CommandLineService, reapsTheProcessesOfRunsWithoutCompletion) {
+TEST(CommandLineService, ReapsTheProcessesOfRunsWithoutCompletion) {
     CommandLineService::execute("true");
     CommandLineService::execute("printf x | false");
     CommandLineService::execute("printf", {"x"});

@@ -15,7 +15,7 @@ struct DescriptionRow {
     std::string description;
 };
 
-TEST(CompletionError, eachCaseHasItsCodeAndText) {
+TEST(CompletionError, EachCaseHasItsCodeAndText) {
     const std::vector<DescriptionRow> rows = {
         {CompletionError::noProcessesBuiltFromRawCommand("| |"), 0,
          "The operation couldn't be completed. (Commander.CompletionError error 0.)"},
@@ -38,7 +38,7 @@ TEST(CompletionError, eachCaseHasItsCodeAndText) {
     }
 }
 
-TEST(CompletionError, aLaunchFailureCarriesTheSystemsNumberAndText) {
+TEST(CompletionError, ALaunchFailureCarriesTheSystemsNumberAndText) {
     const CompletionError error = CompletionError::launchFailed("x ", ENOEXEC);
     const auto* failure = error.as<CompletionError::LaunchFailed>();
     ASSERT_NE(failure, nullptr);
@@ -46,7 +46,7 @@ TEST(CompletionError, aLaunchFailureCarriesTheSystemsNumberAndText) {
     EXPECT_EQ(failure->errorText, "Exec format error");
 }
 
-TEST(Process, describesItselfAsPathAndArguments) {
+TEST(Process, DescribesItselfAsPathAndArguments) {
     EXPECT_EQ((Process{"/bin/echo", {"a b", "c"}}.description()), "/bin/echo a b c");
     EXPECT_EQ((Process{"/bin/launchctl", {}}.description()), "/bin/launchctl ");
     EXPECT_EQ((Process{"echo", {"", "x"}}.description()), "echo  x");

@@ -12,14 +12,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::TemporaryFolder;
 
-TEST(SearchPath, takesAPathWithASlashAsWritten) {
+TEST(SearchPath, TakesAPathWithASlashAsWritten) {
     // Even where the search path holds a program of the same name.
     EXPECT_EQ(executableFor("/nowhere/echo", "/usr/bin:/bin"), "/nowhere/echo");
     EXPECT_EQ(executableFor("./tool", "/usr/bin"), "./tool");
     EXPECT_EQ(executableFor("bin/tool", "/usr/bin"), "bin/tool");
 }
 
-TEST(SearchPath, findsABareNameInTheFirstFolderThatHoldsAnExecutableFile) {
+TEST(SearchPath, FindsABareNameInTheFirstFolderThatHoldsAnExecutableFile) {
     TemporaryFolder folder;
     const std::string first = (folder.path() / "first").string();
     const std::string second = (folder.path() / "second").string();
@@ -35,7 +35,7 @@ TEST(SearchPath, findsABareNameInTheFirstFolderThatHoldsAnExecutableFile) {
     EXPECT_EQ(executableFor("tool", searchPath), third + "/tool");
 }
 
-TEST(SearchPath, readsAnEmptyEntryAsTheWorkingFolder) {
+TEST(SearchPath, ReadsAnEmptyEntryAsTheWorkingFolder) {
     TemporaryFolder folder;
     folder.write("tool", "#!/bin/sh\n");
     const fs::path previous = fs::current_path();
@@ -44,7 +44,7 @@ TEST(SearchPath, readsAnEmptyEntryAsTheWorkingFolder) {
     fs::current_path(previous);
 }
 
-TEST(SearchPath, failsWithNoSuchFileWhenNothingIsFound) {
+TEST(SearchPath, FailsWithNoSuchFileWhenNothingIsFound) {
     TemporaryFolder folder;
     folder.write("tool", "#!/bin/sh\n");
     const auto rows = {std::pair<std::string, std::string>{"missing", folder.path().string()},

@@ -19,7 +19,7 @@ struct TokenRow {
     Tokens expected;
 };
 
-TEST(Tokeniser, splitsLinesAsTheTokenRulesSay) {
+TEST(Tokeniser, SplitsLinesAsTheTokenRulesSay) {
     const std::vector<TokenRow> rows = {
         {"echo 'a b' c", {"echo", "a b", "c"}},
         {"echo \"a  b\" c", {"echo", "a  b", "c"}},
@@ -70,7 +70,7 @@ struct ChainRow {
     ProcessChain expected;
 };
 
-TEST(Tokeniser, splitsTokensIntoProcessesAtBars) {
+TEST(Tokeniser, SplitsTokensIntoProcessesAtBars) {
     const std::vector<ChainRow> rows = {
         {"ls -l | grep x", {{"ls", {"-l"}}, {"grep", {"x"}}}},
         {"/usr/local/bin/jamf policy", {{"/usr/local/bin/jamf", {"policy"}}}},
@@ -134,7 +134,7 @@ private:
 
 // Compares with the reference every line of up to five characters drawn from the characters that matter,
 // then longer random lines.
-TEST(Tokeniser, agreesWithTheRegularExpressionOnEveryShortLine) {
+TEST(Tokeniser, AgreesWithTheRegularExpressionOnEveryShortLine) {
     const std::vector<std::string> alphabet = {"a", " ",        "\t",           "\n", "\"",   "'",
                                                "|", "\xC2\xA0", "\xE2\x80\xA8", "\v", "\x1C", "\xE2\x80\x8B"};
     const std::vector<std::string> shortAlphabet = {"a", " ", "\n", "\"", "'", "\xC2\xA0", "\xE2\x80\xA8"};

@@ -5,7 +5,7 @@
 namespace vestril::commander::unicode {
 namespace {
 
-TEST(Unicode, acceptsOnlyWellFormedUtf8) {
+TEST(Unicode, AcceptsOnlyWellFormedUtf8) {
     const std::vector<std::pair<std::string, bool>> rows = {
         {"", true},
         {std::string("a\0b", 3), true},
@@ -27,7 +27,7 @@ TEST(Unicode, acceptsOnlyWellFormedUtf8) {
     }
 }
 
-TEST(Unicode, repairsEachBadByteIntoAReplacementCharacter) {
+TEST(Unicode, RepairsEachBadByteIntoAReplacementCharacter) {
     EXPECT_EQ(repairedUtf8("a\xFF"
                            "b\xC3"),
               "a\xEF\xBF\xBD"
@@ -35,7 +35,7 @@ TEST(Unicode, repairsEachBadByteIntoAReplacementCharacter) {
     EXPECT_EQ(repairedUtf8("\xE2\x82\xAC"), "\xE2\x82\xAC");
 }
 
-TEST(Unicode, trimsWhiteSpaceAndLineEndsAtBothEndsOnly) {
+TEST(Unicode, TrimsWhiteSpaceAndLineEndsAtBothEndsOnly) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {" x\n", "x"},
         {"\t\r\n\v\f a b \n", "a b"},

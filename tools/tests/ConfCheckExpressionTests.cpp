@@ -29,7 +29,7 @@ void expectOutcomes(const std::vector<CommandCase>& cases) {
     }
 }
 
-TEST(ConfCheckEval, printsTheResultOrTheConditionError) {
+TEST(ConfCheckEval, PrintsTheResultOrTheConditionError) {
     expectOutcomes({
         {{"--eval", "AGE > 40", "AGE=42"}, exitSuccess, "true\n", ""},
         {{"--eval", "AGE > 40", "AGE=12"}, exitSuccess, "false\n", ""},
@@ -45,7 +45,7 @@ TEST(ConfCheckEval, printsTheResultOrTheConditionError) {
 }
 
 // Every kind of condition failure reaches the command line as its own text, unchanged.
-TEST(ConfCheckEval, conditionErrorsSurfaceUnchanged) {
+TEST(ConfCheckEval, ConditionErrorsSurfaceUnchanged) {
     expectOutcomes({
         {{"--eval", "5 == 5"},
          exitFailure,
@@ -70,7 +70,7 @@ TEST(ConfCheckEval, conditionErrorsSurfaceUnchanged) {
     });
 }
 
-TEST(ConfCheckFill, printsTheFilledTextOrTheExpressionError) {
+TEST(ConfCheckFill, PrintsTheFilledTextOrTheExpressionError) {
     expectOutcomes({
         {{"--fill", "Hello ${USER_NAME}!", "USER_NAME=Ada"}, exitSuccess, "Hello Ada!\n", ""},
         {{"--fill", "no placeholder"}, exitSuccess, "no placeholder\n", ""},
@@ -87,7 +87,7 @@ TEST(ConfCheckFill, printsTheFilledTextOrTheExpressionError) {
     });
 }
 
-TEST(ConfCheckFill, placeholderEdgeCases) {
+TEST(ConfCheckFill, PlaceholderEdgeCases) {
     expectOutcomes({
         {{"--fill", "${}"}, exitFailure, "Use of undefined variable '' in condition [ ${} ].\n", ""},
         {{"--fill", "${a${b}}", "a${b=V"}, exitSuccess, "V}\n", ""},
@@ -110,7 +110,7 @@ TEST(ConfCheckFill, placeholderEdgeCases) {
     });
 }
 
-TEST(ConfCheckExpressions, wrongCommandLines) {
+TEST(ConfCheckExpressions, WrongCommandLines) {
     const std::string evalProblem =
         "vestril-confcheck: --eval takes a CONDITION and NAME=VALUE arguments\n\n";
     const std::string fillProblem = "vestril-confcheck: --fill takes a TEXT and NAME=VALUE arguments\n\n";
@@ -123,7 +123,7 @@ TEST(ConfCheckExpressions, wrongCommandLines) {
 }
 
 // A hundred patterns that each backtrack for most of the engine's limit on one match.
-TEST(ConfCheckEval, aConditionOfManySlowPatternsEndsWithinASecondWithItsError) {
+TEST(ConfCheckEval, AConditionOfManySlowPatternsEndsWithinASecondWithItsError) {
     std::string condition = "NAME matches '(a+)+b'";
     for (int term = 1; term < 100; ++term) {
         condition += " || NAME matches '(a+)+b'";
