@@ -11,8 +11,8 @@ std::string HelperOptions::usage(const std::string& programName) {
            "  --secret-store FOLDER   keep the secrets in FOLDER\n";
 }
 
-tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
-                                                            HelperOptions defaults) {
+Result<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+                                                      HelperOptions defaults) {
     HelperOptions options = std::move(defaults);
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
@@ -21,10 +21,10 @@ tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<st
             continue;
         }
         if (option != "--socket" && option != "--admitted-group" && option != "--secret-store") {
-            return tl::unexpected("Unknown option: " + option);
+            return failure("Unknown option: " + option);
         }
         if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
-            return tl::unexpected("The option " + option + " needs a value");
+            return failure("The option " + option + " needs a value");
         }
         const std::string& value = arguments[++index];
         if (option == "--socket") {

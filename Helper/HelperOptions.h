@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -25,7 +25,7 @@ struct HelperOptions {
 };
 
 // The options of the arguments (without the program's name), over the given defaults; or what is wrong.
-tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
-                                                            HelperOptions defaults);
+Result<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+                                                      HelperOptions defaults);
 
 } // namespace vestril::helper

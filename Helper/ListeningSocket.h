@@ -2,7 +2,7 @@
 
 #include "ShellCommands/FileDescriptor.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ class ListeningSocket {
 public:
     // Binds a new socket at the path, replacing a socket left there by an earlier run, and lets every
     // user connect: who is served is decided by admission, not by the file's mode.
-    static tl::expected<commander::FileDescriptor, std::string> bindTo(const std::filesystem::path& path);
+    static Result<commander::FileDescriptor, std::string> bindTo(const std::filesystem::path& path);
 
     // The socket that systemd opened for the socket unit, when it started this process for it.
     static std::optional<commander::FileDescriptor> fromSystemd();

@@ -176,13 +176,13 @@ WireValue parsed(std::string_view bytes) {
     return std::move(*value);
 }
 
-tl::expected<std::string, std::string> framedWithinLimit(tl::expected<std::string, std::string> message) {
+Result<std::string, std::string> framedWithinLimit(Result<std::string, std::string> message) {
     if (!message) {
         return message;
     }
     if (message->size() > maximumMessageSize) {
-        return tl::unexpected("it is " + std::to_string(message->size()) + " bytes long, over the limit of " +
-                              std::to_string(maximumMessageSize) + " bytes");
+        return failure("it is " + std::to_string(message->size()) + " bytes long, over the limit of " +
+                       std::to_string(maximumMessageSize) + " bytes");
     }
     return framed(*message);
 }
@@ -210,7 +210,7 @@ std::string_view operationName(const Call& call) {
     return std::visit(Namer{}, call);
 }
 
-tl::expected<std::string, std::string> encode(const Request& request) {
+Result<std::string, std::string> encode(const Request& request) {
     return toBinaryPropertyList(WireValue{WireValue::Dictionary{
         {"id", WireValue{request.id}},
         {"operation", WireValue{std::string(operationName(request.call))}},
@@ -219,7 +219,7 @@ tl::expected<std::string, std::string> encode(const Request& request) {
     }});
 }
 
-tl::expected<std::string, std::string> encode(const Reply& reply) {
+Result<std::string, std::string> encode(const Reply& reply) {
     WireValue::Dictionary entries{{"id", WireValue{reply.id}}};
     if (reply.output) {
         entries.push_back({"output", WireValue{*reply.output}});
@@ -234,15 +234,15 @@ tl::expected<std::string, std::string> encode(const Reply& reply) {
     return toBinaryPropertyList(WireValue{std::move(entries)});
 }
 
-tl::expected<std::string, std::string> frameOf(const Request& request) {
+Result<std::string, std::string> frameOf(const Request& request) {
     return framedWithinLimit(encode(request));
 }
 
-tl::expected<std::string, std::string> frameOf(const Reply& reply) {
+Result<std::string, std::string> frameOf(const Reply& reply) {
     return framedWithinLimit(encode(reply));
 }
 
-tl::expected<Request, std::string> decodeRequest(std::string_view bytes) {
+Result<Request, std::string> decodeRequest(std::string_view bytes) {
     try {
         const WireValue root = parsed(bytes);
         DictionaryReader reader(root, "the request");
@@ -257,11 +257,11 @@ tl::expected<Request, std::string> decodeRequest(std::string_view bytes) {
         }
         return request;
     } catch (const ShapeError& error) {
-        return tl::unexpected(error.reason);
+        return failure(error.reason);
     }
 }
 
-tl::expected<Reply, std::string> decodeReply(std::string_view bytes) {
+Result<Reply, std::string> decodeReply(std::string_view bytes) {
     try {
         const WireValue root = parsed(bytes);
         DictionaryReader reader(root, "the reply");
@@ -289,7 +289,7 @@ tl::expected<Reply, std::string> decodeReply(std::string_view bytes) {
         }
         return reply;
     } catch (const ShapeError& error) {
-        return tl::unexpected(error.reason);
+        return failure(error.reason);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -42,10 +42,10 @@ bool operator==(const WireValue::Entry& lhs, const WireValue::Entry& rhs);
 
 // The binary property list ("bplist00") of a value, or why it cannot be written: a text or key with a
 // null character (the format's library would cut it short) or a text that is not UTF-8.
-tl::expected<std::string, std::string> toBinaryPropertyList(const WireValue& value);
+Result<std::string, std::string> toBinaryPropertyList(const WireValue& value);
 
 // The value of a binary property list, or why it is none: other formats, malformed or hostile
 // documents (cycles, unbounded nesting or sharing), and kinds outside those above are refused.
-tl::expected<WireValue, std::string> fromBinaryPropertyList(std::string_view bytes);
+Result<WireValue, std::string> fromBinaryPropertyList(std::string_view bytes);
 
 } // namespace vestril::helper

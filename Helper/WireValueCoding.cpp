@@ -168,42 +168,42 @@ const WireValue* WireValue::find(std::string_view key) const {
     return nullptr;
 }
 
-tl::expected<std::string, std::string> toBinaryPropertyList(const WireValue& value) {
+Result<std::string, std::string> toBinaryPropertyList(const WireValue& value) {
     Node root;
     try {
         root = toNode(value);
-    } catch (const WriteFailure& failure) {
-        return tl::unexpected(failure.reason);
+    } catch (const WriteFailure& fault) {
+        return failure(fault.reason);
     }
     char* bytes = nullptr;
     std::uint32_t length = 0;
     plist_to_bin(root.get(), &bytes, &length);
     const std::unique_ptr<char, MallocDeleter> owned(bytes);
     if (bytes == nullptr || length == 0) {
-        return tl::unexpected(std::string("the property list could not be written"));
+        return failure(std::string("the property list could not be written"));
     }
     return std::string(bytes, length);
 }
 
-tl::expected<WireValue, std::string> fromBinaryPropertyList(std::string_view bytes) {
+Result<WireValue, std::string> fromBinaryPropertyList(std::string_view bytes) {
     if (bytes.substr(0, binaryMagic.size()) != binaryMagic || bytes.size() > UINT32_MAX) {
-        return tl::unexpected(std::string("it is not a binary property list"));
+        return failure(std::string("it is not a binary property list"));
     }
     try {
         PlistInputGuard::checkBinary(bytes);
     } catch (const PlistReadError& error) {
-        return tl::unexpected(std::string(error.what()));
+        return failure(std::string(error.what()));
     }
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
     const Node root(parsed);
     if (!root) {
-        return tl::unexpected(std::string("it is not a binary property list"));
+        return failure(std::string("it is not a binary property list"));
     }
     try {
         return fromNode(root.get());
-    } catch (const ReadFailure& failure) {
-        return tl::unexpected(failure.reason);
+    } catch (const ReadFailure& fault) {
+        return failure(fault.reason);
     }
 }
 

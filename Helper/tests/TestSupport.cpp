@@ -196,7 +196,7 @@ commander::CommandResult runProgram(const std::string& path, const std::vector<s
     });
     if (future.wait_for(30s) != std::future_status::ready) {
         ADD_FAILURE() << path << " did not end within 30 s";
-        return tl::unexpected(commander::CompletionError::nilString());
+        return failure(commander::CompletionError::nilString());
     }
     return future.get();
 }
