@@ -2,7 +2,7 @@
 
 #include "Helper/FileReading.h"
 #include "Helper/HelperLog.h"
-#include "Helper/WireValue.h"
+#include "Helper/WirePlist.h"
 #include "ShellCommands/FileDescriptor.h"
 #include "ShellCommands/Unicode.h"
 
@@ -110,9 +110,9 @@ auto itemOf(const std::string& title) {
     return [&title](const auto& item) { return item.label == title && item.account == SecretStore::account; };
 }
 
-const std::string* textEntry(const WireValue& item, const char* key) {
-    const WireValue* entry = item.find(key);
-    return entry ? entry->as<std::string>() : nullptr;
+const std::string* textEntry(const PlistDictionary& item, const char* key) {
+    const PlistValue* entry = item.find(key);
+    return entry ? entry->asString() : nullptr;
 }
 
 } // namespace
@@ -136,42 +136,45 @@ Result<std::vector<SecretStore::Item>, HelperError> SecretStore::load() const {
     if (!root) {
         return failure(unreadable(root.error()));
     }
-    const auto* elements = root->as<WireValue::Array>();
+    const auto* elements = root->asArray();
     if (elements == nullptr) {
         return failure(unreadable("it is not a list of items"));
     }
     std::vector<Item> items;
-    for (const WireValue& element : *elements) {
+    static const PlistDictionary noAttributes;
+    for (const PlistValue& value : *elements) {
+        const PlistDictionary& element = value.asDictionary() ? *value.asDictionary() : noAttributes;
         const std::string* service = textEntry(element, "service");
         const std::string* label = textEntry(element, "label");
         const std::string* itemAccount = textEntry(element, "account");
         const std::string* description = textEntry(element, "description");
-        const WireValue* data = element.find("data");
-        const auto* bytesOfData = data ? data->as<WireValue::Data>() : nullptr;
+        const PlistValue* data = element.find("data");
+        const auto* bytesOfData = data ? data->asData() : nullptr;
         if (!service || !label || !itemAccount || !description) {
             return failure(unreadable("an item lacks its attributes"));
         }
         items.push_back({*service, *label, *itemAccount, *description,
-                         bytesOfData ? std::optional<std::string>(bytesOfData->bytes) : std::nullopt});
+                         bytesOfData ? std::optional<std::string>(std::in_place, bytesOfData->bytes.begin(),
+                                                                  bytesOfData->bytes.end())
+                                     : std::nullopt});
     }
     return items;
 }
 
 Result<void, HelperError> SecretStore::save(const std::vector<Item>& items) const {
-    WireValue::Array elements;
+    std::vector<PlistValue> elements;
     for (const Item& item : items) {
-        WireValue::Dictionary entries{
-            {"service", WireValue{item.service}},
-            {"label", WireValue{item.label}},
-            {"account", WireValue{item.account}},
-            {"description", WireValue{item.description}},
-        };
+        PlistDictionary entries;
+        entries.insertOrAssign("service", item.service);
+        entries.insertOrAssign("label", item.label);
+        entries.insertOrAssign("account", item.account);
+        entries.insertOrAssign("description", item.description);
         if (item.data) {
-            entries.push_back({"data", WireValue{WireValue::Data{*item.data}}});
+            entries.insertOrAssign("data", PlistData{{item.data->begin(), item.data->end()}});
         }
-        elements.push_back(WireValue{std::move(entries)});
+        elements.emplace_back(std::move(entries));
     }
-    const auto bytes = toBinaryPropertyList(WireValue{std::move(elements)});
+    const auto bytes = toBinaryPropertyList(PlistValue(std::move(elements)));
     if (!bytes) {
         return failure(HelperError::keychainError("The secret store could not be written: " + bytes.error()));
     }
