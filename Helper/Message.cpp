@@ -14,10 +14,14 @@ namespace {
 
 constexpr std::string_view commanderErrorDomain = "Commander.CompletionError";
 
-// A message whose shape is not the one expected; caught where decoding starts.
+// A message that cannot be read, thrown from deep in its shape; caught where decoding starts.
 struct ShapeError {
-    std::string reason;
+    MessageError error;
 };
+
+ShapeError wrongShape(std::string description) {
+    return ShapeError{{MessageError::Kind::wrongShape, std::move(description)}};
+}
 
 // The shape check of one dictionary: which keys, of which types; it refuses the keys that nobody
 // asked for.
@@ -26,7 +30,7 @@ public:
     DictionaryReader(const PlistValue& value, std::string what) : m_what(std::move(what)) {
         m_entries = value.asDictionary();
         if (m_entries == nullptr) {
-            throw ShapeError{m_what + " is not a dictionary"};
+            throw wrongShape(m_what + " is not a dictionary");
         }
     }
 
@@ -35,7 +39,7 @@ public:
     const PlistValue& value(std::string_view key) {
         const PlistValue* found = m_entries->find(key);
         if (found == nullptr) {
-            throw ShapeError{"the key \"" + std::string(key) + "\" is missing from " + m_what};
+            throw wrongShape("the key \"" + std::string(key) + "\" is missing from " + m_what);
         }
         m_read.emplace_back(key);
         return *found;
@@ -68,8 +72,8 @@ public:
         for (const PlistValue& element : array(key)) {
             const auto* text = element.asString();
             if (text == nullptr) {
-                throw ShapeError{"the key \"" + std::string(key) + "\" of " + m_what +
-                                 " holds a value that is not a text"};
+                throw wrongShape("the key \"" + std::string(key) + "\" of " + m_what +
+                                 " holds a value that is not a text");
             }
             result.push_back(*text);
         }
@@ -80,14 +84,14 @@ public:
     void finish() const {
         for (const auto& [key, element] : *m_entries) {
             if (std::find(m_read.begin(), m_read.end(), key) == m_read.end()) {
-                throw ShapeError{"the key \"" + key + "\" of " + m_what + " is not expected"};
+                throw wrongShape("the key \"" + key + "\" of " + m_what + " is not expected");
             }
         }
     }
 
 private:
     ShapeError wrongType(std::string_view key, const char* kind) const {
-        return ShapeError{"the key \"" + std::string(key) + "\" of " + m_what + " is not " + kind};
+        return wrongShape("the key \"" + std::string(key) + "\" of " + m_what + " is not " + kind);
     }
 
     std::string m_what;
@@ -170,7 +174,7 @@ Call callFrom(const std::string& operation, const PlistValue& argumentsValue) {
     } else if (operation == "stop") {
         call = Stop{};
     } else {
-        throw ShapeError{"the operation \"" + operation + "\" is unknown"};
+        throw wrongShape("the operation \"" + operation + "\" is unknown");
     }
     arguments.finish();
     return call;
@@ -184,13 +188,15 @@ PlistValue parsed(std::string_view bytes) {
     return std::move(*value);
 }
 
-Result<std::string, std::string> framedWithinLimit(Result<std::string, std::string> message) {
+Result<std::string, MessageError> framedWithinLimit(Result<std::string, MessageError> message) {
     if (!message) {
         return message;
     }
     if (message->size() > maximumMessageSize) {
-        return failure("it is " + std::to_string(message->size()) + " bytes long, over the limit of " +
-                       std::to_string(maximumMessageSize) + " bytes");
+        return failure(MessageError{MessageError::Kind::tooLarge, "it is " + std::to_string(message->size()) +
+                                                                      " bytes long, over the limit of " +
+                                                                      std::to_string(maximumMessageSize) +
+                                                                      " bytes"});
     }
     return framed(*message);
 }
@@ -218,7 +224,7 @@ std::string_view operationName(const Call& call) {
     return std::visit(Namer{}, call);
 }
 
-Result<std::string, std::string> encode(const Request& request) {
+Result<std::string, MessageError> encode(const Request& request) {
     return toBinaryPropertyList(dictionaryOf({
         {"id", wireInteger(request.id)},
         {"operation", std::string(operationName(request.call))},
@@ -227,7 +233,7 @@ Result<std::string, std::string> encode(const Request& request) {
     }));
 }
 
-Result<std::string, std::string> encode(const Reply& reply) {
+Result<std::string, MessageError> encode(const Reply& reply) {
     PlistDictionary entries = dictionaryOf({{"id", wireInteger(reply.id)}});
     if (reply.output) {
         entries.insertOrAssign("output", *reply.output);
@@ -242,15 +248,15 @@ Result<std::string, std::string> encode(const Reply& reply) {
     return toBinaryPropertyList(entries);
 }
 
-Result<std::string, std::string> frameOf(const Request& request) {
+Result<std::string, MessageError> frameOf(const Request& request) {
     return framedWithinLimit(encode(request));
 }
 
-Result<std::string, std::string> frameOf(const Reply& reply) {
+Result<std::string, MessageError> frameOf(const Reply& reply) {
     return framedWithinLimit(encode(reply));
 }
 
-Result<Request, std::string> decodeRequest(std::string_view bytes) {
+Result<Request, MessageError> decodeRequest(std::string_view bytes) {
     try {
         const PlistValue root = parsed(bytes);
         DictionaryReader reader(root, "the request");
@@ -261,15 +267,15 @@ Result<Request, std::string> decodeRequest(std::string_view bytes) {
         request.wantsReply = reader.flag("wantsReply");
         reader.finish();
         if (request.wantsReply && std::holds_alternative<Stop>(request.call)) {
-            throw ShapeError{"the operation \"stop\" is never answered"};
+            throw wrongShape("the operation \"stop\" is never answered");
         }
         return request;
     } catch (const ShapeError& error) {
-        return failure(error.reason);
+        return failure(error.error);
     }
 }
 
-Result<Reply, std::string> decodeReply(std::string_view bytes) {
+Result<Reply, MessageError> decodeReply(std::string_view bytes) {
     try {
         const PlistValue root = parsed(bytes);
         DictionaryReader reader(root, "the reply");
@@ -284,7 +290,7 @@ Result<Reply, std::string> decodeReply(std::string_view bytes) {
             remote.domain = error.text("domain");
             const std::uint64_t code = error.integer("code");
             if (code > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                throw ShapeError{"the code of the error is out of range"};
+                throw wrongShape("the code of the error is out of range");
             }
             remote.code = static_cast<int>(code);
             remote.description = error.text("description");
@@ -293,11 +299,11 @@ Result<Reply, std::string> decodeReply(std::string_view bytes) {
         }
         reader.finish();
         if (reply.output && reply.error) {
-            throw ShapeError{"the reply carries both an output and an error"};
+            throw wrongShape("the reply carries both an output and an error");
         }
         return reply;
     } catch (const ShapeError& error) {
-        return failure(error.reason);
+        return failure(error.error);
     }
 }
 

@@ -134,7 +134,7 @@ Result<std::vector<SecretStore::Item>, HelperError> SecretStore::load() const {
     }
     const auto root = fromBinaryPropertyList(*bytes);
     if (!root) {
-        return failure(unreadable(root.error()));
+        return failure(unreadable(root.error().description));
     }
     const auto* elements = root->asArray();
     if (elements == nullptr) {
@@ -176,7 +176,8 @@ Result<void, HelperError> SecretStore::save(const std::vector<Item>& items) cons
     }
     const auto bytes = toBinaryPropertyList(PlistValue(std::move(elements)));
     if (!bytes) {
-        return failure(HelperError::keychainError("The secret store could not be written: " + bytes.error()));
+        return failure(HelperError::keychainError("The secret store could not be written: " +
+                                                  bytes.error().description));
     }
     const auto folder = openFolder(m_location.folder);
     if (!folder) {

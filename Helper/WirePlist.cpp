@@ -14,20 +14,20 @@ namespace {
 
 constexpr std::string_view binaryMagic = "bplist00";
 
-std::optional<std::string> textFault(const std::string& text) {
+std::optional<MessageError> textFault(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
         // Nothing that runs a program or names an item can carry it, and it would be cut short there.
-        return "a text contains a null character";
+        return MessageError{MessageError::Kind::unsupportedValue, "a text contains a null character"};
     }
     // The format holds Unicode text: other bytes would come back as something else.
     if (!commander::unicode::isValidUtf8(text)) {
-        return "a text is not UTF-8";
+        return MessageError{MessageError::Kind::unsupportedValue, "a text is not UTF-8"};
     }
     return std::nullopt;
 }
 
 // What a value holds that the wire does not carry, the first in document order.
-std::optional<std::string> wireFault(const PlistValue& value) {
+std::optional<MessageError> wireFault(const PlistValue& value) {
     switch (value.kind()) {
     case PlistValue::Kind::boolean:
     case PlistValue::Kind::integer:
@@ -45,7 +45,7 @@ std::optional<std::string> wireFault(const PlistValue& value) {
     case PlistValue::Kind::dictionary:
         for (const auto& [key, element] : *value.asDictionary()) {
             if (key.find('\0') != std::string::npos) {
-                return "a key contains a null character";
+                return MessageError{MessageError::Kind::unsupportedValue, "a key contains a null character"};
             }
             if (auto fault = textFault(key)) {
                 return fault;
@@ -59,43 +59,47 @@ std::optional<std::string> wireFault(const PlistValue& value) {
     case PlistValue::Kind::date:
         break;
     }
-    return "it holds a kind of value that is not used here";
+    return MessageError{MessageError::Kind::unsupportedValue,
+                        "it holds a kind of value that is not used here"};
 }
 
 // The reader's reasons for what the wire's own words already name.
-std::string readFault(const PlistReadError& error) {
-    static const std::array<std::pair<PlistReadError, std::string_view>, 3> renamed{{
-        {PlistReadError("a text is not valid UTF-8"), "a text is not UTF-8"},
+MessageError readFault(const PlistReadError& error) {
+    static const std::array<std::pair<PlistReadError, MessageError>, 3> renamed{{
+        {PlistReadError("a text is not valid UTF-8"),
+         {MessageError::Kind::unsupportedValue, "a text is not UTF-8"}},
         {PlistReadError("it is neither an XML nor a binary property list"),
-         "it is not a binary property list"},
+         {MessageError::Kind::notBinaryPropertyList, "it is not a binary property list"}},
         {PlistReadError("it holds a value of a kind that configurations do not use"),
-         "it holds a kind of value that is not used here"},
+         {MessageError::Kind::unsupportedValue, "it holds a kind of value that is not used here"}},
     }};
-    for (const auto& [known, reason] : renamed) {
+    for (const auto& [known, renaming] : renamed) {
         if (std::string_view(known.what()) == error.what()) {
-            return std::string(reason);
+            return renaming;
         }
     }
-    return error.what();
+    return {MessageError::Kind::malformed, error.what()};
 }
 
 } // namespace
 
-Result<std::string, std::string> toBinaryPropertyList(const PlistValue& value) {
+Result<std::string, MessageError> toBinaryPropertyList(const PlistValue& value) {
     if (auto fault = wireFault(value)) {
         return failure(std::move(*fault));
     }
     try {
         return PlistWriter::toBinary(value);
     } catch (const PlistWriteError&) {
-        return failure(std::string("the property list could not be written"));
+        return failure(
+            MessageError{MessageError::Kind::notWritten, "the property list could not be written"});
     }
 }
 
-Result<PlistValue, std::string> fromBinaryPropertyList(std::string_view bytes) {
+Result<PlistValue, MessageError> fromBinaryPropertyList(std::string_view bytes) {
     // Only the binary form travels: an XML document is refused before any reader sees it.
     if (bytes.substr(0, binaryMagic.size()) != binaryMagic) {
-        return failure(std::string("it is not a binary property list"));
+        return failure(
+            MessageError{MessageError::Kind::notBinaryPropertyList, "it is not a binary property list"});
     }
     PlistValue value;
     try {

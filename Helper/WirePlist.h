@@ -2,6 +2,7 @@
 
 #include "Foundation/PlistValue.h"
 #include "Foundation/Result.h"
+#include "Helper/MessageError.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,11 +17,11 @@ namespace vestril::helper {
 
 // The bytes of a value, or why it cannot be written: a text or key with a null character (the
 // format's library would cut it short) or a text that is not UTF-8.
-Result<std::string, std::string> toBinaryPropertyList(const PlistValue& value);
+Result<std::string, MessageError> toBinaryPropertyList(const PlistValue& value);
 
 // The value of the bytes, or why it is none: other formats, malformed or hostile documents (cycles,
 // unbounded nesting or sharing), texts with a null character and kinds outside those above.
-Result<PlistValue, std::string> fromBinaryPropertyList(std::string_view bytes);
+Result<PlistValue, MessageError> fromBinaryPropertyList(std::string_view bytes);
 
 // An unsigned integer as the 64 bits the writer puts on the wire, and back: ids and codes are
 // unsigned at both ends.

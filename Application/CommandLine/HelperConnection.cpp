@@ -152,7 +152,7 @@ void HelperConnection::send(helper::Call call, ReplyHandler handler) {
     }
     const auto frame = helper::frameOf(helper::Request{id, std::move(call), static_cast<bool>(handler)});
     if (!frame) {
-        fail(handler, CommandLineError::RequestNotSendable{frame.error()});
+        fail(handler, CommandLineError::RequestNotSendable{frame.error().description});
         return;
     }
 
@@ -196,7 +196,8 @@ void HelperConnection::readReplies(const std::shared_ptr<Link>& link) {
         auto reply = helper::decodeReply(*message);
         if (!reply) {
             if (m_log) {
-                m_log({ClientLogLevel::warning, false, "The helper's reply is not valid: " + reply.error()});
+                m_log({ClientLogLevel::warning, false,
+                       "The helper's reply is not valid: " + reply.error().description});
             }
             break;
         }

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             pollfd watched{shared, POLLIN, 0};
             if (::poll(&watched, 1, 5000) > 0) {
                 const auto message = readFrame(socketSource(shared));
-                const auto reply = message ? decodeReply(*message) : failure(std::string());
+                const auto reply = message ? decodeReply(*message) : failure(MessageError{});
                 served = reply && reply->output;
             }
         }

@@ -35,7 +35,7 @@ namespace {
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         writeAll(socket, frameOf(Request{1, ExecuteCommand{"/usr/bin/id", {"-u"}}, true}).value())) {
         const auto message = readFrame(socketSource(socket));
-        const auto reply = message ? decodeReply(*message) : failure(std::string());
+        const auto reply = message ? decodeReply(*message) : failure(MessageError{});
         if (reply && reply->output) {
             outcome = "output:" + *reply->output;
         }

@@ -15,7 +15,22 @@
 #include <fstream>
 
 namespace vestril::helper {
+
+void PrintTo(const MessageError& error, std::ostream* out) {
+    *out << "MessageError(kind " << static_cast<int>(error.kind) << ": " << error.description << ")";
+}
+
 namespace {
+
+MessageError unsupported(std::string description) {
+    return {MessageError::Kind::unsupportedValue, std::move(description)};
+}
+
+MessageError wrongShape(std::string description) {
+    return {MessageError::Kind::wrongShape, std::move(description)};
+}
+
+const MessageError notBinary{MessageError::Kind::notBinaryPropertyList, "it is not a binary property list"};
 
 // Reads from a buffer like a socket that ends after it; counts what was asked for.
 struct BufferSource {
@@ -134,15 +149,16 @@ TEST(WirePlist, RoundTripsEveryKindItCarries) {
 
 TEST(WirePlist, RefusesWhatItCannotCarry) {
     EXPECT_EQ(toBinaryPropertyList(PlistValue{std::string("a\0b", 3)}).error(),
-              "a text contains a null character");
+              unsupported("a text contains a null character"));
     EXPECT_EQ(toBinaryPropertyList(dictionary({{std::string("k\0", 2), PlistValue{true}}})).error(),
-              "a key contains a null character");
-    EXPECT_EQ(toBinaryPropertyList(PlistValue{std::string("caf\xe9")}).error(), "a text is not UTF-8");
-    EXPECT_EQ(toBinaryPropertyList(texts({"fine", "caf\xe9"})).error(), "a text is not UTF-8");
+              unsupported("a key contains a null character"));
+    EXPECT_EQ(toBinaryPropertyList(PlistValue{std::string("caf\xe9")}).error(),
+              unsupported("a text is not UTF-8"));
+    EXPECT_EQ(toBinaryPropertyList(texts({"fine", "caf\xe9"})).error(), unsupported("a text is not UTF-8"));
     EXPECT_EQ(toBinaryPropertyList(dictionary({{"real", PlistValue{1.5}}})).error(),
-              "it holds a kind of value that is not used here");
+              unsupported("it holds a kind of value that is not used here"));
     EXPECT_EQ(toBinaryPropertyList(PlistValue{PlistDate{0}}).error(),
-              "it holds a kind of value that is not used here");
+              unsupported("it holds a kind of value that is not used here"));
 }
 
 TEST(WirePlist, RefusesWhatItDoesNotRead) {
@@ -155,21 +171,22 @@ TEST(WirePlist, RefusesWhatItDoesNotRead) {
     struct Row {
         std::string name;
         std::string bytes;
-        std::string reason;
+        MessageError error;
     };
     const std::vector<Row> rows{
-        {"latin", latin, "a text is not UTF-8"},
-        {"null", withNull, "a text contains a null character"},
-        {"xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>",
-         "it is not a binary property list"},
+        {"latin", latin, unsupported("a text is not UTF-8")},
+        {"null", withNull, unsupported("a text contains a null character")},
+        {"xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"><true/></plist>", notBinary},
         {"real", PlistWriter::toBinary(PlistValue{std::vector<PlistValue>{PlistValue{2.5}}}),
-         "it holds a kind of value that is not used here"},
+         unsupported("it holds a kind of value that is not used here")},
         {"date", PlistWriter::toBinary(dictionary({{"when", PlistValue{PlistDate{60}}}})),
-         "it holds a kind of value that is not used here"},
-        {"only the magic", "bplist00", "Invalid property list: the binary property list is truncated."},
+         unsupported("it holds a kind of value that is not used here")},
+        {"only the magic",
+         "bplist00",
+         {MessageError::Kind::malformed, "Invalid property list: the binary property list is truncated."}},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(fromBinaryPropertyList(row.bytes).error(), row.reason) << row.name;
+        EXPECT_EQ(fromBinaryPropertyList(row.bytes).error(), row.error) << row.name;
     }
 }
 
@@ -178,7 +195,7 @@ TEST(WirePlist, RefusesWhatItDoesNotRead) {
 TEST(Message, TheBytesOnTheWireStayTheSame) {
     struct Row {
         std::string name;
-        Result<std::string, std::string> encoded;
+        Result<std::string, MessageError> encoded;
         std::string hex;
     };
     const std::vector<Row> rows{
@@ -239,9 +256,10 @@ TEST(Message, RequestsOfTheWrongShape) {
     struct Row {
         std::string bytes;
         std::string reason;
+        MessageError::Kind kind = MessageError::Kind::wrongShape;
     };
     const std::vector<Row> rows{
-        {"not a property list", "it is not a binary property list"},
+        {"not a property list", notBinary.description, notBinary.kind},
         {binary(texts({"a"})), "the request is not a dictionary"},
         {request({{"operation", PlistValue{std::string("stop")}},
                   {"arguments", noArguments},
@@ -286,7 +304,7 @@ TEST(Message, RequestsOfTheWrongShape) {
          "the key \"extra\" of the request is not expected"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(decodeRequest(row.bytes).error(), row.reason);
+        EXPECT_EQ(decodeRequest(row.bytes).error(), (MessageError{row.kind, row.reason}));
     }
 }
 
@@ -300,15 +318,18 @@ TEST(Message, RepliesRoundTripAndCarryOneOutcome) {
         EXPECT_EQ(decodeReply(encode(reply).value()).value(), reply);
     }
     const Reply both{4, std::string("x"), RemoteError{"d", 1, "e"}};
-    EXPECT_EQ(decodeReply(encode(both).value()).error(), "the reply carries both an output and an error");
+    EXPECT_EQ(decodeReply(encode(both).value()).error(),
+              wrongShape("the reply carries both an output and an error"));
 }
 
 TEST(Message, AFrameOverTheLimitIsNotMade) {
     const Reply large{1, std::string(maximumMessageSize, 'x'), std::nullopt};
     const auto frame = frameOf(large);
     ASSERT_FALSE(frame);
-    EXPECT_EQ(frame.error().rfind("it is ", 0), 0u) << frame.error();
-    EXPECT_NE(frame.error().find(" bytes long, over the limit of 1048576 bytes"), std::string::npos);
+    EXPECT_EQ(frame.error().kind, MessageError::Kind::tooLarge);
+    EXPECT_EQ(frame.error().description.rfind("it is ", 0), 0u) << frame.error().description;
+    EXPECT_NE(frame.error().description.find(" bytes long, over the limit of 1048576 bytes"),
+              std::string::npos);
 }
 
 TEST(Message, ErrorsCrossAsDomainCodeAndDescription) {
