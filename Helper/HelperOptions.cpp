@@ -11,8 +11,18 @@ std::string HelperOptions::usage(const std::string& programName) {
            "  --secret-store FOLDER   keep the secrets in FOLDER\n";
 }
 
-Result<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
-                                                      HelperOptions defaults) {
+std::string HelperOptionError::description() const {
+    switch (kind) {
+    case Kind::unknownOption:
+        break;
+    case Kind::missingValue:
+        return "The option " + option + " needs a value";
+    }
+    return "Unknown option: " + option;
+}
+
+Result<HelperOptions, HelperOptionError> parseHelperOptions(const std::vector<std::string>& arguments,
+                                                            HelperOptions defaults) {
     HelperOptions options = std::move(defaults);
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
@@ -21,10 +31,10 @@ Result<HelperOptions, std::string> parseHelperOptions(const std::vector<std::str
             continue;
         }
         if (option != "--socket" && option != "--admitted-group" && option != "--secret-store") {
-            return failure("Unknown option: " + option);
+            return failure(HelperOptionError{HelperOptionError::Kind::unknownOption, option});
         }
         if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
-            return failure("The option " + option + " needs a value");
+            return failure(HelperOptionError{HelperOptionError::Kind::missingValue, option});
         }
         const std::string& value = arguments[++index];
         if (option == "--socket") {

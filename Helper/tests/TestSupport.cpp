@@ -88,7 +88,7 @@ RunningService::~RunningService() {
 void RunningService::start() {
     auto listening = ListeningSocket::bindTo(m_socketPath);
     if (!listening) {
-        throw std::runtime_error(listening.error());
+        throw std::runtime_error(listening.error().description());
     }
     // Other users reach the socket (its own mode lets them connect); the secrets keep their own folder.
     std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
