@@ -19,8 +19,8 @@ void ClientConnection::sendReply(std::uint64_t id, ReplyBody body) {
     auto frame = frameOf(Reply{id, body.output, body.error});
     if (!frame) {
         // The output cannot travel: the client learns why instead.
-        frame =
-            frameOf(Reply{id, std::nullopt, RemoteError::from(HelperError::replyNotSendable(frame.error()))});
+        frame = frameOf(Reply{id, std::nullopt,
+                              RemoteError::from(HelperError::replyNotSendable(frame.error().description))});
     }
     const std::lock_guard lock(m_writeMutex);
     if (m_closed || !frame) {

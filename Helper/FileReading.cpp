@@ -5,7 +5,7 @@
 
 namespace vestril::helper {
 
-tl::expected<std::string, int> readWhole(int descriptor) {
+Result<std::string, int> readWhole(int descriptor) {
     std::string content;
     char buffer[16384];
     for (;;) {
@@ -15,7 +15,7 @@ tl::expected<std::string, int> readWhole(int descriptor) {
         } else if (count == 0) {
             return content;
         } else if (errno != EINTR) {
-            return tl::unexpected(errno);
+            return failure(errno);
         }
     }
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t headerSize = 4;
 
 // Fills the buffer: the count read, which is short only when the source ended.
-tl::expected<std::size_t, int> readFully(const ByteSource& source, char* buffer, std::size_t size) {
+Result<std::size_t, int> readFully(const ByteSource& source, char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t count = source(buffer + done, size - done);
@@ -21,7 +21,7 @@ tl::expected<std::size_t, int> readFully(const ByteSource& source, char* buffer,
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
-            return tl::unexpected(errno);
+            return failure(errno);
         }
     }
     return done;
@@ -46,30 +46,30 @@ std::string FrameFault::description() const {
     return {};
 }
 
-tl::expected<std::string, FrameFault> readFrame(const ByteSource& source) {
+Result<std::string, FrameFault> readFrame(const ByteSource& source) {
     unsigned char header[headerSize];
     const auto headerRead = readFully(source, reinterpret_cast<char*>(header), headerSize);
     if (!headerRead) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::readFailed, 0, headerRead.error(), {}});
+        return failure(FrameFault{FrameFault::Kind::readFailed, 0, headerRead.error(), {}});
     }
     if (*headerRead == 0) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::closed, 0, 0, {}});
+        return failure(FrameFault{FrameFault::Kind::closed, 0, 0, {}});
     }
     if (*headerRead < headerSize) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::truncated, 0, 0, {}});
+        return failure(FrameFault{FrameFault::Kind::truncated, 0, 0, {}});
     }
     const std::uint64_t length = (std::uint64_t{header[0]} << 24) | (std::uint64_t{header[1]} << 16) |
                                  (std::uint64_t{header[2]} << 8) | std::uint64_t{header[3]};
     if (length > maximumMessageSize) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::oversized, length, 0, {}});
+        return failure(FrameFault{FrameFault::Kind::oversized, length, 0, {}});
     }
     std::string message(static_cast<std::size_t>(length), '\0');
     const auto bodyRead = readFully(source, message.data(), message.size());
     if (!bodyRead) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::readFailed, 0, bodyRead.error(), {}});
+        return failure(FrameFault{FrameFault::Kind::readFailed, 0, bodyRead.error(), {}});
     }
     if (*bodyRead < message.size()) {
-        return tl::unexpected(FrameFault{FrameFault::Kind::truncated, 0, 0, {}});
+        return failure(FrameFault{FrameFault::Kind::truncated, 0, 0, {}});
     }
     return message;
 }

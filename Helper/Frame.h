@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,7 @@ using ByteSource = std::function<ssize_t(char* buffer, std::size_t size)>;
 
 // The next message: a 4-byte big-endian length and that many bytes. A length over the limit is
 // refused without reading what follows.
-tl::expected<std::string, FrameFault> readFrame(const ByteSource& source);
+Result<std::string, FrameFault> readFrame(const ByteSource& source);
 
 // A message with its length in front.
 std::string framed(std::string_view message);

@@ -11,7 +11,17 @@ std::string HelperOptions::usage(const std::string& programName) {
            "  --secret-store FOLDER   keep the secrets in FOLDER\n";
 }
 
-tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+std::string HelperOptionError::description() const {
+    switch (kind) {
+    case Kind::unknownOption:
+        break;
+    case Kind::missingValue:
+        return "The option " + option + " needs a value";
+    }
+    return "Unknown option: " + option;
+}
+
+Result<HelperOptions, HelperOptionError> parseHelperOptions(const std::vector<std::string>& arguments,
                                                             HelperOptions defaults) {
     HelperOptions options = std::move(defaults);
     for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -21,10 +31,10 @@ tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<st
             continue;
         }
         if (option != "--socket" && option != "--admitted-group" && option != "--secret-store") {
-            return tl::unexpected("Unknown option: " + option);
+            return failure(HelperOptionError{HelperOptionError::Kind::unknownOption, option});
         }
         if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
-            return tl::unexpected("The option " + option + " needs a value");
+            return failure(HelperOptionError{HelperOptionError::Kind::missingValue, option});
         }
         const std::string& value = arguments[++index];
         if (option == "--socket") {

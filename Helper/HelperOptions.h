@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,8 +24,25 @@ struct HelperOptions {
     static std::string usage(const std::string& programName);
 };
 
+// Why a command line is refused.
+struct HelperOptionError {
+    enum class Kind {
+        unknownOption,
+        // The option's value is missing or empty.
+        missingValue,
+    };
+
+    Kind kind = Kind::unknownOption;
+    std::string option;
+
+    // The line printed above the usage text.
+    std::string description() const;
+
+    friend bool operator==(const HelperOptionError&, const HelperOptionError&) = default;
+};
+
 // The options of the arguments (without the program's name), over the given defaults; or what is wrong.
-tl::expected<HelperOptions, std::string> parseHelperOptions(const std::vector<std::string>& arguments,
+Result<HelperOptions, HelperOptionError> parseHelperOptions(const std::vector<std::string>& arguments,
                                                             HelperOptions defaults);
 
 } // namespace vestril::helper

@@ -62,7 +62,7 @@ int runHelperProgram(int argc, char** argv) {
     const auto options =
         parseHelperOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), defaults);
     if (!options) {
-        std::cerr << options.error() << "\n" << HelperOptions::usage(programName);
+        std::cerr << options.error().description() << "\n" << HelperOptions::usage(programName);
         return usageStatus;
     }
     if (options->showHelp) {
@@ -82,7 +82,7 @@ int runHelperProgram(int argc, char** argv) {
     if (!listening) {
         auto bound = ListeningSocket::bindTo(options->socketPath.value_or(std::string(defaultSocketPath)));
         if (!bound) {
-            log->write(bound.error());
+            log->write(bound.error().description());
             return 1;
         }
         listening = std::move(*bound);

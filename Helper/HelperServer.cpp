@@ -199,7 +199,7 @@ void HelperServer::serve(const std::shared_ptr<ClientConnection>& connection) {
                 m_helper->perform(std::move(request->call), std::move(reply));
                 continue;
             } else {
-                fault = FrameFault::malformedMessage(request.error());
+                fault = FrameFault::malformedMessage(request.error().description);
             }
         }
         if (fault->kind != FrameFault::Kind::closed && !m_stopping) {

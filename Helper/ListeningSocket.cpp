@@ -10,39 +10,47 @@
 #include <unistd.h>
 
 namespace vestril::helper {
-namespace {
 
-std::string failure(const std::filesystem::path& path, const std::string& reason) {
+std::string ListenError::description() const {
+    std::string reason;
+    switch (kind) {
+    case Kind::unusablePath:
+        reason = "the path is empty or too long for a socket";
+        break;
+    case Kind::otherFileThere:
+        reason = "another kind of file is there";
+        break;
+    case Kind::systemRefused:
+        reason = std::strerror(errorNumber);
+        break;
+    }
     return "Unable to listen on " + path.string() + ": " + reason;
 }
 
-} // namespace
-
-tl::expected<commander::FileDescriptor, std::string>
-ListeningSocket::bindTo(const std::filesystem::path& path) {
+Result<commander::FileDescriptor, ListenError> ListeningSocket::bindTo(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string text = path.string();
     if (text.empty() || text.size() >= sizeof address.sun_path) {
-        return tl::unexpected(failure(path, "the path is empty or too long for a socket"));
+        return failure(ListenError{ListenError::Kind::unusablePath, path, 0});
     }
     std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
 
     commander::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.isOpen()) {
-        return tl::unexpected(failure(path, std::strerror(errno)));
+        return failure(ListenError{ListenError::Kind::systemRefused, path, errno});
     }
     struct stat existing {};
     if (::lstat(text.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) {
-            return tl::unexpected(failure(path, "another kind of file is there"));
+            return failure(ListenError{ListenError::Kind::otherFileThere, path, 0});
         }
         ::unlink(text.c_str());
     }
     // Opened to everyone only once it listens, so that whoever sees the mode can connect.
     if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(socket.get(), SOMAXCONN) != 0 || ::chmod(text.c_str(), 0666) != 0) {
-        return tl::unexpected(failure(path, std::strerror(errno)));
+        return failure(ListenError{ListenError::Kind::systemRefused, path, errno});
     }
     return socket;
 }

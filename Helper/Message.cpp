@@ -3,7 +3,7 @@
 #include "Helper/Frame.h"
 #include "Helper/HelperError.h"
 #include "Helper/HelperIdentity.h"
-#include "Helper/WireValue.h"
+#include "Helper/WirePlist.h"
 #include "ShellCommands/CompletionError.h"
 
 #include <algorithm>
@@ -14,52 +14,66 @@ namespace {
 
 constexpr std::string_view commanderErrorDomain = "Commander.CompletionError";
 
-// A message whose shape is not the one expected; caught where decoding starts.
+// A message that cannot be read, thrown from deep in its shape; caught where decoding starts.
 struct ShapeError {
-    std::string reason;
+    MessageError error;
 };
 
-// Reads the entries of one dictionary, and refuses the keys that nobody asked for.
+ShapeError wrongShape(std::string description) {
+    return ShapeError{{MessageError::Kind::wrongShape, std::move(description)}};
+}
+
+// The shape check of one dictionary: which keys, of which types; it refuses the keys that nobody
+// asked for.
 class DictionaryReader {
 public:
-    DictionaryReader(const WireValue& value, std::string what) : m_what(std::move(what)) {
-        m_entries = value.as<WireValue::Dictionary>();
+    DictionaryReader(const PlistValue& value, std::string what) : m_what(std::move(what)) {
+        m_entries = value.asDictionary();
         if (m_entries == nullptr) {
-            throw ShapeError{m_what + " is not a dictionary"};
+            throw wrongShape(m_what + " is not a dictionary");
         }
     }
 
-    bool has(std::string_view key) const { return entry(key) != nullptr; }
+    bool has(std::string_view key) const { return m_entries->contains(key); }
 
-    const WireValue& value(std::string_view key) {
-        const WireValue* found = entry(key);
+    const PlistValue& value(std::string_view key) {
+        const PlistValue* found = m_entries->find(key);
         if (found == nullptr) {
-            throw ShapeError{"the key \"" + std::string(key) + "\" is missing from " + m_what};
+            throw wrongShape("the key \"" + std::string(key) + "\" is missing from " + m_what);
         }
         m_read.emplace_back(key);
         return *found;
     }
 
-    template <typename T> const T& typed(std::string_view key, const char* kind) {
-        const T* found = value(key).template as<T>();
+    template <typename T>
+    const T& typed(std::string_view key, const T* (PlistValue::*as)() const, const char* kind) {
+        const T* found = (value(key).*as)();
         if (found == nullptr) {
-            throw ShapeError{"the key \"" + std::string(key) + "\" of " + m_what + " is not " + kind};
+            throw wrongType(key, kind);
         }
         return *found;
     }
 
-    const std::string& text(std::string_view key) { return typed<std::string>(key, "a text"); }
-    std::uint64_t integer(std::string_view key) { return typed<std::uint64_t>(key, "an integer"); }
-    bool flag(std::string_view key) { return typed<bool>(key, "a Boolean"); }
-    const WireValue::Array& array(std::string_view key) { return typed<WireValue::Array>(key, "an array"); }
+    const std::string& text(std::string_view key) { return typed(key, &PlistValue::asString, "a text"); }
+    bool flag(std::string_view key) { return typed(key, &PlistValue::asBoolean, "a Boolean"); }
+    const std::vector<PlistValue>& array(std::string_view key) {
+        return typed(key, &PlistValue::asArray, "an array");
+    }
+    std::uint64_t integer(std::string_view key) {
+        const auto number = wireInteger(value(key));
+        if (!number) {
+            throw wrongType(key, "an integer");
+        }
+        return *number;
+    }
 
     std::vector<std::string> texts(std::string_view key) {
         std::vector<std::string> result;
-        for (const WireValue& element : array(key)) {
-            const auto* text = element.as<std::string>();
+        for (const PlistValue& element : array(key)) {
+            const auto* text = element.asString();
             if (text == nullptr) {
-                throw ShapeError{"the key \"" + std::string(key) + "\" of " + m_what +
-                                 " holds a value that is not a text"};
+                throw wrongShape("the key \"" + std::string(key) + "\" of " + m_what +
+                                 " holds a value that is not a text");
             }
             result.push_back(*text);
         }
@@ -70,72 +84,70 @@ public:
     void finish() const {
         for (const auto& [key, element] : *m_entries) {
             if (std::find(m_read.begin(), m_read.end(), key) == m_read.end()) {
-                throw ShapeError{"the key \"" + key + "\" of " + m_what + " is not expected"};
+                throw wrongShape("the key \"" + key + "\" of " + m_what + " is not expected");
             }
         }
     }
 
 private:
-    const WireValue* entry(std::string_view key) const {
-        for (const auto& [name, element] : *m_entries) {
-            if (name == key) {
-                return &element;
-            }
-        }
-        return nullptr;
+    ShapeError wrongType(std::string_view key, const char* kind) const {
+        return wrongShape("the key \"" + std::string(key) + "\" of " + m_what + " is not " + kind);
     }
 
     std::string m_what;
-    const WireValue::Dictionary* m_entries = nullptr;
+    const PlistDictionary* m_entries = nullptr;
     std::vector<std::string> m_read;
 };
 
-WireValue textList(const std::vector<std::string>& texts) {
-    WireValue::Array elements;
-    for (const std::string& text : texts) {
-        elements.push_back(WireValue{text});
+PlistValue textList(const std::vector<std::string>& texts) {
+    return PlistValue(std::vector<PlistValue>(texts.begin(), texts.end()));
+}
+
+PlistDictionary dictionaryOf(std::initializer_list<std::pair<std::string, PlistValue>> entries) {
+    PlistDictionary dictionary;
+    for (const auto& [key, value] : entries) {
+        dictionary.insertOrAssign(key, value);
     }
-    return WireValue{std::move(elements)};
+    return dictionary;
 }
 
 struct ArgumentWriter {
-    WireValue::Dictionary operator()(const ExecuteCommand& call) const {
-        return {{"executablePath", WireValue{call.executablePath}}, {"arguments", textList(call.arguments)}};
+    PlistDictionary operator()(const ExecuteCommand& call) const {
+        return dictionaryOf(
+            {{"executablePath", call.executablePath}, {"arguments", textList(call.arguments)}});
     }
-    WireValue::Dictionary operator()(const ExecuteRawCommand& call) const {
-        return {{"rawCommand", WireValue{call.rawCommand}}};
+    PlistDictionary operator()(const ExecuteRawCommand& call) const {
+        return dictionaryOf({{"rawCommand", call.rawCommand}});
     }
-    WireValue::Dictionary operator()(const ExecuteProcesses& call) const {
-        WireValue::Array processes;
+    PlistDictionary operator()(const ExecuteProcesses& call) const {
+        std::vector<PlistValue> processes;
         for (const commander::Process& process : call.processes) {
-            processes.push_back(
-                WireValue{WireValue::Dictionary{{"executablePath", WireValue{process.executablePath}},
-                                                {"arguments", textList(process.arguments)}}});
+            processes.emplace_back(dictionaryOf(
+                {{"executablePath", process.executablePath}, {"arguments", textList(process.arguments)}}));
         }
-        return {{"processes", WireValue{std::move(processes)}}, {"displayText", WireValue{call.displayText}}};
+        return dictionaryOf({{"processes", std::move(processes)}, {"displayText", call.displayText}});
     }
-    WireValue::Dictionary operator()(const ExecuteScript& call) const {
-        return {{"scriptPath", WireValue{call.scriptPath}}, {"arguments", textList(call.arguments)}};
+    PlistDictionary operator()(const ExecuteScript& call) const {
+        return dictionaryOf({{"scriptPath", call.scriptPath}, {"arguments", textList(call.arguments)}});
     }
-    WireValue::Dictionary operator()(const KeychainSaveOrUpdate& call) const {
-        return {{"value", WireValue{call.value}},
-                {"title", WireValue{call.title}},
-                {"description", WireValue{call.description}}};
+    PlistDictionary operator()(const KeychainSaveOrUpdate& call) const {
+        return dictionaryOf(
+            {{"value", call.value}, {"title", call.title}, {"description", call.description}});
     }
-    WireValue::Dictionary operator()(const RetrieveItem& call) const {
-        return {{"title", WireValue{call.title}}};
+    PlistDictionary operator()(const RetrieveItem& call) const {
+        return dictionaryOf({{"title", call.title}});
     }
-    WireValue::Dictionary operator()(const Stop&) const { return {}; }
+    PlistDictionary operator()(const Stop&) const { return {}; }
 };
 
-commander::Process processFrom(const WireValue& value) {
+commander::Process processFrom(const PlistValue& value) {
     DictionaryReader reader(value, "a process");
     commander::Process process{reader.text("executablePath"), reader.texts("arguments")};
     reader.finish();
     return process;
 }
 
-Call callFrom(const std::string& operation, const WireValue& argumentsValue) {
+Call callFrom(const std::string& operation, const PlistValue& argumentsValue) {
     DictionaryReader arguments(argumentsValue, "the arguments");
     Call call;
     if (operation == "executeCommand") {
@@ -144,7 +156,7 @@ Call callFrom(const std::string& operation, const WireValue& argumentsValue) {
         // Either the command line as typed, or the processes it stands for with the text to log.
         if (arguments.has("processes")) {
             ExecuteProcesses processes;
-            for (const WireValue& element : arguments.array("processes")) {
+            for (const PlistValue& element : arguments.array("processes")) {
                 processes.processes.push_back(processFrom(element));
             }
             processes.displayText = arguments.text("displayText");
@@ -162,13 +174,13 @@ Call callFrom(const std::string& operation, const WireValue& argumentsValue) {
     } else if (operation == "stop") {
         call = Stop{};
     } else {
-        throw ShapeError{"the operation \"" + operation + "\" is unknown"};
+        throw wrongShape("the operation \"" + operation + "\" is unknown");
     }
     arguments.finish();
     return call;
 }
 
-WireValue parsed(std::string_view bytes) {
+PlistValue parsed(std::string_view bytes) {
     auto value = fromBinaryPropertyList(bytes);
     if (!value) {
         throw ShapeError{value.error()};
@@ -176,13 +188,15 @@ WireValue parsed(std::string_view bytes) {
     return std::move(*value);
 }
 
-tl::expected<std::string, std::string> framedWithinLimit(tl::expected<std::string, std::string> message) {
+Result<std::string, MessageError> framedWithinLimit(Result<std::string, MessageError> message) {
     if (!message) {
         return message;
     }
     if (message->size() > maximumMessageSize) {
-        return tl::unexpected("it is " + std::to_string(message->size()) + " bytes long, over the limit of " +
-                              std::to_string(maximumMessageSize) + " bytes");
+        return failure(MessageError{MessageError::Kind::tooLarge, "it is " + std::to_string(message->size()) +
+                                                                      " bytes long, over the limit of " +
+                                                                      std::to_string(maximumMessageSize) +
+                                                                      " bytes"});
     }
     return framed(*message);
 }
@@ -210,41 +224,41 @@ std::string_view operationName(const Call& call) {
     return std::visit(Namer{}, call);
 }
 
-tl::expected<std::string, std::string> encode(const Request& request) {
-    return toBinaryPropertyList(WireValue{WireValue::Dictionary{
-        {"id", WireValue{request.id}},
-        {"operation", WireValue{std::string(operationName(request.call))}},
-        {"arguments", WireValue{std::visit(ArgumentWriter{}, request.call)}},
-        {"wantsReply", WireValue{request.wantsReply}},
-    }});
+Result<std::string, MessageError> encode(const Request& request) {
+    return toBinaryPropertyList(dictionaryOf({
+        {"id", wireInteger(request.id)},
+        {"operation", std::string(operationName(request.call))},
+        {"arguments", std::visit(ArgumentWriter{}, request.call)},
+        {"wantsReply", request.wantsReply},
+    }));
 }
 
-tl::expected<std::string, std::string> encode(const Reply& reply) {
-    WireValue::Dictionary entries{{"id", WireValue{reply.id}}};
+Result<std::string, MessageError> encode(const Reply& reply) {
+    PlistDictionary entries = dictionaryOf({{"id", wireInteger(reply.id)}});
     if (reply.output) {
-        entries.push_back({"output", WireValue{*reply.output}});
+        entries.insertOrAssign("output", *reply.output);
     }
     if (reply.error) {
-        entries.push_back(
-            {"error", WireValue{WireValue::Dictionary{
-                          {"domain", WireValue{reply.error->domain}},
-                          {"code", WireValue{static_cast<std::uint64_t>(std::max(reply.error->code, 0))}},
-                          {"description", WireValue{reply.error->description}}}}});
+        entries.insertOrAssign(
+            "error",
+            dictionaryOf({{"domain", reply.error->domain},
+                          {"code", wireInteger(static_cast<std::uint64_t>(std::max(reply.error->code, 0)))},
+                          {"description", reply.error->description}}));
     }
-    return toBinaryPropertyList(WireValue{std::move(entries)});
+    return toBinaryPropertyList(entries);
 }
 
-tl::expected<std::string, std::string> frameOf(const Request& request) {
+Result<std::string, MessageError> frameOf(const Request& request) {
     return framedWithinLimit(encode(request));
 }
 
-tl::expected<std::string, std::string> frameOf(const Reply& reply) {
+Result<std::string, MessageError> frameOf(const Reply& reply) {
     return framedWithinLimit(encode(reply));
 }
 
-tl::expected<Request, std::string> decodeRequest(std::string_view bytes) {
+Result<Request, MessageError> decodeRequest(std::string_view bytes) {
     try {
-        const WireValue root = parsed(bytes);
+        const PlistValue root = parsed(bytes);
         DictionaryReader reader(root, "the request");
         Request request;
         request.id = reader.integer("id");
@@ -253,17 +267,17 @@ tl::expected<Request, std::string> decodeRequest(std::string_view bytes) {
         request.wantsReply = reader.flag("wantsReply");
         reader.finish();
         if (request.wantsReply && std::holds_alternative<Stop>(request.call)) {
-            throw ShapeError{"the operation \"stop\" is never answered"};
+            throw wrongShape("the operation \"stop\" is never answered");
         }
         return request;
     } catch (const ShapeError& error) {
-        return tl::unexpected(error.reason);
+        return failure(error.error);
     }
 }
 
-tl::expected<Reply, std::string> decodeReply(std::string_view bytes) {
+Result<Reply, MessageError> decodeReply(std::string_view bytes) {
     try {
-        const WireValue root = parsed(bytes);
+        const PlistValue root = parsed(bytes);
         DictionaryReader reader(root, "the reply");
         Reply reply;
         reply.id = reader.integer("id");
@@ -276,7 +290,7 @@ tl::expected<Reply, std::string> decodeReply(std::string_view bytes) {
             remote.domain = error.text("domain");
             const std::uint64_t code = error.integer("code");
             if (code > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                throw ShapeError{"the code of the error is out of range"};
+                throw wrongShape("the code of the error is out of range");
             }
             remote.code = static_cast<int>(code);
             remote.description = error.text("description");
@@ -285,11 +299,11 @@ tl::expected<Reply, std::string> decodeReply(std::string_view bytes) {
         }
         reader.finish();
         if (reply.output && reply.error) {
-            throw ShapeError{"the reply carries both an output and an error"};
+            throw wrongShape("the reply carries both an output and an error");
         }
         return reply;
     } catch (const ShapeError& error) {
-        return tl::unexpected(error.reason);
+        return failure(error.error);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Helper/MessageError.h"
 #include "ShellCommands/Process.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -91,15 +92,15 @@ struct Reply {
 };
 
 // The bytes of a message (without its frame), or why it cannot be written.
-tl::expected<std::string, std::string> encode(const Request& request);
-tl::expected<std::string, std::string> encode(const Reply& reply);
+Result<std::string, MessageError> encode(const Request& request);
+Result<std::string, MessageError> encode(const Reply& reply);
 
 // The message with its length in front, ready to be written; refused when over the size limit.
-tl::expected<std::string, std::string> frameOf(const Request& request);
-tl::expected<std::string, std::string> frameOf(const Reply& reply);
+Result<std::string, MessageError> frameOf(const Request& request);
+Result<std::string, MessageError> frameOf(const Reply& reply);
 
 // A message read back, or what is wrong with its shape.
-tl::expected<Request, std::string> decodeRequest(std::string_view bytes);
-tl::expected<Reply, std::string> decodeReply(std::string_view bytes);
+Result<Request, MessageError> decodeRequest(std::string_view bytes);
+Result<Reply, MessageError> decodeReply(std::string_view bytes);
 
 } // namespace vestril::helper

@@ -15,7 +15,7 @@
 namespace vestril::helper {
 namespace {
 
-tl::expected<commander::FileDescriptor, int> processHandle(int socket, pid_t process) {
+Result<commander::FileDescriptor, int> processHandle(int socket, pid_t process) {
     int handle = -1;
     socklen_t length = sizeof handle;
     if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &handle, &length) == 0 && handle >= 0) {
@@ -25,25 +25,25 @@ tl::expected<commander::FileDescriptor, int> processHandle(int socket, pid_t pro
     // kernel's record); it only tells when the client has ended.
     handle = static_cast<int>(::syscall(SYS_pidfd_open, process, 0));
     if (handle < 0) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     return commander::FileDescriptor(handle);
 }
 
 } // namespace
 
-tl::expected<PeerProcess, int> PeerProcess::ofSocket(int socket) {
+Result<PeerProcess, int> PeerProcess::ofSocket(int socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     if (credentials.pid <= 0) {
-        return tl::unexpected(ESRCH);
+        return failure(ESRCH);
     }
     auto handle = processHandle(socket, credentials.pid);
     if (!handle) {
-        return tl::unexpected(handle.error());
+        return failure(handle.error());
     }
     return PeerProcess({credentials.pid, credentials.uid, credentials.gid}, std::move(*handle));
 }

@@ -2,7 +2,7 @@
 
 #include "ShellCommands/FileDescriptor.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <string>
 #include <sys/types.h>
@@ -23,7 +23,7 @@ struct PeerCredentials {
 class PeerProcess {
 public:
     // Fails with errno when the kernel gives no credentials or no handle on the process.
-    static tl::expected<PeerProcess, int> ofSocket(int socket);
+    static Result<PeerProcess, int> ofSocket(int socket);
 
     const PeerCredentials& credentials() const { return m_credentials; }
 

@@ -2,7 +2,7 @@
 
 #include "Helper/FileReading.h"
 #include "Helper/HelperLog.h"
-#include "Helper/WireValue.h"
+#include "Helper/WirePlist.h"
 #include "ShellCommands/FileDescriptor.h"
 #include "ShellCommands/Unicode.h"
 
@@ -31,22 +31,22 @@ HelperError unwritable(int errorNumber) {
 // The folder, made when missing (readable by its owner alone), and opened. An existing one is used only
 // when it is a folder of the helper's own user that nobody else can write: anyone who could put or
 // replace files in it could read or forge the secrets. It is never repaired, only refused.
-tl::expected<commander::FileDescriptor, HelperError> openFolder(const std::filesystem::path& folder) {
+Result<commander::FileDescriptor, HelperError> openFolder(const std::filesystem::path& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder.parent_path(), ignored);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return tl::unexpected(unwritable(errno));
+        return failure(unwritable(errno));
     }
     commander::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.isOpen()) {
-        return tl::unexpected(unreadable(std::strerror(errno)));
+        return failure(unreadable(std::strerror(errno)));
     }
     struct stat status {};
     if (::fstat(opened.get(), &status) != 0) {
-        return tl::unexpected(unreadable(std::strerror(errno)));
+        return failure(unreadable(std::strerror(errno)));
     }
     if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return tl::unexpected(HelperError::keychainError(
+        return failure(HelperError::keychainError(
             "The secret store folder '" + folder.string() +
             "' is refused: it is not owned by the helper's user, or others can write to it"));
     }
@@ -55,7 +55,7 @@ tl::expected<commander::FileDescriptor, HelperError> openFolder(const std::files
 
 // Writes beside the file, flushes to the disk, then puts the new file in the old one's place. The new
 // file is always one this call made: a file or link of that name is never written through.
-tl::expected<void, int> writeWhole(int folder, const std::string& name, const std::string& bytes) {
+Result<void, int> writeWhole(int folder, const std::string& name, const std::string& bytes) {
     const std::string temporary = name + ".new";
     const auto create = [&]() {
         return ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -68,11 +68,11 @@ tl::expected<void, int> writeWhole(int folder, const std::string& name, const st
         file = commander::FileDescriptor(create());
     }
     if (!file.isOpen()) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
-    const auto fail = [&](int errorNumber) -> tl::expected<void, int> {
+    const auto fail = [&](int errorNumber) -> Result<void, int> {
         ::unlinkat(folder, temporary.c_str(), 0);
-        return tl::unexpected(errorNumber);
+        return failure(errorNumber);
     };
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -97,10 +97,10 @@ tl::expected<void, int> writeWhole(int folder, const std::string& name, const st
 }
 
 // The whole content of a file in the folder, or the errno of why it cannot be read.
-tl::expected<std::string, int> readIn(int folder, const std::string& name) {
+Result<std::string, int> readIn(int folder, const std::string& name) {
     const commander::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.isOpen()) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     return readWhole(file.get());
 }
@@ -110,9 +110,9 @@ auto itemOf(const std::string& title) {
     return [&title](const auto& item) { return item.label == title && item.account == SecretStore::account; };
 }
 
-const std::string* textEntry(const WireValue& item, const char* key) {
-    const WireValue* entry = item.find(key);
-    return entry ? entry->as<std::string>() : nullptr;
+const std::string* textEntry(const PlistDictionary& item, const char* key) {
+    const PlistValue* entry = item.find(key);
+    return entry ? entry->asString() : nullptr;
 }
 
 } // namespace
@@ -120,99 +120,102 @@ const std::string* textEntry(const WireValue& item, const char* key) {
 SecretStore::SecretStore(Location location, std::shared_ptr<HelperLog> log)
     : m_location(std::move(location)), m_log(std::move(log)) {}
 
-tl::expected<std::vector<SecretStore::Item>, HelperError> SecretStore::load() const {
+Result<std::vector<SecretStore::Item>, HelperError> SecretStore::load() const {
     const auto folder = openFolder(m_location.folder);
     if (!folder) {
-        return tl::unexpected(folder.error());
+        return failure(folder.error());
     }
     const auto bytes = readIn(folder->get(), m_location.fileName);
     if (!bytes) {
         if (bytes.error() == ENOENT) {
             return std::vector<Item>{};
         }
-        return tl::unexpected(unreadable(std::strerror(bytes.error())));
+        return failure(unreadable(std::strerror(bytes.error())));
     }
     const auto root = fromBinaryPropertyList(*bytes);
     if (!root) {
-        return tl::unexpected(unreadable(root.error()));
+        return failure(unreadable(root.error().description));
     }
-    const auto* elements = root->as<WireValue::Array>();
+    const auto* elements = root->asArray();
     if (elements == nullptr) {
-        return tl::unexpected(unreadable("it is not a list of items"));
+        return failure(unreadable("it is not a list of items"));
     }
     std::vector<Item> items;
-    for (const WireValue& element : *elements) {
+    static const PlistDictionary noAttributes;
+    for (const PlistValue& value : *elements) {
+        const PlistDictionary& element = value.asDictionary() ? *value.asDictionary() : noAttributes;
         const std::string* service = textEntry(element, "service");
         const std::string* label = textEntry(element, "label");
         const std::string* itemAccount = textEntry(element, "account");
         const std::string* description = textEntry(element, "description");
-        const WireValue* data = element.find("data");
-        const auto* bytesOfData = data ? data->as<WireValue::Data>() : nullptr;
+        const PlistValue* data = element.find("data");
+        const auto* bytesOfData = data ? data->asData() : nullptr;
         if (!service || !label || !itemAccount || !description) {
-            return tl::unexpected(unreadable("an item lacks its attributes"));
+            return failure(unreadable("an item lacks its attributes"));
         }
         items.push_back({*service, *label, *itemAccount, *description,
-                         bytesOfData ? std::optional<std::string>(bytesOfData->bytes) : std::nullopt});
+                         bytesOfData ? std::optional<std::string>(std::in_place, bytesOfData->bytes.begin(),
+                                                                  bytesOfData->bytes.end())
+                                     : std::nullopt});
     }
     return items;
 }
 
-tl::expected<void, HelperError> SecretStore::save(const std::vector<Item>& items) const {
-    WireValue::Array elements;
+Result<void, HelperError> SecretStore::save(const std::vector<Item>& items) const {
+    std::vector<PlistValue> elements;
     for (const Item& item : items) {
-        WireValue::Dictionary entries{
-            {"service", WireValue{item.service}},
-            {"label", WireValue{item.label}},
-            {"account", WireValue{item.account}},
-            {"description", WireValue{item.description}},
-        };
+        PlistDictionary entries;
+        entries.insertOrAssign("service", item.service);
+        entries.insertOrAssign("label", item.label);
+        entries.insertOrAssign("account", item.account);
+        entries.insertOrAssign("description", item.description);
         if (item.data) {
-            entries.push_back({"data", WireValue{WireValue::Data{*item.data}}});
+            entries.insertOrAssign("data", PlistData{{item.data->begin(), item.data->end()}});
         }
-        elements.push_back(WireValue{std::move(entries)});
+        elements.emplace_back(std::move(entries));
     }
-    const auto bytes = toBinaryPropertyList(WireValue{std::move(elements)});
+    const auto bytes = toBinaryPropertyList(PlistValue(std::move(elements)));
     if (!bytes) {
-        return tl::unexpected(
-            HelperError::keychainError("The secret store could not be written: " + bytes.error()));
+        return failure(HelperError::keychainError("The secret store could not be written: " +
+                                                  bytes.error().description));
     }
     const auto folder = openFolder(m_location.folder);
     if (!folder) {
-        return tl::unexpected(folder.error());
+        return failure(folder.error());
     }
     if (const auto written = writeWhole(folder->get(), m_location.fileName, *bytes); !written) {
-        return tl::unexpected(unwritable(written.error()));
+        return failure(unwritable(written.error()));
     }
     return {};
 }
 
-tl::expected<std::string, HelperError> SecretStore::readItem(const std::string& title) const {
+Result<std::string, HelperError> SecretStore::readItem(const std::string& title) const {
     const std::lock_guard lock(m_mutex);
     const auto items = load();
     if (!items) {
-        return tl::unexpected(items.error());
+        return failure(items.error());
     }
     const auto found = std::find_if(items->begin(), items->end(), itemOf(title));
     if (found == items->end()) {
-        return tl::unexpected(HelperError::keychainError(notFoundText));
+        return failure(HelperError::keychainError(notFoundText));
     }
     if (!found->data || !commander::unicode::isValidUtf8(*found->data)) {
-        return tl::unexpected(HelperError::keychainError("Unable to extract the item " + title));
+        return failure(HelperError::keychainError("Unable to extract the item " + title));
     }
     return *found->data;
 }
 
-tl::expected<void, HelperError> SecretStore::change(const std::string& title, const char* action,
-                                                    const Mutation& mutate) {
+Result<void, HelperError> SecretStore::change(const std::string& title, const char* action,
+                                              const Mutation& mutate) {
     const std::lock_guard lock(m_mutex);
-    auto outcome = [&]() -> tl::expected<void, HelperError> {
+    auto outcome = [&]() -> Result<void, HelperError> {
         // A store that cannot be read is never replaced by one that lacks its items.
         auto items = load();
         if (!items) {
-            return tl::unexpected(items.error());
+            return failure(items.error());
         }
         if (auto refusal = mutate(*items)) {
-            return tl::unexpected(std::move(*refusal));
+            return failure(std::move(*refusal));
         }
         return save(*items);
     }();
@@ -223,7 +226,7 @@ tl::expected<void, HelperError> SecretStore::change(const std::string& title, co
     return outcome;
 }
 
-tl::expected<void, HelperError> SecretStore::deleteItem(const std::string& title) {
+Result<void, HelperError> SecretStore::deleteItem(const std::string& title) {
     return change(title, "updating", [&title](std::vector<Item>& items) -> std::optional<HelperError> {
         const auto removed = std::remove_if(items.begin(), items.end(), itemOf(title));
         if (removed == items.end()) {
@@ -234,8 +237,8 @@ tl::expected<void, HelperError> SecretStore::deleteItem(const std::string& title
     });
 }
 
-tl::expected<void, HelperError> SecretStore::addItem(const std::string& value, const std::string& title,
-                                                     const std::string& description) {
+Result<void, HelperError> SecretStore::addItem(const std::string& value, const std::string& title,
+                                               const std::string& description) {
     return change(title, "writing", [&](std::vector<Item>& items) -> std::optional<HelperError> {
         if (std::any_of(items.begin(), items.end(), itemOf(title))) {
             return HelperError::keychainError(duplicateText);
@@ -245,8 +248,8 @@ tl::expected<void, HelperError> SecretStore::addItem(const std::string& value, c
     });
 }
 
-tl::expected<void, HelperError> SecretStore::saveOrUpdate(const std::string& value, const std::string& title,
-                                                          const std::string& description) {
+Result<void, HelperError> SecretStore::saveOrUpdate(const std::string& value, const std::string& title,
+                                                    const std::string& description) {
     return change(title, "writing", [&](std::vector<Item>& items) -> std::optional<HelperError> {
         const Item replacement{title, title, account, description, value};
         const auto found = std::find_if(items.begin(), items.end(), itemOf(title));

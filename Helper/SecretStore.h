@@ -2,7 +2,7 @@
 
 #include "Helper/HelperError.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <filesystem>
 #include <functional>
@@ -31,13 +31,13 @@ public:
 
     SecretStore(Location location, std::shared_ptr<HelperLog> log);
 
-    tl::expected<std::string, HelperError> readItem(const std::string& title) const;
-    tl::expected<void, HelperError> deleteItem(const std::string& title);
-    tl::expected<void, HelperError> addItem(const std::string& value, const std::string& title,
-                                            const std::string& description);
+    Result<std::string, HelperError> readItem(const std::string& title) const;
+    Result<void, HelperError> deleteItem(const std::string& title);
+    Result<void, HelperError> addItem(const std::string& value, const std::string& title,
+                                      const std::string& description);
     // Replaces the item of the title, description included, or adds it; in one write.
-    tl::expected<void, HelperError> saveOrUpdate(const std::string& value, const std::string& title,
-                                                 const std::string& description);
+    Result<void, HelperError> saveOrUpdate(const std::string& value, const std::string& title,
+                                           const std::string& description);
 
     std::filesystem::path filePath() const { return m_location.folder / m_location.fileName; }
 
@@ -50,13 +50,12 @@ private:
         std::optional<std::string> data; // none when the file lost it: reading the item reports it
     };
 
-    tl::expected<std::vector<Item>, HelperError> load() const;
-    tl::expected<void, HelperError> save(const std::vector<Item>& items) const;
+    Result<std::vector<Item>, HelperError> load() const;
+    Result<void, HelperError> save(const std::vector<Item>& items) const;
     // Reads every item, lets `mutate` change them (or refuse with an error) and writes them back whole;
     // a failure is logged with the action ("writing" or "updating") and the title.
     using Mutation = std::function<std::optional<HelperError>(std::vector<Item>&)>;
-    tl::expected<void, HelperError> change(const std::string& title, const char* action,
-                                           const Mutation& mutate);
+    Result<void, HelperError> change(const std::string& title, const char* action, const Mutation& mutate);
 
     Location m_location;
     std::shared_ptr<HelperLog> m_log;

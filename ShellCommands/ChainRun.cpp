@@ -64,8 +64,8 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-tl::expected<pid_t, int> spawn(const std::string& executable, const Process& process, int standardInput,
-                               int standardOutput) {
+Result<pid_t, int> spawn(const std::string& executable, const Process& process, int standardInput,
+                         int standardOutput) {
     std::vector<char*> argv;
     argv.reserve(process.arguments.size() + 2);
     argv.push_back(const_cast<char*>(executable.c_str()));
@@ -79,7 +79,7 @@ tl::expected<pid_t, int> spawn(const std::string& executable, const Process& pro
     const int error = ::posix_spawn(&pid, executable.c_str(), settings.actions(), settings.attributes(),
                                     argv.data(), environ);
     if (error != 0) {
-        return tl::unexpected(error);
+        return failure(error);
     }
     return pid;
 }
@@ -168,20 +168,20 @@ std::string shaped(std::string_view output, OutputForm form) {
 
 // Starts one process reading `upstream` (or this program's standard input when closed) and returns the
 // read end of its output.
-tl::expected<FileDescriptor, int> launch(const Process& process, const FileDescriptor& upstream,
-                                         std::vector<pid_t>& started) {
+Result<FileDescriptor, int> launch(const Process& process, const FileDescriptor& upstream,
+                                   std::vector<pid_t>& started) {
     const auto executable = executableFor(process.executablePath);
     if (!executable) {
-        return tl::unexpected(executable.error());
+        return failure(executable.error());
     }
     auto pipe = makePipe();
     if (!pipe) {
-        return tl::unexpected(pipe.error());
+        return failure(pipe.error());
     }
     const auto pid =
         spawn(*executable, process, upstream.isOpen() ? upstream.get() : -1, pipe->writeEnd.get());
     if (!pid) {
-        return tl::unexpected(pid.error());
+        return failure(pid.error());
     }
     started.push_back(*pid);
     return std::move(pipe->readEnd);
@@ -205,7 +205,7 @@ CommandResult runChain(const ProcessChain& chain, OutputForm form, std::optional
             for (const pid_t pid : started) {
                 reap(pid);
             }
-            return tl::unexpected(std::move(error));
+            return failure(std::move(error));
         }
         upstream = std::move(*output);
     }
@@ -218,19 +218,19 @@ CommandResult runChain(const ProcessChain& chain, OutputForm form, std::optional
     if (tooLarge) {
         output = std::string();
         endAll(started, limit->graceBeforeKill);
-        return tl::unexpected(CompletionError::outputTooLarge(chainText(chain), limit->maximumBytes));
+        return failure(CompletionError::outputTooLarge(chainText(chain), limit->maximumBytes));
     }
     int lastStatus = 0;
     for (const pid_t pid : started) {
         lastStatus = reap(pid);
     }
 
-    if (const auto failure = failureOf(lastStatus)) {
-        return tl::unexpected(CompletionError::processFailed(chain.back().description(), *failure,
-                                                             shaped(unicode::repairedUtf8(output), form)));
+    if (const auto termination = failureOf(lastStatus)) {
+        return failure(CompletionError::processFailed(chain.back().description(), *termination,
+                                                      shaped(unicode::repairedUtf8(output), form)));
     }
     if (!unicode::isValidUtf8(output)) {
-        return tl::unexpected(CompletionError::nilString());
+        return failure(CompletionError::nilString());
     }
     if (form == OutputForm::trimmed) {
         return shaped(output, form);

@@ -25,8 +25,8 @@ void start(ProcessChain chain, OutputForm form, Completion completion, std::opti
         }).detach();
     } catch (const std::system_error& error) {
         // No thread for the run: nothing was started, and the caller hears of it at once.
-        complete(completion, tl::unexpected(CompletionError::launchFailed(chain.front().description(),
-                                                                          error.code().value())));
+        complete(completion,
+                 failure(CompletionError::launchFailed(chain.front().description(), error.code().value())));
     }
 }
 
@@ -37,7 +37,7 @@ void CommandLineService::execute(std::string_view rawCommand, Completion complet
     ProcessChain chain = processChain(rawCommand);
     if (chain.empty()) {
         complete(completion,
-                 tl::unexpected(CompletionError::noProcessesBuiltFromRawCommand(std::string(rawCommand))));
+                 failure(CompletionError::noProcessesBuiltFromRawCommand(std::string(rawCommand))));
         return;
     }
     start(std::move(chain), OutputForm::trimmed, std::move(completion), limit);
@@ -53,7 +53,7 @@ void CommandLineService::executeScript(std::string scriptPath, std::vector<std::
                                        Completion completion, std::optional<OutputLimit> limit) {
     const auto script = executableFor(scriptPath);
     if (!script) {
-        complete(completion, tl::unexpected(CompletionError::launchFailed(
+        complete(completion, failure(CompletionError::launchFailed(
                                  Process{scriptPath, std::move(arguments)}.description(), script.error())));
         return;
     }
@@ -70,7 +70,7 @@ void CommandLineService::executeScript(std::string scriptPath, std::vector<std::
 void CommandLineService::executeChain(ProcessChain chain, Completion completion,
                                       std::optional<OutputLimit> limit) {
     if (chain.empty()) {
-        complete(completion, tl::unexpected(CompletionError::noProcessesBuiltFromRawCommand(std::string())));
+        complete(completion, failure(CompletionError::noProcessesBuiltFromRawCommand(std::string())));
         return;
     }
     start(std::move(chain), OutputForm::trimmed, std::move(completion), limit);

@@ -2,7 +2,7 @@
 
 #include "ShellCommands/CompletionError.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 namespace vestril::commander {
 
 // What a run hands back: the text its (last) process printed on standard output, or why there is none.
-using CommandResult = tl::expected<std::string, CompletionError>;
+using CommandResult = Result<std::string, CompletionError>;
 
 // Called exactly once per run. An empty completion makes the run fire and forget.
 using Completion = std::function<void(CommandResult)>;

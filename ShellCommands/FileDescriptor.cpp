@@ -8,13 +8,13 @@ namespace vestril::commander {
 namespace {
 
 // Moves a descriptor that took the number of a standard stream (one of them was closed) above them.
-tl::expected<FileDescriptor, int> aboveStandardStreams(FileDescriptor descriptor) {
+Result<FileDescriptor, int> aboveStandardStreams(FileDescriptor descriptor) {
     if (descriptor.get() > STDERR_FILENO) {
         return descriptor;
     }
     const int moved = ::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (moved < 0) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     return FileDescriptor(moved);
 }
@@ -37,18 +37,18 @@ void FileDescriptor::reset() {
     }
 }
 
-tl::expected<Pipe, int> makePipe() {
+Result<Pipe, int> makePipe() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     auto readEnd = aboveStandardStreams(FileDescriptor(ends[0]));
     auto writeEnd = aboveStandardStreams(FileDescriptor(ends[1]));
     if (!readEnd) {
-        return tl::unexpected(readEnd.error());
+        return failure(readEnd.error());
     }
     if (!writeEnd) {
-        return tl::unexpected(writeEnd.error());
+        return failure(writeEnd.error());
     }
     return Pipe{std::move(*readEnd), std::move(*writeEnd)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 namespace vestril::commander {
 
@@ -32,6 +32,6 @@ struct Pipe {
 
 // A pipe whose ends close on exec (a child gets only the copies it is handed) and never take the numbers of
 // the standard streams, so handing them over cannot overwrite one with another. Fails with errno.
-tl::expected<Pipe, int> makePipe();
+Result<Pipe, int> makePipe();
 
 } // namespace vestril::commander

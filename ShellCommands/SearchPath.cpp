@@ -17,12 +17,12 @@ bool isExecutableFile(const std::string& candidate) {
 
 } // namespace
 
-tl::expected<std::string, int> executableFor(const std::string& path, std::string_view searchPath) {
+Result<std::string, int> executableFor(const std::string& path, std::string_view searchPath) {
     if (path.find('/') != std::string::npos) {
         return path;
     }
     if (path.empty()) {
-        return tl::unexpected(ENOENT);
+        return failure(ENOENT);
     }
     std::size_t start = 0;
     while (start <= searchPath.size()) {
@@ -41,10 +41,10 @@ tl::expected<std::string, int> executableFor(const std::string& path, std::strin
         }
         start = end + 1;
     }
-    return tl::unexpected(ENOENT);
+    return failure(ENOENT);
 }
 
-tl::expected<std::string, int> executableFor(const std::string& path) {
+Result<std::string, int> executableFor(const std::string& path) {
     const char* searchPath = std::getenv("PATH");
     return executableFor(path, searchPath ? std::string_view(searchPath) : defaultSearchPath);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <string>
 #include <string_view>
@@ -14,9 +14,9 @@ inline constexpr std::string_view defaultSearchPath = "/usr/bin:/bin";
 // its path is never swapped for another of the same name. A bare name is looked up in the folders of the
 // search path, in order, and names the first executable regular file found (an empty entry is the working
 // folder). Fails with a system error number (ENOENT when nothing is found).
-tl::expected<std::string, int> executableFor(const std::string& path, std::string_view searchPath);
+Result<std::string, int> executableFor(const std::string& path, std::string_view searchPath);
 
 // The same with this process's PATH.
-tl::expected<std::string, int> executableFor(const std::string& path);
+Result<std::string, int> executableFor(const std::string& path);
 
 } // namespace vestril::commander

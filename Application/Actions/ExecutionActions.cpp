@@ -12,7 +12,7 @@ namespace vestril::app::Actions {
 namespace {
 
 commandline::HelperResult notConnected() {
-    return tl::make_unexpected(commandline::CommandLineError(
+    return failure(commandline::CommandLineError(
         commandline::CommandLineError::UnderlyingError{"The privileged helper is not available"}));
 }
 

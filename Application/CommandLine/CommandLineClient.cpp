@@ -33,7 +33,7 @@ void CommandLineClient::executeScript(const std::string& path, std::vector<std::
     struct stat existing {};
     if (::stat(filePath.c_str(), &existing) != 0) {
         if (completion) {
-            completion(tl::unexpected(CommandLineError(CommandLineError::MissingFile{filePath})));
+            completion(failure(CommandLineError(CommandLineError::MissingFile{filePath})));
         }
         return;
     }
@@ -51,8 +51,7 @@ void CommandLineClient::executeScript(const std::string& path, std::vector<std::
             if (result) {
                 completion(std::move(*result));
             } else {
-                completion(
-                    tl::unexpected(CommandLineError(CommandLineError::Local{std::move(result.error())})));
+                completion(failure(CommandLineError(CommandLineError::Local{std::move(result.error())})));
             }
         });
 }

@@ -4,7 +4,7 @@
 #include "Helper/Message.h"
 #include "ShellCommands/CompletionError.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <functional>
 #include <string>
@@ -76,7 +76,7 @@ private:
 };
 
 // What a call hands back: the helper's output (or a stored value), or why there is none.
-using HelperResult = tl::expected<std::string, CommandLineError>;
+using HelperResult = Result<std::string, CommandLineError>;
 
 // Called exactly once per call, on a thread of the connection (or on the caller's thread when the call
 // fails before anything is sent). An empty completion makes the call fire and forget.

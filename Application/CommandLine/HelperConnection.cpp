@@ -24,31 +24,31 @@ struct HelperConnection::Link {
 
 namespace {
 
-tl::expected<commander::FileDescriptor, int> connectTo(const std::filesystem::path& path) {
+Result<commander::FileDescriptor, int> connectTo(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string text = path.string();
     if (text.size() >= sizeof address.sun_path) {
-        return tl::unexpected(ENAMETOOLONG);
+        return failure(ENAMETOOLONG);
     }
     std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
     commander::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.isOpen()) {
-        return tl::unexpected(errno);
+        return failure(errno);
     }
     // The helper admits the group that the kernel records now; it is held for this call only.
-    int failure = 0;
+    int connectError = 0;
     {
         const HeldClientGroup held;
         while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             if (errno != EINTR) {
-                failure = errno;
+                connectError = errno;
                 break;
             }
         }
     }
-    if (failure != 0) {
-        return tl::unexpected(failure);
+    if (connectError != 0) {
+        return failure(connectError);
     }
     return socket;
 }
@@ -140,7 +140,7 @@ void HelperConnection::fail(const ReplyHandler& handler, const CommandLineError&
         m_log({ClientLogLevel::warning, false, error.description()});
     }
     if (handler) {
-        handler(tl::unexpected(error));
+        handler(failure(error));
     }
 }
 
@@ -152,7 +152,7 @@ void HelperConnection::send(helper::Call call, ReplyHandler handler) {
     }
     const auto frame = helper::frameOf(helper::Request{id, std::move(call), static_cast<bool>(handler)});
     if (!frame) {
-        fail(handler, CommandLineError::RequestNotSendable{frame.error()});
+        fail(handler, CommandLineError::RequestNotSendable{frame.error().description});
         return;
     }
 
@@ -196,7 +196,8 @@ void HelperConnection::readReplies(const std::shared_ptr<Link>& link) {
         auto reply = helper::decodeReply(*message);
         if (!reply) {
             if (m_log) {
-                m_log({ClientLogLevel::warning, false, "The helper's reply is not valid: " + reply.error()});
+                m_log({ClientLogLevel::warning, false,
+                       "The helper's reply is not valid: " + reply.error().description});
             }
             break;
         }

@@ -4,7 +4,7 @@
 #include "Application/CommandLine/CommandLineError.h"
 #include "Helper/Message.h"
 
-#include <tl/expected.hpp>
+#include "Foundation/Result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +24,7 @@ namespace vestril::commandline {
 // stopped or restarted), the calls in flight fail and the next call connects again.
 class HelperConnection : public std::enable_shared_from_this<HelperConnection> {
 public:
-    using ReplyHandler = std::function<void(tl::expected<helper::Reply, CommandLineError>)>;
+    using ReplyHandler = std::function<void(Result<helper::Reply, CommandLineError>)>;
 
     static std::shared_ptr<HelperConnection> open(std::filesystem::path socketPath,
                                                   std::function<void()> invalidation, ClientLogSink log);

@@ -17,7 +17,7 @@ std::optional<CommandLineError> errorOf(const helper::Reply& reply) {
 void HelperProxy::sendForText(helper::Call call, TextReply reply) {
     HelperConnection::ReplyHandler handler;
     if (reply) {
-        handler = [reply = std::move(reply)](tl::expected<helper::Reply, CommandLineError> outcome) {
+        handler = [reply = std::move(reply)](Result<helper::Reply, CommandLineError> outcome) {
             if (!outcome) {
                 reply(std::nullopt, outcome.error());
             } else {
@@ -50,7 +50,7 @@ void HelperProxy::keychainSaveOrUpdate(std::string value, std::string title, std
                                        ErrorReply reply) {
     HelperConnection::ReplyHandler handler;
     if (reply) {
-        handler = [reply = std::move(reply)](tl::expected<helper::Reply, CommandLineError> outcome) {
+        handler = [reply = std::move(reply)](Result<helper::Reply, CommandLineError> outcome) {
             reply(outcome ? errorOf(*outcome) : std::optional<CommandLineError>(outcome.error()));
         };
     }

@@ -13,9 +13,9 @@ void toResult(std::optional<std::string> text, std::optional<CommandLineError> e
     if (text) {
         completion(std::move(*text));
     } else if (error) {
-        completion(tl::unexpected(std::move(*error)));
+        completion(failure(std::move(*error)));
     } else {
-        completion(tl::unexpected(neither));
+        completion(failure(neither));
     }
 }
 
@@ -42,7 +42,7 @@ void saveInKeychain(HelperRemote& remote, std::string value, std::string title, 
                 return;
             }
             if (error) {
-                completion(tl::unexpected(std::move(*error)));
+                completion(failure(std::move(*error)));
             } else {
                 completion(std::string());
             }

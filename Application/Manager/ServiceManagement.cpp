@@ -22,20 +22,30 @@ commander::CommandResult systemctl(const ManagedService& service, std::vector<st
     return result.get();
 }
 
-Result<void, std::string> succeeded(const commander::CommandResult& result) {
+Result<void, ServiceManagementError> succeeded(const commander::CommandResult& result) {
     if (!result) {
-        return failure(result.error().description());
+        using Completion = commander::CompletionError;
+        const Completion& error = result.error();
+        auto kind = ServiceManagementError::Kind::unexpectedOutput;
+        if (error.as<Completion::LaunchFailed>() || error.as<Completion::NoProcessesBuiltFromRawCommand>()) {
+            kind = ServiceManagementError::Kind::notStarted;
+        } else if (error.as<Completion::ProcessFailed>()) {
+            kind = ServiceManagementError::Kind::refused;
+        }
+        return failure(ServiceManagementError{kind, error.description()});
     }
     return {};
 }
 
 } // namespace
 
-Result<void, std::string> SystemctlServiceManagement::registerService(const ManagedService& service) {
+Result<void, ServiceManagementError>
+SystemctlServiceManagement::registerService(const ManagedService& service) {
     return succeeded(systemctl(service, {"enable", "--now"}));
 }
 
-Result<void, std::string> SystemctlServiceManagement::unregisterService(const ManagedService& service) {
+Result<void, ServiceManagementError>
+SystemctlServiceManagement::unregisterService(const ManagedService& service) {
     return succeeded(systemctl(service, {"disable", "--now"}));
 }
 

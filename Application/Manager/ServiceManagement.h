@@ -30,15 +30,32 @@ inline const ManagedService helperDaemonService{std::string(commandline::helperD
 inline const ManagedService launchAgentService{"com.corvane.vestril.launch.service",
                                                ManagedService::Domain::user};
 
+// Why the service manager did not register or unregister a service.
+struct ServiceManagementError {
+    enum class Kind {
+        // The service manager's tool could not be started.
+        notStarted,
+        // It ran and refused: no such unit, no permission, no user bus.
+        refused,
+        // It ran and printed what no run of it prints: not UTF-8, or too much.
+        unexpectedOutput,
+    };
+
+    Kind kind = Kind::refused;
+    // The text shown after "Unable to register helper via Service Management API: ".
+    std::string description;
+
+    friend bool operator==(const ServiceManagementError&, const ServiceManagementError&) = default;
+};
+
 // Registers, unregisters and reports services. The calls wait for their outcome. Tests use a fake,
 // never the machine's service manager.
 class ServiceManagement {
 public:
     virtual ~ServiceManagement() = default;
 
-    // Each fails with the failure's text.
-    virtual Result<void, std::string> registerService(const ManagedService& service) = 0;
-    virtual Result<void, std::string> unregisterService(const ManagedService& service) = 0;
+    virtual Result<void, ServiceManagementError> registerService(const ManagedService& service) = 0;
+    virtual Result<void, ServiceManagementError> unregisterService(const ManagedService& service) = 0;
     virtual commandline::ServiceStatus status(const ManagedService& service) = 0;
 };
 
@@ -46,8 +63,8 @@ public:
 // unregistering disables and stops it, the status is what "is-enabled" says.
 class SystemctlServiceManagement final : public ServiceManagement {
 public:
-    Result<void, std::string> registerService(const ManagedService& service) override;
-    Result<void, std::string> unregisterService(const ManagedService& service) override;
+    Result<void, ServiceManagementError> registerService(const ManagedService& service) override;
+    Result<void, ServiceManagementError> unregisterService(const ManagedService& service) override;
     commandline::ServiceStatus status(const ManagedService& service) override;
 };
 

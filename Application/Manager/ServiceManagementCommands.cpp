@@ -28,7 +28,8 @@ std::string handleCommand(const std::string& command, const std::string& program
         const auto done =
             registering ? services.registerService(words.service) : services.unregisterService(words.service);
         if (!done) {
-            return "Unable to " + command + " " + words.name + " via Service Management API: " + done.error();
+            return "Unable to " + command + " " + words.name +
+                   " via Service Management API: " + done.error().description;
         }
         return std::string(registering ? "Successfully registered " : "Successfully unregistered ") +
                words.name + " via Service Management API";

@@ -125,9 +125,9 @@ TerminateReply TerminationScriptLauncher::launch(const TerminationScriptSettings
             };
             try {
                 runner->executeScript(path, asRoot, completion);
-            } catch (const std::exception& failure) {
-                completion(tl::unexpected(commandline::CommandLineError(
-                    commandline::CommandLineError::UnderlyingError{failure.what()})));
+            } catch (const std::exception& thrown) {
+                completion(failure(commandline::CommandLineError(
+                    commandline::CommandLineError::UnderlyingError{thrown.what()})));
             }
         });
 

@@ -98,8 +98,8 @@ TEST_F(ExecutionActionsTest, AnOutputWithPlaceholdersIsNotStored) {
 }
 
 TEST_F(ExecutionActionsTest, AFailureIsLoggedWithItsDescription) {
-    execution->answer = tl::make_unexpected(
-        commandline::CommandLineError(commandline::CommandLineError::MissingFile{"/no/script.sh"}));
+    execution->answer =
+        failure(commandline::CommandLineError(commandline::CommandLineError::MissingFile{"/no/script.sh"}));
     const auto description = execution->answer.error().description();
     test::LogRecorder recorder;
     EXPECT_EQ(outcome("<key>Type</key><string>ExecuteScript</string><key>ScriptPath</key><string>/no/"

@@ -53,7 +53,7 @@ public:
             }
         }
         if (refuseSaves) {
-            completion(tl::unexpected(
+            completion(failure(
                 commandline::CommandLineError(commandline::CommandLineError::UnderlyingError{"disk full"})));
         } else {
             completion(std::string());
@@ -72,7 +72,7 @@ public:
         if (value) {
             completion(*value);
         } else {
-            completion(tl::unexpected(commandline::CommandLineError(
+            completion(failure(commandline::CommandLineError(
                 commandline::CommandLineError::UnderlyingError{"Unknown error"})));
         }
     }

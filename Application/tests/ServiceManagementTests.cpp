@@ -24,10 +24,10 @@ public:
     std::optional<std::string> failureText;
     ServiceStatus reported = ServiceStatus::enabled;
 
-    Result<void, std::string> registerService(const ManagedService& service) override {
+    Result<void, ServiceManagementError> registerService(const ManagedService& service) override {
         return outcome("register " + service.unit);
     }
-    Result<void, std::string> unregisterService(const ManagedService& service) override {
+    Result<void, ServiceManagementError> unregisterService(const ManagedService& service) override {
         return outcome("unregister " + service.unit);
     }
     ServiceStatus status(const ManagedService& service) override {
@@ -36,10 +36,10 @@ public:
     }
 
 private:
-    Result<void, std::string> outcome(std::string call) {
+    Result<void, ServiceManagementError> outcome(std::string call) {
         calls.push_back(std::move(call));
         if (failureText)
-            return failure(*failureText);
+            return failure(ServiceManagementError{ServiceManagementError::Kind::refused, *failureText});
         return {};
     }
 };
@@ -232,7 +232,9 @@ TEST_F(SystemctlTest, RegistersUnregistersAndReadsTheUnitsThroughSystemctl) {
     answer("", 1);
     const auto refused = systemctl.registerService(helperDaemonService);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("exited with status 1"), std::string::npos) << refused.error();
+    EXPECT_EQ(refused.error().kind, ServiceManagementError::Kind::refused);
+    EXPECT_NE(refused.error().description.find("exited with status 1"), std::string::npos)
+        << refused.error().description;
 }
 
 // The helper client's messages reach the application's log: those about the helper under its

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    using namespace vestril;
     using namespace vestril::helper;
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s SOCKET PROGRAM TRIES\n", argv[0]);
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
             pollfd watched{shared, POLLIN, 0};
             if (::poll(&watched, 1, 5000) > 0) {
                 const auto message = readFrame(socketSource(shared));
-                const auto reply = message ? decodeReply(*message) : tl::unexpected(std::string());
+                const auto reply = message ? decodeReply(*message) : failure(MessageError{});
                 served = reply && reply->output;
             }
         }

@@ -26,7 +26,7 @@ HelperResult wait(const std::function<void(HelperCompletion)>& start) {
     start(recordInto(completions));
     auto result = completions->first();
     EXPECT_TRUE(result) << "no completion";
-    return result.value_or(tl::unexpected(CommandLineError(CommandLineError::UnderlyingError{"none"})));
+    return result.value_or(failure(CommandLineError(CommandLineError::UnderlyingError{"none"})));
 }
 
 class ScriptTest : public ::testing::Test {
@@ -69,8 +69,7 @@ TEST_F(ScriptTest, AMissingScriptFailsBeforeTheHelperIsAsked) {
     for (const bool asRoot : {true, false}) {
         EXPECT_EQ(
             wait([&](auto done) { client.executeScript("file:///nowhere/at%20all.sh", {}, asRoot, done); }),
-            HelperResult(
-                tl::unexpected(CommandLineError(CommandLineError::MissingFile{"/nowhere/at all.sh"}))));
+            HelperResult(failure(CommandLineError(CommandLineError::MissingFile{"/nowhere/at all.sh"}))));
     }
     EXPECT_FALSE(remote.hasTestedConnection());
 }
@@ -113,10 +112,9 @@ TEST(ScriptPath, PathsAndAddresses) {
 
 TEST(ReplyConversions, OutputThenErrorThenTheFallback) {
     const CommandLineError remoteError = CommandLineError::Remote{RemoteError{"d", 1, "remote"}};
-    const HelperResult unknown =
-        tl::unexpected(CommandLineError(CommandLineError::Helper{HelperError::unknown()}));
+    const HelperResult unknown = failure(CommandLineError(CommandLineError::Helper{HelperError::unknown()}));
     const HelperResult unknownValue =
-        tl::unexpected(CommandLineError(CommandLineError::UnderlyingError{"Unknown error"}));
+        failure(CommandLineError(CommandLineError::UnderlyingError{"Unknown error"}));
     struct Row {
         std::optional<std::string> text;
         std::optional<CommandLineError> error;
@@ -126,7 +124,7 @@ TEST(ReplyConversions, OutputThenErrorThenTheFallback) {
     const std::vector<Row> rows{
         {std::string(""), std::nullopt, std::string(""), std::string("")},
         {std::string("out"), remoteError, std::string("out"), std::string("out")},
-        {std::nullopt, remoteError, tl::unexpected(remoteError), tl::unexpected(remoteError)},
+        {std::nullopt, remoteError, failure(remoteError), failure(remoteError)},
         {std::nullopt, std::nullopt, unknown, unknownValue},
     };
     for (const Row& row : rows) {
@@ -157,7 +155,7 @@ TEST(ServiceStatus, Texts) {
 TEST(ServiceStatus, FromWhatSystemctlSays) {
     using commander::CompletionError;
     const auto exited = [](int status, std::string output) -> commander::CommandResult {
-        return tl::unexpected(CompletionError::processFailed(
+        return failure(CompletionError::processFailed(
             "/usr/bin/systemctl is-enabled u", {commander::Termination::Kind::exited, status}, output));
     };
     const std::vector<std::pair<commander::CommandResult, ServiceStatus>> rows{
@@ -168,7 +166,7 @@ TEST(ServiceStatus, FromWhatSystemctlSays) {
         {exited(4, "not-found\n"), ServiceStatus::notFound},
         {exited(1, "masked\n"), ServiceStatus::unknown},
         {std::string("static\n"), ServiceStatus::notRegistered},
-        {tl::unexpected(CompletionError::launchFailed("/usr/bin/systemctl is-enabled u", ENOENT)),
+        {failure(CompletionError::launchFailed("/usr/bin/systemctl is-enabled u", ENOENT)),
          ServiceStatus::unknown},
     };
     for (const auto& [result, status] : rows) {

@@ -3,6 +3,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Helper/Frame.h"
 #include "Helper/HelperOptions.h"
+#include "Helper/ListeningSocket.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,15 +91,61 @@ TEST(HelperOptions, ReadsItsCommandLine) {
     EXPECT_EQ(all.secretStoreFolder, "/var/lib/test-secrets");
     EXPECT_TRUE(parseHelperOptions({"--help"}, defaults).value().showHelp);
 
-    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
-        {{"--verbose"}, "Unknown option: --verbose"},
-        {{"--socket"}, "The option --socket needs a value"},
-        {{"--admitted-group", ""}, "The option --admitted-group needs a value"},
-        {{"--admitted-client", "/usr/bin/Vestril"}, "Unknown option: --admitted-client"},
+    using Kind = HelperOptionError::Kind;
+    struct Row {
+        std::vector<std::string> arguments;
+        HelperOptionError error;
+        std::string description;
     };
-    for (const auto& [arguments, error] : refused) {
-        EXPECT_EQ(parseHelperOptions(arguments, defaults).error(), error);
+    const std::vector<Row> refused{
+        {{"--verbose"}, {Kind::unknownOption, "--verbose"}, "Unknown option: --verbose"},
+        {{"--socket"}, {Kind::missingValue, "--socket"}, "The option --socket needs a value"},
+        {{"--admitted-group", ""},
+         {Kind::missingValue, "--admitted-group"},
+         "The option --admitted-group needs a value"},
+        {{"--admitted-client", "/usr/bin/Vestril"},
+         {Kind::unknownOption, "--admitted-client"},
+         "Unknown option: --admitted-client"},
+    };
+    for (const Row& row : refused) {
+        const auto parsed = parseHelperOptions(row.arguments, defaults);
+        ASSERT_FALSE(parsed) << row.description;
+        EXPECT_EQ(parsed.error(), row.error) << row.description;
+        EXPECT_EQ(parsed.error().description(), row.description);
     }
+}
+
+TEST(ListeningSocket, SaysWhyItCannotListenAndLeavesOtherFilesAlone) {
+    TemporaryFolder folder;
+    const std::filesystem::path plain = folder.path() / "plain";
+    std::ofstream(plain) << "kept";
+    const std::filesystem::path tooLong = folder.path() / std::string(120, 'a');
+    const std::filesystem::path noFolder = folder.path() / "missing" / "helper.sock";
+    using Kind = ListenError::Kind;
+    struct Row {
+        std::filesystem::path path;
+        ListenError error;
+        std::string description;
+    };
+    const std::vector<Row> rows{
+        {"", {Kind::unusablePath, "", 0}, "Unable to listen on : the path is empty or too long for a socket"},
+        {tooLong,
+         {Kind::unusablePath, tooLong, 0},
+         "Unable to listen on " + tooLong.string() + ": the path is empty or too long for a socket"},
+        {plain,
+         {Kind::otherFileThere, plain, 0},
+         "Unable to listen on " + plain.string() + ": another kind of file is there"},
+        {noFolder,
+         {Kind::systemRefused, noFolder, ENOENT},
+         "Unable to listen on " + noFolder.string() + ": No such file or directory"},
+    };
+    for (const Row& row : rows) {
+        const auto bound = ListeningSocket::bindTo(row.path);
+        ASSERT_FALSE(bound) << row.description;
+        EXPECT_EQ(bound.error(), row.error) << row.description;
+        EXPECT_EQ(bound.error().description(), row.description);
+    }
+    EXPECT_EQ(fileContent(plain), "kept");
 }
 
 TEST(HelperProgram, RefusesAnUnknownOptionWithItsUsage) {

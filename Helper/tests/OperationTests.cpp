@@ -118,7 +118,7 @@ TEST(Stop, StopsSocketAndServiceAndLogsTheOutcome) {
     };
     const std::vector<Row> rows{
         {std::string(), "Successfully unloaded Vestril Helper daemon com.corvane.vestril.helper.service"},
-        {tl::unexpected(commander::CompletionError::processFailed(
+        {failure(commander::CompletionError::processFailed(
              "/usr/bin/systemctl --no-block stop com.corvane.vestril.helper.socket "
              "com.corvane.vestril.helper.service",
              {commander::Termination::Kind::exited, 4}, "")),

@@ -16,6 +16,7 @@ extern char** environ;
 namespace {
 
 [[gnu::constructor]] void scrubAndAsk() {
+    using namespace vestril;
     using namespace vestril::helper;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "LD_PRELOAD=", 11) == 0) {
@@ -34,7 +35,7 @@ namespace {
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         writeAll(socket, frameOf(Request{1, ExecuteCommand{"/usr/bin/id", {"-u"}}, true}).value())) {
         const auto message = readFrame(socketSource(socket));
-        const auto reply = message ? decodeReply(*message) : tl::unexpected(std::string());
+        const auto reply = message ? decodeReply(*message) : failure(MessageError{});
         if (reply && reply->output) {
             outcome = "output:" + *reply->output;
         }

@@ -1,6 +1,6 @@
 // The secret store: one root-only property list, written whole, never logged.
 #include "Helper/SecretStore.h"
-#include "Helper/WireValue.h"
+#include "Helper/WirePlist.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,15 @@ std::string keychainText(const HelperError& error) {
     return keychain ? keychain->description : "not a keychain error: " + error.debugDescription();
 }
 
+// An item of the file: a dictionary with its entries in order.
+PlistValue itemValue(const std::vector<std::pair<std::string, PlistValue>>& entries) {
+    PlistDictionary item;
+    for (const auto& [key, value] : entries) {
+        item.insertOrAssign(key, value);
+    }
+    return PlistValue(std::move(item));
+}
+
 mode_t modeOf(const std::filesystem::path& path) {
     struct stat status {};
     ::stat(path.c_str(), &status);
@@ -35,12 +44,12 @@ protected:
     SecretStore store{{folder.path() / "vestril-helper", "secrets.plist"}, log};
 
     // The items of the file as written.
-    WireValue::Array fileItems() const {
+    std::vector<PlistValue> fileItems() const {
         std::ifstream file(store.filePath(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const auto root = fromBinaryPropertyList(bytes);
-        const auto* items = root ? root->as<WireValue::Array>() : nullptr;
-        return items ? *items : WireValue::Array{};
+        const auto* items = root ? root->asArray() : nullptr;
+        return items ? *items : std::vector<PlistValue>{};
     }
 
     void writeFile(const std::string& bytes) const {
@@ -53,16 +62,14 @@ TEST_F(SecretStoreTest, SavesAndReadsBackAValue) {
     ASSERT_TRUE(store.saveOrUpdate("pässwörd ✓", "jamfBasicAuth", "Vestril MDM credential"));
     EXPECT_EQ(store.readItem("jamfBasicAuth").value(), "pässwörd ✓");
     EXPECT_EQ(keychainText(store.readItem("airwatchApiKey").error()), notFound);
-    const WireValue::Array items = fileItems();
+    const std::vector<PlistValue> items = fileItems();
     ASSERT_EQ(items.size(), 1u);
-    const WireValue expected{WireValue::Dictionary{
-        {"service", WireValue{std::string("jamfBasicAuth")}},
-        {"label", WireValue{std::string("jamfBasicAuth")}},
-        {"account", WireValue{std::string("Vestril Helper")}},
-        {"description", WireValue{std::string("Vestril MDM credential")}},
-        {"data", WireValue{WireValue::Data{"pässwörd ✓"}}},
-    }};
-    EXPECT_EQ(items[0], expected);
+    const std::string secret = "pässwörd ✓";
+    EXPECT_EQ(items[0], itemValue({{"service", "jamfBasicAuth"},
+                                   {"label", "jamfBasicAuth"},
+                                   {"account", "Vestril Helper"},
+                                   {"description", "Vestril MDM credential"},
+                                   {"data", PlistData{{secret.begin(), secret.end()}}}}));
     EXPECT_TRUE(log->lines().empty()) << "a secret store that works says nothing";
 }
 
@@ -72,9 +79,9 @@ TEST_F(SecretStoreTest, AnUpdateReplacesValueAndDescriptionAndKeepsOtherItems) {
     ASSERT_TRUE(store.saveOrUpdate("three", "first", "new"));
     EXPECT_EQ(store.readItem("first").value(), "three");
     EXPECT_EQ(store.readItem("second").value(), "two");
-    const WireValue::Array items = fileItems();
+    const std::vector<PlistValue> items = fileItems();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(*items[0].find("description"), WireValue{std::string("new")});
+    EXPECT_EQ(*items[0].asDictionary()->find("description"), PlistValue{"new"});
 }
 
 TEST_F(SecretStoreTest, DeletesAndAddsItems) {
@@ -171,18 +178,16 @@ TEST_F(SecretStoreTest, AStoreThatCannotBeReadIsNeverOverwritten) {
 
 TEST_F(SecretStoreTest, AValueThatIsNoTextCannotBeExtracted) {
     const auto item = [](const char* title, std::optional<std::string> data) {
-        WireValue::Dictionary entries{{"service", WireValue{std::string(title)}},
-                                      {"label", WireValue{std::string(title)}},
-                                      {"account", WireValue{std::string("Vestril Helper")}},
-                                      {"description", WireValue{std::string("d")}}};
+        std::vector<std::pair<std::string, PlistValue>> entries{
+            {"service", title}, {"label", title}, {"account", "Vestril Helper"}, {"description", "d"}};
         if (data) {
-            entries.push_back({"data", WireValue{WireValue::Data{*data}}});
+            entries.emplace_back("data", PlistData{{data->begin(), data->end()}});
         }
-        return WireValue{std::move(entries)};
+        return itemValue(entries);
     };
-    writeFile(toBinaryPropertyList(
-                  WireValue{WireValue::Array{item("latin", std::string("caf\xe9")),
-                                             item("empty", std::nullopt), item("fine", std::string("ok"))}})
+    writeFile(toBinaryPropertyList(PlistValue{std::vector<PlistValue>{item("latin", std::string("caf\xe9")),
+                                                                      item("empty", std::nullopt),
+                                                                      item("fine", std::string("ok"))}})
                   .value());
     EXPECT_EQ(keychainText(store.readItem("latin").error()), "Unable to extract the item latin");
     EXPECT_EQ(keychainText(store.readItem("empty").error()), "Unable to extract the item empty");

@@ -25,7 +25,7 @@ extern char** environ;
 namespace {
 
 using namespace vestril;
-using Outcome = tl::expected<helper::Reply, commandline::CommandLineError>;
+using Outcome = Result<helper::Reply, commandline::CommandLineError>;
 
 Outcome ask(commandline::HelperConnection& connection, helper::Call call) {
     auto promise = std::make_shared<std::promise<Outcome>>();

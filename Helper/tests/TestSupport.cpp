@@ -88,7 +88,7 @@ RunningService::~RunningService() {
 void RunningService::start() {
     auto listening = ListeningSocket::bindTo(m_socketPath);
     if (!listening) {
-        throw std::runtime_error(listening.error());
+        throw std::runtime_error(listening.error().description());
     }
     // Other users reach the socket (its own mode lets them connect); the secrets keep their own folder.
     std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
@@ -196,7 +196,7 @@ commander::CommandResult runProgram(const std::string& path, const std::vector<s
     });
     if (future.wait_for(30s) != std::future_status::ready) {
         ADD_FAILURE() << path << " did not end within 30 s";
-        return tl::unexpected(commander::CompletionError::nilString());
+        return failure(commander::CompletionError::nilString());
     }
     return future.get();
 }

@@ -51,7 +51,7 @@ TEST(SearchPath, FailsWithNoSuchFileWhenNothingIsFound) {
                        {"tool", "/nowhere"},
                        {"", "/usr/bin"}};
     for (const auto& [name, searchPath] : rows) {
-        EXPECT_EQ(executableFor(name, searchPath), tl::unexpected(ENOENT)) << name << " in " << searchPath;
+        EXPECT_EQ(executableFor(name, searchPath), failure(ENOENT)) << name << " in " << searchPath;
     }
 }
 

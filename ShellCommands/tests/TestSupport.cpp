@@ -36,7 +36,7 @@ CommandResult succeeded(std::string output) {
 }
 
 CommandResult failed(CompletionError error) {
-    return tl::unexpected(std::move(error));
+    return failure(std::move(error));
 }
 
 CompletionError exited(std::string process, int status, std::string output) {
@@ -50,7 +50,7 @@ CommandResult waitFor(const std::function<void(Completion)>& start) {
     start([promise](CommandResult result) { promise->set_value(std::move(result)); });
     if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         ADD_FAILURE() << "the run did not complete within 30 s";
-        return tl::unexpected(CompletionError::nilString());
+        return failure(CompletionError::nilString());
     }
     return future.get();
 }
