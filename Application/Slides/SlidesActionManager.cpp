@@ -4,7 +4,7 @@
 
 namespace vestril::app {
 
-SlidesActionManager::SlidesActionManager() : m_observers({}, "SlidesActionManager.observers") {}
+SlidesActionManager::SlidesActionManager() : m_observers() {}
 
 SlidesActionManager& SlidesActionManager::shared() {
     static auto* relay = new SlidesActionManager();
