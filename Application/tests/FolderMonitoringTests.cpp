@@ -51,7 +51,12 @@ TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
     makeMonitoringProcedures({file, directory}, "FileSystem", passes);
     EXPECT_TRUE(
         test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "false"; }));
-    passes->closeAndWait();
+    // Once closed, a pass changes nothing.
+    passes->close();
+    std::ofstream(folder.path() / "site.conf").close();
+    makeMonitoringProcedures({file}, "FileSystem", passes);
+    EXPECT_FALSE(
+        test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "true"; }, 200ms));
 }
 
 class RecordingReports : public SystemMonitorSubscriber {
