@@ -6,6 +6,9 @@
 #include "Application/UI/StyledTextView.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
+
+#include <QPointer>
 
 #include <QScrollArea>
 #include <QTextEdit>
@@ -42,14 +45,29 @@ PopoverViewController::PopoverViewController(const config::ButtonPopover& popove
     m_scrollView->setObjectName(QStringLiteral("scroll"));
     m_textView->setObjectName(QStringLiteral("text"));
     m_scrollView->resize(m_size);
-    const auto text = popoverText(popover);
-    if (!text) {
-        report(popover, text.error().localizedDescription());
-        return;
-    }
     std::optional<std::string> styleSheet;
     if (const auto font = popover.font->wrappedValue(CurrentConfiguration::shared().fillers())) {
         styleSheet = font->cssStyleBlock(CurrentConfiguration::shared().fillers());
+    }
+    // A text from a remote address comes later: the view stays empty until then.
+    loadPopoverText(popover, [this, view = QPointer<PopoverViewController>(this), popover,
+                              styleSheet](Result<std::string, PopoverTextError> text) {
+        if (platform::MainQueue::isMainThread()) {
+            present(popover, text, styleSheet);
+            return;
+        }
+        platform::MainQueue::shared().async(view, [view, popover, text = std::move(text), styleSheet] {
+            view->present(popover, text, styleSheet);
+        });
+    });
+}
+
+void PopoverViewController::present(const config::ButtonPopover& popover,
+                                    const Result<std::string, PopoverTextError>& text,
+                                    const std::optional<std::string>& styleSheet) {
+    if (!text) {
+        report(popover, text.error().localizedDescription());
+        return;
     }
     if (const auto rendered = appendMarkdown(*m_textView->document(), *text, styleSheet); !rendered) {
         m_textView->clear();
