@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 using State = InstallationState;
 
 TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
+    // A pass sets the states on the main thread.
+    test::guiApplication();
     testsupport::TemporaryFolder folder{"vestril-files"};
     ContentManager store;
     auto file =
