@@ -32,7 +32,7 @@ protected:
     void setupLayout() override;
 
 private:
-    void present(const config::ButtonPopover& popover, const Result<std::string, PopoverTextError>& text,
+    void present(const std::string& buttonPath, const Result<std::string, PopoverTextError>& text,
                  const std::optional<std::string>& styleSheet);
 
     QSize m_size;
