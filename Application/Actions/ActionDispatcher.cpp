@@ -1,6 +1,5 @@
 #include "Application/Actions/ActionDispatcher.h"
 
-#include "Application/Core/Domain.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Variables/ConditionEvaluation.h"
@@ -23,9 +22,7 @@ platform::GlobalQueue& backgroundQueue() {
 } // namespace
 
 ActionDispatcher::ActionDispatcher(ActionFactory factory)
-    : m_factory(std::move(factory)),
-      m_chainedActions({}, Domain::bundleIdentifier() + ".ActionDispatcher.chainedActions",
-                       platform::QualityOfService::userInitiated) {}
+    : m_factory(std::move(factory)), m_chainedActions() {}
 
 std::shared_ptr<ActionDispatcher> ActionDispatcher::create(ActionFactory factory) {
     return std::shared_ptr<ActionDispatcher>(new ActionDispatcher(std::move(factory)));

@@ -10,6 +10,7 @@
 #include "Application/Variables/ContentManager.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Notifier/Observer.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -102,6 +103,7 @@ ActionSetManager::ActionSetManager(Dependencies dependencies)
 std::shared_ptr<ActionSetManager>
 ActionSetManager::create(const std::vector<config::TriggeredActionSetItem>& actionSets,
                          Dependencies dependencies) {
+    platform::assertMainThread();
     std::shared_ptr<ActionSetManager> manager(new ActionSetManager(std::move(dependencies)));
     for (const auto& item : actionSets) {
         manager->registerActionSet(item);

@@ -58,6 +58,7 @@ void DisplayAlert::execute() {
     if (refuseUnlessExecutable()) {
         return;
     }
+    // The action keeps itself until it has answered; no object's end cancels it.
     platform::MainQueue::shared().async(
         [self = std::static_pointer_cast<DisplayAlert>(shared_from_this())] { self->present(); });
 }
@@ -120,6 +121,7 @@ std::optional<std::string> DisplayAlert::responseTitle(int response,
 }
 
 void DisplayAlert::alertCompletionHandler(int response) {
+    platform::assertMainThread();
     const auto variable = read(item().variable);
     if (!variable) {
         report(true);

@@ -77,7 +77,7 @@ void FreedesktopNotificationCenter::requestAuthorization(AuthorizationCompletion
                               : std::nullopt);
         return;
     }
-    platform::MainQueue::shared().async([this, completion = std::move(completion)] {
+    platform::MainQueue::shared().async(this, [this, completion = std::move(completion)] {
         whenAnswered<QDBusPendingReply<QStringList>>(
             m_bus.asyncCall(call(QStringLiteral("GetCapabilities"))),
             [completion](const QDBusPendingReply<QStringList>& reply) {
@@ -122,7 +122,7 @@ void FreedesktopNotificationCenter::addNotificationRequest(NotificationRequest r
                                                : std::string("The session bus is not available."));
         return;
     }
-    platform::MainQueue::shared().async([this, notify, completion = std::move(completion)] {
+    platform::MainQueue::shared().async(this, [this, notify, completion = std::move(completion)] {
         whenAnswered<QDBusPendingReply<quint32>>(m_bus.asyncCall(notify),
                                                  [this, completion](const QDBusPendingReply<quint32>& reply) {
                                                      if (reply.isError()) {

@@ -1,4 +1,5 @@
 #include "Application/Actions/LaunchedApplicationsWatcher.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -137,8 +138,7 @@ std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler) {
     if (QCoreApplication* application = QCoreApplication::instance()) {
         watcher->moveToThread(application->thread());
         QTimer* timer = watcher->m_timer;
-        QMetaObject::invokeMethod(
-            timer, [timer] { timer->start(1000); }, Qt::QueuedConnection);
+        platform::MainQueue::shared().async(timer, [timer] { timer->start(1000); });
     }
     return watcher;
 }

@@ -72,6 +72,7 @@ void OpenWindow::execute() {
     if (refuseUnlessExecutable()) {
         return;
     }
+    // The action keeps itself until it has answered; no object's end cancels it.
     platform::MainQueue::shared().async(
         [self = std::static_pointer_cast<OpenWindow>(shared_from_this())] { self->present(); });
 }
@@ -115,6 +116,7 @@ void OpenWindow::present() {
 }
 
 void OpenWindow::closeOpenedWindows(const std::function<void()>& saveInputs) {
+    platform::assertMainThread();
     auto snapshot = std::move(delegates());
     delegates().clear();
     for (auto& delegate : snapshot) {
@@ -126,6 +128,7 @@ void OpenWindow::closeOpenedWindows(const std::function<void()>& saveInputs) {
 }
 
 const std::vector<std::unique_ptr<OpenWindow::WindowDelegate>>& OpenWindow::windowDelegates() {
+    platform::assertMainThread();
     return delegates();
 }
 

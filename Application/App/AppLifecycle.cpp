@@ -31,11 +31,7 @@ AppLifecycle::AppLifecycle(QApplication& application, ServiceableAppDelegate& de
     connect(&application, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { applicationStateChanged(state); });
     m_delegate.replyToApplicationShouldTerminate = [self = QPointer<AppLifecycle>(this)](bool terminate) {
-        platform::MainQueue::shared().async([self, terminate] {
-            if (self) {
-                self->replyToTerminate(terminate);
-            }
-        });
+        platform::MainQueue::shared().async(self, [self, terminate] { self->replyToTerminate(terminate); });
     };
     if (watchTerminationSignals) {
         m_signals = std::make_unique<platform::TerminationSignalWatcher>(
@@ -57,17 +53,14 @@ AppLifecycle::~AppLifecycle() {
 
 void AppLifecycle::finishLaunching() {
     m_delegate.applicationWillFinishLaunching(notification(LifecycleNotifications::willFinishLaunching));
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_delegate.applicationDidFinishLaunching(
-                notification(LifecycleNotifications::didFinishLaunching));
-            applicationStateChanged(QGuiApplication::applicationState());
-        },
-        Qt::QueuedConnection);
+    platform::MainQueue::shared().async(this, [this] {
+        m_delegate.applicationDidFinishLaunching(notification(LifecycleNotifications::didFinishLaunching));
+        applicationStateChanged(QGuiApplication::applicationState());
+    });
 }
 
 void AppLifecycle::terminate() {
+    platform::assertMainThread();
     if (m_terminating || m_ended) {
         return;
     }
@@ -78,6 +71,7 @@ void AppLifecycle::terminate() {
 }
 
 void AppLifecycle::terminateCurrent() {
+    // Owned by no lifecycle: whichever is current when it runs takes the request.
     platform::MainQueue::shared().async([] {
         if (AppLifecycle* lifecycle = currentLifecycle) {
             lifecycle->terminate();
@@ -100,8 +94,7 @@ void AppLifecycle::finishTermination() {
     m_ended = true;
     m_delegate.applicationWillTerminate(notification(LifecycleNotifications::willTerminate));
     // Queued, so that it also ends a loop that has not started yet.
-    QMetaObject::invokeMethod(
-        &m_application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    platform::MainQueue::shared().async(&m_application, [] { QCoreApplication::exit(0); });
 }
 
 void AppLifecycle::applicationStateChanged(Qt::ApplicationState state) {

@@ -13,6 +13,7 @@
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Session/ConsoleUser.h"
 
 #include <QApplication>
 #include <charconv>
@@ -103,6 +104,8 @@ AppDelegate::Settings applicationDelegateSettings() {
 
 int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     QApplication application(argc, argv);
+    // The logger needs the console user early; logind is asked while the rest starts.
+    platform::startLookingUpConsoleUserName();
     QApplication::setApplicationName(
         QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
     Appearance::shared().applyToApplication();

@@ -14,6 +14,7 @@
 #include "Application/Window/StatusItem.h"
 #include "Application/Window/WindowPlacement.h"
 #include "Application/Window/WindowSettings.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -219,7 +220,7 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
 void CustomWindowAppDelegateService::configureBlurredBackgroundWindow(QMainWindow& window,
                                                                       const WindowSettings& settings) {
     startCovering(window);
-    QTimer::singleShot(0, &window, [this, &window] { showBlurredBackgroundWindows(window); });
+    platform::MainQueue::shared().async(&window, [this, &window] { showBlurredBackgroundWindows(window); });
     const QSize content = qtSize(settings.maximumSize);
     const int menu = menuHeightInWindow(window, content.width());
     window.setMinimumSize(withMenu(qtSize(settings.minimumSize), menu));
@@ -272,7 +273,7 @@ void CustomWindowAppDelegateService::configureFullScreenWindow(QMainWindow& wind
     window.setFixedSize(withMenu(content, menu));
     window.move(topLeftRect({screen.frame.origin, sizeOf(window.size())}, screens.primaryHeight()).topLeft());
     startCovering(window);
-    QTimer::singleShot(0, &window, [this, &window] { showFullScreenBackdropWindow(window); });
+    platform::MainQueue::shared().async(&window, [this, &window] { showFullScreenBackdropWindow(window); });
     for (std::size_t index = 0; index < screens.screens.size(); ++index) {
         if (index != chosen) {
             cover(std::make_unique<CoveringWindow>(

@@ -1,6 +1,7 @@
 #include "Application/App/FirstPaintProbe.h"
 
 #include "Application/Logging/Log.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QEvent>
 #include <QPixmap>
@@ -39,7 +40,7 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         // Once the paint that is starting now has finished.
-        QTimer::singleShot(0, this, [this] { report(); });
+        platform::MainQueue::shared().async(this, [this] { report(); });
     }
     return QObject::eventFilter(watched, event);
 }

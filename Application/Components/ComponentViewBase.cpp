@@ -10,6 +10,7 @@
 #include "Platform/Dispatch/MainQueue.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vestril::app::ComponentViews {
@@ -49,9 +50,10 @@ std::set<std::string> involvedVariables(const config::ComponentItemProtocol& ite
 }
 
 // Told about every change of the store, on the writer's thread: keeps only the view's names and
-// brings the refresh to the main queue, where the view may be gone by then.
-class FramedView::Observer : public ContentObserver, public std::enable_shared_from_this<Observer> {
+// brings the refresh to the main queue, which drops it when the view is gone by then.
+class FramedView::Observer : public ContentObserver {
 public:
+    // Made on the main thread, with the view.
     Observer(FramedView& view, std::set<std::string> names) : m_view(&view), m_names(std::move(names)) {}
 
     void contentDidChange(const std::string& name, const std::optional<std::string>&,
@@ -59,30 +61,18 @@ public:
         if (!m_names.contains(name)) {
             return;
         }
-        platform::MainQueue::shared().async([weak = weak_from_this(), name] {
-            const auto self = weak.lock();
-            if (self && self->m_view) {
-                self->m_view->updateContent(name);
-            }
-        });
+        platform::MainQueue::shared().async(m_view, [view = m_view, name] { view->updateContent(name); });
     }
 
-    // Main thread only, as is every read of m_view.
-    void viewIsGone() { m_view = nullptr; }
-
 private:
-    FramedView* m_view;
+    const QPointer<FramedView> m_view;
     const std::set<std::string> m_names;
 };
 
 FramedView::FramedView(ContentManager& store)
     : m_id(QUuid::createUuid()), m_contentVariables(std::make_unique<Content>(store)) {}
 
-FramedView::~FramedView() {
-    if (m_observer) {
-        m_observer->viewIsGone();
-    }
-}
+FramedView::~FramedView() = default;
 
 ContentInsets FramedView::contentInsets() const {
     const auto margins = componentItem().margins->wrappedValue();

@@ -15,6 +15,7 @@ namespace vestril::app {
 namespace {
 
 void answer(std::function<void(ImageResult)> completion, ImageResult result) {
+    // The completion is the asker's, which guards its own view.
     platform::MainQueue::shared().async(
         [completion = std::move(completion), result = std::move(result)] { completion(result); });
 }

@@ -6,6 +6,7 @@
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -94,14 +95,14 @@ void Text::setupView() {
             return;
         }
         *shown = systemColor(SystemColor::link);
-        QTimer::singleShot(0, this, [this] {
+        platform::MainQueue::shared().async(this, [this] {
             m_overlayText.clear();
             buildLinkOverlay();
         });
     });
     // The styling comes on the next turn of the main queue; its font and alignment change the
     // text's height and links, so look again right after it.
-    QTimer::singleShot(0, this, [this] {
+    platform::MainQueue::shared().async(this, [this] {
         spreadAlignment();
         updateGeometry();
         m_overlayGeometry = QRect();

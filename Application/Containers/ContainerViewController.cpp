@@ -10,8 +10,10 @@
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Conditions/ConditionError.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -25,30 +27,20 @@ namespace vestril::app {
 // lives on the main thread: it filters the names and hands the re-evaluation to the main loop.
 class ContainerViewController::Relay : public ContentObserver {
 public:
-    explicit Relay(std::set<std::string> names) : m_names(std::move(names)) {}
-
-    // Written and read on the main thread only; null once the controller is gone.
-    ContainerViewController* controller = nullptr;
-    // Set once, before the relay is subscribed.
-    std::weak_ptr<Relay> self;
+    // Made on the main thread, with the controller.
+    Relay(ContainerViewController& controller, std::set<std::string> names)
+        : m_controller(&controller), m_names(std::move(names)) {}
 
     void contentDidChange(const std::string& name, const std::optional<std::string>&,
                           const std::string&) override {
         if (!m_names.contains(name))
             return;
-        auto* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [relay = self] {
-                if (const auto alive = relay.lock(); alive && alive->controller)
-                    alive->controller->reloadInterface();
-            },
-            Qt::QueuedConnection);
+        platform::MainQueue::shared().async(m_controller,
+                                            [controller = m_controller] { controller->reloadInterface(); });
     }
 
 private:
+    const QPointer<ContainerViewController> m_controller;
     const std::set<std::string> m_names;
 };
 
@@ -75,13 +67,10 @@ ContainerViewController::ContainerViewController(config::ContainerItem item, Kin
     if (!m_environment.makeComponentView)
         m_environment.makeComponentView = makeComponentView;
     collectConditionVariables();
-    m_relay = std::make_shared<Relay>(m_componentsConditions);
-    m_relay->self = m_relay;
-    m_relay->controller = this;
+    m_relay = std::make_shared<Relay>(*this, m_componentsConditions);
 }
 
 ContainerViewController::~ContainerViewController() {
-    m_relay->controller = nullptr;
     m_contentVariables.reset();
 }
 

@@ -53,6 +53,7 @@ MediaSoundOutput& MediaSoundOutput::shared() {
 }
 
 void MediaSoundOutput::play(const LoadedSound& sound) {
+    // The process's output, never released: no object owns the sound.
     platform::MainQueue::shared().async([sound] { startPlayer(sound); });
 }
 

@@ -1,6 +1,5 @@
 #include "Application/Monitoring/AirWatchMonitorInstallationUpdater.h"
 
-#include "Application/Core/Domain.h"
 #include "Application/Monitoring/TextCase.h"
 
 namespace vestril::app {
@@ -10,9 +9,7 @@ AirWatchMonitorInstallationUpdater::AirWatchMonitorInstallationUpdater(const App
       m_dateRegex(
           Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})",
                          RegexBudget::growsWithText)),
-      m_monitorsLastUpdate(
-          {}, Domain::bundleIdentifier() + ".AirWatchMonitorInstallationStateUpdater.monitorsLastUpdate",
-          platform::QualityOfService::userInteractive) {}
+      m_monitorsLastUpdate() {}
 
 std::optional<Regex> AirWatchMonitorInstallationUpdater::regex(InstallationState state) const {
     switch (state) {

@@ -3,6 +3,7 @@
 #include "Application/Core/Domain.h"
 #include "Application/Monitoring/FileMonitor.h"
 #include "Platform/Dispatch/GlobalQueue.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <filesystem>
 #include <string>
@@ -17,32 +18,17 @@ FileSystemMonitoringProcedure::FileSystemMonitoringProcedure(std::shared_ptr<Mon
 }
 
 void FileSystemMonitoringProcedure::execute() {
+    apply(check());
+}
+
+bool FileSystemMonitoringProcedure::check() const {
     std::error_code error;
-    const bool exists = std::filesystem::exists(Monitors::fileAddressPath(m_fileMonitor->path()), error);
+    return std::filesystem::exists(Monitors::fileAddressPath(m_fileMonitor->path()), error);
+}
+
+void FileSystemMonitoringProcedure::apply(bool exists) {
     m_fileMonitor->setInstallationState(exists ? InstallationState::installed
                                                : InstallationState::notInstalled);
-}
-
-bool MonitoringPassTracker::begin() {
-    std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return false;
-    ++m_running;
-    return true;
-}
-
-void MonitoringPassTracker::end() {
-    {
-        std::lock_guard lock(m_mutex);
-        --m_running;
-    }
-    m_finished.notify_all();
-}
-
-void MonitoringPassTracker::closeAndWait() {
-    std::unique_lock lock(m_mutex);
-    m_closed = true;
-    m_finished.wait(lock, [this] { return m_running == 0; });
 }
 
 void makeMonitoringProcedures(const FileMonitors& monitors, const std::string&,
@@ -52,13 +38,20 @@ void makeMonitoringProcedures(const FileMonitors& monitors, const std::string&,
     for (const auto& monitor : monitors)
         procedures.emplace_back(monitor);
     platform::GlobalQueue::shared(platform::QualityOfService::background)
-        .async([procedures, tracker = std::move(tracker)]() mutable {
-            if (tracker && !tracker->begin())
-                return;
-            for (auto& procedure : procedures)
-                procedure.execute();
-            if (tracker)
-                tracker->end();
+        .async([procedures = std::move(procedures), tracker = std::move(tracker)]() mutable {
+            std::vector<bool> found;
+            found.reserve(procedures.size());
+            for (const auto& procedure : procedures)
+                found.push_back(procedure.check());
+            // The subscribers of a state may wait on the main thread, which therefore sets it; the
+            // pass belongs to no object there, and the tracker tells whether its owner is gone.
+            platform::MainQueue::shared().async(
+                [procedures = std::move(procedures), found = std::move(found), tracker]() mutable {
+                    if (tracker && tracker->isClosed())
+                        return;
+                    for (std::size_t index = 0; index < procedures.size(); ++index)
+                        procedures[index].apply(found[index]);
+                });
         });
 }
 

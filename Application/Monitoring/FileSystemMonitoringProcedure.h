@@ -2,9 +2,7 @@
 
 #include "Application/Monitoring/MonitorLists.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace vestril::app {
@@ -19,27 +17,28 @@ public:
     const std::string& name() const { return m_name; }
     void execute();
 
+    // Whether something is at the path (any thread), and the state that follows from it.
+    bool check() const;
+    void apply(bool exists);
+
 private:
     std::shared_ptr<Monitors::File> m_fileMonitor;
     std::string m_name;
 };
 
-// The passes of one owner still running, so that the owner can wait for them before what they write
-// to goes away; a pass that starts after the closing does nothing.
+// Whether the passes of one owner may still change its monitors; read and written on the main thread
+// only, where the passes bring their findings, so the owner never waits for a pass.
 class MonitoringPassTracker {
 public:
-    bool begin();
-    void end();
-    void closeAndWait();
+    bool isClosed() const { return m_closed; }
+    void close() { m_closed = true; }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_finished;
-    int m_running = 0;
     bool m_closed = false;
 };
 
-// One monitoring pass over the file monitors, in their order, on a background thread; the caller
+// One monitoring pass over the file monitors: the files are looked at in their order on a background
+// thread, and the states set on the main thread unless the tracker is closed by then. The caller
 // keeps nothing, and a pass starts even when the previous one has not finished.
 void makeMonitoringProcedures(const FileMonitors& monitors, const std::string& queueName,
                               std::shared_ptr<MonitoringPassTracker> tracker = nullptr);

@@ -75,8 +75,9 @@ MonitorManager::~MonitorManager() {
         monitor->stopMonitoring();
     m_monitoringTimers.clear();
     m_folderWatches.clear();
-    // The passes write to the monitors and the variables store, which may not outlive the manager.
-    m_passes->closeAndWait();
+    // The passes write to the monitors and the variables store, which may not outlive the manager;
+    // they do so on this thread, and no longer once closed.
+    m_passes->close();
 }
 
 std::optional<std::filesystem::path> MonitorManager::mostRecentFile(const std::filesystem::path& directory) {

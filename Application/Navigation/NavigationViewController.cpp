@@ -6,6 +6,7 @@
 #include "Application/UI/StyleConfigurableButton.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -212,13 +213,12 @@ void NavigationViewController::showExitAlert() {
 bool NavigationViewController::isOffMainThread(void (NavigationViewController::*reaction)()) {
     if (QThread::currentThread() == thread())
         return false;
-    QMetaObject::invokeMethod(
-        this, [this, reaction] { (this->*reaction)(); }, Qt::QueuedConnection);
+    platform::MainQueue::shared().async(this, [this, reaction] { (this->*reaction)(); });
     return true;
 }
 
 template <class Work> void NavigationViewController::later(Work work) {
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    platform::MainQueue::shared().async(this, std::move(work));
 }
 
 void NavigationViewController::afterAnimation(std::string_view didReachNotification) {

@@ -2,6 +2,7 @@
 
 #include "Application/Core/VestrilError.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Foundation/Url.h"
 #include "Foundation/Utf8.h"
 #include "RequestManagers/Overloaded.h"
 
@@ -14,6 +15,14 @@ Result<std::string, PopoverTextError> checkedText(std::string content, const std
         return failure(PopoverTextError(PopoverTextError::NotText{location}));
     }
     return content;
+}
+
+Result<std::string, PopoverTextError> textOf(Result<std::string, AddressContentError> content,
+                                             const std::string& location) {
+    if (!content) {
+        return failure(PopoverTextError(content.error()));
+    }
+    return checkedText(std::move(*content), location);
 }
 
 } // namespace
@@ -33,20 +42,26 @@ std::string PopoverTextError::localizedDescription() const {
                       m_case);
 }
 
-Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover) {
+void loadPopoverText(const config::ButtonPopover& popover, const PopoverTextCompletion& completion) {
     const auto fillers = CurrentConfiguration::shared().fillers();
     if (auto text = popover.text->wrappedValue(fillers)) {
-        return std::move(*text);
+        completion(std::move(*text));
+        return;
     }
     const auto filePath = popover.filePath->wrappedValue(fillers);
     if (!filePath) {
-        return failure(PopoverTextError(PopoverTextError::NoText{}));
+        completion(failure(PopoverTextError(PopoverTextError::NoText{})));
+        return;
     }
-    auto content = contentOfPathOrAddress(*filePath);
-    if (!content) {
-        return failure(PopoverTextError(content.error()));
+    // Only a remote address waits; a file is read here, as the popover opens.
+    if (const auto url = Url::parse(*filePath); url && url->hasScheme() && !url->isFileUrl()) {
+        loadContentOf(*url,
+                      [completion, location = *filePath](Result<std::string, AddressContentError> content) {
+                          completion(textOf(std::move(content), location));
+                      });
+        return;
     }
-    return checkedText(std::move(*content), *filePath);
+    completion(textOf(contentOfPathOrAddress(*filePath), *filePath));
 }
 
 } // namespace vestril::app

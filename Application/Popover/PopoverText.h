@@ -4,6 +4,7 @@
 #include "Configuration/Components/ButtonPopover.h"
 #include "Foundation/Result.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -37,7 +38,9 @@ private:
 };
 
 // The popover's Markdown: "Text" when given, else the whole content of "FilePath", an address when
-// it reads as one with a scheme, else a file path. A remote address is read synchronously.
-Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover);
+// it reads as one with a scheme, else a file path. The completion gets it in line, except from a
+// remote address, which is read on a worker thread and handed to the completion there.
+using PopoverTextCompletion = std::function<void(Result<std::string, PopoverTextError>)>;
+void loadPopoverText(const config::ButtonPopover& popover, const PopoverTextCompletion& completion);
 
 } // namespace vestril::app

@@ -6,6 +6,9 @@
 #include "Application/UI/StyledTextView.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
+
+#include <QPointer>
 
 #include <QScrollArea>
 #include <QTextEdit>
@@ -28,8 +31,12 @@ QSize sizeOf(const config::ButtonPopover& popover) {
 
 // The button's path: the popover dictionary's (where the text key was decoded) without its last
 // component.
-void report(const config::ButtonPopover& popover, const std::string& description) {
-    std::cout << removingLastDotComponent(popover.text->decodingPath()) << ". " << description << std::endl;
+std::string buttonPathOf(const config::ButtonPopover& popover) {
+    return removingLastDotComponent(popover.text->decodingPath());
+}
+
+void report(const std::string& buttonPath, const std::string& description) {
+    std::cout << buttonPath << ". " << description << std::endl;
 }
 
 } // namespace
@@ -42,18 +49,34 @@ PopoverViewController::PopoverViewController(const config::ButtonPopover& popove
     m_scrollView->setObjectName(QStringLiteral("scroll"));
     m_textView->setObjectName(QStringLiteral("text"));
     m_scrollView->resize(m_size);
-    const auto text = popoverText(popover);
-    if (!text) {
-        report(popover, text.error().localizedDescription());
-        return;
-    }
     std::optional<std::string> styleSheet;
     if (const auto font = popover.font->wrappedValue(CurrentConfiguration::shared().fillers())) {
         styleSheet = font->cssStyleBlock(CurrentConfiguration::shared().fillers());
     }
+    // A text from a remote address comes later: the view stays empty until then.
+    loadPopoverText(popover, [this, view = QPointer<PopoverViewController>(this),
+                              buttonPath = buttonPathOf(popover),
+                              styleSheet](Result<std::string, PopoverTextError> text) {
+        if (platform::MainQueue::isMainThread()) {
+            present(buttonPath, text, styleSheet);
+            return;
+        }
+        platform::MainQueue::shared().async(view, [view, buttonPath, text = std::move(text), styleSheet] {
+            view->present(buttonPath, text, styleSheet);
+        });
+    });
+}
+
+void PopoverViewController::present(const std::string& buttonPath,
+                                    const Result<std::string, PopoverTextError>& text,
+                                    const std::optional<std::string>& styleSheet) {
+    if (!text) {
+        report(buttonPath, text.error().localizedDescription());
+        return;
+    }
     if (const auto rendered = appendMarkdown(*m_textView->document(), *text, styleSheet); !rendered) {
         m_textView->clear();
-        report(popover, rendered.error().localizedDescription);
+        report(buttonPath, rendered.error().localizedDescription);
     }
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "Application/Popover/PopoverText.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Configuration/Components/ButtonPopover.h"
 
 #include <QSize>
+
+#include <optional>
+#include <string>
 
 class QScrollArea;
 class QTextEdit;
 
 namespace vestril::app {
 
-// The content of the popover a button opens: its Markdown text, rendered once at creation with the
-// popover's font style as style sheet, in a text view that scrolls and can be neither edited nor
-// selected, at a fixed size. A text that cannot be had or rendered leaves the view empty and says
-// why on the standard output, with the popover's place in the configuration.
+// The content of the popover a button opens: its Markdown text, rendered once at creation (once it
+// arrives, from a remote address) with the popover's font style as style sheet, in a text view that scrolls
+// and can be neither edited nor selected, at a fixed size. A text that cannot be had or rendered leaves the
+// view empty and says why on the standard output, with the popover's place in the configuration.
 class PopoverViewController : public AbstractViewController {
 public:
     explicit PopoverViewController(const config::ButtonPopover& popover, QWidget* parent = nullptr);
@@ -28,6 +32,9 @@ protected:
     void setupLayout() override;
 
 private:
+    void present(const std::string& buttonPath, const Result<std::string, PopoverTextError>& text,
+                 const std::optional<std::string>& styleSheet);
+
     QSize m_size;
     QScrollArea* m_scrollView;
     QTextEdit* m_textView;

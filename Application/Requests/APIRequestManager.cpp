@@ -1,6 +1,5 @@
 #include "Application/Requests/APIRequestManager.h"
 
-#include "Application/Core/Domain.h"
 #include "Application/Extensions/TextExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
@@ -122,9 +121,7 @@ APIRequestManager::APIRequestManager(ContentManager& store, CurrentConfiguration
                               section.defaultMDMApi->wrappedValue(fillers)};
           },
           current),
-      m_contentVariables(store),
-      m_pendingRequests(PendingRequests{}, Domain::bundleIdentifier() + ".APIRequestManager.waitingRequests",
-                        platform::QualityOfService::userInteractive) {}
+      m_contentVariables(store), m_pendingRequests() {}
 
 APIRequestManager::Settings APIRequestManager::settings() const {
     // Without a configuration there is no base address and requests go straight out.

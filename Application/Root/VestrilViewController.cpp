@@ -15,6 +15,7 @@
 #include "Application/UI/LocalizedTexts.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -174,7 +175,7 @@ void VestrilViewController::viewDidAppear() {
         return;
     }
     // Changing a window's flags hides it: done once the show is over, and shown again where it was.
-    QTimer::singleShot(0, this, [this] {
+    platform::MainQueue::shared().async(this, [this] {
         QWidget* window = this->window();
         if (window == this || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             return;
@@ -227,7 +228,7 @@ void VestrilViewController::showAlert(const QString& text) {
     alert->setText(text);
     alert->setWindowModality(Qt::WindowModal);
     // A sheet: the quit gate's post returns first, and nothing waits for the answer.
-    QTimer::singleShot(0, alert, [alert] { openAlert(alert); });
+    platform::MainQueue::shared().async(alert, [alert] { openAlert(alert); });
 }
 
 void VestrilViewController::configureReloadInterfaceMenuItem() {

@@ -5,6 +5,7 @@
 #include "Application/Slides/SlideViewModel.h"
 #include "Configuration/Components/ComponentItem.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -92,7 +93,8 @@ void ContentViewController::setupView() {
         slide->view();
         m_slides.push_back(slide);
     }
-    QTimer::singleShot(0, this, [this] { m_viewModel->selectSlide(m_currentSlideIndex, true); });
+    platform::MainQueue::shared().async(this,
+                                        [this] { m_viewModel->selectSlide(m_currentSlideIndex, true); });
 }
 
 void ContentViewController::setupLayout() {
@@ -118,7 +120,7 @@ void ContentViewController::resizeEvent(QResizeEvent* event) {
 }
 
 void ContentViewController::selectedSlideDidChange(std::int64_t from, std::int64_t to) {
-    QTimer::singleShot(0, this, [this, from, to] { transition(from, to); });
+    platform::MainQueue::shared().async(this, [this, from, to] { transition(from, to); });
 }
 
 namespace {

@@ -4,7 +4,7 @@
 
 namespace vestril::app {
 
-SlidesActionManager::SlidesActionManager() : m_observers({}, "SlidesActionManager.observers") {}
+SlidesActionManager::SlidesActionManager() : m_observers() {}
 
 SlidesActionManager& SlidesActionManager::shared() {
     static auto* relay = new SlidesActionManager();
@@ -19,7 +19,7 @@ void SlidesActionManager::addObserver(const std::shared_ptr<SlideNavigationObser
 }
 
 template <class Request> void SlidesActionManager::forward(Request request) {
-    // A copy, called outside the relay's queue: an observer may register another while called.
+    // A copy, called outside the relay's lock: an observer may register another while called.
     const auto observers = m_observers.wrappedValue();
     if (observers.empty()) {
         return;

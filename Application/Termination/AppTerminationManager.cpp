@@ -5,6 +5,7 @@
 #include "Application/Termination/AppTerminationService.h"
 #include "Application/Variables/ContentManager.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 namespace vestril::app {
 
@@ -26,6 +27,7 @@ AppTerminationManager& AppTerminationManager::shared() {
 }
 
 void AppTerminationManager::tryToQuitApplication() {
+    platform::assertMainThread();
     if (!isInstallationComplete() && !m_userCanQuitIfInstallationIsIncomplete.wrappedValue()) {
         m_notificationCenter.post(QuitNotifications::notAllMonitorsInstalled);
         log().info("App termination prevented since the installation is not complete");

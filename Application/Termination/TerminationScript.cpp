@@ -77,6 +77,7 @@ TerminationScriptLauncher::TerminationScriptLauncher(std::shared_ptr<ScriptRunne
 TerminateReply TerminationScriptLauncher::launch(const TerminationScriptSettings& settings,
                                                  bool installationComplete,
                                                  std::function<void()> canTerminate) const {
+    platform::assertMainThread();
     const auto& configuredPath = installationComplete ? settings.completeInstallationScriptPath
                                                       : settings.incompleteInstallationScriptPath;
     if (!configuredPath) {

@@ -5,6 +5,7 @@
 #include "Application/UI/Fonts.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QPointer>
 #include <QTextBlock>
@@ -89,12 +90,12 @@ QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontIte
     auto* view = new QTextEdit(parent);
     view->setReadOnly(true);
     view->setFrameShape(QFrame::NoFrame);
-    QTimer::singleShot(0, view,
-                       [view = QPointer<QTextEdit>(view), fontItem, defaultStyle = std::move(defaultStyle)] {
-                           if (view) {
-                               style(*view, fontItem, defaultStyle());
-                           }
-                       });
+    platform::MainQueue::shared().async(
+        view, [view = QPointer<QTextEdit>(view), fontItem, defaultStyle = std::move(defaultStyle)] {
+            if (view) {
+                style(*view, fontItem, defaultStyle());
+            }
+        });
     return view;
 }
 

@@ -1,6 +1,5 @@
 #include "Application/Variables/ContentManager.h"
 
-#include "Application/Core/Domain.h"
 #include "Application/Logging/Logger.h"
 #include "Configuration/Variables/Placeholders.h"
 
@@ -20,11 +19,7 @@ std::string logLine(const std::string& name, const std::string& value, bool adde
 
 } // namespace
 
-ContentManager::ContentManager()
-    : m_variables({}, Domain::bundleIdentifier() + ".ContentManager.variables",
-                  platform::QualityOfService::userInteractive),
-      m_observers({}, Domain::bundleIdentifier() + ".ContentManager.observers",
-                  platform::QualityOfService::userInteractive) {}
+ContentManager::ContentManager() : m_variables(), m_observers() {}
 
 ContentManager& ContentManager::shared() {
     static ContentManager store;

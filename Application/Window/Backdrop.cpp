@@ -103,6 +103,7 @@ void blurInBackground(std::vector<QImage> pictures, std::function<void(std::vect
                 picture = blurredPicture(picture);
             }
             handover->blurred.store(true, std::memory_order_release);
+            // `done` is the asker's, which guards what it changes.
             platform::MainQueue::shared().async([handover, done = std::move(done)]() mutable {
                 if (handover->blurred.load(std::memory_order_acquire)) {
                     done(std::move(handover->pictures));

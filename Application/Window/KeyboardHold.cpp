@@ -1,6 +1,7 @@
 #include "Application/Window/KeyboardHold.h"
 
 #include "Application/Logging/Log.h"
+#include "Platform/Dispatch/MainQueue.h"
 #include "Platform/X11/WindowManagerStates.h"
 
 #include <QApplication>
@@ -101,14 +102,14 @@ bool KeyboardHold::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Show ||
                    event->type() == QEvent::WindowActivate) {
             m_attempts = 0;
-            QTimer::singleShot(0, this, [this] { take(); });
+            platform::MainQueue::shared().async(this, [this] { take(); });
         }
     } else if (event->type() == QEvent::Hide && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->windowType() == Qt::Popup) {
         // Qt let the keyboard go with the pop-up.
         m_held = false;
         m_attempts = 0;
-        QTimer::singleShot(0, this, [this] { take(); });
+        platform::MainQueue::shared().async(this, [this] { take(); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 using State = InstallationState;
 
 TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
+    // A pass sets the states on the main thread.
+    test::guiApplication();
     testsupport::TemporaryFolder folder{"vestril-files"};
     ContentManager store;
     auto file =
@@ -51,7 +53,12 @@ TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
     makeMonitoringProcedures({file, directory}, "FileSystem", passes);
     EXPECT_TRUE(
         test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "false"; }));
-    passes->closeAndWait();
+    // Once closed, a pass changes nothing.
+    passes->close();
+    std::ofstream(folder.path() / "site.conf").close();
+    makeMonitoringProcedures({file}, "FileSystem", passes);
+    EXPECT_FALSE(
+        test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "true"; }, 200ms));
 }
 
 class RecordingReports : public SystemMonitorSubscriber {

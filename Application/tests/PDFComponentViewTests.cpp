@@ -3,9 +3,11 @@
 #include "Application/Components/Media/PDFPageLayout.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/tests/Clicks.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/TemporaryFolder.h"
+#include "RequestManagers/tests/LoopbackServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -150,6 +152,38 @@ TEST(PDFComponentView, ShowsADocumentWithoutPagesEmptyAndSaysNothing) {
     EXPECT_EQ(view->pdfView()->document(), nullptr);
     ASSERT_TRUE(view->links());
     EXPECT_TRUE(view->links()->links().empty());
+}
+
+TEST(PDFComponentView, showsARemoteDocumentOnceItArrivesWithoutHoldingTheWindowUp) {
+    using namespace std::chrono_literals;
+    const api::test::LoopbackServer server([](const api::test::RecordedRequest& request) {
+        api::test::Reply reply = request.target == "/guide.pdf"
+                                     ? api::test::Reply{200, {}, documentWithLinks()}
+                                     : api::test::Reply{404, {}, "not here"};
+        reply.stallBeforeAnswer = 300ms;
+        return reply;
+    });
+    const std::string address = server.url("/guide.pdf");
+    test::LogRecorder log;
+    QElapsedTimer clock;
+    clock.start();
+    auto view = makePDF(pdfItem(*Url::parse(address), false));
+    EXPECT_LT(clock.elapsed(), 300) << "made without waiting for the server";
+    EXPECT_EQ(view->document(), nullptr) << "empty until the document arrives";
+    ASSERT_TRUE(test::waitFor([&] { return view->document() != nullptr; }));
+    EXPECT_EQ(view->pdfView()->document(), view->document());
+    EXPECT_EQ(view->document()->pageCount(), 2);
+    EXPECT_TRUE(log.entries().empty());
+
+    // A view gone before its document arrives takes nothing; an unreachable one is reported late.
+    makePDF(pdfItem(*Url::parse(address), false)).reset();
+    const std::string missing = server.url("/missing.pdf");
+    auto unreachable = makePDF(pdfItem(*Url::parse(missing), false));
+    EXPECT_TRUE(log.entries().empty());
+    ASSERT_TRUE(test::waitFor([&] { return !log.entries().empty(); }));
+    EXPECT_EQ(log.entries()[0].second, std::string(emoji(LogSubject::configuration)) +
+                                           " Unable to retrieve PDF file at '" + missing + "'");
+    EXPECT_EQ(unreachable->document(), nullptr);
 }
 
 // Where a point of a page (shares of its size) lies in the view's viewport, by the layout the

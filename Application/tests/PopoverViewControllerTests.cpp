@@ -1,6 +1,7 @@
 #include "Application/Popover/MarkdownRenderer.h"
 #include "Application/Popover/PopoverText.h"
 #include "Application/Popover/PopoverViewController.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/TemporaryFolder.h"
 #include "RequestManagers/tests/LoopbackServer.h"
@@ -141,7 +142,8 @@ TEST(PopoverViewController, ReadsFilePathsAndAddressesWhenThereIsNoText) {
     };
     for (const auto& [popover, expected] : rows) {
         const auto made = make(popover);
-        EXPECT_EQ(made.text(), expected);
+        // An address is read off the main thread: the popover is empty until the text arrives.
+        EXPECT_TRUE(test::waitFor([&] { return made.text() == expected; })) << made.text();
         EXPECT_EQ(made.printed, "");
     }
     EXPECT_EQ(server.requests().size(), 1u);

@@ -10,8 +10,7 @@ namespace vestril::app {
 namespace {
 
 TEST(ThreadSafeTest, ChangesFromManyThreadsAreNeverLost) {
-    ThreadSafe<std::map<std::string, int>> counts({}, "com.corvane.vestril.Test.counts",
-                                                  platform::QualityOfService::userInteractive);
+    ThreadSafe<std::map<std::string, int>> counts;
     constexpr int threadCount = 8;
     constexpr int changesEach = 1000;
     std::vector<std::thread> threads;
@@ -22,7 +21,7 @@ TEST(ThreadSafeTest, ChangesFromManyThreadsAreNeverLost) {
                     ++value["all"];
                     ++value["thread " + std::to_string(thread)];
                 });
-                // Reads take a copy on the queue while others write.
+                // Reads take a copy while others write.
                 EXPECT_GE(counts.wrappedValue()["all"], change + 1);
             }
         });
@@ -38,8 +37,7 @@ TEST(ThreadSafeTest, ChangesFromManyThreadsAreNeverLost) {
 }
 
 TEST(ThreadSafeTest, AChangeGivesItsResultAndReadsGiveCopies) {
-    ThreadSafe<std::vector<int>> values({1, 2}, "SlidesActionManager.observers");
-    EXPECT_EQ(values.label(), "SlidesActionManager.observers");
+    ThreadSafe<std::vector<int>> values({1, 2});
     const std::size_t sizeAfter = values.mutate([](std::vector<int>& value) {
         value.push_back(3);
         return value.size();

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -58,6 +60,23 @@ void MainQueue::asyncAfter(std::chrono::milliseconds delay, Work work) {
         QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), Qt::PreciseTimer, &application(),
                            [work] { runReporting(work); });
     });
+}
+
+void MainQueue::asyncAfter(std::chrono::milliseconds delay, const QObject* context, Work work) {
+    asyncAfter(delay, [context = QPointer<const QObject>(context), work = std::move(work)] {
+        if (!context.isNull()) {
+            work();
+        }
+    });
+}
+
+void assertMainThread(std::source_location caller) {
+    const QCoreApplication* instance = QCoreApplication::instance();
+    if (instance != nullptr && QThread::currentThread() != instance->thread()) {
+        std::fprintf(stderr, "%s (%s:%u) must be called on the main thread\n", caller.function_name(),
+                     caller.file_name(), static_cast<unsigned>(caller.line()));
+        std::abort();
+    }
 }
 
 void MainQueue::runAndWait(const std::function<void()>& work) {

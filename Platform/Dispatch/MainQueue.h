@@ -3,7 +3,10 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/SyncCall.h"
 
+#include <QObject>
+#include <QPointer>
 #include <chrono>
+#include <source_location>
 #include <type_traits>
 
 namespace vestril::platform {
@@ -15,10 +18,27 @@ class MainQueue final : public DispatchQueue {
 public:
     static MainQueue& shared();
 
+    // Work no object owns (the process's own, or a worker that is never joined); anything that
+    // belongs to an object gives it as the context below.
     void async(Work work) override;
+
+    // Queues the work for the main thread and drops it when the context is gone (or null) by the time
+    // it would run. The context must live while this is called: from a worker, pass a QPointer made
+    // on the main thread instead.
+    void async(const QObject* context, Work work) {
+        async(QPointer<const QObject>(context), std::move(work));
+    }
+    template <class Object> void async(const QPointer<Object>& context, Work work) {
+        async([context, work = std::move(work)] {
+            if (!context.isNull()) {
+                work();
+            }
+        });
+    }
 
     // Queues the work once the delay has passed (a precise timer on the main loop).
     void asyncAfter(std::chrono::milliseconds delay, Work work);
+    void asyncAfter(std::chrono::milliseconds delay, const QObject* context, Work work);
 
     // Runs the work on the main thread and waits for it; gives its result (by value) or throws
     // what it threw. Called on the main thread it runs the work at once, in line.
@@ -41,5 +61,10 @@ private:
 
     std::string m_label = "main";
 };
+
+// Ends the process with a message naming the caller when called off the application object's thread,
+// in every build: such a call races with the widgets and the loop. Without an application object
+// there is no main thread to hold to, and it does nothing.
+void assertMainThread(std::source_location caller = std::source_location::current());
 
 } // namespace vestril::platform

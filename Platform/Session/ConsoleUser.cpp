@@ -3,6 +3,8 @@
 #include "Platform/Session/LogindSessionLocator.h"
 #include "Platform/Session/UserAccounts.h"
 
+#include <future>
+
 namespace vestril::platform {
 
 std::string resolveConsoleUserName(const std::string& processUser, const ActiveSessionLocator& locator,
@@ -18,10 +20,26 @@ std::string resolveConsoleUserName(const std::string& processUser, const ActiveS
     return processUser;
 }
 
-const std::string& consoleUserName() {
-    static const std::string name =
-        resolveConsoleUserName(processUserName(), LogindSessionLocator(), userNameOf);
+namespace {
+
+// Asked once, on a thread of its own: the asking thread waits for the answer (bounded by the
+// locator's patience), and the look-up never waits on any other thread.
+const std::shared_future<std::string>& lookUp() {
+    static const std::shared_future<std::string> name =
+        std::async(std::launch::async, [] {
+            return resolveConsoleUserName(processUserName(), LogindSessionLocator(), userNameOf);
+        }).share();
     return name;
+}
+
+} // namespace
+
+void startLookingUpConsoleUserName() {
+    lookUp();
+}
+
+const std::string& consoleUserName() {
+    return lookUp().get();
 }
 
 } // namespace vestril::platform

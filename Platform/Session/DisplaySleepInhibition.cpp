@@ -1,4 +1,5 @@
 #include "Platform/Session/DisplaySleepInhibition.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -24,6 +25,7 @@ DisplaySleepInhibition::DisplaySleepInhibition(QString applicationName, QString 
                                                QDBusConnection::BusType bus, QObject* parent)
     : QObject(parent), m_applicationName(std::move(applicationName)), m_reason(std::move(reason)),
       m_state(std::make_shared<State>()) {
+    assertMainThread();
     m_state->bus = bus;
 }
 

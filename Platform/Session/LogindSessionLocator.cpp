@@ -1,6 +1,7 @@
 #include "Platform/Session/LogindSessionLocator.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -22,10 +23,24 @@ struct Session {
 
 const QString service = QStringLiteral("org.freedesktop.login1");
 
-std::vector<Session> listSessions(QDBusConnection& bus) {
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        service, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-        QStringLiteral("ListSessions")));
+using Clock = std::chrono::steady_clock;
+
+// Every call of one look-up shares the locator's patience; a call past it is not made.
+QDBusMessage call(QDBusConnection& bus, const QDBusMessage& request, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= std::chrono::milliseconds(0)) {
+        return request.createErrorReply(QDBusError::Timeout, QString());
+    }
+    return bus.call(request, QDBus::Block, static_cast<int>(left.count()));
+}
+
+std::vector<Session> listSessions(QDBusConnection& bus, Clock::time_point deadline) {
+    const QDBusMessage reply =
+        call(bus,
+             QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/login1"),
+                                            QStringLiteral("org.freedesktop.login1.Manager"),
+                                            QStringLiteral("ListSessions")),
+             deadline);
     // Anything but the documented shape is not read at all.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a(susso)")) {
         return {};
@@ -48,11 +63,11 @@ std::vector<Session> listSessions(QDBusConnection& bus) {
     return sessions;
 }
 
-bool isActiveGraphicalUserSession(QDBusConnection& bus, const Session& session) {
+bool isActiveGraphicalUserSession(QDBusConnection& bus, const Session& session, Clock::time_point deadline) {
     QDBusMessage request = QDBusMessage::createMethodCall(
         service, session.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     request << QStringLiteral("org.freedesktop.login1.Session");
-    const QDBusMessage reply = bus.call(request);
+    const QDBusMessage reply = call(bus, request, deadline);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a{sv}")) {
         return false;
     }
@@ -73,15 +88,16 @@ std::optional<uid_t> LogindSessionLocator::activeGraphicalSessionUser() const {
     static std::atomic<int> lookups{0};
     const QString connectionName = QStringLiteral("vestril-logind-%1").arg(++lookups);
     std::optional<uid_t> user;
+    const auto deadline = Clock::now() + patience;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_bus, connectionName);
         if (bus.isConnected()) {
-            auto sessions = listSessions(bus);
+            auto sessions = listSessions(bus, deadline);
             std::stable_partition(sessions.begin(), sessions.end(), [](const Session& session) {
                 return session.seat == QStringLiteral("seat0");
             });
-            const auto found = std::find_if(sessions.begin(), sessions.end(), [&bus](const Session& session) {
-                return isActiveGraphicalUserSession(bus, session);
+            const auto found = std::find_if(sessions.begin(), sessions.end(), [&](const Session& session) {
+                return isActiveGraphicalUserSession(bus, session, deadline);
             });
             if (found != sessions.end()) {
                 user = found->user;

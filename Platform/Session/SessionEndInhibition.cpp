@@ -1,4 +1,5 @@
 #include "Platform/Session/SessionEndInhibition.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -52,6 +53,7 @@ SessionEndInhibition::SessionEndInhibition(QString who, QString reason, std::fun
 SessionEndInhibition::SessionEndInhibition(QString who, QString reason, std::function<void()> neitherAnswered,
                                            Buses buses)
     : m_state(std::make_shared<State>()) {
+    assertMainThread();
     m_state->who = std::move(who);
     m_state->reason = std::move(reason);
     m_state->neitherAnswered = std::move(neitherAnswered);

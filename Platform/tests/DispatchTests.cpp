@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,6 +237,31 @@ TEST_F(MainQueueTest, AsyncAfterRunsOnceItsDelayHasPassed) {
         // The timer counts in whole milliseconds.
         EXPECT_GE(fired[index].second + 1ms, delay) << "piece " << fired[index].first;
     }
+}
+
+TEST_F(MainQueueTest, WorkWithAContextRunsOnlyWhileTheContextLives) {
+    auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    std::vector<std::string> ran;
+    MainQueue::shared().async(kept.get(), [&ran] { ran.emplace_back("kept"); });
+    MainQueue::shared().async(gone.get(), [&ran] { ran.emplace_back("gone"); });
+    MainQueue::shared().async(static_cast<const QObject*>(nullptr), [&ran] { ran.emplace_back("null"); });
+    MainQueue::shared().asyncAfter(10ms, gone.get(), [&ran] { ran.emplace_back("gone later"); });
+    MainQueue::shared().asyncAfter(10ms, kept.get(), [&ran] { ran.emplace_back("kept later"); });
+    // From a worker, through a pointer made on the main thread.
+    const QPointer<QObject> watched(gone.get());
+    std::thread([&ran, watched] {
+        MainQueue::shared().async(watched, [&ran] { ran.emplace_back("gone from a worker"); });
+    }).join();
+    gone.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return ran.size() == 2; }));
+    test::waitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(ran, (std::vector<std::string>{"kept", "kept later"}));
+}
+
+TEST_F(MainQueueTest, AssertMainThreadEndsTheProcessOffTheMainThreadOnly) {
+    assertMainThread();
+    EXPECT_DEATH(std::thread([] { assertMainThread(); }).join(), "must be called on the main thread");
 }
 
 } // namespace

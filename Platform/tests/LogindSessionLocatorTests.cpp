@@ -49,12 +49,17 @@ struct FakeSession {
     bool active;
 };
 
-// Answers the two questions the locator asks of logind, from a list of sessions a test sets.
+// Answers the two questions the locator asks of logind, from a list of sessions a test sets; a
+// silent one takes every question and never answers.
 class FakeLogind : public QDBusVirtualObject {
 public:
     std::vector<FakeSession> sessions;
+    bool silent = false;
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (silent) {
+            return true;
+        }
         if (message.interface() == QStringLiteral("org.freedesktop.login1.Manager") &&
             message.member() == QStringLiteral("ListSessions")) {
             QList<LoginSessionEntry> entries;
@@ -140,6 +145,12 @@ TEST(LogindSessionLocatorTest, FindsTheUserOfTheActiveGraphicalSession) {
         EXPECT_EQ(locate(), testCase.expected) << testCase.label;
         EXPECT_EQ(locate(withoutQt), testCase.expected) << testCase.label << ", without Qt";
     }
+
+    // A logind that never answers costs the locator's patience, not the bus's default time-out.
+    logind.silent = true;
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(locate(), std::nullopt) << "a silent logind";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, LogindSessionLocator::patience + 1s);
 
     bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/login1"), QDBusConnection::UnregisterTree);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,27 +24,22 @@ namespace vestril::app {
 
 namespace ComponentViews {
 
-// Subscribed to the monitors, which keep it weakly; the view is read on the main thread only.
-class AppMonitoring::Subscriber : public MonitoredApplicationSubscriber,
-                                  public std::enable_shared_from_this<Subscriber> {
+// Subscribed to the monitors, which keep it weakly; the row is reloaded on the main thread, unless
+// the view is gone by then.
+class AppMonitoring::Subscriber : public MonitoredApplicationSubscriber {
 public:
+    // Made on the main thread, with the view.
     Subscriber(AppMonitoring& view, QUuid identifier) : m_view(&view), m_identifier(identifier) {}
 
     QUuid uniqueIdentifier() const override { return m_identifier; }
 
     void monitorDidChangeState(const QUuid& monitorIdentifier) override {
-        platform::MainQueue::shared().async([weak = weak_from_this(), monitorIdentifier] {
-            const auto self = weak.lock();
-            if (self && self->m_view) {
-                self->m_view->reloadRow(monitorIdentifier);
-            }
-        });
+        platform::MainQueue::shared().async(
+            m_view, [view = m_view, monitorIdentifier] { view->reloadRow(monitorIdentifier); });
     }
 
-    void viewIsGone() { m_view = nullptr; }
-
 private:
-    AppMonitoring* m_view;
+    const QPointer<AppMonitoring> m_view;
     const QUuid m_identifier;
 };
 
@@ -65,7 +61,6 @@ AppMonitoring::AppMonitoring(config::AppMonitorComponent item, ContentManager& s
 }
 
 AppMonitoring::~AppMonitoring() {
-    m_subscriber->viewIsGone();
     for (const auto& monitor : appMonitors()) {
         monitor->unsubscribe(uniqueIdentifier());
     }

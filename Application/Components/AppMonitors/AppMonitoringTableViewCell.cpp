@@ -250,7 +250,7 @@ void AppMonitoringTableViewCell::configureStatus() {
     QPointer<QLabel> statusView(m_statusImageView);
     QPointer<QProgressBar> spinnerView(m_spinner);
     QPointer<AppMonitoringTableViewCell> row(this);
-    platform::MainQueue::shared().async([state, statusView, spinnerView, row] {
+    platform::MainQueue::shared().async(row, [state, statusView, spinnerView, row] {
         const auto look = statusLook(state);
         if (!look) {
             if (spinnerView) {

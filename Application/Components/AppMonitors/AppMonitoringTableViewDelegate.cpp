@@ -125,26 +125,26 @@ void AppMonitoringTableViewDelegate::updateTableView(QTableWidget& table) {
         inserted->push_back(currentlyInsertedMonitors[static_cast<std::size_t>(k)]);
     }
     QPointer<QTableWidget> tableView(&table);
-    platform::MainQueue::shared().async(
-        [this, tableView, removals, insertions, inserted, alive = std::weak_ptr<const bool>(m_alive)] {
-            if (!tableView || alive.expired()) {
-                return;
+    platform::MainQueue::shared().async(tableView, [this, tableView, removals, insertions, inserted,
+                                                    alive = std::weak_ptr<const bool>(m_alive)] {
+        if (alive.expired()) {
+            return;
+        }
+        for (auto row = removals.rbegin(); row != removals.rend(); ++row) {
+            tableView->removeRow(*row);
+        }
+        for (std::size_t n = 0; n < insertions.size(); ++n) {
+            const int row = insertions[n];
+            tableView->insertRow(row);
+            tableView->setCellWidget(row, 0, makeRow((*inserted)[n]));
+            tableView->resizeRowToContents(row);
+        }
+        for (int row = 0; row < tableView->rowCount(); ++row) {
+            if (auto* cell = tableView->cellWidget(row, 0)) {
+                cell->setObjectName(QStringLiteral("row-%1").arg(row));
             }
-            for (auto row = removals.rbegin(); row != removals.rend(); ++row) {
-                tableView->removeRow(*row);
-            }
-            for (std::size_t n = 0; n < insertions.size(); ++n) {
-                const int row = insertions[n];
-                tableView->insertRow(row);
-                tableView->setCellWidget(row, 0, makeRow((*inserted)[n]));
-                tableView->resizeRowToContents(row);
-            }
-            for (int row = 0; row < tableView->rowCount(); ++row) {
-                if (auto* cell = tableView->cellWidget(row, 0)) {
-                    cell->setObjectName(QStringLiteral("row-%1").arg(row));
-                }
-            }
-        });
+        }
+    });
 }
 
 } // namespace vestril::app

@@ -3,6 +3,7 @@
 #include "Foundation/Result.h"
 #include "Foundation/Url.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -27,5 +28,11 @@ struct AddressContentError {
 Result<std::string, AddressContentError> contentOfFile(const std::string& path);
 Result<std::string, AddressContentError> contentOf(const Url& url);
 Result<std::string, AddressContentError> contentOfPathOrAddress(const std::string& text);
+
+// The same, without waiting: the completion is called once, on a worker thread, with what
+// contentOf(url) or contentOfPathOrAddress(text) would give.
+using AddressContentCompletion = std::function<void(Result<std::string, AddressContentError>)>;
+void loadContentOf(const Url& url, AddressContentCompletion completion);
+void loadContentOfPathOrAddress(const std::string& text, AddressContentCompletion completion);
 
 } // namespace vestril::app

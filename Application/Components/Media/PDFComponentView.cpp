@@ -6,12 +6,14 @@
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Foundation/Utf8.h"
+#include "Platform/Dispatch/MainQueue.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -57,7 +59,24 @@ void PDF::setupLayout() {
 void PDF::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
     const Url url = item().fileURL->wrappedValue(CurrentConfiguration::shared().fillers());
-    const auto content = contentOf(url);
+    const auto load = ++m_loads;
+    if (url.isFileUrl()) {
+        present(url, contentOf(url));
+        return;
+    }
+    // A remote document comes later; the view keeps what it shows until then, and only the last
+    // address asked for is shown.
+    loadContentOf(
+        url, [view = QPointer<PDF>(this), load, url](Result<std::string, AddressContentError> content) {
+            platform::MainQueue::shared().async(view, [view, load, url, content = std::move(content)] {
+                if (view->m_loads == load) {
+                    view->present(url, content);
+                }
+            });
+        });
+}
+
+void PDF::present(const Url& url, const Result<std::string, AddressContentError>& content) {
     std::optional<PDFDocumentLinks> links;
     auto* document = new QPdfDocument(this);
     if (content) {

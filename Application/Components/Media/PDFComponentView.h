@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Application/Components/ComponentViewBase.h"
+#include "Application/Components/Media/AddressContent.h"
 #include "Application/Components/Media/PDFDocumentLinks.h"
 #include "Configuration/Components/PDFComponent.h"
 
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -17,7 +19,9 @@ namespace vestril::app::ComponentViews {
 // A PDF document from a file or a remote address, filling the component. Unless the item enables
 // them, the document's links to addresses are made inert; links inside the document stay. An
 // unreadable document is reported in the log and the view keeps the one it had. A click on a link
-// goes to its page of the document, or opens its address.
+// goes to its page of the document, or opens its address. A file is read at once; a remote
+// document is fetched off the main thread, the view staying as it was (empty at first) until it
+// arrives.
 class PDF : public Base<config::PDFComponent> {
 public:
     using LinkOpener = std::function<void(const QUrl&)>;
@@ -45,10 +49,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void present(const Url& url, const Result<std::string, AddressContentError>& content);
+
     QPdfView* m_pdfView;
     QPdfDocument* m_document = nullptr;
     std::optional<PDFDocumentLinks> m_links;
     LinkOpener m_opener;
+    // Counts the loads asked for, so that a document that arrives late does not replace a newer one.
+    std::uint64_t m_loads = 0;
 };
 
 } // namespace vestril::app::ComponentViews

@@ -8,6 +8,7 @@
 #include "Application/Logging/Log.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "Platform/Dispatch/MainQueue.h"
 #include "Platform/Session/DisplaySleepInhibition.h"
 
 #include <QAudioOutput>
@@ -35,14 +36,7 @@ QUrl qUrl(const Url& url) {
 
 // Runs the work on the main thread if the view still exists then; callable from any thread.
 void onMainThread(const QPointer<QObject>& view, std::function<void()> work) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [view, work = std::move(work)] {
-            if (view) {
-                work();
-            }
-        },
-        Qt::QueuedConnection);
+    platform::MainQueue::shared().async(view, std::move(work));
 }
 
 } // namespace
@@ -189,6 +183,7 @@ void Video::extractVimeoVideo() {
 }
 
 void Video::replaceSource(const QUrl& url) {
+    platform::assertMainThread();
     m_player->setSource(url);
     update();
 }

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vestril {
 namespace {
@@ -42,6 +47,12 @@ public:
     }
 
     const std::filesystem::path& folder() const { return m_folder.path(); }
+
+    void setEnvironment(const QString& name, const QString& value) {
+        QProcessEnvironment environment = m_process.processEnvironment();
+        environment.insert(name, value);
+        m_process.setProcessEnvironment(environment);
+    }
     const std::filesystem::path& configuration() const { return m_configuration; }
 
     void start() {
@@ -212,6 +223,93 @@ TEST_F(VestrilProgramTest, ServiceManagementOptionsEndWithStatusOneWithoutAWindo
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
+}
+
+// Takes every call and never answers.
+class Silence : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    QString introspect(const QString&) const override { return {}; }
+};
+
+// A private bus (serving as both the session and the system bus) on which the names belong to this
+// process, which takes every call to them and never answers.
+class NeverAnsweringBus {
+public:
+    explicit NeverAnsweringBus(const std::vector<const char*>& names) {
+        // Nothing is started on demand: a name is there, silent, or not there at all.
+        const auto configuration = m_folder.path() / "bus.conf";
+        std::ofstream(configuration)
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+               "<busconfig><type>session</type><listen>unix:dir="
+            << m_folder.path().string()
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+               "</policy></busconfig>";
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + QString::fromStdString(configuration.string()),
+                        QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000)) {
+            return;
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName);
+        bus.registerVirtualObject(QStringLiteral("/"), &m_silence, QDBusConnection::SubPath);
+        m_owned = bus.isConnected();
+        for (const char* name : names) {
+            m_owned = m_owned && bus.registerService(QString::fromLatin1(name));
+        }
+    }
+
+    ~NeverAnsweringBus() {
+        QDBusConnection::disconnectFromBus(connectionName);
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    // The bus's address once it runs and the names are taken, else empty.
+    QString address() const { return m_owned ? m_address : QString(); }
+
+private:
+    static inline const QString connectionName = QStringLiteral("never-answering");
+    platform::test::TemporaryFolder m_folder;
+    QProcess m_daemon;
+    Silence m_silence;
+    QString m_address;
+    bool m_owned = false;
+};
+
+TEST_F(VestrilProgramTest, TheWindowAppearsWithinASecondWhenTheBusNeverAnswers) {
+    // Every name the application asks of on either bus.
+    NeverAnsweringBus bus({"org.freedesktop.login1", "org.freedesktop.portal.Desktop",
+                           "org.freedesktop.ScreenSaver", "org.freedesktop.Notifications",
+                           "org.freedesktop.hostname1"});
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    VestrilProgram program(file("<key>AppTermination</key><dict><key>RelaunchAtLogin</key><false/></dict>"));
+    program.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program.setEnvironment(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+    int paint[2];
+    ASSERT_EQ(::pipe(paint), 0);
+    program.setEnvironment(QStringLiteral("VESTRIL_FIRST_PAINT_FD"), QString::number(paint[1]));
+
+    const auto started = std::chrono::steady_clock::now();
+    program.start();
+    ::close(paint[1]);
+    pollfd painted{paint[0], POLLIN, 0};
+    const bool answered = ::poll(&painted, 1, 20000) == 1;
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    char line[16] = {};
+    const bool paintedLine = answered && ::read(paint[0], line, sizeof line - 1) > 0;
+    ::close(paint[0]);
+    program.signal(SIGTERM);
+    program.finish();
+
+    ASSERT_TRUE(paintedLine) << "the window never painted\n" << program.output();
+    EXPECT_STREQ(line, "painted\n");
+    EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                           << " ms\n"
+                           << program.output();
 }
 
 } // namespace
