@@ -75,8 +75,9 @@ private:
     const std::set<std::string> m_names;
 };
 
-FramedView::FramedView(ContentManager& store)
-    : m_id(QUuid::createUuid()), m_contentVariables(std::make_unique<Content>(store)) {}
+FramedView::FramedView(ContentManager& store, const CurrentConfiguration& configuration)
+    : m_id(QUuid::createUuid()), m_configuration(configuration),
+      m_contentVariables(std::make_unique<Content>(store)) {}
 
 FramedView::~FramedView() {
     if (m_observer) {
@@ -145,7 +146,7 @@ void FramedView::applyBorderColor() {
     if (!line || !border) {
         return;
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_configuration.fillers();
     std::optional<QColor> color;
     if (const auto colorItem = border->color->wrappedValue(fillers)) {
         color = Color(*colorItem, fillers).forCurrentAppearance();

@@ -1,6 +1,7 @@
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 
 #include "Application/Core/Domain.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Placeholders/ComponentWalker.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
@@ -10,7 +11,7 @@
 namespace vestril::app {
 
 DomainPlaceholdersAppDelegateService::Environment DomainPlaceholdersAppDelegateService::defaultEnvironment() {
-    return Environment{ContentManager::shared(), CurrentConfiguration::shared(),
+    return Environment{ContentManager::shared(), AppManager::shared().current(),
                        Domain::applicationSupportDirectory()};
 }
 

@@ -33,8 +33,9 @@ std::string PopoverTextError::localizedDescription() const {
                       m_case);
 }
 
-Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover,
+                                                  const CurrentConfiguration& configuration) {
+    const auto fillers = configuration.fillers();
     if (auto text = popover.text->wrappedValue(fillers)) {
         return std::move(*text);
     }

@@ -9,6 +9,8 @@
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // Why the text of a popover could not be had.
 class PopoverTextError {
 public:
@@ -37,7 +39,9 @@ private:
 };
 
 // The popover's Markdown: "Text" when given, else the whole content of "FilePath", an address when
-// it reads as one with a scheme, else a file path. A remote address is read synchronously.
-Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover);
+// it reads as one with a scheme, else a file path, read through the configuration's fillers. A
+// remote address is read synchronously.
+Result<std::string, PopoverTextError> popoverText(const config::ButtonPopover& popover,
+                                                  const CurrentConfiguration& configuration);
 
 } // namespace vestril::app

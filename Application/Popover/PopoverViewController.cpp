@@ -34,22 +34,23 @@ void report(const config::ButtonPopover& popover, const std::string& description
 
 } // namespace
 
-PopoverViewController::PopoverViewController(const config::ButtonPopover& popover, QWidget* parent)
+PopoverViewController::PopoverViewController(const config::ButtonPopover& popover,
+                                             const CurrentConfiguration& configuration, QWidget* parent)
     : AbstractViewController(parent), m_size(sizeOf(popover)), m_scrollView(new QScrollArea(this)),
-      m_textView(makeStyledTextView(popover.font->wrappedValue(CurrentConfiguration::shared().fillers()),
+      m_textView(makeStyledTextView(popover.font->wrappedValue(configuration.fillers()), configuration,
                                     m_scrollView)) {
     setObjectName(QStringLiteral("markdown"));
     m_scrollView->setObjectName(QStringLiteral("scroll"));
     m_textView->setObjectName(QStringLiteral("text"));
     m_scrollView->resize(m_size);
-    const auto text = popoverText(popover);
+    const auto text = popoverText(popover, configuration);
     if (!text) {
         report(popover, text.error().localizedDescription());
         return;
     }
     std::optional<std::string> styleSheet;
-    if (const auto font = popover.font->wrappedValue(CurrentConfiguration::shared().fillers())) {
-        styleSheet = font->cssStyleBlock(CurrentConfiguration::shared().fillers());
+    if (const auto font = popover.font->wrappedValue(configuration.fillers())) {
+        styleSheet = font->cssStyleBlock(configuration.fillers());
     }
     if (const auto rendered = appendMarkdown(*m_textView->document(), *text, styleSheet); !rendered) {
         m_textView->clear();
