@@ -1,7 +1,6 @@
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 
 #include "Application/Core/Domain.h"
-#include "Application/Manager/AppManager.h"
 #include "Application/Placeholders/ComponentWalker.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
@@ -9,11 +8,6 @@
 #include "Configuration/Sections/Configuration.h"
 
 namespace vestril::app {
-
-DomainPlaceholdersAppDelegateService::Environment DomainPlaceholdersAppDelegateService::defaultEnvironment() {
-    return Environment{ContentManager::shared(), AppManager::shared().current(),
-                       Domain::applicationSupportDirectory()};
-}
 
 DomainPlaceholdersAppDelegateService::DomainPlaceholdersAppDelegateService(Environment environment)
     : m_environment(std::move(environment)) {}
