@@ -9,6 +9,7 @@
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 
+#include <atomic>
 #include <exception>
 
 namespace vestril::app {
@@ -28,13 +29,23 @@ std::shared_ptr<ActionDispatcher> ActionDispatcher::create(ActionFactory factory
     return std::shared_ptr<ActionDispatcher>(new ActionDispatcher(std::move(factory)));
 }
 
+namespace {
+// The process's dispatcher once made: the termination finds no runner before.
+std::atomic<bool> sharedDispatcherExists{false};
+} // namespace
+
 std::shared_ptr<ActionDispatcher> ActionDispatcher::shared() {
     static const std::shared_ptr<ActionDispatcher> dispatcher = [] {
-        auto created = create();
-        ActionSetRunner::setShared(created);
+        auto environment = std::make_shared<const ActionEnvironment>(ActionEnvironment::standard());
+        auto created = create(ActionFactory([environment] { return environment; }));
+        sharedDispatcherExists = true;
         return created;
     }();
     return dispatcher;
+}
+
+std::shared_ptr<ActionSetRunner> ActionSetRunner::shared() {
+    return sharedDispatcherExists ? ActionDispatcher::shared() : nullptr;
 }
 
 void ActionDispatcher::dispatch(const ActionSet& actionSet, Completion completionHandler) {

@@ -49,9 +49,10 @@ class ActionDispatcher : public ActionDispatcherProtocol,
 public:
     using Completion = ActionDispatcherProtocol::Completion;
 
-    static std::shared_ptr<ActionDispatcher> create(ActionFactory factory = ActionFactory());
+    static std::shared_ptr<ActionDispatcher> create(ActionFactory factory);
 
-    // The process's dispatcher, created on first use; also the termination's runner from then on.
+    // The process's dispatcher, created on first use with the application's services; also the
+    // termination's runner from then on.
     static std::shared_ptr<ActionDispatcher> shared();
 
     void dispatch(const ActionSet& actionSet, Completion completionHandler = {}) override;

@@ -7,6 +7,7 @@
 #include "Application/CommandLine/HelperRemote.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Manager/HelperAccess.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Slides/SlideNavigationObserver.h"
@@ -15,23 +16,13 @@
 #include "Application/SystemEvents/TerminationEventSender.h"
 #include "Application/Termination/AppTerminationService.h"
 #include "Application/Variables/ContentManager.h"
-#include "Application/Variables/CurrentConfiguration.h"
-
-#include <mutex>
 
 namespace vestril::app {
-
-namespace {
-
-std::mutex environmentMutex;
-std::shared_ptr<const ActionEnvironment> sharedEnvironment;
-
-} // namespace
 
 ActionEnvironment ActionEnvironment::standard() {
     ActionEnvironment environment;
     environment.store = &ContentManager::shared();
-    environment.current = &CurrentConfiguration::shared();
+    environment.current = &AppManager::shared().current();
     environment.saveInputs = [] { InputVariableManager::shared().save(); };
     environment.playSound = [](std::string_view soundNameOrFilePath, std::function<void(bool)> delegate) {
         return app::playSound(soundNameOrFilePath, delegate);
@@ -47,22 +38,9 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.windows = std::make_shared<SoleSlideViews>();
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
-        return ActionSetManager::shared();
+        return AppManager::shared().actionSetManager();
     };
     return environment;
-}
-
-std::shared_ptr<const ActionEnvironment> ActionEnvironment::shared() {
-    std::lock_guard lock(environmentMutex);
-    if (!sharedEnvironment) {
-        sharedEnvironment = std::make_shared<const ActionEnvironment>(standard());
-    }
-    return sharedEnvironment;
-}
-
-void ActionEnvironment::setShared(std::shared_ptr<const ActionEnvironment> environment) {
-    std::lock_guard lock(environmentMutex);
-    sharedEnvironment = std::move(environment);
 }
 
 } // namespace vestril::app

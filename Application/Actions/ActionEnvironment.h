@@ -45,12 +45,8 @@ struct ActionEnvironment {
     // The handler of custom triggers of the moment; none before the action-set manager exists.
     std::function<std::shared_ptr<CustomTriggerHandler>()> customTriggers;
 
-    // The application's services.
+    // The application's services: the process-wide ones and what the application manager owns.
     static ActionEnvironment standard();
-
-    // The environment the process's actions are built with; the standard one until replaced.
-    static std::shared_ptr<const ActionEnvironment> shared();
-    static void setShared(std::shared_ptr<const ActionEnvironment> environment);
 };
 
 } // namespace vestril::app

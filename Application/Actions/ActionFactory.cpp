@@ -78,8 +78,4 @@ std::shared_ptr<Dispatchable> ActionFactory::dispatchable(const config::ActionIt
     return build(item.kind(), m_environment());
 }
 
-std::shared_ptr<Dispatchable> dispatchable(const config::ActionItem& item) {
-    return ActionFactory().dispatchable(item);
-}
-
 } // namespace vestril::app

@@ -18,7 +18,7 @@ class ActionFactory {
 public:
     using EnvironmentSource = std::function<std::shared_ptr<const ActionEnvironment>()>;
 
-    explicit ActionFactory(EnvironmentSource environment = &ActionEnvironment::shared);
+    explicit ActionFactory(EnvironmentSource environment);
 
     std::shared_ptr<Dispatchable> dispatchable(const config::ActionItem& item) const;
 
@@ -28,8 +28,5 @@ public:
 private:
     EnvironmentSource m_environment;
 };
-
-// With the process's environment.
-std::shared_ptr<Dispatchable> dispatchable(const config::ActionItem& item);
 
 } // namespace vestril::app

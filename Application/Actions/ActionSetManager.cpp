@@ -20,18 +20,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 namespace vestril::app {
 
 namespace {
 
 constexpr double defaultIntervalSeconds = 5.0;
-
-std::mutex managerMutex;
-// Never destroyed: the manager observes the variables store, whose queue may be gone by the time
-// static objects are destroyed at exit, and releasing it then would wait on that queue for ever.
-std::shared_ptr<ActionSetManager>& sharedManager = *new std::shared_ptr<ActionSetManager>();
 
 bool carries(const config::TriggeredActionSetItem& item, const config::ActionTrigger& trigger) {
     const auto triggers = item.triggers->rawValue();
@@ -121,16 +115,6 @@ ActionSetManager::create(const std::vector<config::TriggeredActionSetItem>& acti
     manager->m_contentVariables.setObserver(manager);
     manager->m_contentVariables.subscribe();
     return manager;
-}
-
-std::shared_ptr<ActionSetManager> ActionSetManager::shared() {
-    std::lock_guard lock(managerMutex);
-    return sharedManager;
-}
-
-void ActionSetManager::setShared(std::shared_ptr<ActionSetManager> manager) {
-    std::lock_guard lock(managerMutex);
-    sharedManager = std::move(manager);
 }
 
 void ActionSetManager::registerActionSet(const config::TriggeredActionSetItem& item) {

@@ -89,10 +89,6 @@ public:
     static std::shared_ptr<ActionSetManager>
     create(const std::vector<config::TriggeredActionSetItem>& actionSets, Dependencies dependencies);
 
-    // The process's manager, once the start step made it.
-    static std::shared_ptr<ActionSetManager> shared();
-    static void setShared(std::shared_ptr<ActionSetManager> manager);
-
     void dispatchSetsFor(const std::string& customTrigger) override;
     void contentDidChange(const std::string& name, const std::optional<std::string>& oldValue,
                           const std::string& newValue) override;

@@ -5,14 +5,17 @@
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/App/LoginRelaunchAppDelegateService.h"
+#include "Application/Core/Domain.h"
 #include "Application/Device/DevicePlaceholdersAppDelegateService.h"
 #include "Application/Inputs/InputVariablesAppDelegateService.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
 #include "Application/Requests/RequestManagerAppDelegateService.h"
 #include "Application/Termination/AppTerminationManager.h"
+#include "Application/Variables/ContentManager.h"
 #include "Configuration/Sections/Configuration.h"
 
 #include <QApplication>
@@ -59,7 +62,13 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         m_customWindow,
         m_devicePlaceholders,
         madeBy<UserPlaceholdersAppDelegateService>(m_settings.userPlaceholders),
-        madeBy<DomainPlaceholdersAppDelegateService>(m_settings.domainPlaceholders),
+        m_settings.domainPlaceholders
+            ? m_settings.domainPlaceholders()
+            // The shared store, the application's configuration and its own Application Support folder.
+            : std::make_shared<DomainPlaceholdersAppDelegateService>(
+                  DomainPlaceholdersAppDelegateService::Environment{ContentManager::shared(),
+                                                                    AppManager::shared().current(),
+                                                                    Domain::applicationSupportDirectory()}),
         std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
         std::make_shared<AdminModeAppDelegateService>(menu),
         std::make_shared<InputVariablesAppDelegateService>(),

@@ -10,7 +10,6 @@
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/UI/Appearance.h"
-#include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/Session/ConsoleUser.h"
@@ -78,20 +77,20 @@ void startApplicationModel(AppManager& manager) {
         // The problem is logged already.
         exitAfterFatalConfigurationAlert();
     }
-    if (auto shortcut =
-            ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), CurrentConfiguration::shared(),
-                                                [] { AppLifecycle::terminateCurrent(); })) {
+    if (auto shortcut = ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), manager.current(),
+                                                            [] { AppLifecycle::terminateCurrent(); })) {
         // The application object owns it from now on.
         shortcut.release()->setParent(QCoreApplication::instance());
     }
-    manager.start([&loaded] {
+    manager.start([&manager, &loaded] {
         // Monitoring reads the configuration's monitors and their variables once they are
         // registered; like the action sets after it, before the placeholder filler, as written.
-        startInstallationMonitoring(monitorManagerSettings(runsWithGrantedPrivilege()));
+        manager.adoptMonitorManager(startInstallationMonitoring(
+            manager.current(), monitorManagerSettings(runsWithGrantedPrivilege())));
         // The triggers' runtime: made once from the sets of this configuration and kept for the
         // process, also across reloads.
-        ActionSetManager::setShared(ActionSetManager::create((*loaded)->configuration().actionSets,
-                                                             ActionSetManager::Dependencies::standard()));
+        manager.adoptActionSetManager(ActionSetManager::create((*loaded)->configuration().actionSets,
+                                                               ActionSetManager::Dependencies::standard()));
     });
 }
 

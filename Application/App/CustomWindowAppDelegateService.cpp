@@ -6,6 +6,8 @@
 #include "Application/Core/VestrilError.h"
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
+#include "Application/Monitoring/MonitorManager.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringSession.h"
@@ -104,8 +106,8 @@ std::vector<const CoveringWindow*> CustomWindowAppDelegateService::coveringWindo
 }
 
 std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& screens) const {
-    const auto index =
-        chosenScreenIndex(WindowSettings::current().screenIndex, screens.screens.size(), screens.mainScreen);
+    const auto index = chosenScreenIndex(WindowSettings::current(AppManager::shared().current()).screenIndex,
+                                         screens.screens.size(), screens.mainScreen);
     if (!index) {
         exitBecauseOf(VestrilError::underlyingError("Unable to retrieve a screen").description());
     }
@@ -115,6 +117,9 @@ std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& scree
 VestrilViewController* CustomWindowAppDelegateService::makeRoot() {
     VestrilViewController::Dependencies dependencies;
     dependencies.menu = [this] { return mainMenu(); };
+    dependencies.monitoringSimulation = []() -> std::shared_ptr<MonitoringSimulation> {
+        return AppManager::shared().monitorManager();
+    };
     return new VestrilViewController(std::move(dependencies));
 }
 
@@ -122,7 +127,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     if (m_window || m_statusItem) {
         return;
     }
-    const WindowSettings settings = WindowSettings::current();
+    const WindowSettings settings = WindowSettings::current(AppManager::shared().current());
     if (settings.onScreen == config::WindowOnScreen::menuBar) {
         configureMenuBar(settings);
         return;
@@ -349,7 +354,7 @@ Popover* CustomWindowAppDelegateService::showApplicationViewController() {
     }
     // One popover at a time shows the content.
     delete m_popover.data();
-    const WindowSettings settings = WindowSettings::current();
+    const WindowSettings settings = WindowSettings::current(AppManager::shared().current());
     const bool semiTransient = settings.isAdminModeEnabled && settings.isMenuBarSemiTransient;
     auto* popover = new Popover(
         *m_controller, semiTransient ? Popover::Behaviour::semiTransient : Popover::Behaviour::transient,

@@ -69,8 +69,9 @@ private:
     const std::set<std::string> m_names;
 };
 
-FramedView::FramedView(ContentManager& store)
-    : m_id(QUuid::createUuid()), m_contentVariables(std::make_unique<Content>(store)) {}
+FramedView::FramedView(ContentManager& store, const CurrentConfiguration& configuration)
+    : m_id(QUuid::createUuid()), m_configuration(configuration),
+      m_contentVariables(std::make_unique<Content>(store)) {}
 
 FramedView::~FramedView() = default;
 
@@ -135,7 +136,7 @@ void FramedView::applyBorderColor() {
     if (!line || !border) {
         return;
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_configuration.fillers();
     std::optional<QColor> color;
     if (const auto colorItem = border->color->wrappedValue(fillers)) {
         color = Color(*colorItem, fillers).forCurrentAppearance();

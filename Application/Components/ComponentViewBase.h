@@ -18,6 +18,7 @@ namespace vestril::app {
 
 class Content;
 class ContentManager;
+class CurrentConfiguration;
 
 // The views of the component kinds: ComponentViews::Text, ComponentViews::Image, ...
 namespace ComponentViews {
@@ -61,7 +62,10 @@ public:
     virtual std::set<std::string> allInvolvedVariables() const { return m_involvedItemVariables; }
 
 protected:
-    explicit FramedView(ContentManager& store);
+    // The configuration the item's values are read through; it outlives the view.
+    FramedView(ContentManager& store, const CurrentConfiguration& configuration);
+
+    const CurrentConfiguration& configuration() const { return m_configuration; }
 
     // The base steps, which each kind performs first: the content view with its guide, and the
     // border line when the item has one.
@@ -85,6 +89,7 @@ private:
     void applyBorderColor();
 
     QUuid m_id;
+    const CurrentConfiguration& m_configuration;
     QWidget* m_contentView = nullptr;
     QVBoxLayout* m_contentGuide = nullptr;
     QWidget* m_borderView = nullptr;
@@ -102,7 +107,8 @@ public:
     const config::ComponentItemProtocol& componentItem() const override { return m_item; }
 
 protected:
-    explicit Base(Item item, ContentManager& store) : FramedView(store), m_item(std::move(item)) {}
+    Base(Item item, ContentManager& store, const CurrentConfiguration& configuration)
+        : FramedView(store, configuration), m_item(std::move(item)) {}
 
 private:
     const Item m_item;

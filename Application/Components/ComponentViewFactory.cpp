@@ -18,38 +18,40 @@ namespace vestril::app {
 
 namespace {
 
-template <class View, class Item> std::unique_ptr<ComponentView> loaded(const Item* item) {
-    auto view = std::make_unique<View>(*item);
+template <class View, class Item>
+std::unique_ptr<ComponentView> loaded(const Item* item, const CurrentConfiguration& configuration) {
+    auto view = std::make_unique<View>(*item, configuration);
     view->load();
     return view;
 }
 
 } // namespace
 
-std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& item) {
+std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& item,
+                                                 const CurrentConfiguration& configuration) {
     using Type = config::ComponentItem::TypeIdentifier;
     using Item = config::ComponentItem;
     switch (item.type()) {
     case Type::text:
-        return loaded<ComponentViews::Text>(item.as<Item::Text>());
+        return loaded<ComponentViews::Text>(item.as<Item::Text>(), configuration);
     case Type::image:
-        return loaded<ComponentViews::Image>(item.as<Item::Image>());
+        return loaded<ComponentViews::Image>(item.as<Item::Image>(), configuration);
     case Type::spacer:
-        return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>());
+        return loaded<ComponentViews::Spacer>(item.as<Item::Spacer>(), configuration);
     case Type::input:
-        return makeInputComponentView(*item.as<Item::Input>());
+        return makeInputComponentView(*item.as<Item::Input>(), configuration);
     case Type::web:
-        return loaded<ComponentViews::Web>(item.as<Item::Web>());
+        return loaded<ComponentViews::Web>(item.as<Item::Web>(), configuration);
     case Type::button:
-        return loaded<ComponentViews::Button>(item.as<Item::Button>());
+        return loaded<ComponentViews::Button>(item.as<Item::Button>(), configuration);
     case Type::pdf:
-        return loaded<ComponentViews::PDF>(item.as<Item::PDF>());
+        return loaded<ComponentViews::PDF>(item.as<Item::PDF>(), configuration);
     case Type::video:
-        return loaded<ComponentViews::Video>(item.as<Item::Video>());
+        return loaded<ComponentViews::Video>(item.as<Item::Video>(), configuration);
     case Type::appMonitor:
-        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>());
+        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>(), configuration);
     case Type::carousel:
-        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>());
+        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>(), configuration);
     }
     return nullptr;
 }

@@ -10,8 +10,12 @@ class ComponentItem;
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // The view of a component, made anew and loaded, not yet in any view hierarchy; the caller places
 // it and, for a mandatory element, gives it its supervisor. Null for a kind that has no view yet.
-std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& item);
+// Its values are read through the configuration, which outlives it.
+std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& item,
+                                                 const CurrentConfiguration& configuration);
 
 } // namespace vestril::app

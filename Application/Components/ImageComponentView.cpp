@@ -15,9 +15,11 @@ constexpr int maximumImageHeight = 200;
 
 } // namespace
 
-Image::Image(config::ImageComponent item) : Image(std::move(item), ContentManager::shared()) {}
+Image::Image(config::ImageComponent item, const CurrentConfiguration& configuration)
+    : Image(std::move(item), ContentManager::shared(), configuration) {}
 
-Image::Image(config::ImageComponent item, ContentManager& store) : Base(std::move(item), store) {}
+Image::Image(config::ImageComponent item, ContentManager& store, const CurrentConfiguration& configuration)
+    : Base(std::move(item), store, configuration) {}
 
 bool Image::shouldFillSpace() const {
     return item().shouldFillSpace->wrappedValue();
@@ -39,7 +41,7 @@ std::optional<int> Image::contentHeightForWidth(int) const {
 
 void Image::setupView() {
     Base::setupView();
-    m_imageView = new StyleConfigurableImageView(item(), contentView());
+    m_imageView = new StyleConfigurableImageView(item(), configuration(), contentView());
 }
 
 void Image::setupLayout() {
@@ -66,7 +68,7 @@ void Image::setupLayout() {
 void Image::updateContent(const std::optional<std::string>&) {
     // Loads only when the address changed: a change of another variable of the item loads nothing.
     if (m_imageView) {
-        m_imageView->setImageURL(modeAdaptiveURL(item()));
+        m_imageView->setImageURL(modeAdaptiveURL(item(), configuration()));
     }
 }
 

@@ -13,8 +13,8 @@ namespace vestril::app::ComponentViews {
 // points high), or filling all the space its container gives it, cropped.
 class Image : public Base<config::ImageComponent> {
 public:
-    explicit Image(config::ImageComponent item);
-    Image(config::ImageComponent item, ContentManager& store);
+    Image(config::ImageComponent item, const CurrentConfiguration& configuration);
+    Image(config::ImageComponent item, ContentManager& store, const CurrentConfiguration& configuration);
 
     bool shouldFillSpace() const override;
     // A picture that does not fill its space is drawn smaller when its container is short of room.

@@ -8,9 +8,11 @@
 
 namespace vestril::app::ComponentViews {
 
-Spacer::Spacer(config::SpacerComponent item) : Spacer(std::move(item), ContentManager::shared()) {}
+Spacer::Spacer(config::SpacerComponent item, const CurrentConfiguration& configuration)
+    : Spacer(std::move(item), ContentManager::shared(), configuration) {}
 
-Spacer::Spacer(config::SpacerComponent item, ContentManager& store) : Base(std::move(item), store) {}
+Spacer::Spacer(config::SpacerComponent item, ContentManager& store, const CurrentConfiguration& configuration)
+    : Base(std::move(item), store, configuration) {}
 
 bool Spacer::shouldFillSpace() const {
     return !item().height->wrappedValue().has_value();

@@ -8,8 +8,8 @@ namespace vestril::app::ComponentViews {
 // Empty room of its "Height", or without one a share of the free height of its container.
 class Spacer : public Base<config::SpacerComponent> {
 public:
-    explicit Spacer(config::SpacerComponent item);
-    Spacer(config::SpacerComponent item, ContentManager& store);
+    Spacer(config::SpacerComponent item, const CurrentConfiguration& configuration);
+    Spacer(config::SpacerComponent item, ContentManager& store, const CurrentConfiguration& configuration);
 
     bool shouldFillSpace() const override;
     QWidget* spacerView() const { return m_spacerView; }

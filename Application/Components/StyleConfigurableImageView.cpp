@@ -13,10 +13,10 @@
 
 namespace vestril::app {
 
-Url modeAdaptiveURL(const config::ImageComponent& item) {
+Url modeAdaptiveURL(const config::ImageComponent& item, const CurrentConfiguration& configuration) {
     const auto appearance = Appearance::shared().isDark() ? config::ImageComponent::Appearance::dark
                                                           : config::ImageComponent::Appearance::light;
-    if (auto address = item.modeAdaptiveURL(appearance, CurrentConfiguration::shared().fillers())) {
+    if (auto address = item.modeAdaptiveURL(appearance, configuration.fillers())) {
         return *address;
     }
     log().warning("Something went wrong when decoding ImageComponent url at '" + item.url->decodingPath() +
@@ -38,8 +38,10 @@ QImage aspectFillRendering(const QImage& original, const QSize& size) {
     return original.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-StyleConfigurableImageView::StyleConfigurableImageView(config::ImageComponent item, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item)) {
+StyleConfigurableImageView::StyleConfigurableImageView(config::ImageComponent item,
+                                                       const CurrentConfiguration& configuration,
+                                                       QWidget* parent)
+    : QWidget(parent), m_item(std::move(item)), m_configuration(configuration) {
     setObjectName(QStringLiteral("image"));
     m_retriever = [](const Url& address, std::function<void(ImageResult)> completion) {
         retrieveImage(address, ImageFileManager::defaultManager(), std::move(completion));
@@ -62,7 +64,7 @@ void StyleConfigurableImageView::setImageURL(std::optional<Url> address) {
 
 void StyleConfigurableImageView::iconRetrieverHandler(const ImageResult& result) {
     if (!result) {
-        const std::string address = modeAdaptiveURL(m_item).absoluteString();
+        const std::string address = modeAdaptiveURL(m_item, m_configuration).absoluteString();
         log().warning("Couldn't retrieve image at '" + Url::percentDecode(address) +
                       "': " + result.error().localizedDescription());
         return;
@@ -85,7 +87,7 @@ void StyleConfigurableImageView::renderToFill() {
 
 void StyleConfigurableImageView::layoutPass() {
     renderToFill();
-    setImageURL(modeAdaptiveURL(m_item));
+    setImageURL(modeAdaptiveURL(m_item, m_configuration));
 }
 
 bool StyleConfigurableImageView::event(QEvent* event) {

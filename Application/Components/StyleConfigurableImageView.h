@@ -10,9 +10,12 @@
 
 namespace vestril::app {
 
-// The address of the image for the current appearance: its own address, else "URL". Without any
-// (an item never decoded) a warning and the root folder's address.
-Url modeAdaptiveURL(const config::ImageComponent& item);
+class CurrentConfiguration;
+
+// The address of the image for the current appearance: its own address, else "URL", read through
+// the configuration's fillers. Without any (an item never decoded) a warning and the root folder's
+// address.
+Url modeAdaptiveURL(const config::ImageComponent& item, const CurrentConfiguration& configuration);
 
 // The picture of an image component. It loads the address of the current appearance at its first
 // layout pass and again whenever that address changes (appearance, variables), keeps the picture
@@ -22,7 +25,8 @@ class StyleConfigurableImageView : public QWidget {
 public:
     using Retriever = std::function<void(const Url&, std::function<void(ImageResult)>)>;
 
-    explicit StyleConfigurableImageView(config::ImageComponent item, QWidget* parent = nullptr);
+    StyleConfigurableImageView(config::ImageComponent item, const CurrentConfiguration& configuration,
+                               QWidget* parent = nullptr);
 
     const config::ImageComponent& item() const { return m_item; }
 
@@ -49,6 +53,7 @@ private:
     void renderToFill();
 
     const config::ImageComponent m_item;
+    const CurrentConfiguration& m_configuration;
     std::optional<Url> m_imageURL;
     QImage m_original;
     QImage m_image;

@@ -68,10 +68,11 @@ QRectF boundingRect(const QTextDocument& document, int start, int end) {
 
 } // namespace
 
-Text::Text(config::TextComponent item) : Text(std::move(item), ContentManager::shared()) {}
+Text::Text(config::TextComponent item, const CurrentConfiguration& configuration)
+    : Text(std::move(item), ContentManager::shared(), configuration) {}
 
-Text::Text(config::TextComponent item, ContentManager& store)
-    : Base(std::move(item), store), m_opener([](const Url& address) {
+Text::Text(config::TextComponent item, ContentManager& store, const CurrentConfiguration& configuration)
+    : Base(std::move(item), store, configuration), m_opener([](const Url& address) {
           QDesktopServices::openUrl(QUrl(QString::fromStdString(address.absoluteString())));
       }) {}
 
@@ -81,8 +82,8 @@ void Text::setupView() {
     if (borderView()) {
         borderView()->hide();
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
-    m_textView = makeStyledTextView(item().font->wrappedValue(fillers), contentView());
+    const auto fillers = configuration().fillers();
+    m_textView = makeStyledTextView(item().font->wrappedValue(fillers), configuration(), contentView());
     m_textView->setObjectName(QStringLiteral("text"));
     m_textView->setReadOnly(true);
     m_textView->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -118,7 +119,7 @@ void Text::updateContent(const std::optional<std::string>&) {
     if (!m_textView) {
         return;
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration().fillers();
     m_textView->setPlainText(QString::fromStdString(item().text->wrappedValue(fillers)));
     spreadAlignment();
     updateGeometry();
@@ -193,7 +194,7 @@ void Text::buildLinkOverlay() {
 }
 
 void Text::addLinkButtons() {
-    const auto text = item().text->wrappedValue(CurrentConfiguration::shared().fillers());
+    const auto text = item().text->wrappedValue(configuration().fillers());
     QTextDocument* document = m_textView->document();
     if (document->toPlainText().toStdString() != text) {
         // The shown text is older than the variables; its refresh is on its way.

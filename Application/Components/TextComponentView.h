@@ -21,8 +21,8 @@ class Text : public Base<config::TextComponent> {
 public:
     using LinkOpener = std::function<void(const Url&)>;
 
-    explicit Text(config::TextComponent item);
-    Text(config::TextComponent item, ContentManager& store);
+    Text(config::TextComponent item, const CurrentConfiguration& configuration);
+    Text(config::TextComponent item, ContentManager& store, const CurrentConfiguration& configuration);
 
     QTextEdit* textView() const { return m_textView; }
     // The buttons over the links of the current text, in the text's order.

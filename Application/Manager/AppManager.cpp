@@ -22,7 +22,14 @@ AppManagerSettings::AppManagerSettings()
 
 AppManager::AppManager(AppManagerSettings settings) : m_settings(std::move(settings)) {}
 
-AppManager::~AppManager() = default;
+AppManager::~AppManager() {
+    // Never released: the action-set manager observes the variables store, whose queue may be gone
+    // by the time static objects are destroyed at exit, and releasing it then would wait on that
+    // queue for ever.
+    if (m_actionSetManager) {
+        new std::shared_ptr<ActionSetManager>(std::move(m_actionSetManager));
+    }
+}
 
 AppManager& AppManager::shared() {
     static AppManager manager;
@@ -72,6 +79,26 @@ bool AppManager::reloadInterface(bool byResettingVariables) {
                                             : ReloadedConfiguration(failure(loaded.error().description()));
     return reloadConfiguration(std::move(reloaded), byResettingVariables, *m_settings.current,
                                *m_settings.store);
+}
+
+std::shared_ptr<MonitorManager> AppManager::monitorManager() const {
+    std::lock_guard lock(m_managersMutex);
+    return m_monitorManager;
+}
+
+std::shared_ptr<ActionSetManager> AppManager::actionSetManager() const {
+    std::lock_guard lock(m_managersMutex);
+    return m_actionSetManager;
+}
+
+void AppManager::adoptMonitorManager(std::shared_ptr<MonitorManager> manager) {
+    std::lock_guard lock(m_managersMutex);
+    m_monitorManager = std::move(manager);
+}
+
+void AppManager::adoptActionSetManager(std::shared_ptr<ActionSetManager> manager) {
+    std::lock_guard lock(m_managersMutex);
+    m_actionSetManager = std::move(manager);
 }
 
 std::shared_ptr<const config::LoadedConfiguration> AppManager::configuration() const {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,11 @@ class AccountDatabase;
 
 namespace vestril::app {
 
+class ActionSetManager;
 class ContentManager;
 class CurrentConfiguration;
 class LastConfigurationStore;
+class MonitorManager;
 
 // Where the application manager looks and what it works on. The defaults are the application's
 // own; tests point them elsewhere.
@@ -88,8 +91,22 @@ public:
 
     const AppManagerSettings& settings() const { return m_settings; }
 
+    // The configuration the application runs on, with the fillers its values are read through.
+    CurrentConfiguration& current() const { return *m_settings.current; }
+
+    // The managers the start step makes from the configuration, kept here for the process (also
+    // across reloads); none before.
+    std::shared_ptr<MonitorManager> monitorManager() const;
+    std::shared_ptr<ActionSetManager> actionSetManager() const;
+    void adoptMonitorManager(std::shared_ptr<MonitorManager> manager);
+    void adoptActionSetManager(std::shared_ptr<ActionSetManager> manager);
+
 private:
     AppManagerSettings m_settings;
+    // The managers are read from the action and monitoring threads too.
+    mutable std::mutex m_managersMutex;
+    std::shared_ptr<MonitorManager> m_monitorManager;
+    std::shared_ptr<ActionSetManager> m_actionSetManager;
     std::filesystem::path m_configurationFileURL;
 };
 

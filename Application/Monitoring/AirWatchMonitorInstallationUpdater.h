@@ -13,8 +13,7 @@ namespace vestril::app {
 // a line that is not older than the last line applied to it.
 class AirWatchMonitorInstallationUpdater final : public MonitorInstallationStateUpdater {
 public:
-    explicit AirWatchMonitorInstallationUpdater(
-        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+    explicit AirWatchMonitorInstallationUpdater(const ApplicationMonitors& monitors);
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override {}

@@ -13,8 +13,7 @@ class AppStoreMonitorInstallationUpdater final : public MonitorInstallationState
 public:
     static constexpr std::string_view appStoreDownloadFolderPathRegexPattern = "(?<=url=file://).*(?=#)";
 
-    explicit AppStoreMonitorInstallationUpdater(
-        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+    explicit AppStoreMonitorInstallationUpdater(const ApplicationMonitors& monitors);
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override {}

@@ -5,11 +5,10 @@
 
 namespace vestril::app::Monitors {
 
-Application::Application(config::MonitorAppItem item)
-    : Application(std::move(item), ContentManager::shared()) {}
-
-Application::Application(config::MonitorAppItem item, ContentManager& store)
-    : Monitor(store), m_item(std::move(item)), m_condition(m_item.condition->rawValue()) {}
+Application::Application(config::MonitorAppItem item, ContentManager& store,
+                         const CurrentConfiguration* configuration)
+    : Monitor(store), m_item(std::move(item)), m_configuration(configuration),
+      m_condition(m_item.condition->rawValue()) {}
 
 bool Application::isMandatory() const {
     return m_item.isMandatory->rawValue();
@@ -20,7 +19,7 @@ config::MonitorAppItem::Installer Application::installer() const {
 }
 
 std::string Application::name() const {
-    return m_item.name->wrappedValue(CurrentConfiguration::shared().fillers());
+    return m_item.name->wrappedValue(m_configuration ? m_configuration->fillers() : config::PluginList());
 }
 
 std::string Application::publishedVariableName() const {

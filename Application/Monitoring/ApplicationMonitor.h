@@ -8,6 +8,7 @@
 namespace vestril::app {
 
 class ContentManager;
+class CurrentConfiguration;
 
 namespace Monitors {
 
@@ -15,8 +16,9 @@ namespace Monitors {
 // item asks for it ("GenerateVariable").
 class Application final : public Monitor {
 public:
-    explicit Application(config::MonitorAppItem item);
-    Application(config::MonitorAppItem item, ContentManager& store);
+    // Without a configuration the name is read as written.
+    Application(config::MonitorAppItem item, ContentManager& store,
+                const CurrentConfiguration* configuration = nullptr);
 
     MonitorType type() const override { return MonitorType::application; }
     const config::MonitorAppItem& item() const { return m_item; }
@@ -39,6 +41,7 @@ protected:
 
 private:
     config::MonitorAppItem m_item;
+    const CurrentConfiguration* m_configuration;
     std::optional<config::ConditionExpression> m_condition;
     mutable std::mutex m_iconMutex;
     std::optional<QImage> m_icon;

@@ -17,12 +17,8 @@ config::MonitorFileItem itemWithPath(const std::string& path) {
 }
 } // namespace
 
-File::File(config::MonitorFileItem item) : File(std::move(item), ContentManager::shared()) {}
-
-File::File(config::MonitorFileItem item, ContentManager& store) : Monitor(store), m_item(std::move(item)) {}
-
-File::File(const std::string& path, std::optional<std::string> variable)
-    : File(path, std::move(variable), ContentManager::shared()) {}
+File::File(config::MonitorFileItem item, ContentManager& store, const CurrentConfiguration* configuration)
+    : Monitor(store), m_item(std::move(item)), m_configuration(configuration) {}
 
 File::File(const std::string& path, std::optional<std::string> variable, ContentManager& store)
     : Monitor(store), m_item(itemWithPath(path)), m_variable(std::move(variable)) {}
@@ -42,7 +38,7 @@ std::string fileAddressPath(std::string path) {
 }
 
 std::string File::path() const {
-    return m_item.path->wrappedValue(CurrentConfiguration::shared().fillers());
+    return m_item.path->wrappedValue(m_configuration ? m_configuration->fillers() : config::PluginList());
 }
 
 std::string File::publishedVariableName() const {

@@ -8,6 +8,7 @@
 namespace vestril::app {
 
 class ContentManager;
+class CurrentConfiguration;
 
 namespace Monitors {
 
@@ -19,10 +20,10 @@ std::string fileAddressPath(std::string path);
 // variable "IS_<FILE_NAME>_FILE_PRESENT" is written on every change.
 class File final : public Monitor {
 public:
-    explicit File(config::MonitorFileItem item);
-    File(config::MonitorFileItem item, ContentManager& store);
+    // Without a configuration the path is read as written.
+    File(config::MonitorFileItem item, ContentManager& store,
+         const CurrentConfiguration* configuration = nullptr);
     // A file of the default item with only its path set: the agents' logs.
-    File(const std::string& path, std::optional<std::string> variable);
     File(const std::string& path, std::optional<std::string> variable, ContentManager& store);
 
     MonitorType type() const override { return MonitorType::file; }
@@ -43,6 +44,7 @@ protected:
 private:
     config::MonitorFileItem m_item;
     std::optional<std::string> m_variable;
+    const CurrentConfiguration* m_configuration = nullptr;
 };
 
 } // namespace Monitors

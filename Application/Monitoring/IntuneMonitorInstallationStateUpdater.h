@@ -8,8 +8,7 @@ namespace vestril::app {
 // field, one without by its "AppName: " field, case ignored.
 class IntuneMonitorInstallationStateUpdater final : public MonitorInstallationStateUpdater {
 public:
-    explicit IntuneMonitorInstallationStateUpdater(
-        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+    explicit IntuneMonitorInstallationStateUpdater(const ApplicationMonitors& monitors);
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override { m_visitedMonitors.clear(); }

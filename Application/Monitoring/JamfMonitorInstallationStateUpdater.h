@@ -8,8 +8,7 @@ namespace vestril::app {
 // "Installation failed ... <package>.pkg.".
 class JamfMonitorInstallationStateUpdater final : public MonitorInstallationStateUpdater {
 public:
-    explicit JamfMonitorInstallationStateUpdater(
-        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+    explicit JamfMonitorInstallationStateUpdater(const ApplicationMonitors& monitors);
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override { m_visitedMonitors.clear(); }

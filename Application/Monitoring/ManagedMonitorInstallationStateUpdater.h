@@ -8,8 +8,7 @@ namespace vestril::app {
 // update ("... Received monitor update notification. [ name: <name>, state: <state> ]").
 class ManagedMonitorInstallationStateUpdater final : public MonitorInstallationStateUpdater {
 public:
-    explicit ManagedMonitorInstallationStateUpdater(
-        const ApplicationMonitors& monitors = appMonitorsWrapper().wrappedValue());
+    explicit ManagedMonitorInstallationStateUpdater(const ApplicationMonitors& monitors);
 
     std::optional<Regex> regex(InstallationState state) const override;
     void willParseNewLines() override { m_visitedMonitors.clear(); }

@@ -1,37 +1,17 @@
 #include "Application/Monitoring/MonitorLists.h"
 
-#include <mutex>
-
 namespace vestril::app {
 
-namespace {
-std::mutex managerMutex;
-std::shared_ptr<const MonitorLists>& managerSlot() {
-    static std::shared_ptr<const MonitorLists> manager;
-    return manager;
-}
-} // namespace
-
-std::shared_ptr<const MonitorLists> currentMonitorManager() {
-    std::lock_guard lock(managerMutex);
-    return managerSlot();
+Monitoring<MonitorLists, ApplicationMonitors> appMonitorsWrapper(MonitorListsSource manager) {
+    return {std::move(manager), [](const MonitorLists& lists) { return lists.appMonitors(); }, {}};
 }
 
-void setCurrentMonitorManager(std::shared_ptr<const MonitorLists> manager) {
-    std::lock_guard lock(managerMutex);
-    managerSlot() = std::move(manager);
+Monitoring<MonitorLists, FileMonitors> fileMonitorsWrapper(MonitorListsSource manager) {
+    return {std::move(manager), [](const MonitorLists& lists) { return lists.fileMonitors(); }, {}};
 }
 
-Monitoring<MonitorLists, ApplicationMonitors> appMonitorsWrapper() {
-    return {currentMonitorManager, [](const MonitorLists& manager) { return manager.appMonitors(); }, {}};
-}
-
-Monitoring<MonitorLists, FileMonitors> fileMonitorsWrapper() {
-    return {currentMonitorManager, [](const MonitorLists& manager) { return manager.fileMonitors(); }, {}};
-}
-
-Monitoring<MonitorLists, MonitorList> monitorsWrapper() {
-    return {currentMonitorManager, [](const MonitorLists& manager) { return manager.monitors(); }, {}};
+Monitoring<MonitorLists, MonitorList> monitorsWrapper(MonitorListsSource manager) {
+    return {std::move(manager), [](const MonitorLists& lists) { return lists.monitors(); }, {}};
 }
 
 } // namespace vestril::app

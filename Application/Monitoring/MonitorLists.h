@@ -4,6 +4,7 @@
 #include "Application/Monitoring/FileMonitor.h"
 #include "Application/Variables/FieldWrappers.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,14 +24,13 @@ public:
     virtual MonitorList monitors() const = 0;
 };
 
-// The application's monitor manager, none before monitoring was set up.
-std::shared_ptr<const MonitorLists> currentMonitorManager();
-void setCurrentMonitorManager(std::shared_ptr<const MonitorLists> manager);
+// Where a reader finds the monitor manager; none before monitoring was set up.
+using MonitorListsSource = std::function<std::shared_ptr<const MonitorLists>()>;
 
 // The wrappers through which everything else reads the monitors: the manager's lists at the moment
-// of the read, the empty list while there is no manager.
-Monitoring<MonitorLists, ApplicationMonitors> appMonitorsWrapper();
-Monitoring<MonitorLists, FileMonitors> fileMonitorsWrapper();
-Monitoring<MonitorLists, MonitorList> monitorsWrapper();
+// of the read, the empty list while there is no manager (or no source).
+Monitoring<MonitorLists, ApplicationMonitors> appMonitorsWrapper(MonitorListsSource manager);
+Monitoring<MonitorLists, FileMonitors> fileMonitorsWrapper(MonitorListsSource manager);
+Monitoring<MonitorLists, MonitorList> monitorsWrapper(MonitorListsSource manager);
 
 } // namespace vestril::app

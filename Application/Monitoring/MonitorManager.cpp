@@ -24,12 +24,15 @@ namespace vestril::app {
 using Installer = config::MonitorAppInstaller;
 
 std::shared_ptr<MonitorManager> MonitorManager::make(const config::MonitoringSection* monitoring,
+                                                     const CurrentConfiguration& configuration,
                                                      MonitorManagerSettings settings) {
-    return std::shared_ptr<MonitorManager>(new MonitorManager(monitoring, std::move(settings)));
+    return std::shared_ptr<MonitorManager>(
+        new MonitorManager(monitoring, configuration, std::move(settings)));
 }
 
-MonitorManager::MonitorManager(const config::MonitoringSection* monitoring, MonitorManagerSettings settings)
-    : m_settings(std::move(settings)),
+MonitorManager::MonitorManager(const config::MonitoringSection* monitoring,
+                               const CurrentConfiguration& configuration, MonitorManagerSettings settings)
+    : m_settings(std::move(settings)), m_configuration(configuration),
       m_store(m_settings.store ? *m_settings.store : ContentManager::shared()),
       m_monitorSimulationManager(m_settings.simulationFolder, m_settings.simulationTiming),
       m_monitorObservationsUpdater(std::make_shared<MonitorObservationUpdater>()),
@@ -37,17 +40,17 @@ MonitorManager::MonitorManager(const config::MonitoringSection* monitoring, Moni
     const auto items = monitoring ? monitoring->monitors->rawValue() : std::vector<config::MonitorItem>{};
     for (const auto& item : items)
         if (const auto* app = item.as<config::MonitorAppItem>())
-            m_appMonitors.push_back(std::make_shared<Monitors::Application>(*app, m_store));
+            m_appMonitors.push_back(std::make_shared<Monitors::Application>(*app, m_store, &m_configuration));
     for (const auto& item : items)
         if (const auto* file = item.as<config::MonitorFileItem>())
-            m_fileMonitors.push_back(std::make_shared<Monitors::File>(*file, m_store));
+            m_fileMonitors.push_back(std::make_shared<Monitors::File>(*file, m_store, &m_configuration));
     m_monitors.assign(m_appMonitors.begin(), m_appMonitors.end());
     m_monitors.insert(m_monitors.end(), m_fileMonitors.begin(), m_fileMonitors.end());
     // Both read this manager's monitors, also before it is the application's manager.
     m_monitorSimulationManager.monitors.overrideValue = m_appMonitors;
     m_monitorObservationsUpdater->monitors.overrideValue = m_appMonitors;
 
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_configuration.fillers();
     const auto path = [&](const config::Key<std::optional<std::string>>* key) -> std::optional<std::string> {
         return monitoring ? (*key)->wrappedValue(fillers) : std::nullopt;
     };
@@ -107,7 +110,8 @@ std::optional<std::filesystem::path> MonitorManager::mostRecentFile(const std::f
 void MonitorManager::setupMonitorNotifications() {
     if (!m_appMonitors.empty() || !m_fileMonitors.empty()) {
         m_monitorNotifier = std::make_shared<MonitorNotifier>(
-            m_settings.notifierServices ? *m_settings.notifierServices : MonitorNotifier::Services());
+            m_settings.notifierServices ? *m_settings.notifierServices
+                                        : MonitorNotifier::Services(m_configuration));
         m_monitorNotifier->monitors.overrideValue = m_monitors;
         m_monitorNotifier->appMonitors.overrideValue = m_appMonitors;
         m_monitorNotifier->fileMonitors.overrideValue = m_fileMonitors;
@@ -303,20 +307,11 @@ void MonitorManager::reachEndOfSimulation() {
         monitor->setInstallationState(InstallationState::installed);
 }
 
-namespace {
-std::shared_ptr<MonitorManager>& applicationManager() {
-    static std::shared_ptr<MonitorManager> manager;
-    return manager;
-}
-} // namespace
-
-std::shared_ptr<MonitorManager> startInstallationMonitoring(MonitorManagerSettings settings) {
-    const auto snapshot = CurrentConfiguration::shared().snapshot();
-    auto manager =
-        MonitorManager::make(snapshot ? &snapshot->configuration().monitoring : nullptr, std::move(settings));
-    applicationManager() = manager;
-    setCurrentMonitorManager(manager);
-    MonitoringSimulation::setCurrent(manager);
+std::shared_ptr<MonitorManager> startInstallationMonitoring(const CurrentConfiguration& configuration,
+                                                            MonitorManagerSettings settings) {
+    const auto snapshot = configuration.snapshot();
+    auto manager = MonitorManager::make(snapshot ? &snapshot->configuration().monitoring : nullptr,
+                                        configuration, std::move(settings));
     manager->setupMonitorNotifications();
     manager->startLogFilePresenceMonitoring();
     manager->updateInstallationCompleteness();

@@ -22,6 +22,7 @@ struct MonitoringSection;
 
 namespace vestril::app {
 
+class CurrentConfiguration;
 class FolderWatch;
 class MonitorInstallationStateUpdater;
 class MonitorObservationUpdater;
@@ -63,8 +64,10 @@ public:
     static constexpr std::string_view defaultAirwatchInstallingLogPath =
         "/Library/Application Support/AirWatch/Data/Munki/Managed Installs/Logs/ManagedSoftwareUpdate.log";
 
-    // No section: no monitors, every path its default.
+    // No section: no monitors, every path its default. The paths and the monitors' names are read
+    // through the configuration's fillers.
     static std::shared_ptr<MonitorManager> make(const config::MonitoringSection* monitoring,
+                                                const CurrentConfiguration& configuration,
                                                 MonitorManagerSettings settings = {});
     ~MonitorManager() override;
     MonitorManager(const MonitorManager&) = delete;
@@ -113,7 +116,8 @@ public:
     std::size_t monitoringTimerCount() const { return m_monitoringTimers.size(); }
 
 private:
-    MonitorManager(const config::MonitoringSection* monitoring, MonitorManagerSettings settings);
+    MonitorManager(const config::MonitoringSection* monitoring, const CurrentConfiguration& configuration,
+                   MonitorManagerSettings settings);
 
     bool usesInstaller(config::MonitorAppInstaller installer) const;
     std::shared_ptr<Parser> makeParser(const std::string& path) const;
@@ -123,6 +127,7 @@ private:
                                   std::string queueName);
 
     MonitorManagerSettings m_settings;
+    const CurrentConfiguration& m_configuration;
     ContentManager& m_store;
     ApplicationMonitors m_appMonitors;
     FileMonitors m_fileMonitors;
@@ -143,8 +148,9 @@ private:
 };
 
 // The application's start of monitoring, once, after the configuration is loaded: the manager made
-// from the configuration's "Monitoring" section, made the application's manager and the admin
-// menu's simulation, then started.
-std::shared_ptr<MonitorManager> startInstallationMonitoring(MonitorManagerSettings settings = {});
+// from the configuration's "Monitoring" section, then started. The caller keeps it: it is the
+// application's manager and the admin menu's simulation.
+std::shared_ptr<MonitorManager> startInstallationMonitoring(const CurrentConfiguration& configuration,
+                                                            MonitorManagerSettings settings = {});
 
 } // namespace vestril::app

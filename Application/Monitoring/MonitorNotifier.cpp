@@ -15,22 +15,22 @@
 
 namespace vestril::app {
 
-MonitorNotifier::Services::Services()
+MonitorNotifier::Services::Services(const CurrentConfiguration& configuration)
     : quitGate(&AppTerminationManager::shared()), store(&ContentManager::shared()),
-      evaluate([](const config::ConditionExpression& condition) {
-          return evaluateCondition(condition.condition());
+      evaluate([&configuration](const config::ConditionExpression& condition) {
+          return evaluateCondition(condition.condition(), ContentManager::shared(), configuration);
       }),
-      variablesOf([](const config::ConditionExpression& condition) {
-          const auto snapshot = CurrentConfiguration::shared().snapshot();
+      variablesOf([&configuration](const config::ConditionExpression& condition) {
+          const auto snapshot = configuration.snapshot();
           return snapshot ? snapshot->resolvedVariables(condition) : condition.variables();
       }),
       playSound([](const std::string& sound) { app::playSound(sound); }),
-      installationCompleteSound([]() -> std::optional<std::string> {
-          const auto snapshot = CurrentConfiguration::shared().snapshot();
+      installationCompleteSound([&configuration]() -> std::optional<std::string> {
+          const auto snapshot = configuration.snapshot();
           if (!snapshot)
               return std::nullopt;
           return snapshot->configuration().monitoring.installationCompleteSound->wrappedValue(
-              CurrentConfiguration::shared().fillers());
+              configuration.fillers());
       }) {}
 
 MonitorNotifier::MonitorNotifier(Services services)

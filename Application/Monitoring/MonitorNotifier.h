@@ -16,6 +16,7 @@
 namespace vestril::app {
 
 class AppTerminationManager;
+class CurrentConfiguration;
 
 // The installation summary: the four monitor counts, whether the installation is complete and
 // whether every mandatory file is present (kept in the quit gate, which publishes them), the
@@ -33,7 +34,8 @@ public:
     using ConditionVariables = std::function<std::set<std::string>(const config::ConditionExpression&)>;
 
     struct Services {
-        Services();
+        // The application's own, reading the conditions and the sound of that configuration.
+        explicit Services(const CurrentConfiguration& configuration);
         AppTerminationManager* quitGate;
         ContentManager* store;
         ConditionEvaluator evaluate;
@@ -43,14 +45,14 @@ public:
         std::function<std::optional<std::string>()> installationCompleteSound;
     };
 
-    explicit MonitorNotifier(Services services = {});
+    explicit MonitorNotifier(Services services);
     ~MonitorNotifier() override;
     MonitorNotifier(const MonitorNotifier&) = delete;
     MonitorNotifier& operator=(const MonitorNotifier&) = delete;
 
-    Monitoring<MonitorLists, MonitorList> monitors = monitorsWrapper();
-    Monitoring<MonitorLists, ApplicationMonitors> appMonitors = appMonitorsWrapper();
-    Monitoring<MonitorLists, FileMonitors> fileMonitors = fileMonitorsWrapper();
+    Monitoring<MonitorLists, MonitorList> monitors = monitorsWrapper({});
+    Monitoring<MonitorLists, ApplicationMonitors> appMonitors = appMonitorsWrapper({});
+    Monitoring<MonitorLists, FileMonitors> fileMonitors = fileMonitorsWrapper({});
 
     // Once, right after creation: subscribes to every monitor, gathers the variables of the
     // application monitors' conditions, publishes MONITORS_COUNT of every application monitor and

@@ -23,7 +23,7 @@ public:
     MonitorObservationUpdater(const MonitorObservationUpdater&) = delete;
     MonitorObservationUpdater& operator=(const MonitorObservationUpdater&) = delete;
 
-    Monitoring<MonitorLists, ApplicationMonitors> monitors = appMonitorsWrapper();
+    Monitoring<MonitorLists, ApplicationMonitors> monitors = appMonitorsWrapper({});
 
     // Registers with the monitor-update notification; the registration lives as long as the updater.
     void observe();

@@ -14,7 +14,7 @@ class MonitorSimulationManager {
 public:
     explicit MonitorSimulationManager(std::filesystem::path folder = "/tmp", SimulationTiming timing = {});
 
-    Monitoring<MonitorLists, ApplicationMonitors> monitors = appMonitorsWrapper();
+    Monitoring<MonitorLists, ApplicationMonitors> monitors = appMonitorsWrapper({});
 
     bool simulationIsOn() const { return m_simulationIsOn; }
     const std::map<config::MonitorAppInstaller, std::shared_ptr<InstallationSimulatorProtocol>>&

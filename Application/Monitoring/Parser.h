@@ -33,7 +33,7 @@ public:
     static constexpr std::chrono::milliseconds defaultCheckInterval{250};
 
     static std::shared_ptr<Parser> make(std::string logFilePath, bool observesLogFilePresence,
-                                        ContentManager& store = ContentManager::shared(),
+                                        ContentManager& store,
                                         std::chrono::milliseconds checkInterval = defaultCheckInterval);
     ~Parser() override;
     Parser(const Parser&) = delete;

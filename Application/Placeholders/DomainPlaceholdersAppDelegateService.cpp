@@ -9,11 +9,6 @@
 
 namespace vestril::app {
 
-DomainPlaceholdersAppDelegateService::Environment DomainPlaceholdersAppDelegateService::defaultEnvironment() {
-    return Environment{ContentManager::shared(), CurrentConfiguration::shared(),
-                       Domain::applicationSupportDirectory()};
-}
-
 DomainPlaceholdersAppDelegateService::DomainPlaceholdersAppDelegateService(Environment environment)
     : m_environment(std::move(environment)) {}
 

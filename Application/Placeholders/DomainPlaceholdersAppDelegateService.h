@@ -27,10 +27,7 @@ public:
         std::optional<std::filesystem::path> applicationSupportDirectory;
     };
 
-    // The shared store and configuration, and the application's own Application Support folder.
-    static Environment defaultEnvironment();
-
-    explicit DomainPlaceholdersAppDelegateService(Environment environment = defaultEnvironment());
+    explicit DomainPlaceholdersAppDelegateService(Environment environment);
 
     void applicationWillFinishLaunching(const AppNotification&) override;
 

@@ -42,8 +42,9 @@ std::string PopoverTextError::localizedDescription() const {
                       m_case);
 }
 
-void loadPopoverText(const config::ButtonPopover& popover, const PopoverTextCompletion& completion) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+void loadPopoverText(const config::ButtonPopover& popover, const CurrentConfiguration& configuration,
+                     const PopoverTextCompletion& completion) {
+    const auto fillers = configuration.fillers();
     if (auto text = popover.text->wrappedValue(fillers)) {
         completion(std::move(*text));
         return;

@@ -10,6 +10,8 @@
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // Why the text of a popover could not be had.
 class PopoverTextError {
 public:
@@ -38,9 +40,11 @@ private:
 };
 
 // The popover's Markdown: "Text" when given, else the whole content of "FilePath", an address when
-// it reads as one with a scheme, else a file path. The completion gets it in line, except from a
-// remote address, which is read on a worker thread and handed to the completion there.
+// it reads as one with a scheme, else a file path, read through the configuration's fillers. The
+// completion gets it in line, except from a remote address, which is read on a worker thread and
+// handed to the completion there.
 using PopoverTextCompletion = std::function<void(Result<std::string, PopoverTextError>)>;
-void loadPopoverText(const config::ButtonPopover& popover, const PopoverTextCompletion& completion);
+void loadPopoverText(const config::ButtonPopover& popover, const CurrentConfiguration& configuration,
+                     const PopoverTextCompletion& completion);
 
 } // namespace vestril::app

@@ -41,20 +41,21 @@ void report(const std::string& buttonPath, const std::string& description) {
 
 } // namespace
 
-PopoverViewController::PopoverViewController(const config::ButtonPopover& popover, QWidget* parent)
+PopoverViewController::PopoverViewController(const config::ButtonPopover& popover,
+                                             const CurrentConfiguration& configuration, QWidget* parent)
     : AbstractViewController(parent), m_size(sizeOf(popover)), m_scrollView(new QScrollArea(this)),
-      m_textView(makeStyledTextView(popover.font->wrappedValue(CurrentConfiguration::shared().fillers()),
+      m_textView(makeStyledTextView(popover.font->wrappedValue(configuration.fillers()), configuration,
                                     m_scrollView)) {
     setObjectName(QStringLiteral("markdown"));
     m_scrollView->setObjectName(QStringLiteral("scroll"));
     m_textView->setObjectName(QStringLiteral("text"));
     m_scrollView->resize(m_size);
     std::optional<std::string> styleSheet;
-    if (const auto font = popover.font->wrappedValue(CurrentConfiguration::shared().fillers())) {
-        styleSheet = font->cssStyleBlock(CurrentConfiguration::shared().fillers());
+    if (const auto font = popover.font->wrappedValue(configuration.fillers())) {
+        styleSheet = font->cssStyleBlock(configuration.fillers());
     }
     // A text from a remote address comes later: the view stays empty until then.
-    loadPopoverText(popover, [this, view = QPointer<PopoverViewController>(this),
+    loadPopoverText(popover, configuration, [this, view = QPointer<PopoverViewController>(this),
                               buttonPath = buttonPathOf(popover),
                               styleSheet](Result<std::string, PopoverTextError> text) {
         if (platform::MainQueue::isMainThread()) {

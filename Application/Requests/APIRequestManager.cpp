@@ -3,6 +3,7 @@
 #include "Application/Extensions/TextExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Sections/APIRequestsSection.h"
@@ -106,7 +107,7 @@ std::shared_ptr<APIRequestManager> APIRequestManager::create(ContentManager& sto
 std::shared_ptr<APIRequestManager> APIRequestManager::shared() {
     // Kept past the end of main: requests may still be answered while the process ends.
     static const auto& instance = *new std::shared_ptr<APIRequestManager>(
-        create(ContentManager::shared(), CurrentConfiguration::shared()));
+        create(ContentManager::shared(), AppManager::shared().current()));
     return instance;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QMenuBar;
@@ -9,22 +10,21 @@ namespace vestril::app {
 
 // The demonstration mode of installation monitoring, as the administrator's menu drives it: the
 // menu's first item starts a simulation, "Reach end monitoring simulation" ends it. The monitor
-// manager registers itself once it exists.
+// manager is the simulation once it exists.
 class MonitoringSimulation {
 public:
     virtual ~MonitoringSimulation() = default;
     virtual void startSimulation() = 0;
     virtual void reachEndOfSimulation() = 0;
 
-    // The registered simulation, read at each click; none until the monitor manager registers.
-    static std::shared_ptr<MonitoringSimulation> current();
-    static void setCurrent(std::shared_ptr<MonitoringSimulation> simulation);
+    // The simulation of the moment, read at each click; none until monitoring runs.
+    using Source = std::function<std::shared_ptr<MonitoringSimulation>()>;
 
-    // Wires the Admin menu's two simulation items to the registered simulation: its first item
+    // Wires the Admin menu's two simulation items to the source's simulation: its first item
     // (Ctrl+Shift+M) starts it, the first item titled "Reach end monitoring simulation" (Ctrl+Alt+M)
-    // ends it. A missing menu or item is skipped without a message. A click while nothing is
-    // registered logs that monitoring does not run and does nothing else.
-    static void wireMenu(QMenuBar* menu, QObject& context);
+    // ends it. A missing menu or item is skipped without a message. A click while there is none
+    // logs that monitoring does not run and does nothing else.
+    static void wireMenu(QMenuBar* menu, QObject& context, Source simulation);
 };
 
 } // namespace vestril::app

@@ -136,7 +136,7 @@ void VestrilViewController::setupView() {
     configureReloadInterfaceMenuItem();
     configureReloadInterfaceSavingVariablesMenuItem();
     if (m_dependencies.menu) {
-        MonitoringSimulation::wireMenu(m_dependencies.menu(), *this);
+        MonitoringSimulation::wireMenu(m_dependencies.menu(), *this, m_dependencies.monitoringSimulation);
     }
 }
 

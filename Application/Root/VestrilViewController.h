@@ -2,6 +2,7 @@
 
 #include "Application/App/MainMenu.h"
 #include "Application/Core/NotificationObserver.h"
+#include "Application/Root/MonitoringSimulation.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Configuration/Components/ContainerItem.h"
 
@@ -39,6 +40,9 @@ public:
         // Re-reads the configuration file, resetting the variables or not.
         std::function<bool(bool resettingVariables)> reloadConfiguration;
         MenuSource menu;
+        // The demonstration mode the Admin menu drives: the application's monitor manager; none
+        // leaves the menu's simulation items saying that monitoring does not run.
+        MonitoringSimulation::Source monitoringSimulation;
     };
 
     explicit VestrilViewController(Dependencies dependencies = {}, QWidget* parent = nullptr);

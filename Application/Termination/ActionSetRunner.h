@@ -30,9 +30,8 @@ public:
     // The completion is called exactly once per run, also after a failure that stops a chained set.
     virtual void run(const ActionSet& set, Completion completion) = 0;
 
-    // The process's runner, once the actions have one; null until then.
+    // The process's action dispatcher, once it was made; null until then.
     static std::shared_ptr<ActionSetRunner> shared();
-    static void setShared(std::shared_ptr<ActionSetRunner> runner);
 };
 
 } // namespace vestril::app

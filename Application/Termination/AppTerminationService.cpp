@@ -2,8 +2,10 @@
 
 #include "Application/App/AppLifecycle.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ConditionEvaluation.h"
+#include "Application/Variables/ContentManager.h"
 #include "Configuration/Actions/ActionItem.h"
 #include "Configuration/Conditions/ConditionError.h"
 #include "Configuration/Sections/Configuration.h"
@@ -32,13 +34,15 @@ AppTerminationService::AppTerminationService(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)) {}
 
 AppTerminationService& AppTerminationService::shared() {
-    static AppTerminationService service(
-        Dependencies{Config<std::vector<config::TriggeredActionSetItem>>(
-                         [](const config::Configuration& configuration) { return configuration.actionSets; }),
-                     [] { return ActionSetRunner::shared(); },
-                     [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
-                     [] { AppLifecycle::terminateCurrent(); },
-                     [](const config::ParsedCondition& condition) { return evaluateCondition(condition); }});
+    static AppTerminationService service(Dependencies{
+        Config<std::vector<config::TriggeredActionSetItem>>(
+            [](const config::Configuration& configuration) { return configuration.actionSets; }),
+        [] { return ActionSetRunner::shared(); },
+        [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
+        [] { AppLifecycle::terminateCurrent(); },
+        [](const config::ParsedCondition& condition) {
+            return evaluateCondition(condition, ContentManager::shared(), AppManager::shared().current());
+        }});
     return service;
 }
 

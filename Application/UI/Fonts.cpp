@@ -8,8 +8,8 @@
 
 namespace vestril::app {
 
-std::optional<config::FontItem> currentDefaultPrimaryFont() {
-    const auto snapshot = CurrentConfiguration::shared().snapshot();
+std::optional<config::FontItem> currentDefaultPrimaryFont(const CurrentConfiguration& configuration) {
+    const auto snapshot = configuration.snapshot();
     return snapshot ? snapshot->defaultPrimaryFont() : std::nullopt;
 }
 

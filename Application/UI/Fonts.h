@@ -11,9 +11,11 @@ namespace vestril::app {
 // The point size of the system font of a regular control.
 inline constexpr double systemFontSize = 13.0;
 
-// The default style of text: the "DefaultPrimary" font style of the current configuration, none
-// without one (or before any configuration was loaded).
-std::optional<config::FontItem> currentDefaultPrimaryFont();
+class CurrentConfiguration;
+
+// The default style of text: the "DefaultPrimary" font style of the configuration, none without one
+// (or before any configuration was loaded).
+std::optional<config::FontItem> currentDefaultPrimaryFont(const CurrentConfiguration& configuration);
 
 // The style a widget built with an optional font item uses: the default style itself without an
 // item, else the item completed from the default style.

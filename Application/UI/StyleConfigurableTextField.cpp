@@ -10,11 +10,12 @@ namespace vestril::app {
 StyleConfigurableTextField::StyleConfigurableTextField(const QString& text,
                                                        const std::optional<config::FontItem>& fontItem,
                                                        const std::optional<config::FontItem>& defaultStyle,
+                                                       const CurrentConfiguration& configuration,
                                                        QWidget* parent, Styling styling)
-    : QLabel(text, parent) {
+    : QLabel(text, parent), m_configuration(configuration) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAutoFillBackground(false);
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_configuration.fillers();
     m_fontItem = completedStyle(fontItem, defaultStyle, fillers);
     if (!m_fontItem || styling == Styling::colorOnly) {
         return;
@@ -30,8 +31,10 @@ StyleConfigurableTextField::StyleConfigurableTextField(const QString& text,
 
 StyleConfigurableTextField::StyleConfigurableTextField(const QString& text,
                                                        const std::optional<config::FontItem>& fontItem,
+                                                       const CurrentConfiguration& configuration,
                                                        QWidget* parent)
-    : StyleConfigurableTextField(text, fontItem, currentDefaultPrimaryFont(), parent) {}
+    : StyleConfigurableTextField(text, fontItem, currentDefaultPrimaryFont(configuration), configuration,
+                                 parent) {}
 
 bool StyleConfigurableTextField::event(QEvent* event) {
     if (Appearance::isReapplyEvent(event)) {
@@ -44,7 +47,7 @@ void StyleConfigurableTextField::applyTextColor() {
     if (!m_fontItem) {
         return;
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_configuration.fillers();
     const auto colorItem = m_fontItem->color->wrappedValue(fillers);
     if (!colorItem) {
         return;

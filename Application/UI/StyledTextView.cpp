@@ -19,8 +19,9 @@ namespace vestril::app {
 namespace {
 
 // The text's colour: the style's for the current appearance, else the label colour.
-QColor textColorOf(const std::optional<config::FontItem>& completed) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+QColor textColorOf(const std::optional<config::FontItem>& completed,
+                   const CurrentConfiguration& configuration) {
+    const auto fillers = configuration.fillers();
     if (completed) {
         if (const auto colorItem = completed->color->wrappedValue(fillers)) {
             if (const auto color = Color(*colorItem, fillers).forCurrentAppearance()) {
@@ -66,12 +67,12 @@ void applyTextColor(QTextEdit& view, const QColor& color) {
 }
 
 void style(QTextEdit& view, const std::optional<config::FontItem>& fontItem,
-           const std::optional<config::FontItem>& defaultStyle) {
+           const std::optional<config::FontItem>& defaultStyle, const CurrentConfiguration& configuration) {
     QPalette palette = view.palette();
     palette.setColor(QPalette::Base, systemColor(SystemColor::clear));
     view.setPalette(palette);
     view.viewport()->setAutoFillBackground(false);
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration.fillers();
     const auto completed = completedStyle(fontItem, defaultStyle, fillers);
     if (!completed) {
         return;
@@ -80,20 +81,23 @@ void style(QTextEdit& view, const std::optional<config::FontItem>& fontItem,
     if (const auto alignment = completed->textAlignment->wrappedValue(fillers)) {
         view.setAlignment(alignmentOf(*alignment));
     }
-    applyTextColor(view, textColorOf(completed));
+    applyTextColor(view, textColorOf(completed, configuration));
     // The colour follows the appearance; the text keeps the font and alignment it was given.
-    followAppearance(view, [view = &view, completed] { applyTextColor(*view, textColorOf(completed)); });
+    followAppearance(view, [view = &view, completed, &configuration] {
+        applyTextColor(*view, textColorOf(completed, configuration));
+    });
 }
 
 QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontItem>()> defaultStyle,
-                    const std::optional<config::FontItem>& fontItem) {
+                    const std::optional<config::FontItem>& fontItem,
+                    const CurrentConfiguration& configuration) {
     auto* view = new QTextEdit(parent);
     view->setReadOnly(true);
     view->setFrameShape(QFrame::NoFrame);
     platform::MainQueue::shared().async(
-        view, [view = QPointer<QTextEdit>(view), fontItem, defaultStyle = std::move(defaultStyle)] {
+        view, [view = QPointer<QTextEdit>(view), fontItem, defaultStyle = std::move(defaultStyle), &configuration] {
             if (view) {
-                style(*view, fontItem, defaultStyle());
+                style(*view, fontItem, defaultStyle(), configuration);
             }
         });
     return view;
@@ -102,13 +106,17 @@ QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontIte
 } // namespace
 
 QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem,
-                              const std::optional<config::FontItem>& defaultStyle, QWidget* parent) {
+                              const std::optional<config::FontItem>& defaultStyle,
+                              const CurrentConfiguration& configuration, QWidget* parent) {
     return makeView(
-        parent, [defaultStyle] { return defaultStyle; }, fontItem);
+        parent, [defaultStyle] { return defaultStyle; }, fontItem, configuration);
 }
 
-QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem, QWidget* parent) {
-    return makeView(parent, currentDefaultPrimaryFont, fontItem);
+QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem,
+                              const CurrentConfiguration& configuration, QWidget* parent) {
+    return makeView(
+        parent, [&configuration] { return currentDefaultPrimaryFont(configuration); }, fontItem,
+        configuration);
 }
 
 } // namespace vestril::app

@@ -18,8 +18,4 @@ bool evaluateCondition(const config::ParsedCondition& condition, const ContentMa
     return condition.evaluate(store, CurrentNamedConditions(current));
 }
 
-bool evaluateCondition(const config::ParsedCondition& condition) {
-    return evaluateCondition(condition, ContentManager::shared(), CurrentConfiguration::shared());
-}
-
 } // namespace vestril::app

@@ -21,6 +21,5 @@ private:
 // configuration standing as a variable holding "true" or "false". Throws ConditionError.
 bool evaluateCondition(const config::ParsedCondition& condition, const ContentManager& store,
                        const CurrentConfiguration& current);
-bool evaluateCondition(const config::ParsedCondition& condition);
 
 } // namespace vestril::app

@@ -10,7 +10,7 @@ namespace vestril::app {
 // handle never keeps its observer alive; releasing the handle unregisters it.
 class Content {
 public:
-    explicit Content(ContentManager& store = ContentManager::shared());
+    explicit Content(ContentManager& store);
     ~Content();
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;

@@ -12,8 +12,7 @@ namespace vestril::app {
 // the initial value is not.
 template <class Value> class ContentUpdater {
 public:
-    ContentUpdater(config::GeneralSectionPlaceholders placeholder, Value initial,
-                   ContentManager& store = ContentManager::shared())
+    ContentUpdater(config::GeneralSectionPlaceholders placeholder, Value initial, ContentManager& store)
         : m_placeholder(placeholder), m_value(std::move(initial)), m_store(store) {}
 
     ContentUpdater& operator=(Value value) {

@@ -15,13 +15,13 @@ config::Size sizeOf(const config::SizeItem& item) {
 
 } // namespace
 
-WindowSettings WindowSettings::current() {
+WindowSettings WindowSettings::current(const CurrentConfiguration& configuration) {
     WindowSettings settings;
-    const auto loaded = CurrentConfiguration::shared().snapshot();
+    const auto loaded = configuration.snapshot();
     if (!loaded) {
         return settings;
     }
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration.fillers();
     const auto& window = loaded->configuration().window;
     const auto& admin = loaded->configuration().admin;
     settings.onScreen = window.onScreen->wrappedValue(fillers);

@@ -10,6 +10,8 @@
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // The window section's settings and the two administrator settings of the menu-bar popover, read
 // from the current configuration (the defaults without one). Read afresh at each use.
 struct WindowSettings {
@@ -31,7 +33,8 @@ struct WindowSettings {
     bool isAdminModeEnabled = false;
     bool isMenuBarSemiTransient = false;
 
-    static WindowSettings current();
+    // Read from the configuration through its fillers; the defaults before one is loaded.
+    static WindowSettings current(const CurrentConfiguration& configuration);
 };
 
 } // namespace vestril::app

@@ -42,10 +42,15 @@ protected:
         test::guiApplication();
         menu.reset(MainMenu::make());
     }
-    void TearDown() override { MonitoringSimulation::setCurrent(nullptr); }
+
+    // What the menu reads at each click: empty until a test sets it.
+    MonitoringSimulation::Source source() {
+        return [this] { return simulation; };
+    }
 
     std::unique_ptr<QMenuBar> menu;
     QObject context;
+    std::shared_ptr<MonitoringSimulation> simulation;
 };
 
 TEST_F(AdminMenuTest, TheAdminMenuIsTheLastTopLevelItemWithItsFiveEntriesInOrder) {
@@ -72,7 +77,7 @@ TEST_F(AdminMenuTest, TheSubmenuIsFoundOnlyUnderALastItemTitledAdmin) {
 }
 
 TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSimulation) {
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    MonitoringSimulation::wireMenu(menu.get(), context, source());
     QMenu* admin = AdminMenu::submenu(menu.get());
     QAction* start = admin->actions().at(0);
     QAction* end = admin->actions().at(1);
@@ -89,28 +94,28 @@ TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSi
                     "Reach end monitoring simulation ignored: installation monitoring is not running"}));
     }
 
-    auto simulation = std::make_shared<CountingSimulation>();
-    MonitoringSimulation::setCurrent(simulation);
+    auto counting = std::make_shared<CountingSimulation>();
+    simulation = counting;
     start->trigger();
     start->trigger();
     end->trigger();
-    EXPECT_EQ(simulation->starts, 2);
-    EXPECT_EQ(simulation->ends, 1);
+    EXPECT_EQ(counting->starts, 2);
+    EXPECT_EQ(counting->ends, 1);
 
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    MonitoringSimulation::wireMenu(menu.get(), context, source());
     start->trigger();
-    EXPECT_EQ(simulation->starts, 3) << "wired again, a click still runs once";
+    EXPECT_EQ(counting->starts, 3) << "wired again, a click still runs once";
 }
 
 TEST_F(AdminMenuTest, AMissingEndItemLeavesTheFirstItemWired) {
     QMenu* admin = AdminMenu::submenu(menu.get());
     admin->removeAction(admin->actions().at(1));
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    MonitoringSimulation::wireMenu(menu.get(), context, source());
     EXPECT_EQ(admin->actions().at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     for (const QAction* item : admin->actions().mid(1)) {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
     }
-    MonitoringSimulation::wireMenu(nullptr, context);
+    MonitoringSimulation::wireMenu(nullptr, context, source());
 }
 
 } // namespace

@@ -102,9 +102,9 @@ std::string table(const std::string& extraKeys = {}) {
 }
 
 // The configured application monitors as fakes.
-std::vector<std::shared_ptr<FakeMonitor>> fakeMonitors() {
+std::vector<std::shared_ptr<FakeMonitor>> fakeMonitors(const test::ScopedComponents& components) {
     std::vector<std::shared_ptr<FakeMonitor>> monitors;
-    const auto snapshot = CurrentConfiguration::shared().snapshot();
+    const auto snapshot = components.configuration().snapshot();
     for (const auto& item : snapshot->configuration().monitoring.monitors->wrappedValue()) {
         if (const auto* app = item.as<config::MonitorAppItem>()) {
             monitors.push_back(std::make_shared<FakeMonitor>(*app));
@@ -137,17 +137,19 @@ protected:
     void TearDown() override { test::processPendingEvents(); }
 
     std::unique_ptr<ComponentViews::AppMonitoring>
-    makeView(const config::ComponentItem& item, const std::vector<std::shared_ptr<FakeMonitor>>& monitors) {
-        auto view = std::make_unique<ComponentViews::AppMonitoring>(*item.as<config::AppMonitorComponent>(),
-                                                                    ContentManager::shared(),
-                                                                    sourceOf(monitors), rows.sources());
+    makeView(const test::ScopedComponents& components, std::size_t index,
+             const std::vector<std::shared_ptr<FakeMonitor>>& monitors) {
+        auto view = std::make_unique<ComponentViews::AppMonitoring>(
+            *components.at(index).as<config::AppMonitorComponent>(), ContentManager::shared(),
+            components.configuration(), sourceOf(monitors), rows.sources());
         view->load();
         test::processPendingEvents();
         return view;
     }
 
-    std::unique_ptr<AppMonitoringTableViewCell> makeRow(const std::shared_ptr<FakeMonitor>& monitor) {
-        auto row = std::make_unique<AppMonitoringTableViewCell>(rows.sources());
+    std::unique_ptr<AppMonitoringTableViewCell> makeRow(const test::ScopedComponents& components,
+                                                        const std::shared_ptr<FakeMonitor>& monitor) {
+        auto row = std::make_unique<AppMonitoringTableViewCell>(components.configuration(), rows.sources());
         row->monitor = monitor;
         row->configureViews();
         row->configureName();
@@ -169,14 +171,14 @@ TEST_F(AppMonitoringTest, ARowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhen
                                                "<key>Detail</key><string>Editor</string>"),
                              appMonitor("Bar")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitors = fakeMonitors();
-    const auto named = makeRow(monitors[0]);
+    const auto monitors = fakeMonitors(components);
+    const auto named = makeRow(components, monitors[0]);
     EXPECT_EQ(named->nameTextField()->text(), QStringLiteral("Foo Pro"));
     EXPECT_EQ(named->detailTextField()->text(), QStringLiteral("Editor"));
     EXPECT_FALSE(named->detailTextField()->isHidden());
     EXPECT_EQ(named->detailTextField()->objectName(), QStringLiteral("detail"));
 
-    const auto plain = makeRow(monitors[1]);
+    const auto plain = makeRow(components, monitors[1]);
     EXPECT_EQ(plain->nameTextField()->text(), QStringLiteral("Bar")) << "no installed application to ask";
     EXPECT_TRUE(plain->detailTextField()->isHidden());
     EXPECT_TRUE(plain->labelsStackView()->isAncestorOf(plain->nameTextField()));
@@ -186,8 +188,8 @@ TEST_F(AppMonitoringTest, ARowShowsTheDisplayNameElseTheNameAndTheDetailOnlyWhen
 TEST_F(AppMonitoringTest, ARowsLinesTakeTheColourOfTheirFontButNotItsSize) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("Foo")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitors = fakeMonitors();
-    auto row = std::make_unique<AppMonitoringTableViewCell>(rows.sources());
+    const auto monitors = fakeMonitors(components);
+    auto row = std::make_unique<AppMonitoringTableViewCell>(components.configuration(), rows.sources());
     const QFont ownFont = row->nameTextField()->font();
     const Qt::Alignment ownAlignment = row->nameTextField()->alignment();
     config::FontItem font;
@@ -215,9 +217,9 @@ TEST_P(RowStatus, ShowsASpinnerWhileInstallingElseATintedSymbol) {
     const auto& row = GetParam();
     const test::ScopedComponents components(table(), monitoring({appMonitor("Foo")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitor = fakeMonitors().at(0);
+    const auto monitor = fakeMonitors(components).at(0);
     monitor->setState(row.state);
-    const auto cell = makeRow(monitor);
+    const auto cell = makeRow(components, monitor);
     EXPECT_EQ(cell->spinner()->isHidden(), !row.spinning);
     EXPECT_EQ(cell->spinner()->maximum() == 0, row.spinning) << "turning only while shown";
     EXPECT_EQ(cell->statusImageView()->isHidden(), row.spinning);
@@ -256,8 +258,8 @@ TEST_F(AppMonitoringTest, AConfiguredIconIsLoadedOnceAndKeptByItsMonitor) {
         table(), monitoring({appMonitor(
                      "Foo", "<key>IconURL</key><string>https://example.invalid/foo.png</string>")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitor = fakeMonitors().at(0);
-    const auto first = makeRow(monitor);
+    const auto monitor = fakeMonitors(components).at(0);
+    const auto first = makeRow(components, monitor);
     ASSERT_EQ(rows.loads.size(), 1u);
     EXPECT_EQ(rows.loads[0].first.absoluteString(), "https://example.invalid/foo.png");
     const auto generic = first->appIcon();
@@ -270,7 +272,7 @@ TEST_F(AppMonitoringTest, AConfiguredIconIsLoadedOnceAndKeptByItsMonitor) {
     ASSERT_TRUE(monitor->icon());
     EXPECT_EQ(*monitor->icon(), loaded);
 
-    const auto second = makeRow(monitor);
+    const auto second = makeRow(components, monitor);
     EXPECT_EQ(rows.loads.size(), 1u) << "no second load";
     EXPECT_EQ(second->appIcon(), loaded);
 }
@@ -280,10 +282,10 @@ TEST_F(AppMonitoringTest, AFailingIconLoadKeepsTheGenericIconAndWarnsAtEachConfi
         table(), monitoring({appMonitor(
                      "Foo", "<key>IconURL</key><string>https://example.invalid/foo.png</string>")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitor = fakeMonitors().at(0);
+    const auto monitor = fakeMonitors(components).at(0);
     const test::LogRecorder log;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto row = makeRow(monitor);
+        const auto row = makeRow(components, monitor);
         const auto generic = row->appIcon();
         rows.loads.back().second(std::nullopt, "Not found");
         EXPECT_EQ(row->appIcon(), generic);
@@ -308,8 +310,8 @@ TEST_F(AppMonitoringTest, ConditionsDecideTheRowsAndNewRowsComeInConfigurationOr
     auto& store = ContentManager::shared();
     store.setVariable("AMT_B", "no", VariableLogging::silent);
     store.setVariable("AMT_C", "yes", VariableLogging::silent);
-    const auto monitors = fakeMonitors();
-    const auto view = makeView(components.at(0), monitors);
+    const auto monitors = fakeMonitors(components);
+    const auto view = makeView(components, 0, monitors);
     EXPECT_EQ(view->appMonitorsVariables(), (std::set<std::string>{"AMT_B", "AMT_C"}));
     auto* tableView = view->tableView();
     ASSERT_EQ(tableView->rowCount(), 2);
@@ -350,9 +352,9 @@ TEST_F(AppMonitoringTest, TheIndexesOfRemovalsAndInsertions) {
     store.setVariable("AMI_A", "1", VariableLogging::silent);
     store.setVariable("AMI_B", "0", VariableLogging::silent);
     store.setVariable("AMI_C", "1", VariableLogging::silent);
-    const auto monitors = fakeMonitors();
+    const auto monitors = fakeMonitors(components);
     AppMonitoringTableViewDelegate delegate(*components.at(0).as<config::AppMonitorComponent>(),
-                                            sourceOf(monitors), rows.sources());
+                                            components.configuration(), sourceOf(monitors), rows.sources());
     delegate.currentlyInsertedMonitors = delegate.getMonitorsToInsert();
     ASSERT_EQ(delegate.numberOfRows(), 2);
 
@@ -376,9 +378,9 @@ TEST_F(AppMonitoringTest, AConditionThatCannotBeEvaluatedKeepsAShownMonitorAndLe
     auto& store = ContentManager::shared();
     store.setVariable("AME_A", "5", VariableLogging::silent);
     store.setVariable("AME_B", "1", VariableLogging::silent);
-    const auto monitors = fakeMonitors();
+    const auto monitors = fakeMonitors(components);
     AppMonitoringTableViewDelegate delegate(*components.at(0).as<config::AppMonitorComponent>(),
-                                            sourceOf(monitors), rows.sources());
+                                            components.configuration(), sourceOf(monitors), rows.sources());
     delegate.currentlyInsertedMonitors = delegate.getMonitorsToInsert();
     ASSERT_EQ(delegate.numberOfRows(), 1);
 
@@ -386,7 +388,7 @@ TEST_F(AppMonitoringTest, AConditionThatCannotBeEvaluatedKeepsAShownMonitorAndLe
     store.setVariable("AME_B", "six", VariableLogging::silent);
     std::string reason;
     try {
-        evaluateCondition(monitors[0]->condition()->condition());
+        evaluateCondition(monitors[0]->condition()->condition(), store, components.configuration());
     } catch (const std::exception& error) {
         reason = error.what();
     }
@@ -414,8 +416,8 @@ TEST_F(AppMonitoringTest, AMandatoryTableIsValidOnceEveryShownApplicationIsInsta
             test::declaredVariables({"AMV_B"}));
     ASSERT_TRUE(components.loaded());
     ContentManager::shared().setVariable("AMV_B", "no", VariableLogging::silent);
-    const auto monitors = fakeMonitors();
-    const auto view = makeView(components.at(0), monitors);
+    const auto monitors = fakeMonitors(components);
+    const auto view = makeView(components, 0, monitors);
     EXPECT_EQ(monitors[0]->subscriberCount(), 1u);
     EXPECT_EQ(monitors[1]->subscriberCount(), 1u) << "every monitor, shown or not";
     EXPECT_FALSE(view->isValid()) << "until its supervisor is set";
@@ -449,7 +451,7 @@ TEST_F(AppMonitoringTest, AMandatoryTableIsValidOnceEveryShownApplicationIsInsta
 TEST_F(AppMonitoringTest, AnOptionalTableNeverReportsAndAnEmptyTableIsValid) {
     const test::ScopedComponents components(table("<key>ShowScroller</key><false/>"), monitoring({}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeView(components.at(0), {});
+    const auto view = makeView(components, 0, {});
     RecordingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
     EXPECT_TRUE(view->isValid());
@@ -462,8 +464,8 @@ TEST_F(AppMonitoringTest, AnOptionalTableNeverReportsAndAnEmptyTableIsValid) {
 TEST_F(AppMonitoringTest, ReleasingTheViewEndsItsSubscriptions) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
-    const auto monitors = fakeMonitors();
-    auto view = makeView(components.at(0), monitors);
+    const auto monitors = fakeMonitors(components);
+    auto view = makeView(components, 0, monitors);
     EXPECT_EQ(monitors[0]->subscriberCount(), 1u);
     monitors[0]->setState(MonitoredApplicationState::installed);
     view.reset();
@@ -483,7 +485,7 @@ TEST_P(InvalidStateAlert, IsASheetOnTheFirstWindowWithTheConfiguredOrDefaultText
     const auto& row = GetParam();
     const test::ScopedComponents components(table(row.keys), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeView(components.at(0), fakeMonitors());
+    const auto view = makeView(components, 0, fakeMonitors(components));
     RecordingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
     ASSERT_FALSE(view->isValid());
@@ -511,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppMonitoringTest, TheFactoryMakesTheTable) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0));
+    const auto view = makeComponentView(components.at(0), components.configuration());
     auto* table = dynamic_cast<ComponentViews::AppMonitoring*>(view.get());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->tableView()->objectName(), QStringLiteral("table"));

@@ -90,7 +90,9 @@ struct Harness {
                 EXPECT_TRUE(platform::MainQueue::isMainThread());
                 ++terminations;
             },
-            [](const config::ParsedCondition& condition) { return evaluateCondition(condition); }};
+            [](const config::ParsedCondition& condition) {
+                return evaluateCondition(condition, ContentManager::shared(), CurrentConfiguration::shared());
+            }};
         service = std::make_unique<AppTerminationService>(std::move(dependencies));
     }
     std::unique_ptr<AppTerminationService> service;

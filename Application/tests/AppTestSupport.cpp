@@ -26,6 +26,11 @@ std::shared_ptr<const config::LoadedConfiguration> loadedConfiguration(const std
     return *loaded;
 }
 
+const CurrentConfiguration& unloadedConfiguration() {
+    static const CurrentConfiguration configuration;
+    return configuration;
+}
+
 ScopedConfiguration::ScopedConfiguration(const std::string& file) {
     CurrentConfiguration::shared().replace(loadedConfiguration(file));
 }

@@ -8,7 +8,14 @@ namespace vestril::config {
 class LoadedConfiguration;
 }
 
+namespace vestril::app {
+class CurrentConfiguration;
+}
+
 namespace vestril::app::test {
+
+// A configuration never loaded, without fillers: what a view given it reads is read as written.
+const CurrentConfiguration& unloadedConfiguration();
 
 // A configuration file of the window kind ("Simple", "MenuBar", ...) with one empty slide (or the
 // menu-bar slide) and the extra top-level keys, as XML.

@@ -33,7 +33,14 @@ struct Recorded {
     std::vector<std::string> identifiers;
 };
 
-std::unique_ptr<Button> makeButton(config::ButtonComponent item, ContentManager& store, Recorded& recorded) {
+// No configuration loaded: the item's values are read as written.
+const CurrentConfiguration& unloaded() {
+    static const CurrentConfiguration configuration;
+    return configuration;
+}
+
+std::unique_ptr<Button> makeButton(config::ButtonComponent item, ContentManager& store, Recorded& recorded,
+                                   const CurrentConfiguration& configuration = unloaded()) {
     test::widgetApplication();
     Button::Runtime runtime;
     runtime.dispatchActionSet = [&recorded](const config::ActionSetItem&, const std::string& identifier) {
@@ -44,7 +51,7 @@ std::unique_ptr<Button> makeButton(config::ButtonComponent item, ContentManager&
     runtime.fireCustomTrigger = [&recorded, shown](const std::string& trigger) {
         recorded.events.push_back("trigger " + trigger + ((*shown)->popover() ? " after popover" : ""));
     };
-    auto view = std::make_unique<Button>(std::move(item), store, runtime);
+    auto view = std::make_unique<Button>(std::move(item), store, configuration, runtime);
     *shown = view.get();
     view->load();
     return view;
@@ -184,17 +191,17 @@ TEST(ButtonComponentView, PlacesTheButtonByItsAlignment) {
 
 TEST(ButtonComponentView, TheTitleFollowsItsVariable) {
     ContentManager& store = ContentManager::shared();
-    CurrentConfiguration::shared().setFillers({std::make_shared<PlaceholderPlugin>(store)});
+    CurrentConfiguration configuration;
+    configuration.setFillers({std::make_shared<PlaceholderPlugin>(store)});
     store.setVariable("MEDIA_BUTTON_TITLE", "Start");
     Recorded recorded;
     auto item = buttonItem(config::ButtonStyle::simple, config::FontTextAlignment::left);
     item.text->setValue(std::string("Go to ${MEDIA_BUTTON_TITLE}"));
-    auto view = makeButton(item, store, recorded);
+    auto view = makeButton(item, store, recorded, configuration);
     EXPECT_EQ(view->buttonView()->text(), QStringLiteral("Go to Start"));
     store.setVariable("MEDIA_BUTTON_TITLE", "Finish");
     test::processPendingEvents();
     EXPECT_EQ(view->buttonView()->text(), QStringLiteral("Go to Finish"));
-    CurrentConfiguration::shared().setFillers({});
 }
 
 TEST(ButtonPopoverPlacement, OpensOnTheEdgeTheConfigurationNames) {
@@ -222,13 +229,13 @@ TEST(ComponentViewFactory, MakesTheViewsOfButtonsWebPagesDocumentsAndVideos) {
         "dict>");
     ASSERT_TRUE(components.loaded());
     const test::LogRecorder log;
-    const auto button = makeComponentView(components.at(0));
+    const auto button = makeComponentView(components.at(0), components.configuration());
     EXPECT_TRUE(dynamic_cast<ComponentViews::Button*>(button.get()));
-    const auto web = makeComponentView(components.at(1));
+    const auto web = makeComponentView(components.at(1), components.configuration());
     EXPECT_TRUE(dynamic_cast<ComponentViews::Web*>(web.get()));
-    const auto pdf = makeComponentView(components.at(2));
+    const auto pdf = makeComponentView(components.at(2), components.configuration());
     EXPECT_TRUE(dynamic_cast<ComponentViews::PDF*>(pdf.get()));
-    const auto video = makeComponentView(components.at(3));
+    const auto video = makeComponentView(components.at(3), components.configuration());
     ASSERT_TRUE(dynamic_cast<ComponentViews::Video*>(video.get()));
     EXPECT_TRUE(dynamic_cast<ComponentViews::Video&>(*video).isLoaded());
 }

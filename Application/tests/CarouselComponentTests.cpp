@@ -126,7 +126,8 @@ protected:
     }
 
     // Pages are plain views recorded by the kind of their component; a second of delay lasts 150 ms.
-    std::unique_ptr<ComponentViews::Carousel> makeCarousel(const config::ComponentItem& item) {
+    std::unique_ptr<ComponentViews::Carousel> makeCarousel(const test::ScopedComponents& components) {
+        const config::ComponentItem& item = components.at(0);
         CarouselOptions options;
         options.makePage = [this](const config::ComponentItem& component) {
             built.push_back(component.type());
@@ -139,7 +140,8 @@ protected:
             return std::chrono::milliseconds(static_cast<int>(seconds * 150));
         };
         auto view = std::make_unique<ComponentViews::Carousel>(*item.as<config::CarouselComponent>(),
-                                                               ContentManager::shared(), options);
+                                                               ContentManager::shared(),
+                                                               components.configuration(), options);
         view->load();
         return view;
     }
@@ -152,7 +154,7 @@ TEST_F(CarouselTest, OnlyTextsImagesAndVideosBecomePages) {
     const test::ScopedComponents components(
         carousel({text("a"), button(), image()}, "<key>Height</key><real>200</real>"));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     using Type = config::ComponentItem::TypeIdentifier;
     EXPECT_EQ(built, (std::vector<Type>{Type::text, Type::button, Type::image})) << "every kind is built";
     auto* carouselView = view->carouselView();
@@ -170,7 +172,7 @@ TEST_F(CarouselTest, OnlyTextsImagesAndVideosBecomePages) {
 TEST_F(CarouselTest, OnePageHasNoIndicatorRowButKeepsItsRoom) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     EXPECT_EQ(view->carouselView()->pageIndicators(), nullptr);
     EXPECT_EQ(view->carouselView()->height(), 350);
     view->resize(400, 360);
@@ -186,7 +188,7 @@ TEST_F(CarouselTest, OpensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirs
                                                      "<key>DefaultIndex</key><integer>2</integer>"
                                                      "<key>ScrollDelay</key><real>3</real>"));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     auto* carouselView = view->carouselView();
     EXPECT_EQ(carouselView->selection().selectedItem(), std::nullopt) << "until shown";
     EXPECT_FALSE(carouselView->isAdvancing());
@@ -216,7 +218,7 @@ TEST_F(CarouselTest, OpensOnTheDefaultPageAndAdvancesEveryDelayWrappingToTheFirs
 TEST_F(CarouselTest, WithoutADelayTheCarouselNeverMovesByItself) {
     const test::ScopedComponents components(carousel({image(), image()}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     view->resize(400, 400);
     view->show();
     test::processPendingEvents();
@@ -227,7 +229,7 @@ TEST_F(CarouselTest, WithoutADelayTheCarouselNeverMovesByItself) {
 TEST_F(CarouselTest, TheButtonsMoveOnePageAndAreInvisibleAtTheirEdge) {
     const test::ScopedComponents components(carousel({text("a"), text("b"), text("c")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     view->resize(400, 400);
     view->show();
     test::processPendingEvents();
@@ -254,7 +256,7 @@ TEST_F(CarouselTest, TheButtonsMoveOnePageAndAreInvisibleAtTheirEdge) {
 TEST_F(CarouselTest, TheIndicatorsShowTheSelectionAndSelectTheirPage) {
     const test::ScopedComponents components(carousel({text("a"), text("b"), text("c")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeCarousel(components.at(0));
+    const auto view = makeCarousel(components);
     view->resize(400, 400);
     view->show();
     test::processPendingEvents();
@@ -293,7 +295,7 @@ TEST_F(CarouselTest, HoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
           Row{"<key>AlwaysShowPageIndicators</key><true/>", false, true}}) {
         const test::ScopedComponents components(carousel({text("a"), text("b")}, row.keys));
         ASSERT_TRUE(components.loaded());
-        const auto view = makeCarousel(components.at(0));
+        const auto view = makeCarousel(components);
         auto* carouselView = view->carouselView();
         EXPECT_FALSE(carouselView->showNavigationButtons()) << row.keys;
         EXPECT_FALSE(carouselView->showPageIndicators()) << row.keys;
@@ -311,7 +313,7 @@ TEST_F(CarouselTest, HoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
 TEST_F(CarouselTest, TheFactoryMakesTheCarousel) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0));
+    const auto view = makeComponentView(components.at(0), components.configuration());
     auto* carouselView = dynamic_cast<ComponentViews::Carousel*>(view.get());
     ASSERT_NE(carouselView, nullptr);
     EXPECT_NE(carouselView->carouselView(), nullptr);
@@ -332,7 +334,8 @@ TEST_F(CarouselTest, AVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
     palette.setColor(QPalette::Window, Qt::white);
     window.setPalette(palette);
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
-                                  CarouselOptions::defaults());
+                                  components.configuration(),
+                                  CarouselOptions::defaults(components.configuration()));
     view.setParent(&window);
     view.load();
     window.resize(500, 400);
@@ -368,7 +371,8 @@ TEST_F(CarouselTest, AVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndP
     const test::ScopedComponents components(carousel({video(false), video(true), text("a")}));
     ASSERT_TRUE(components.loaded());
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
-                                  CarouselOptions::defaults());
+                                  components.configuration(),
+                                  CarouselOptions::defaults(components.configuration()));
     view.load();
     view.resize(400, 400);
     view.show();

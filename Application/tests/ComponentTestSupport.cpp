@@ -12,7 +12,8 @@
 
 namespace vestril::app::test {
 
-ScopedComponents::ScopedComponents(const std::string& componentsXml, const std::string& extraEntries) {
+ScopedComponents::ScopedComponents(const std::string& componentsXml, const std::string& extraEntries)
+    : m_current(std::make_unique<CurrentConfiguration>()) {
     const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                              "<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
                              "<key>MenuBarSlide</key><dict><key>Containers</key><array><dict>"
@@ -25,15 +26,11 @@ ScopedComponents::ScopedComponents(const std::string& componentsXml, const std::
         return;
     }
     m_configuration = *loaded;
-    CurrentConfiguration::shared().replace(m_configuration);
-    CurrentConfiguration::shared().setFillers(
-        {std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
+    m_current->replace(m_configuration);
+    m_current->setFillers({std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
 }
 
-ScopedComponents::~ScopedComponents() {
-    CurrentConfiguration::shared().replace(nullptr);
-    CurrentConfiguration::shared().setFillers({});
-}
+ScopedComponents::~ScopedComponents() = default;
 
 std::string declaredVariables(const std::vector<std::string>& names) {
     std::string entries;

@@ -10,12 +10,16 @@ namespace vestril::config {
 class LoadedConfiguration;
 }
 
+namespace vestril::app {
+class CurrentConfiguration;
+}
+
 namespace vestril::app::test {
 
-// While it lives, the current configuration is one whose menu-bar slide holds one container with
-// the components given as the XML of their dictionaries (and the extra root entries), read
-// through the placeholder filler of the shared store. Its components are decoded as the
-// application decodes them.
+// A configuration whose menu-bar slide holds one container with the components given as the XML
+// of their dictionaries (and the extra root entries), read through the placeholder filler of the
+// shared store. Its components are decoded as the application decodes them; the views made from
+// them are given `configuration()`.
 class ScopedComponents {
 public:
     explicit ScopedComponents(const std::string& componentsXml, const std::string& extraEntries = {});
@@ -26,9 +30,11 @@ public:
     bool loaded() const { return m_configuration != nullptr; }
     const std::vector<config::ComponentItem>& components() const;
     const config::ComponentItem& at(std::size_t index) const { return components().at(index); }
+    const CurrentConfiguration& configuration() const { return *m_current; }
 
 private:
     std::shared_ptr<const config::LoadedConfiguration> m_configuration;
+    std::unique_ptr<CurrentConfiguration> m_current;
 };
 
 // The root entry declaring the variables the components use (as named variables, empty).

@@ -3,6 +3,7 @@
 #include "Application/UI/StyleConfigurableTextField.h"
 #include "Application/UI/StyledTextView.h"
 #include "Application/UI/SystemColors.h"
+#include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/WidgetApplication.h"
 
 #include <QFontDatabase>
@@ -105,6 +106,9 @@ class StyledText : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override { Appearance::shared().force(std::nullopt); }
+
+    // No configuration loaded: the styles are read as written.
+    CurrentConfiguration configuration;
 };
 
 TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
@@ -112,7 +116,7 @@ TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
     item.textAlignment->setValue(config::FontTextAlignment::center);
     item.color->setValue(colorItem("#FF0000", "#0000FF"));
     Appearance::shared().force(true);
-    StyleConfigurableTextField field(QStringLiteral("Name"), item, std::nullopt);
+    StyleConfigurableTextField field(QStringLiteral("Name"), item, std::nullopt, configuration);
     field.show();
     test::processPendingEvents();
     EXPECT_EQ(field.text(), QStringLiteral("Name"));
@@ -132,7 +136,7 @@ TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
 
 TEST_F(StyledText, ATextFieldWithoutStyleKeepsTheToolkitsLook) {
     const QLabel plain;
-    StyleConfigurableTextField field(QStringLiteral("Name"), std::nullopt, std::nullopt);
+    StyleConfigurableTextField field(QStringLiteral("Name"), std::nullopt, std::nullopt, configuration);
     field.show();
     Appearance::shared().force(true);
     EXPECT_EQ(field.fontItem(), std::nullopt);
@@ -140,10 +144,11 @@ TEST_F(StyledText, ATextFieldWithoutStyleKeepsTheToolkitsLook) {
     EXPECT_EQ(field.palette().color(QPalette::WindowText), plain.palette().color(QPalette::WindowText));
 
     config::FontItem defaultStyle = fontWith(std::nullopt, 16.0, std::nullopt);
-    StyleConfigurableTextField styled(QStringLiteral("Name"), std::nullopt, defaultStyle);
+    StyleConfigurableTextField styled(QStringLiteral("Name"), std::nullopt, defaultStyle, configuration);
     EXPECT_DOUBLE_EQ(styled.font().pointSizeF(), 16.0) << "no item: the default style";
     StyleConfigurableTextField missing(QStringLiteral("Name"),
-                                       fontWith("Vestril No Such Family", 30.0, std::nullopt), std::nullopt);
+                                       fontWith("Vestril No Such Family", 30.0, std::nullopt), std::nullopt,
+                                       configuration);
     EXPECT_EQ(missing.font(), plain.font()) << "a missing family keeps the field's font";
 }
 
@@ -151,7 +156,7 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     config::FontItem item = fontWith(std::nullopt, 22.0, std::nullopt);
     item.color->setValue(colorItem("#FF0000", "#0000FF"));
     Appearance::shared().force(false);
-    std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt));
+    std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt, configuration));
     const QFont unstyled = view->font();
     EXPECT_NE(view->font().pointSizeF(), 22.0) << "not styled yet";
     test::processPendingEvents();
@@ -165,21 +170,21 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     shown.setPosition(2);
     EXPECT_EQ(shown.charFormat().foreground().color(), QColor(255, 0, 0)) << "the text shown too";
 
-    std::unique_ptr<QTextEdit> missing(
-        makeStyledTextView(fontWith("Vestril No Such Family", std::nullopt, std::nullopt), std::nullopt));
+    std::unique_ptr<QTextEdit> missing(makeStyledTextView(
+        fontWith("Vestril No Such Family", std::nullopt, std::nullopt), std::nullopt, configuration));
     test::processPendingEvents();
     EXPECT_EQ(missing->font(), systemFont()) << "a missing family: the system font";
     EXPECT_EQ(missing->palette().color(QPalette::Text), systemColor(SystemColor::label, true))
         << "no colour: the label colour";
 
-    std::unique_ptr<QTextEdit> bare(makeStyledTextView(std::nullopt, std::nullopt));
+    std::unique_ptr<QTextEdit> bare(makeStyledTextView(std::nullopt, std::nullopt, configuration));
     const QColor text = bare->palette().color(QPalette::Text);
     test::processPendingEvents();
     EXPECT_EQ(bare->font(), unstyled) << "no item and no default: only the background";
     EXPECT_EQ(bare->palette().color(QPalette::Text), text);
     EXPECT_EQ(bare->palette().color(QPalette::Base).alpha(), 0);
 
-    QPointer<QTextEdit> released = makeStyledTextView(item, std::nullopt);
+    QPointer<QTextEdit> released = makeStyledTextView(item, std::nullopt, configuration);
     delete released.data();
     test::processPendingEvents();
     EXPECT_TRUE(released.isNull()) << "a view released first is simply not styled";

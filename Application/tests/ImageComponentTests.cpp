@@ -156,8 +156,8 @@ const std::string onlyURL = "<dict><key>Type</key><string>Image</string>"
 
 // An image view whose loads are recorded and answered by the test.
 struct RecordedView {
-    explicit RecordedView(const config::ComponentItem& item)
-        : view(*item.as<config::ImageComponent>(), &parent) {
+    RecordedView(const test::ScopedComponents& components, std::size_t index)
+        : view(*components.at(index).as<config::ImageComponent>(), components.configuration(), &parent) {
         view.setRetriever([this](const Url& address, std::function<void(ImageResult)> completion) {
             addresses.push_back(address.absoluteString());
             completions.push_back(std::move(completion));
@@ -173,8 +173,8 @@ TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
     const test::ScopedComponents components(lightAndDark + onlyURL);
     ASSERT_TRUE(components.loaded());
     Appearance::shared().force(false);
-    RecordedView both(components.at(0));
-    RecordedView single(components.at(1));
+    RecordedView both(components, 0);
+    RecordedView single(components, 1);
     EXPECT_TRUE(both.addresses.empty()) << "nothing before the first layout pass";
     for (auto* recorded : {&both, &single}) {
         recorded->parent.resize(100, 100);
@@ -195,7 +195,7 @@ TEST_F(ImageLoadingTest, AFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
     const test::ScopedComponents components(lightAndDark);
     ASSERT_TRUE(components.loaded());
     Appearance::shared().force(false);
-    RecordedView recorded(components.at(0));
+    RecordedView recorded(components, 0);
     recorded.parent.show();
     test::processPendingEvents();
     ASSERT_EQ(recorded.completions.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(ImageLoadingTest, AFillingPictureIsRenderedFromTheOriginalToCoverItsParen
         "<dict><key>Type</key><string>Image</string><key>URL</key>"
         "<string>file:///fill.png</string><key>ShouldFillSpace</key><true/></dict>");
     ASSERT_TRUE(components.loaded());
-    RecordedView recorded(components.at(0));
+    RecordedView recorded(components, 0);
     recorded.parent.resize(300, 100);
     recorded.view.resize(300, 100);
     recorded.parent.show();
@@ -238,7 +238,8 @@ TEST_F(ImageLoadingTest, AFillingPictureIsRenderedFromTheOriginalToCoverItsParen
 
 TEST_F(ImageLoadingTest, AnItemWithoutAnyAddressWarnsAndGivesTheRootFolder) {
     const test::LogRecorder recorder;
-    EXPECT_EQ(modeAdaptiveURL(config::ImageComponent()).absoluteString(), "file:///");
+    EXPECT_EQ(modeAdaptiveURL(config::ImageComponent(), test::unloadedConfiguration()).absoluteString(),
+              "file:///");
     EXPECT_EQ(test::messagesOf(recorder),
               (std::vector<std::string>{"Something went wrong when decoding ImageComponent url at ''"}));
 }
@@ -252,9 +253,9 @@ TEST_F(ImageLoadingTest, TheComponentBoxesOrFillsThePicture) {
                   "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///a.png</string>"
                   "<key>ShouldFillSpace</key><true/></dict>");
     ASSERT_TRUE(components.loaded());
-    const auto boxed = makeComponentView(components.at(0));
-    const auto high = makeComponentView(components.at(1));
-    const auto filling = makeComponentView(components.at(2));
+    const auto boxed = makeComponentView(components.at(0), components.configuration());
+    const auto high = makeComponentView(components.at(1), components.configuration());
+    const auto filling = makeComponentView(components.at(2), components.configuration());
     ASSERT_TRUE(boxed && high && filling);
     auto& boxedImage = *dynamic_cast<ComponentViews::Image&>(*boxed).imageView();
     EXPECT_EQ(boxedImage.maximumHeight(), 200);
@@ -277,7 +278,7 @@ TEST_F(ImageLoadingTest, AVariableOfTheAddressLoadsTheNewPictureOnce) {
     ContentManager::shared().setVariable("ICT_PICTURE", "first", VariableLogging::silent);
     test::processPendingEvents();
     const test::LogRecorder recorder;
-    const auto view = makeComponentView(components.at(0));
+    const auto view = makeComponentView(components.at(0), components.configuration());
     ASSERT_TRUE(view);
     auto& image = *dynamic_cast<ComponentViews::Image&>(*view).imageView();
     EXPECT_EQ(image.imageURL()->absoluteString(), "file:///first.png");

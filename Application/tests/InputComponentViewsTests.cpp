@@ -57,9 +57,10 @@ class InputViewsTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
 
-    template <class View> std::unique_ptr<View> made(const config::ComponentItem& component) {
-        const auto& item = *component.as<config::InputComponent>()->as<typename View::ItemType>();
-        auto view = std::make_unique<View>(item, store, inputs);
+    template <class View>
+    std::unique_ptr<View> made(const test::ScopedComponents& components, std::size_t index) {
+        const auto& item = *components.at(index).as<config::InputComponent>()->as<typename View::ItemType>();
+        auto view = std::make_unique<View>(item, store, components.configuration(), inputs);
         view->load();
         return view;
     }
@@ -82,7 +83,7 @@ TEST_F(InputViewsTest, ATextInputWritesOnlyTextsItsPatternCoversWhole) {
         input("Text", key("Variable", "CODE") + key("Label", "Code") +
                           "<key>Validation</key><dict><key>Regex</key><string>[0-9]+</string></dict>"));
     ASSERT_TRUE(components.loaded());
-    auto view = made<Text>(components.at(0));
+    auto view = made<Text>(components, 0);
     CountingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
     EXPECT_EQ(supervisor.reports, std::vector<bool>{false});
@@ -104,7 +105,7 @@ TEST_F(InputViewsTest, ATextInputWritesOnlyTextsItsPatternCoversWhole) {
 TEST_F(InputViewsTest, ATextInputWithoutValidationWritesEveryTextAndNeverReports) {
     store.setVariable("NAME", "Ada");
     const test::ScopedComponents components(input("Text", key("Variable", "NAME")));
-    auto view = made<Text>(components.at(0));
+    auto view = made<Text>(components, 0);
     EXPECT_EQ(view->textField()->text(), QStringLiteral("Ada"));
     CountingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
@@ -118,7 +119,7 @@ TEST_F(InputViewsTest, ASecureInputIsConfirmedLoggedMaskedAndKeptOutOfTheFile) {
         input("SecureText", key("Variable", "PASS") +
                                 "<key>Validation</key><dict><key>Regex</key><string>.{4,}</string>"
                                 "<key>IsConfirmEnabled</key><true/></dict>"));
-    auto view = made<SecureText>(components.at(0));
+    auto view = made<SecureText>(components, 0);
     ASSERT_NE(view->confirmTextField(), nullptr);
     EXPECT_EQ(view->textField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(view->firstLine()->height(), 75);
@@ -152,9 +153,9 @@ TEST_F(InputViewsTest, SharesAreOfTheWholeFirstLine) {
                           "<key>PercentWidth</key><real>0.6</real>") +
         input("Checkboxes", key("Variable", "C") + key("Label", "Choose") + key("Distribution", "Center") +
                                 items({"one", "two"})));
-    auto fit = made<Text>(components.at(0));
-    auto wider = made<Text>(components.at(1));
-    auto center = made<Checkboxes>(components.at(2));
+    auto fit = made<Text>(components, 0);
+    auto wider = made<Text>(components, 1);
+    auto center = made<Checkboxes>(components, 2);
     for (QWidget* view : std::initializer_list<QWidget*>{fit.get(), wider.get(), center.get()}) {
         view->resize(800, view->sizeHint().height());
         view->show();
@@ -183,7 +184,7 @@ TEST_F(InputViewsTest, ListEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
         SCOPED_TRACE(row.keys);
         const test::ScopedComponents components(
             input("List", key("Variable", "L") + row.keys + items({"a", "b"})));
-        auto view = made<List>(components.at(0));
+        auto view = made<List>(components, 0);
         QComboBox* popup = view->popupButton();
         ASSERT_EQ(popup->count(), 2);
         for (int index = 0; index < popup->count(); ++index) {
@@ -196,7 +197,7 @@ TEST_F(InputViewsTest, ListEntriesAreCentredUnlessTheyStandBesideALabelInFit) {
 TEST_F(InputViewsTest, AListWithoutValidationStartsOnItsFirstItemAndWritesEachChoice) {
     const test::ScopedComponents components(
         input("List", key("Variable", "COUNTRY") + items({"France", "Spain"})));
-    auto view = made<List>(components.at(0));
+    auto view = made<List>(components, 0);
     EXPECT_EQ(store.variables().at("COUNTRY"), "France");
     ASSERT_EQ(view->popupButton()->count(), 2);
     EXPECT_EQ(view->popupButton()->itemText(1), QStringLiteral("    Spain"));
@@ -211,7 +212,7 @@ TEST_F(InputViewsTest, AMandatoryListShowsItsInstructionUntilAChoiceAndIsPresele
                           items({"France", "Spain", "Italy"}) + "<key>Validation</key><dict>" +
                           key("Instruction", "Pick one") + "</dict>");
     const test::ScopedComponents components(mandatory);
-    auto view = made<List>(components.at(0));
+    auto view = made<List>(components, 0);
     CountingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
     EXPECT_EQ(supervisor.reports, std::vector<bool>{false});
@@ -225,8 +226,9 @@ TEST_F(InputViewsTest, AMandatoryListShowsItsInstructionUntilAChoiceAndIsPresele
 
     ContentManager other;
     other.setVariable("COUNTRY", "Italy");
-    auto preselected = std::make_unique<List>(
-        *components.at(0).as<config::InputComponent>()->as<config::ListInput>(), other, inputs);
+    auto preselected =
+        std::make_unique<List>(*components.at(0).as<config::InputComponent>()->as<config::ListInput>(), other,
+                               components.configuration(), inputs);
     preselected->load();
     CountingSupervisor second;
     preselected->setMandatorySupervisor(&second);
@@ -239,7 +241,7 @@ TEST_F(InputViewsTest, AnEmptyMandatoryListWarnsAndDoesNotBlock) {
     const test::ScopedComponents components(input("List", key("Variable", "NONE") + items({}) +
                                                               "<key>Validation</key><dict>" +
                                                               key("Instruction", "Pick") + "</dict>"));
-    auto view = made<List>(components.at(0));
+    auto view = made<List>(components, 0);
     CountingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
     EXPECT_TRUE(view->isValid());
@@ -253,7 +255,7 @@ TEST_F(InputViewsTest, CheckboxesWriteOneVariableEachAndTheListToTheFile) {
     store.setVariable("TERMS-1", "maybe");
     const test::ScopedComponents components(
         input("Checkboxes", key("Variable", "TERMS") + items({"A", "B"}) + "<key>Validation</key><dict/>"));
-    auto view = made<Checkboxes>(components.at(0));
+    auto view = made<Checkboxes>(components, 0);
     EXPECT_EQ(view->checkboxesStates(), (std::vector<bool>{true, false}));
     CountingSupervisor supervisor;
     view->setMandatorySupervisor(&supervisor);
@@ -275,10 +277,16 @@ TEST_F(InputViewsTest, TheFactoryMakesTheViewOfEachInputKind) {
                                             input("SecureText", key("Variable", "B")) +
                                             input("List", key("Variable", "C") + items({"x"})) +
                                             input("Checkboxes", key("Variable", "D") + items({"y"})));
-    EXPECT_NE(dynamic_cast<Text*>(makeComponentView(components.at(0)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<SecureText*>(makeComponentView(components.at(1)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<List*>(makeComponentView(components.at(2)).get()), nullptr);
-    EXPECT_NE(dynamic_cast<Checkboxes*>(makeComponentView(components.at(3)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<Text*>(makeComponentView(components.at(0), components.configuration()).get()),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<SecureText*>(makeComponentView(components.at(1), components.configuration()).get()),
+        nullptr);
+    EXPECT_NE(dynamic_cast<List*>(makeComponentView(components.at(2), components.configuration()).get()),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<Checkboxes*>(makeComponentView(components.at(3), components.configuration()).get()),
+        nullptr);
 }
 
 } // namespace

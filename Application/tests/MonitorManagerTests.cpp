@@ -5,6 +5,8 @@
 #include "Application/Monitoring/Parser.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+#include "Application/Variables/PlaceholderPlugin.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/MonitoringTestSupport.h"
@@ -57,14 +59,14 @@ protected:
         settings.logCheckInterval = 5ms;
         settings.simulationTiming = {30ms, 10ms, 15ms};
         settings.store = &store;
-        MonitorNotifier::Services services;
+        MonitorNotifier::Services services(current);
         services.quitGate = &gate;
         services.store = &store;
         services.playSound = [](const std::string&) {};
         services.installationCompleteSound = [] { return std::optional<std::string>(); };
         settings.notifierServices = services;
         settings.observesMonitorUpdates = false;
-        return MonitorManager::make(&section, settings);
+        return MonitorManager::make(&section, current, settings);
     }
     static void startAll(MonitorManager& manager) {
         manager.setupMonitorNotifications();
@@ -87,6 +89,7 @@ protected:
     config::MonitoringSection section;
     std::vector<config::MonitorItem> items;
     ContentManager store;
+    CurrentConfiguration current;
     NotificationCenter center;
     NeverTerminates termination;
     Config<bool> userCanQuit{[](const config::Configuration&) { return false; }};
@@ -119,8 +122,27 @@ TEST_F(MonitorManagerTest, MonitorsInOrderAndOneParserPerUsedInstaller) {
     EXPECT_EQ(manager->monitoringTimerCount(), 0u);
 }
 
+// The manager's paths and its monitors' names and paths are read through the configuration it was
+// given, placeholders included, whatever the process-wide state.
+TEST_F(MonitorManagerTest, NamesAndPathsAreReadThroughTheGivenConfiguration) {
+    current.setFillers({std::make_shared<PlaceholderPlugin>(store)});
+    store.setVariable("MONITORED_APP", "Editor");
+    store.setVariable("MONITORED_FOLDER", folder.path().string());
+    section.jamfLogPath->setValue(std::optional<std::string>("${MONITORED_FOLDER}/jamf.log"));
+    addApp("${MONITORED_APP}", Installer::jamf);
+    addFile("${MONITORED_FOLDER}/ready");
+    auto manager = make();
+    EXPECT_EQ(manager->jamfLogPath(), (folder.path() / "jamf.log").string());
+    ASSERT_EQ(manager->appMonitors().size(), 1u);
+    EXPECT_EQ(manager->appMonitors()[0]->name(), "Editor");
+    ASSERT_EQ(manager->fileMonitors().size(), 1u);
+    EXPECT_EQ(manager->fileMonitors()[0]->path(), (folder.path() / "ready").string());
+    store.setVariable("MONITORED_APP", "Viewer");
+    EXPECT_EQ(manager->appMonitors()[0]->name(), "Viewer") << "read at each use";
+}
+
 TEST_F(MonitorManagerTest, NoSectionMeansNoMonitorsButTheChecksStillRun) {
-    auto manager = MonitorManager::make(nullptr, {});
+    auto manager = MonitorManager::make(nullptr, current, {});
     EXPECT_TRUE(manager->monitors().empty());
     EXPECT_EQ(manager->jamfLogPath(), "/var/log/jamf.log");
     EXPECT_EQ(manager->airwatchInstalledLogPath(),
@@ -245,21 +267,19 @@ TEST_F(MonitorManagerTest, TheAdminMenuDrivesTheRegisteredDemonstration) {
     addApp("Tool", Installer::managed);
     auto manager = make();
     manager->setupMonitorNotifications();
-    MonitoringSimulation::setCurrent(manager);
     QMenuBar menu;
     QObject context;
     menu.addMenu(QStringLiteral("Vestril"))->addAction(QStringLiteral("Quit"));
     auto* admin = menu.addMenu(QStringLiteral("Admin"));
     auto* start = admin->addAction(QStringLiteral("Start monitoring simulation"));
     auto* end = admin->addAction(QStringLiteral("Reach end monitoring simulation"));
-    MonitoringSimulation::wireMenu(&menu, context);
+    MonitoringSimulation::wireMenu(&menu, context, [manager] { return manager; });
     start->trigger();
     EXPECT_TRUE(manager->monitorSimulationManager().simulationIsOn());
     EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::notInstalled);
     end->trigger();
     EXPECT_FALSE(manager->monitorSimulationManager().simulationIsOn());
     EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::installed);
-    MonitoringSimulation::setCurrent(nullptr);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
         return monitor;
     }
     std::shared_ptr<MonitorNotifier> makeNotifier() {
-        MonitorNotifier::Services services;
+        MonitorNotifier::Services services(current);
         services.quitGate = &gate;
         services.store = &store;
         services.evaluate = [this](const config::ConditionExpression& condition) {

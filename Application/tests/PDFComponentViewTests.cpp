@@ -2,6 +2,7 @@
 #include "Application/Components/Media/PDFDocumentLinks.h"
 #include "Application/Components/Media/PDFPageLayout.h"
 #include "Application/Logging/LogSubject.h"
+#include "Application/tests/AppTestSupport.h"
 #include "Application/tests/Clicks.h"
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
@@ -74,7 +75,7 @@ config::PDFComponent pdfItem(const Url& url, bool linksEnabled) {
 
 std::unique_ptr<PDF> makePDF(config::PDFComponent item) {
     test::widgetApplication();
-    auto view = std::make_unique<PDF>(std::move(item));
+    auto view = std::make_unique<PDF>(std::move(item), test::unloadedConfiguration());
     view->load();
     return view;
 }

@@ -1,6 +1,7 @@
 #include "Application/Popover/MarkdownRenderer.h"
 #include "Application/Popover/PopoverText.h"
 #include "Application/Popover/PopoverViewController.h"
+#include "Application/tests/AppTestSupport.h"
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/TemporaryFolder.h"
@@ -46,7 +47,7 @@ struct Made {
 Made make(const config::ButtonPopover& popover) {
     test::widgetApplication();
     testing::internal::CaptureStdout();
-    auto controller = std::make_unique<PopoverViewController>(popover);
+    auto controller = std::make_unique<PopoverViewController>(popover, test::unloadedConfiguration());
     std::string printed = testing::internal::GetCapturedStdout();
     controller->loadView();
     test::processPendingEvents();

@@ -10,6 +10,7 @@
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/Variables/PlaceholderPlugin.h"
+#include "Application/tests/AppTestSupport.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Configuration/Components/ButtonPopover.h"
 #include "Configuration/Components/ContainerItem.h"
@@ -231,7 +232,7 @@ TEST_F(ReadableText, TheMarkdownPopover) {
     config::FontItem font;
     font.size->setValue(std::optional<double>(14.0));
     popover.font->setValue(std::optional<config::FontItem>(font));
-    PopoverViewController controller(popover);
+    PopoverViewController controller(popover, test::unloadedConfiguration());
     controller.loadView();
     expectReadableInBothAppearances(controller, "popover");
 }

@@ -2,6 +2,7 @@
 #include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/tests/AppTestSupport.h"
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
@@ -36,8 +37,8 @@ config::VideoComponent videoItem(const std::string& address) {
 std::unique_ptr<Video> makeVideo(config::VideoComponent item,
                                  std::string vimeoConfigURL = "http://127.0.0.1:9/{id}") {
     test::widgetApplication();
-    auto view =
-        std::make_unique<Video>(std::move(item), ContentManager::shared(), Video::Extraction{vimeoConfigURL});
+    auto view = std::make_unique<Video>(std::move(item), ContentManager::shared(),
+                                        test::unloadedConfiguration(), Video::Extraction{vimeoConfigURL});
     view->load();
     return view;
 }
@@ -124,7 +125,7 @@ struct ReloadableVideo : Video {
 TEST(VideoComponentView, ADirectAddressIsNotReportedForTheErrorOfTheItemBefore) {
     test::widgetApplication();
     ReloadableVideo view(videoItem("file:///nonexistent/first.mp4"), ContentManager::shared(),
-                         Video::Extraction{"http://127.0.0.1:9/{id}"});
+                         test::unloadedConfiguration(), Video::Extraction{"http://127.0.0.1:9/{id}"});
     view.load();
     ASSERT_TRUE(waitFor([&] { return view.player()->error() != QMediaPlayer::NoError; }))
         << "the missing file fails";

@@ -4,6 +4,7 @@
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/Variables/PlaceholderPlugin.h"
+#include "Application/tests/AppTestSupport.h"
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
@@ -48,9 +49,10 @@ config::WebComponent webItem(const std::string& address, std::optional<bool> hor
     return item;
 }
 
-std::unique_ptr<Web> makeWeb(config::WebComponent item) {
+std::unique_ptr<Web> makeWeb(config::WebComponent item,
+                             const CurrentConfiguration& configuration = test::unloadedConfiguration()) {
     test::widgetApplication();
-    auto view = std::make_unique<Web>(std::move(item));
+    auto view = std::make_unique<Web>(std::move(item), configuration);
     view->load();
     view->resize(300, 200);
     view->show();
@@ -87,7 +89,8 @@ TEST(WebComponentView, InjectsTheOverflowItHides) {
         {true, true, true, "body {overflow: hidden; }"},
     };
     for (const auto& row : rows) {
-        const Web view(webItem("http://127.0.0.1:9/", row.horizontal, row.vertical, row.disabled));
+        const Web view(webItem("http://127.0.0.1:9/", row.horizontal, row.vertical, row.disabled),
+                       test::unloadedConfiguration());
         EXPECT_EQ(view.overflowStyleSheet(), row.sheet);
     }
     EXPECT_EQ(Web::userScriptSource("body {overflow: hidden; }"),
@@ -150,7 +153,7 @@ TEST(WebComponentView, APageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
 }
 
 TEST(WebComponentView, WithNothingHiddenInjectsNoScript) {
-    const Web view(webItem("http://127.0.0.1:9/", false, false));
+    const Web view(webItem("http://127.0.0.1:9/", false, false), test::unloadedConfiguration());
     auto made = makeWeb(webItem("http://127.0.0.1:9/", false, false));
     EXPECT_TRUE(made->webView()->page()->scripts().toList().isEmpty());
 }
@@ -185,10 +188,11 @@ TEST(WebComponentView, APageThatCannotLoadLeavesAnEmptyPageOverTheContainersBack
 
 TEST(WebComponentView, LoadsAgainWhenAVariableOfItsAddressChanges) {
     ContentManager& store = ContentManager::shared();
-    CurrentConfiguration::shared().setFillers({std::make_shared<PlaceholderPlugin>(store)});
+    CurrentConfiguration configuration;
+    configuration.setFillers({std::make_shared<PlaceholderPlugin>(store)});
     store.setVariable("MEDIA_WEB_PAGE", "one");
     api::test::LoopbackServer server([](const api::test::RecordedRequest&) { return page("x"); });
-    auto view = makeWeb(webItem(server.url("/${MEDIA_WEB_PAGE}")));
+    auto view = makeWeb(webItem(server.url("/${MEDIA_WEB_PAGE}")), configuration);
     ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }));
     EXPECT_EQ(server.requests().front().target, "/one");
     store.setVariable("MEDIA_WEB_PAGE", "two");
@@ -198,7 +202,6 @@ TEST(WebComponentView, LoadsAgainWhenAVariableOfItsAddressChanges) {
             return request.target == "/two";
         });
     }));
-    CurrentConfiguration::shared().setFillers({});
 }
 
 const std::string sandboxWarning = "Running as root: the web engine's sandbox is switched off, as the "

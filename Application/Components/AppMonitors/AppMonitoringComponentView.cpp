@@ -43,15 +43,16 @@ private:
     const QUuid m_identifier;
 };
 
-AppMonitoring::AppMonitoring(config::AppMonitorComponent item)
-    : AppMonitoring(std::move(item), ContentManager::shared(), currentAppMonitors) {}
+AppMonitoring::AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration)
+    : AppMonitoring(std::move(item), ContentManager::shared(), configuration, currentAppMonitors) {}
 
 AppMonitoring::AppMonitoring(config::AppMonitorComponent item, ContentManager& store,
-                             MonitorsSource appMonitors, AppMonitoringRowSources rowSources)
-    : Base(std::move(item), store), m_appMonitors(std::move(appMonitors)),
+                             const CurrentConfiguration& configuration, MonitorsSource appMonitors,
+                             AppMonitoringRowSources rowSources)
+    : Base(std::move(item), store, configuration), m_appMonitors(std::move(appMonitors)),
       m_rowSources(std::move(rowSources)) {
     m_subscriber = std::make_shared<Subscriber>(*this, uniqueIdentifier());
-    const auto snapshot = CurrentConfiguration::shared().snapshot();
+    const auto snapshot = configuration.snapshot();
     for (const auto& monitor : this->appMonitors()) {
         m_subscriptions.push_back(monitor->subscribe(m_subscriber));
         if (const auto condition = monitor->condition(); condition && snapshot) {
@@ -74,8 +75,8 @@ std::set<std::string> AppMonitoring::allInvolvedVariables() const {
 
 void AppMonitoring::setupView() {
     Base::setupView();
-    m_tableViewDelegate =
-        std::make_unique<AppMonitoringTableViewDelegate>(item(), m_appMonitors, m_rowSources);
+    m_tableViewDelegate = std::make_unique<AppMonitoringTableViewDelegate>(item(), configuration(),
+                                                                           m_appMonitors, m_rowSources);
     m_tableViewDelegate->currentlyInsertedMonitors = m_tableViewDelegate->getMonitorsToInsert();
 
     // The table is its own scroll view.
@@ -174,8 +175,7 @@ void AppMonitoring::showInvalidState() {
         return;
     }
     const auto text = item()
-                          .waitForApplicationToBeInstalledWarningText
-                          ->wrappedValue(CurrentConfiguration::shared().fillers())
+                          .waitForApplicationToBeInstalledWarningText->wrappedValue(configuration().fillers())
                           .value_or(localizedText(waitForInstallationTitleKey));
     QWidget* window = nullptr;
     for (auto* candidate : QApplication::topLevelWidgets()) {

@@ -28,8 +28,9 @@ public:
     static constexpr double columnWidth = 256.0;
     static constexpr double columnMinimumWidth = 128.0;
 
-    explicit AppMonitoring(config::AppMonitorComponent item);
-    AppMonitoring(config::AppMonitorComponent item, ContentManager& store, MonitorsSource appMonitors,
+    AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration);
+    AppMonitoring(config::AppMonitorComponent item, ContentManager& store,
+                  const CurrentConfiguration& configuration, MonitorsSource appMonitors,
                   AppMonitoringRowSources rowSources = AppMonitoringRowSources::defaults());
     ~AppMonitoring() override;
 

@@ -29,16 +29,12 @@ namespace {
 constexpr int iconSize = 32;
 constexpr int statusSize = 20;
 
-config::PluginList fillers() {
-    return CurrentConfiguration::shared().fillers();
-}
-
 QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::optional<config::FontItem> defaultStyle(bool primary) {
-    const auto snapshot = CurrentConfiguration::shared().snapshot();
+std::optional<config::FontItem> defaultStyle(const CurrentConfiguration& configuration, bool primary) {
+    const auto snapshot = configuration.snapshot();
     if (!snapshot) {
         return std::nullopt;
     }
@@ -86,8 +82,9 @@ AppMonitoringRowSources AppMonitoringRowSources::defaults() {
     return sources;
 }
 
-AppMonitoringTableViewCell::AppMonitoringTableViewCell(AppMonitoringRowSources sources, QWidget* parent)
-    : QWidget(parent), m_sources(std::move(sources)) {
+AppMonitoringTableViewCell::AppMonitoringTableViewCell(const CurrentConfiguration& configuration,
+                                                       AppMonitoringRowSources sources, QWidget* parent)
+    : QWidget(parent), m_configuration(configuration), m_sources(std::move(sources)) {
     m_stackView = new QHBoxLayout(this);
     m_stackView->setContentsMargins(4, 4, 4, 4);
     m_stackView->setSpacing(8);
@@ -102,11 +99,11 @@ AppMonitoringTableViewCell::AppMonitoringTableViewCell(AppMonitoringRowSources s
     auto* labels = new QVBoxLayout(m_labelsStackView);
     labels->setContentsMargins(0, 0, 0, 0);
     labels->setSpacing(2);
-    m_nameTextField =
-        new StyleConfigurableTextField(QString(), std::nullopt, std::nullopt, m_labelsStackView);
+    m_nameTextField = new StyleConfigurableTextField(QString(), std::nullopt, std::nullopt, m_configuration,
+                                                     m_labelsStackView);
     m_nameTextField->setObjectName(QStringLiteral("name"));
-    m_detailTextField =
-        new StyleConfigurableTextField(QString(), std::nullopt, std::nullopt, m_labelsStackView);
+    m_detailTextField = new StyleConfigurableTextField(QString(), std::nullopt, std::nullopt, m_configuration,
+                                                       m_labelsStackView);
     m_detailTextField->setObjectName(QStringLiteral("detail"));
     labels->addWidget(m_nameTextField);
     labels->addWidget(m_detailTextField);
@@ -140,8 +137,9 @@ void AppMonitoringTableViewCell::replaceField(StyleConfigurableTextField*& field
                                               const std::optional<config::FontItem>& style,
                                               const char* name) {
     // A field takes its style when it is made: of it a row's line takes only the colour.
-    auto* replacement = new StyleConfigurableTextField(text, fontItem, style, m_labelsStackView,
-                                                       StyleConfigurableTextField::Styling::colorOnly);
+    auto* replacement =
+        new StyleConfigurableTextField(text, fontItem, style, m_configuration, m_labelsStackView,
+                                       StyleConfigurableTextField::Styling::colorOnly);
     replacement->setObjectName(QString::fromLatin1(name));
     replacement->setWordWrap(field->wordWrap());
     replacement->setMaximumHeight(field->maximumHeight());
@@ -156,8 +154,8 @@ void AppMonitoringTableViewCell::configureName() {
         return;
     }
     const auto& item = monitor->item();
-    const auto applicationName = item.name->wrappedValue(fillers());
-    std::optional<std::string> text = item.displayName->wrappedValue(fillers());
+    const auto applicationName = item.name->wrappedValue(m_configuration.fillers());
+    std::optional<std::string> text = item.displayName->wrappedValue(m_configuration.fillers());
     if (!text && m_sources.applications) {
         const auto languages =
             m_sources.preferredLanguages ? m_sources.preferredLanguages() : std::vector<std::string>{};
@@ -166,16 +164,16 @@ void AppMonitoringTableViewCell::configureName() {
         }
     }
     replaceField(m_nameTextField, qText(text.value_or(applicationName)), nameFontConfiguration,
-                 defaultStyle(true), "name");
+                 defaultStyle(m_configuration, true), "name");
 }
 
 void AppMonitoringTableViewCell::configureDetail() {
     std::optional<std::string> detail;
     if (monitor) {
-        detail = monitor->item().detail->wrappedValue(fillers());
+        detail = monitor->item().detail->wrappedValue(m_configuration.fillers());
     }
     replaceField(m_detailTextField, qText(detail.value_or(std::string())), detailFontConfiguration,
-                 defaultStyle(false), "detail");
+                 defaultStyle(m_configuration, false), "detail");
     m_detailTextField->setHidden(!detail.has_value());
 }
 
@@ -206,7 +204,7 @@ void AppMonitoringTableViewCell::configureAppIcon() {
     }
     showIcon(genericIcon());
     const auto& item = monitor->item();
-    if (const auto address = item.iconURL->wrappedValue(fillers())) {
+    if (const auto address = item.iconURL->wrappedValue(m_configuration.fillers())) {
         if (const auto icon = monitor->icon()) {
             showIcon(*icon);
             return;
@@ -234,7 +232,8 @@ void AppMonitoringTableViewCell::configureAppIcon() {
     if (!m_sources.applications) {
         return;
     }
-    if (const auto path = m_sources.applications->iconPathOfApplication(item.name->wrappedValue(fillers()))) {
+    if (const auto path = m_sources.applications->iconPathOfApplication(
+            item.name->wrappedValue(m_configuration.fillers()))) {
         const auto image = imageAtFile(qText(*path));
         if (!image.isNull()) {
             showIcon(image);

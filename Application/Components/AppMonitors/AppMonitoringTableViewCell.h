@@ -19,6 +19,7 @@ class QProgressBar;
 namespace vestril::app {
 
 class ApplicationResources;
+class CurrentConfiguration;
 class StyleConfigurableTextField;
 
 // Where a row finds what it shows besides its monitor: the installed applications, the user's
@@ -45,7 +46,9 @@ struct AppMonitoringRowSources {
 // and the fonts, then runs the five configuration steps in order.
 class AppMonitoringTableViewCell : public QWidget {
 public:
-    explicit AppMonitoringTableViewCell(AppMonitoringRowSources sources = AppMonitoringRowSources::defaults(),
+    // The texts and styles are read through the configuration, which outlives the row.
+    explicit AppMonitoringTableViewCell(const CurrentConfiguration& configuration,
+                                        AppMonitoringRowSources sources = AppMonitoringRowSources::defaults(),
                                         QWidget* parent = nullptr);
 
     std::shared_ptr<MonitoredApplication> monitor;
@@ -78,6 +81,7 @@ private:
                       const std::optional<config::FontItem>& defaultStyle, const char* name);
     QImage genericIcon() const;
 
+    const CurrentConfiguration& m_configuration;
     AppMonitoringRowSources m_sources;
     QBoxLayout* m_stackView = nullptr;
     QLabel* m_statusImageView = nullptr;

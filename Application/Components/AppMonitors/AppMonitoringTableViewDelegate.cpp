@@ -2,6 +2,7 @@
 
 #include "Application/Logging/Log.h"
 #include "Application/Variables/ConditionEvaluation.h"
+#include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Platform/Dispatch/MainQueue.h"
 
@@ -20,10 +21,12 @@ std::string componentPath(const config::AppMonitorComponent& item) {
 }
 
 AppMonitoringTableViewDelegate::AppMonitoringTableViewDelegate(config::AppMonitorComponent item,
+                                                               const CurrentConfiguration& configuration,
                                                                MonitorsSource appMonitors,
                                                                AppMonitoringRowSources rowSources)
-    : m_uniqueIdentifier(QUuid::createUuid()), m_appMonitors(std::move(appMonitors)),
-      m_appMonitoringComponentItem(std::move(item)), m_rowSources(std::move(rowSources)) {}
+    : m_uniqueIdentifier(QUuid::createUuid()), m_configuration(configuration),
+      m_appMonitors(std::move(appMonitors)), m_appMonitoringComponentItem(std::move(item)),
+      m_rowSources(std::move(rowSources)) {}
 
 std::optional<bool>
 AppMonitoringTableViewDelegate::conditionHolds(const MonitoredApplication& monitor) const {
@@ -32,10 +35,10 @@ AppMonitoringTableViewDelegate::conditionHolds(const MonitoredApplication& monit
         return true;
     }
     try {
-        return evaluateCondition(condition->condition());
+        return evaluateCondition(condition->condition(), ContentManager::shared(), m_configuration);
     } catch (const std::exception& error) {
         log().warning(componentPath(m_appMonitoringComponentItem) + ". Monitor " +
-                      monitor.item().name->wrappedValue(CurrentConfiguration::shared().fillers()) +
+                      monitor.item().name->wrappedValue(m_configuration.fillers()) +
                       " condition error while evaluating: " + error.what());
         return std::nullopt;
     }
@@ -101,12 +104,12 @@ AppMonitoringTableViewCell* AppMonitoringTableViewDelegate::viewForRow(int row) 
 
 AppMonitoringTableViewCell*
 AppMonitoringTableViewDelegate::makeRow(const std::shared_ptr<MonitoredApplication>& monitor) const {
-    auto* cell = new AppMonitoringTableViewCell(m_rowSources);
+    auto* cell = new AppMonitoringTableViewCell(m_configuration, m_rowSources);
     cell->monitor = monitor;
-    cell->nameFontConfiguration = m_appMonitoringComponentItem.nameFontConfiguration->wrappedValue(
-        CurrentConfiguration::shared().fillers());
-    cell->detailFontConfiguration = m_appMonitoringComponentItem.detailFontConfiguration->wrappedValue(
-        CurrentConfiguration::shared().fillers());
+    cell->nameFontConfiguration =
+        m_appMonitoringComponentItem.nameFontConfiguration->wrappedValue(m_configuration.fillers());
+    cell->detailFontConfiguration =
+        m_appMonitoringComponentItem.detailFontConfiguration->wrappedValue(m_configuration.fillers());
     cell->configureViews();
     cell->configureName();
     cell->configureDetail();

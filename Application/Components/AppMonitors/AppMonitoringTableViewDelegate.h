@@ -22,7 +22,8 @@ public:
 
     static constexpr const char* cellIdentifier = "AppMonitoringTableViewCell";
 
-    AppMonitoringTableViewDelegate(config::AppMonitorComponent item, MonitorsSource appMonitors,
+    AppMonitoringTableViewDelegate(config::AppMonitorComponent item,
+                                   const CurrentConfiguration& configuration, MonitorsSource appMonitors,
                                    AppMonitoringRowSources rowSources = AppMonitoringRowSources::defaults());
 
     const QUuid& uniqueIdentifier() const { return m_uniqueIdentifier; }
@@ -55,6 +56,7 @@ private:
     AppMonitoringTableViewCell* makeRow(const std::shared_ptr<MonitoredApplication>& monitor) const;
 
     QUuid m_uniqueIdentifier;
+    const CurrentConfiguration& m_configuration;
     MonitorsSource m_appMonitors;
     const config::AppMonitorComponent m_appMonitoringComponentItem;
     AppMonitoringRowSources m_rowSources;

@@ -1,8 +1,10 @@
 #include "Application/Components/AppMonitors/ManagedApplications.h"
 
 #include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Monitoring/ApplicationMonitor.h"
 #include "Application/Monitoring/MonitorLists.h"
+#include "Application/Monitoring/MonitorManager.h"
 
 namespace vestril::app {
 
@@ -76,7 +78,8 @@ std::shared_ptr<MonitoredApplication> managedApplication(std::shared_ptr<Monitor
 
 MonitoredApplications currentAppMonitors() {
     MonitoredApplications monitors;
-    for (const auto& monitor : appMonitorsWrapper().wrappedValue()) {
+    for (const auto& monitor :
+         appMonitorsWrapper([] { return AppManager::shared().monitorManager(); }).wrappedValue()) {
         monitors.push_back(managedApplication(monitor));
     }
     return monitors;

@@ -3,6 +3,7 @@
 #include "Application/Actions/ActionDispatcher.h"
 #include "Application/Actions/ActionSetManager.h"
 #include "Application/Components/Button/ButtonPopoverPlacement.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Popover/PopoverViewController.h"
 #include "Application/UI/StyleConfigurableButton.h"
 #include "Application/Variables/ContentManager.h"
@@ -30,22 +31,23 @@ Button::Runtime Button::applicationRuntime() {
     };
     runtime.fireCustomTrigger = [](const std::string& trigger) {
         // No manager before the start step has made one: nothing is listening yet.
-        if (const auto manager = ActionSetManager::shared()) {
+        if (const auto manager = AppManager::shared().actionSetManager()) {
             manager->dispatchSetsFor(trigger);
         }
     };
     return runtime;
 }
 
-Button::Button(config::ButtonComponent item)
-    : Button(std::move(item), ContentManager::shared(), applicationRuntime()) {}
+Button::Button(config::ButtonComponent item, const CurrentConfiguration& configuration)
+    : Button(std::move(item), ContentManager::shared(), configuration, applicationRuntime()) {}
 
-Button::Button(config::ButtonComponent item, ContentManager& store, Runtime runtime)
-    : Base(std::move(item), store), m_runtime(std::move(runtime)) {}
+Button::Button(config::ButtonComponent item, ContentManager& store, const CurrentConfiguration& configuration,
+               Runtime runtime)
+    : Base(std::move(item), store, configuration), m_runtime(std::move(runtime)) {}
 
 void Button::setupView() {
     Base::setupView();
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration().fillers();
     std::optional<Color> tint;
     if (const auto color = item().color->wrappedValue(fillers)) {
         tint = Color(*color, fillers);
@@ -92,7 +94,7 @@ void Button::setupLayout() {
 
 void Button::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    if (const auto text = item().text->wrappedValue(CurrentConfiguration::shared().fillers())) {
+    if (const auto text = item().text->wrappedValue(configuration().fillers())) {
         m_buttonView->setText(QString::fromStdString(*text));
     }
 }
@@ -102,17 +104,17 @@ void Button::onClick() {
         m_runtime.dispatchActionSet(*onClickSet,
                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     }
-    if (const auto popover = item().popover->wrappedValue(CurrentConfiguration::shared().fillers())) {
+    if (const auto popover = item().popover->wrappedValue(configuration().fillers())) {
         showPopover(*popover);
     }
-    if (const auto trigger = item().trigger->wrappedValue(CurrentConfiguration::shared().fillers());
+    if (const auto trigger = item().trigger->wrappedValue(configuration().fillers());
         trigger && m_runtime.fireCustomTrigger) {
         m_runtime.fireCustomTrigger(*trigger);
     }
 }
 
 void Button::showPopover(const config::ButtonPopover& popover) {
-    auto* content = new PopoverViewController(popover);
+    auto* content = new PopoverViewController(popover, configuration());
     content->loadView();
     auto* window = new Popover(*content, Popover::Behaviour::transient, content->size());
     // The content lives as long as its popover.

@@ -30,8 +30,9 @@ public:
     // The application's dispatcher and trigger handler.
     static Runtime applicationRuntime();
 
-    explicit Button(config::ButtonComponent item);
-    Button(config::ButtonComponent item, ContentManager& store, Runtime runtime);
+    Button(config::ButtonComponent item, const CurrentConfiguration& configuration);
+    Button(config::ButtonComponent item, ContentManager& store, const CurrentConfiguration& configuration,
+           Runtime runtime);
 
     StyleConfigurableButton* buttonView() const { return m_buttonView; }
     // The popover of the last click while it is open.

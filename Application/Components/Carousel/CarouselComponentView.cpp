@@ -32,9 +32,11 @@ bool isPageKind(config::ComponentItem::TypeIdentifier type) {
 
 } // namespace
 
-CarouselOptions CarouselOptions::defaults() {
+CarouselOptions CarouselOptions::defaults(const CurrentConfiguration& configuration) {
     CarouselOptions options;
-    options.makePage = [](const config::ComponentItem& item) { return makeComponentView(item); };
+    options.makePage = [&configuration](const config::ComponentItem& item) {
+        return makeComponentView(item, configuration);
+    };
     options.interval = [](double seconds) {
         return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
     };
@@ -43,11 +45,13 @@ CarouselOptions CarouselOptions::defaults() {
 
 namespace ComponentViews {
 
-Carousel::Carousel(config::CarouselComponent item)
-    : Carousel(std::move(item), ContentManager::shared(), CarouselOptions::defaults()) {}
+Carousel::Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration)
+    : Carousel(std::move(item), ContentManager::shared(), configuration,
+               CarouselOptions::defaults(configuration)) {}
 
-Carousel::Carousel(config::CarouselComponent item, ContentManager& store, CarouselOptions options)
-    : Base(std::move(item), store), m_options(std::move(options)) {}
+Carousel::Carousel(config::CarouselComponent item, ContentManager& store,
+                   const CurrentConfiguration& configuration, CarouselOptions options)
+    : Base(std::move(item), store, configuration), m_options(std::move(options)) {}
 
 Carousel::~Carousel() = default;
 

@@ -28,7 +28,8 @@ struct CarouselOptions {
     // The interval of the automatic advance for a "ScrollDelay" in seconds.
     std::function<std::chrono::milliseconds(double seconds)> interval;
 
-    static CarouselOptions defaults();
+    // The pages' views are made with that configuration.
+    static CarouselOptions defaults(const CurrentConfiguration& configuration);
 };
 
 namespace ComponentViews {
@@ -43,8 +44,9 @@ public:
     // Room for the indicator row below the page row.
     static constexpr double extraHeight = 50.0;
 
-    explicit Carousel(config::CarouselComponent item);
-    Carousel(config::CarouselComponent item, ContentManager& store, CarouselOptions options);
+    Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration);
+    Carousel(config::CarouselComponent item, ContentManager& store, const CurrentConfiguration& configuration,
+             CarouselOptions options);
     ~Carousel() override;
 
     bool shouldFillSpace() const override { return true; }

@@ -60,11 +60,12 @@ private:
 
 } // namespace
 
-Checkboxes::Checkboxes(config::CheckboxesInput item)
-    : Checkboxes(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
+Checkboxes::Checkboxes(config::CheckboxesInput item, const CurrentConfiguration& configuration)
+    : Checkboxes(std::move(item), ContentManager::shared(), configuration, InputVariableManager::shared()) {}
 
-Checkboxes::Checkboxes(config::CheckboxesInput item, ContentManager& store, InputVariableManager& inputs)
-    : Base(std::move(item), store, inputs) {}
+Checkboxes::Checkboxes(config::CheckboxesInput item, ContentManager& store,
+                       const CurrentConfiguration& configuration, InputVariableManager& inputs)
+    : Base(std::move(item), store, configuration, inputs) {}
 
 void Checkboxes::setupView() {
     Base::setupView();
@@ -75,8 +76,7 @@ void Checkboxes::setupView() {
     layout->setContentsMargins(0, 0, 0, 0);
     // Its line may give it less than its boxes' titles: they are shortened then.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    const std::vector<std::string> items =
-        item().items->wrappedValue(CurrentConfiguration::shared().fillers());
+    const std::vector<std::string> items = item().items->wrappedValue(configuration().fillers());
     const auto variables = store().variables();
     for (std::size_t index = 0; index < items.size(); ++index) {
         auto* checkbox = new QCheckBox(QString::fromStdString(items[index]), m_checkboxesStackView);

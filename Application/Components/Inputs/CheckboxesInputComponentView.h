@@ -14,8 +14,9 @@ namespace vestril::app::ComponentViews::Input {
 // validation the input is mandatory and valid only while every box is checked.
 class Checkboxes : public Base<config::CheckboxesInput> {
 public:
-    explicit Checkboxes(config::CheckboxesInput item);
-    Checkboxes(config::CheckboxesInput item, ContentManager& store, InputVariableManager& inputs);
+    Checkboxes(config::CheckboxesInput item, const CurrentConfiguration& configuration);
+    Checkboxes(config::CheckboxesInput item, ContentManager& store, const CurrentConfiguration& configuration,
+               InputVariableManager& inputs);
 
     const std::vector<bool>& checkboxesStates() const { return m_checkboxesStates; }
     QWidget* checkboxesStackView() const { return m_checkboxesStackView; }

@@ -17,9 +17,9 @@
 
 namespace vestril::app::ComponentViews::Input {
 
-std::string InputParts::warningTextOf(const config::ValidationItemProtocol* validation) {
+std::string InputParts::warningTextOf(const config::ValidationItemProtocol* validation) const {
     if (validation != nullptr) {
-        if (auto text = validation->warningText->wrappedValue(CurrentConfiguration::shared().fillers())) {
+        if (auto text = validation->warningText->wrappedValue(m_partsConfiguration.fillers())) {
             return *text;
         }
     }
@@ -29,7 +29,7 @@ std::string InputParts::warningTextOf(const config::ValidationItemProtocol* vali
 void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
                             const config::InputComponentItemProtocol& item,
                             const config::ValidationItemProtocol* validation, double inputSpacing) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_partsConfiguration.fillers();
     m_firstLine = new InputLine(contentView);
     m_firstLine->setObjectName(QStringLiteral("firstLine"));
     contentGuide->setContentsMargins(static_cast<int>(FramedView::baseSidePadding), 1,
@@ -41,7 +41,8 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
     const std::optional<std::string> label = item.label->wrappedValue(fillers);
     if (label && !label->empty()) {
         m_label = new StyleConfigurableTextField(QString::fromStdString(*label),
-                                                 item.labelFont->wrappedValue(fillers), m_firstLine);
+                                                 item.labelFont->wrappedValue(fillers), m_partsConfiguration,
+                                                 m_firstLine);
         m_label->setObjectName(QStringLiteral("label"));
         // The distribution's alignment replaces the font style's.
         m_label->setAlignment(Qt::AlignVCenter | (center ? Qt::AlignRight : Qt::AlignLeft));
@@ -52,7 +53,7 @@ void InputParts::buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
         validation != nullptr ? validation->font->wrappedValue(fillers) : std::nullopt;
     // Without the default style: only a colour the validation's font gives replaces the red.
     m_warning = new StyleConfigurableTextField(QString::fromStdString(warningTextOf(validation)), warningFont,
-                                               std::nullopt, contentView);
+                                               std::nullopt, m_partsConfiguration, contentView);
     m_warning->setObjectName(QStringLiteral("warning"));
     m_warning->setFont(systemFont(11.0));
     // A red readable on the container in either appearance; a colour of the validation's font
@@ -81,7 +82,7 @@ void InputParts::setLineHeight(int height) {
 
 void InputParts::addTextFields(std::initializer_list<QLineEdit*> fields,
                                const config::InputComponentItemProtocol& item) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_partsConfiguration.fillers();
     const bool center = item.distribution->wrappedValue(fillers) == config::InputDistribution::center;
     const double share = item.percentWidth->wrappedValue(fillers).value_or(center ? 0.4 : 0.25);
     for (QLineEdit* field : fields) {
@@ -110,7 +111,7 @@ void InputParts::showPlaceholderSoon(QLineEdit* field,
 
 void InputParts::refreshTexts(const std::string& name, const config::InputComponentItemProtocol& item,
                               const config::ValidationItemProtocol* validation) {
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = m_partsConfiguration.fillers();
     if (m_label && item.dependentVariables().contains(name)) {
         m_label->setText(QString::fromStdString(item.label->wrappedValue(fillers).value_or("")));
     }

@@ -37,6 +37,9 @@ public:
     StyleConfigurableTextField* labelWarningTextField() const { return m_warning; }
 
 protected:
+    // The texts and styles are read through the configuration's fillers.
+    explicit InputParts(const CurrentConfiguration& configuration) : m_partsConfiguration(configuration) {}
+
     // The first line (the label, when the item has a non-empty one, then the kind's controls) and
     // the hidden warning line under it, in the content view.
     void buildParts(QWidget* contentView, QVBoxLayout* contentGuide,
@@ -58,9 +61,10 @@ protected:
     void refreshTexts(const std::string& name, const config::InputComponentItemProtocol& item,
                       const config::ValidationItemProtocol* validation);
 
-    static std::string warningTextOf(const config::ValidationItemProtocol* validation);
+    std::string warningTextOf(const config::ValidationItemProtocol* validation) const;
 
 private:
+    const CurrentConfiguration& m_partsConfiguration;
     InputLine* m_firstLine = nullptr;
     StyleConfigurableTextField* m_label = nullptr;
     StyleConfigurableTextField* m_warning = nullptr;
@@ -106,8 +110,10 @@ public:
     using InputParts::labelWarningTextField;
 
 protected:
-    Base(Item item, ContentManager& store, InputVariableManager& inputs)
-        : ComponentViews::Base<Item>(std::move(item), store), m_store(store), m_inputs(inputs) {}
+    Base(Item item, ContentManager& store, const CurrentConfiguration& configuration,
+         InputVariableManager& inputs)
+        : ComponentViews::Base<Item>(std::move(item), store, configuration), InputParts(configuration),
+          m_store(store), m_inputs(inputs) {}
 
     // The room between the first line and the warning line.
     virtual double inputSpacing() const { return 0.0; }

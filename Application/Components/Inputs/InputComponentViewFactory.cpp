@@ -10,26 +10,28 @@ namespace vestril::app {
 
 namespace {
 
-template <class View, class Item> std::unique_ptr<ComponentView> loadedInput(const Item& item) {
-    auto view = std::make_unique<View>(item);
+template <class View, class Item>
+std::unique_ptr<ComponentView> loadedInput(const Item& item, const CurrentConfiguration& configuration) {
+    auto view = std::make_unique<View>(item, configuration);
     view->load();
     return view;
 }
 
 } // namespace
 
-std::unique_ptr<ComponentView> makeInputComponentView(const config::InputComponent& input) {
+std::unique_ptr<ComponentView> makeInputComponentView(const config::InputComponent& input,
+                                                      const CurrentConfiguration& configuration) {
     return std::visit(
-        [](const auto& item) -> std::unique_ptr<ComponentView> {
+        [&configuration](const auto& item) -> std::unique_ptr<ComponentView> {
             using Item = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<Item, config::TextInput>) {
-                return loadedInput<ComponentViews::Input::Text>(item);
+                return loadedInput<ComponentViews::Input::Text>(item, configuration);
             } else if constexpr (std::is_same_v<Item, config::SecureTextInput>) {
-                return loadedInput<ComponentViews::Input::SecureText>(item);
+                return loadedInput<ComponentViews::Input::SecureText>(item, configuration);
             } else if constexpr (std::is_same_v<Item, config::ListInput>) {
-                return loadedInput<ComponentViews::Input::List>(item);
+                return loadedInput<ComponentViews::Input::List>(item, configuration);
             } else {
-                return loadedInput<ComponentViews::Input::Checkboxes>(item);
+                return loadedInput<ComponentViews::Input::Checkboxes>(item, configuration);
             }
         },
         input.kind());

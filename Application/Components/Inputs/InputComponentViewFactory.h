@@ -10,7 +10,10 @@ class InputComponent;
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // The loaded view of an input, of its "InputType".
-std::unique_ptr<ComponentView> makeInputComponentView(const config::InputComponent& input);
+std::unique_ptr<ComponentView> makeInputComponentView(const config::InputComponent& input,
+                                                      const CurrentConfiguration& configuration);
 
 } // namespace vestril::app

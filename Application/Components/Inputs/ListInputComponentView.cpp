@@ -41,11 +41,12 @@ protected:
 
 } // namespace
 
-List::List(config::ListInput item)
-    : List(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
+List::List(config::ListInput item, const CurrentConfiguration& configuration)
+    : List(std::move(item), ContentManager::shared(), configuration, InputVariableManager::shared()) {}
 
-List::List(config::ListInput item, ContentManager& store, InputVariableManager& inputs)
-    : Base(std::move(item), store, inputs) {}
+List::List(config::ListInput item, ContentManager& store, const CurrentConfiguration& configuration,
+           InputVariableManager& inputs)
+    : Base(std::move(item), store, configuration, inputs) {}
 
 std::string List::entryPrefix(config::InputDistribution distribution,
                               const std::optional<std::string>& label) {
@@ -55,7 +56,7 @@ std::string List::entryPrefix(config::InputDistribution distribution,
 
 void List::setupView() {
     Base::setupView();
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration().fillers();
     const std::string prefix =
         entryPrefix(item().distribution->wrappedValue(fillers), item().label->wrappedValue(fillers));
     m_centred = !prefix.empty();
@@ -108,7 +109,7 @@ void List::setupView() {
 void List::setupLayout() {
     Base::setupLayout();
     setLineHeight(30);
-    const auto fillers = CurrentConfiguration::shared().fillers();
+    const auto fillers = configuration().fillers();
     if (item().distribution->wrappedValue(fillers) == config::InputDistribution::center) {
         addControl(m_popupButton, item().percentWidth->wrappedValue(fillers).value_or(0.4));
     } else {
@@ -129,8 +130,7 @@ void List::itemSelected(int index) {
         m_popupButton->removeItem(0);
         index -= 2;
     }
-    const std::vector<std::string> items =
-        item().items->wrappedValue(CurrentConfiguration::shared().fillers());
+    const std::vector<std::string> items = item().items->wrappedValue(configuration().fillers());
     if (index < 0 || index >= static_cast<int>(items.size())) {
         return;
     }

@@ -12,8 +12,9 @@ namespace vestril::app::ComponentViews::Input {
 // valid once an entry is chosen, or at once when the store already holds one of its texts.
 class List : public Base<config::ListInput> {
 public:
-    explicit List(config::ListInput item);
-    List(config::ListInput item, ContentManager& store, InputVariableManager& inputs);
+    List(config::ListInput item, const CurrentConfiguration& configuration);
+    List(config::ListInput item, ContentManager& store, const CurrentConfiguration& configuration,
+         InputVariableManager& inputs);
 
     QComboBox* popupButton() const { return m_popupButton; }
     bool oneItemHasBeenSelected() const { return m_oneItemHasBeenSelected; }

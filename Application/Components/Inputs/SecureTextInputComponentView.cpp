@@ -21,11 +21,12 @@ QLineEdit* maskedField(QWidget* parent, const char* name) {
 
 } // namespace
 
-SecureText::SecureText(config::SecureTextInput item)
-    : SecureText(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
+SecureText::SecureText(config::SecureTextInput item, const CurrentConfiguration& configuration)
+    : SecureText(std::move(item), ContentManager::shared(), configuration, InputVariableManager::shared()) {}
 
-SecureText::SecureText(config::SecureTextInput item, ContentManager& store, InputVariableManager& inputs)
-    : Base(std::move(item), store, inputs) {}
+SecureText::SecureText(config::SecureTextInput item, ContentManager& store,
+                       const CurrentConfiguration& configuration, InputVariableManager& inputs)
+    : Base(std::move(item), store, configuration, inputs) {}
 
 bool SecureText::isConfirmEnabled() const {
     const auto& validation = item().validation->rawValue();
@@ -67,12 +68,11 @@ void SecureText::setupLayout() {
 
 void SecureText::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    showPlaceholderSoon(m_textField, [this] {
-        return item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
-    });
+    showPlaceholderSoon(m_textField,
+                        [this] { return item().placeholder->wrappedValue(configuration().fillers()); });
     if (m_confirmTextField) {
-        const auto placeholder = item().validation->rawValue()->confirmPlaceholder->wrappedValue(
-            CurrentConfiguration::shared().fillers());
+        const auto placeholder =
+            item().validation->rawValue()->confirmPlaceholder->wrappedValue(configuration().fillers());
         m_confirmTextField->setPlaceholderText(QString::fromStdString(placeholder.value_or("")));
     }
 }

@@ -12,8 +12,9 @@ namespace vestril::app::ComponentViews::Input {
 // secret, it never goes to the input-variables file.
 class SecureText : public Base<config::SecureTextInput> {
 public:
-    explicit SecureText(config::SecureTextInput item);
-    SecureText(config::SecureTextInput item, ContentManager& store, InputVariableManager& inputs);
+    SecureText(config::SecureTextInput item, const CurrentConfiguration& configuration);
+    SecureText(config::SecureTextInput item, ContentManager& store, const CurrentConfiguration& configuration,
+               InputVariableManager& inputs);
 
     QLineEdit* textField() const { return m_textField; }
     // Null while confirmation is disabled.

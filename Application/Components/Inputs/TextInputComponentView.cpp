@@ -9,11 +9,12 @@
 
 namespace vestril::app::ComponentViews::Input {
 
-Text::Text(config::TextInput item)
-    : Text(std::move(item), ContentManager::shared(), InputVariableManager::shared()) {}
+Text::Text(config::TextInput item, const CurrentConfiguration& configuration)
+    : Text(std::move(item), ContentManager::shared(), configuration, InputVariableManager::shared()) {}
 
-Text::Text(config::TextInput item, ContentManager& store, InputVariableManager& inputs)
-    : Base(std::move(item), store, inputs) {}
+Text::Text(config::TextInput item, ContentManager& store, const CurrentConfiguration& configuration,
+           InputVariableManager& inputs)
+    : Base(std::move(item), store, configuration, inputs) {}
 
 void Text::setupView() {
     Base::setupView();
@@ -38,9 +39,8 @@ void Text::setupLayout() {
 
 void Text::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    showPlaceholderSoon(m_textField, [this] {
-        return item().placeholder->wrappedValue(CurrentConfiguration::shared().fillers());
-    });
+    showPlaceholderSoon(m_textField,
+                        [this] { return item().placeholder->wrappedValue(configuration().fillers()); });
 }
 
 bool Text::isInputValid() const {

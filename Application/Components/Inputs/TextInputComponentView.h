@@ -11,8 +11,9 @@ namespace vestril::app::ComponentViews::Input {
 // to the input's variable.
 class Text : public Base<config::TextInput> {
 public:
-    explicit Text(config::TextInput item);
-    Text(config::TextInput item, ContentManager& store, InputVariableManager& inputs);
+    Text(config::TextInput item, const CurrentConfiguration& configuration);
+    Text(config::TextInput item, ContentManager& store, const CurrentConfiguration& configuration,
+         InputVariableManager& inputs);
 
     QLineEdit* textField() const { return m_textField; }
 

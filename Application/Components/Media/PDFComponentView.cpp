@@ -34,10 +34,11 @@ std::string logged(const Url& url) {
 
 } // namespace
 
-PDF::PDF(config::PDFComponent item) : PDF(std::move(item), ContentManager::shared()) {}
+PDF::PDF(config::PDFComponent item, const CurrentConfiguration& configuration)
+    : PDF(std::move(item), ContentManager::shared(), configuration) {}
 
-PDF::PDF(config::PDFComponent item, ContentManager& store)
-    : Base(std::move(item), store), m_pdfView(new QPdfView(this)),
+PDF::PDF(config::PDFComponent item, ContentManager& store, const CurrentConfiguration& configuration)
+    : Base(std::move(item), store, configuration), m_pdfView(new QPdfView(this)),
       m_opener([](const QUrl& address) { QDesktopServices::openUrl(address); }) {}
 
 PDF::~PDF() = default;
@@ -58,7 +59,7 @@ void PDF::setupLayout() {
 
 void PDF::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    const Url url = item().fileURL->wrappedValue(CurrentConfiguration::shared().fillers());
+    const Url url = item().fileURL->wrappedValue(configuration().fillers());
     const auto load = ++m_loads;
     if (url.isFileUrl()) {
         present(url, contentOf(url));

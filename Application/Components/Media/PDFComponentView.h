@@ -26,8 +26,8 @@ class PDF : public Base<config::PDFComponent> {
 public:
     using LinkOpener = std::function<void(const QUrl&)>;
 
-    explicit PDF(config::PDFComponent item);
-    PDF(config::PDFComponent item, ContentManager& store);
+    PDF(config::PDFComponent item, const CurrentConfiguration& configuration);
+    PDF(config::PDFComponent item, ContentManager& store, const CurrentConfiguration& configuration);
     ~PDF() override;
 
     bool shouldFillSpace() const override { return true; }

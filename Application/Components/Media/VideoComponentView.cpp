@@ -51,12 +51,14 @@ Video::Source Video::sourceOf(const std::string& address) {
     return Source::direct;
 }
 
-Video::Video(config::VideoComponent item)
-    : Video(std::move(item), ContentManager::shared(), {VimeoExtractorSettings().configURL}) {}
+Video::Video(config::VideoComponent item, const CurrentConfiguration& configuration)
+    : Video(std::move(item), ContentManager::shared(), configuration, {VimeoExtractorSettings().configURL}) {}
 
-Video::Video(config::VideoComponent item, ContentManager& store, Extraction extraction)
-    : Base(std::move(item), store), m_extraction(std::move(extraction)), m_playerView(new VideoSurface(this)),
-      m_player(new QMediaPlayer(this)), m_audioOutput(new QAudioOutput(this)) {
+Video::Video(config::VideoComponent item, ContentManager& store, const CurrentConfiguration& configuration,
+             Extraction extraction)
+    : Base(std::move(item), store, configuration), m_extraction(std::move(extraction)),
+      m_playerView(new VideoSurface(this)), m_player(new QMediaPlayer(this)),
+      m_audioOutput(new QAudioOutput(this)) {
     m_player->setAudioOutput(m_audioOutput);
     // The display stays awake while the video plays.
     auto* displayAwake = new platform::DisplaySleepInhibition(
@@ -81,7 +83,7 @@ bool Video::shouldFillSpace() const {
 }
 
 std::string Video::address() const {
-    return item().url->wrappedValue(CurrentConfiguration::shared().fillers()).absoluteString();
+    return item().url->wrappedValue(configuration().fillers()).absoluteString();
 }
 
 void Video::setupView() {
@@ -122,7 +124,7 @@ void Video::updateContent(const std::optional<std::string>& name) {
         extractVimeoVideo();
         break;
     case Source::direct:
-        m_player->setSource(qUrl(item().url->wrappedValue(CurrentConfiguration::shared().fillers())));
+        m_player->setSource(qUrl(item().url->wrappedValue(configuration().fillers())));
         itemIsNew = true;
         break;
     }
@@ -142,7 +144,7 @@ void Video::updateContent(const std::optional<std::string>& name) {
 }
 
 void Video::extractYoutubeVideo() {
-    const Url url = item().url->wrappedValue(CurrentConfiguration::shared().fillers());
+    const Url url = item().url->wrappedValue(configuration().fillers());
     extractYouTubeLiveStreams(url, [this, guard = QPointer<QObject>(this)](auto result) {
         const auto* streams = std::get_if<std::vector<YouTubeStream>>(&result);
         // A failure or an empty list loads nothing, silently.
@@ -178,8 +180,7 @@ void Video::extractVimeoVideo() {
         }
         log().warning("Video at '" + text + "' cannot be loaded: Invalid video quality found.");
     };
-    VimeoVideoExtractor::extract(item().url->wrappedValue(CurrentConfiguration::shared().fillers()),
-                                 completion, settings);
+    VimeoVideoExtractor::extract(item().url->wrappedValue(configuration().fillers()), completion, settings);
 }
 
 void Video::replaceSource(const QUrl& url) {

@@ -27,8 +27,9 @@ public:
         std::string vimeoConfigURL;
     };
 
-    explicit Video(config::VideoComponent item);
-    Video(config::VideoComponent item, ContentManager& store, Extraction extraction);
+    Video(config::VideoComponent item, const CurrentConfiguration& configuration);
+    Video(config::VideoComponent item, ContentManager& store, const CurrentConfiguration& configuration,
+          Extraction extraction);
     ~Video() override;
 
     bool shouldFillSpace() const override;

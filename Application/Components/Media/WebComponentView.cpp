@@ -38,9 +38,11 @@ bool isReported(const QWebEngineLoadingInfo& info) {
 
 } // namespace
 
-Web::Web(config::WebComponent item) : Web(std::move(item), ContentManager::shared()) {}
+Web::Web(config::WebComponent item, const CurrentConfiguration& configuration)
+    : Web(std::move(item), ContentManager::shared(), configuration) {}
 
-Web::Web(config::WebComponent item, ContentManager& store) : Base(std::move(item), store) {}
+Web::Web(config::WebComponent item, ContentManager& store, const CurrentConfiguration& configuration)
+    : Base(std::move(item), store, configuration) {}
 
 std::optional<std::string> Web::overflowStyleSheet() const {
     return item().injectedStyle();
@@ -99,7 +101,7 @@ void Web::updateContent(const std::optional<std::string>& name) {
 }
 
 void Web::loadPage() {
-    const auto url = item().url->wrappedValue(CurrentConfiguration::shared().fillers());
+    const auto url = item().url->wrappedValue(configuration().fillers());
     if (m_backgroundBeforeFailure) {
         m_webView->page()->setBackgroundColor(QColor::fromRgba(*m_backgroundBeforeFailure));
         m_backgroundBeforeFailure.reset();

@@ -15,8 +15,8 @@ namespace vestril::app::ComponentViews {
 // loads again at every change of a variable its address uses.
 class Web : public Base<config::WebComponent> {
 public:
-    explicit Web(config::WebComponent item);
-    Web(config::WebComponent item, ContentManager& store);
+    Web(config::WebComponent item, const CurrentConfiguration& configuration);
+    Web(config::WebComponent item, ContentManager& store, const CurrentConfiguration& configuration);
 
     bool shouldFillSpace() const override { return true; }
     // Pauses every video and sound of the page.
