@@ -126,16 +126,17 @@ std::optional<std::vector<PlistValue>> convertAll(const std::vector<std::string>
 std::optional<std::vector<std::string>> decodeTextArrayByStrategy(const KeyedDecodingContainer& container,
                                                                   const ConfigCodingKey& key,
                                                                   bool isRequired) {
-    const std::string keyPath = codingPathDescription(key, container.codingPathText());
+    // The path is written out only for a message.
+    const auto keyPath = [&] { return codingPathDescription(key, container.codingPathText()); };
     if (!container.contains(key)) {
         if (isRequired) {
-            throw ConfigurationError::missingValue(keyPath);
+            throw ConfigurationError::missingValue(keyPath());
         }
         return std::nullopt;
     }
     auto texts = readByStrategy(container, key);
     if (!texts && isRequired) {
-        throw ConfigurationError::arrayCodingStrategyFailed(keyPath);
+        throw ConfigurationError::arrayCodingStrategyFailed(keyPath());
     }
     return texts;
 }
