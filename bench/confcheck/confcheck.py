@@ -7,6 +7,9 @@ peak resident memory (the kernel's `ru_maxrss` of each child) and the ratios of 
 hand, never by CI: the figures depend on the machine.
 
     bench/confcheck/confcheck.py build/ci [FILE [RUNS]]   # examples/Vestril.plist, 50 runs of each
+
+With `--before OTHER_BUILD` first, the checker of that build folder (an earlier state of the tree) runs
+interleaved with the two others, so that a change is measured before and after in one run.
 """
 
 import os
@@ -42,15 +45,21 @@ def peak_resident_mb(command):
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    before = None
+    if len(arguments) >= 2 and arguments[0] == "--before":
+        before, arguments = arguments[1], arguments[2:]
+    if not arguments:
         sys.exit(__doc__)
-    build = sys.argv[1]
-    path = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "examples", "Vestril.plist")
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 50
+    build = arguments[0]
+    path = arguments[1] if len(arguments) > 1 else os.path.join(HERE, "..", "..", "examples", "Vestril.plist")
+    runs = int(arguments[2]) if len(arguments) > 2 else 50
     commands = {
         "vestril-confcheck": [os.path.join(build, "tools", "vestril-confcheck"), path],
         "libplist parse": [os.path.join(build, "bench", "confcheck", "vestril-bench-plist-parse"), path],
     }
+    if before:
+        commands["checker before"] = [os.path.join(before, "tools", "vestril-confcheck"), path]
     for command in commands.values():
         if not os.access(command[0], os.X_OK):
             sys.exit(f"needs {command[0]} (cmake --build {build} --target vestril-confcheck "
@@ -73,10 +82,14 @@ def main():
         t, m = times[name], memory[name]
         print(f"{name:18} {min(t):7.2f}ms {statistics.median(t):7.2f}ms {max(t):7.2f}ms   "
               f"{min(m):7.1f}MB {statistics.median(m):7.1f}MB {max(m):7.1f}MB")
-    ours, floor = "vestril-confcheck", "libplist parse"
-    print(f"ratio of medians: time {statistics.median(times[ours]) / statistics.median(times[floor]):.2f}x, "
-          f"peak resident memory {statistics.median(memory[ours]) / statistics.median(memory[floor]):.2f}x "
-          "(target at most 2x both)")
+    floor = "libplist parse"
+    for name in commands:
+        if name == floor:
+            continue
+        print(f"{name}, ratio of medians: "
+              f"time {statistics.median(times[name]) / statistics.median(times[floor]):.2f}x, "
+              f"peak resident memory {statistics.median(memory[name]) / statistics.median(memory[floor]):.2f}x "
+              "(target at most 2x both)")
 
 
 if __name__ == "__main__":
