@@ -204,8 +204,9 @@ private:
     static bool isLiteral(char c) {
         return isAlphanumeric(c) || std::string_view(" -_@,:/#%=!~;<>'\"&").find(c) != std::string_view::npos;
     }
+    // No ":" in a set: "[:" starts a property there ("[:a:]" is refused).
     static bool isSetLiteral(char c) {
-        return isAlphanumeric(c) || std::string_view("_@,:/#%=!~;<>'\".").find(c) != std::string_view::npos;
+        return isAlphanumeric(c) || std::string_view("_@,/#%=!~;<>'\".").find(c) != std::string_view::npos;
     }
     static bool isClassEscape(char c) { return std::string_view("dDwWsS").find(c) != std::string_view::npos; }
     static bool isEscapedPunctuation(char c) {

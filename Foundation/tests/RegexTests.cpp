@@ -125,10 +125,11 @@ bool icuCompiles(const std::string& pattern) {
 // Simple patterns are compiled on their first match; every pattern the compile accepts, deferred
 // or not, must be one ICU compiles, or a bad pattern would pass the configuration's decoding.
 TEST(Regex, compileAcceptsExactlyWhatIcuCompiles) {
-    const std::string pieces[] = {"a",      "Z", "0", "9",  "-",  "_",   ".",     "^",     "$",
-                                  "*",      "+", "?", "{",  "}",  "{2}", "{1,3}", "{3,1}", "{2,}",
-                                  "{1001}", "[", "]", "[^", "\\", "\\d", "\\.",   "\\q",   "(",
-                                  ")",      "|", " ", "&",  "#",  "z-a", "a-z",   "&&"};
+    const std::string pieces[] = {"a", "Z",  "0",   "9",   "-",   "_",     ".",     "^",    "$",      "*",
+                                  "+", "?",  "{",   "}",   "{2}", "{1,3}", "{3,1}", "{2,}", "{1001}", "[",
+                                  "]", "[^", "\\",  "\\d", "\\.", "\\q",   "(",     ")",    "|",      " ",
+                                  "&", "#",  "z-a", "a-z", "&&",  ":",     "[:",    ":]",   "=",      "@",
+                                  "'", "<",  "!",   ",",   "/",   ";",     "%",     "~"};
     std::mt19937 random(42);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(1, 7);
