@@ -116,6 +116,8 @@ private:
     std::string text() {
         std::string result;
         std::size_t runStart = m_at;
+        // Most texts are ASCII, which needs no check of its sequences.
+        bool isAscii = true;
         while (true) {
             if (m_at >= m_xml.size()) {
                 throw OutsideSubset{};
@@ -130,13 +132,15 @@ private:
                 runStart = m_at;
                 continue;
             }
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 && c != '\t' && c != '\n') {
                 throw OutsideSubset{};
             }
+            isAscii = isAscii && byte < 0x80;
             ++m_at;
         }
         result.append(m_xml.substr(runStart, m_at - runStart));
-        if (!isValidUtf8(result)) {
+        if (!isAscii && !isValidUtf8(result)) {
             throw OutsideSubset{};
         }
         return result;

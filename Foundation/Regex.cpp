@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 namespace vestril {
@@ -170,6 +171,204 @@ Result<std::optional<RegexMatch>, RegexGaveUp> outcomeOf(const Utf8Matcher& matc
     return match;
 }
 
+std::unique_ptr<const icu::RegexPattern> compiledByIcu(std::string_view pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<const icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(toIcu(pattern), 0, parseError, status));
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    return compiled;
+}
+
+// A small part of ICU's syntax that ICU always compiles: ASCII literals, ".", "^", "$", the
+// escapes \d \D \w \W \s \S and escaped punctuation, bracket sets of such members and ordered
+// ranges, each item with at most one quantifier ("*", "+", "?", "{n}", "{n,}", "{n,m}" with
+// n <= m <= 1000). No groups, alternatives or flags. A pattern within it is compiled when it is
+// first matched: ICU's first compilation in a process sets up tables that cost more than reading
+// a whole configuration, and most configurations hold only such patterns.
+class PlainPattern {
+public:
+    static bool holds(std::string_view pattern) {
+        PlainPattern reader(pattern);
+        return !pattern.empty() && reader.items();
+    }
+
+private:
+    explicit PlainPattern(std::string_view pattern) : m_text(pattern) {}
+
+    static bool isAlphanumeric(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    static bool isLiteral(char c) {
+        return isAlphanumeric(c) || std::string_view(" -_@,:/#%=!~;<>'\"&").find(c) != std::string_view::npos;
+    }
+    // No ":" in a set: "[:" starts a property there ("[:a:]" is refused).
+    static bool isSetLiteral(char c) {
+        return isAlphanumeric(c) || std::string_view("_@,/#%=!~;<>'\".").find(c) != std::string_view::npos;
+    }
+    static bool isClassEscape(char c) { return std::string_view("dDwWsS").find(c) != std::string_view::npos; }
+    static bool isEscapedPunctuation(char c) {
+        return std::string_view(".^$*+?()[]{}|\\/-&").find(c) != std::string_view::npos;
+    }
+
+    bool atEnd() const { return m_at >= m_text.size(); }
+    char next() const { return m_text[m_at]; }
+
+    bool items() {
+        while (!atEnd()) {
+            const char c = next();
+            if (c == '^' || c == '$') {
+                ++m_at;
+                continue;
+            }
+            if (!atom() || !quantifier()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool atom() {
+        const char c = next();
+        if (c == '[') {
+            return set();
+        }
+        if (c == '\\') {
+            return escape();
+        }
+        if (c == '.' || isLiteral(c)) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+
+    bool escape() {
+        if (m_at + 1 >= m_text.size()) {
+            return false;
+        }
+        const char escaped = m_text[m_at + 1];
+        m_at += 2;
+        return isClassEscape(escaped) || isEscapedPunctuation(escaped);
+    }
+
+    // "[", an optional "^", members, "]"; a "-" only between two alphanumerics in order or last.
+    bool set() {
+        ++m_at;
+        if (!atEnd() && next() == '^') {
+            ++m_at;
+        }
+        bool hasMember = false;
+        while (!atEnd() && next() != ']') {
+            const char c = next();
+            if (c == '\\') {
+                if (!escape()) {
+                    return false;
+                }
+            } else if (c == '-' && hasMember && m_at + 1 < m_text.size() && m_text[m_at + 1] == ']') {
+                ++m_at;
+            } else if (isSetLiteral(c)) {
+                ++m_at;
+                if (isAlphanumeric(c) && m_at + 1 < m_text.size() && next() == '-' &&
+                    isAlphanumeric(m_text[m_at + 1])) {
+                    if (m_text[m_at + 1] < c) {
+                        return false;
+                    }
+                    m_at += 2;
+                }
+            } else {
+                return false;
+            }
+            hasMember = true;
+        }
+        if (atEnd() || !hasMember) {
+            return false;
+        }
+        ++m_at;
+        return true;
+    }
+
+    bool quantifier() {
+        if (atEnd()) {
+            return true;
+        }
+        const char c = next();
+        if (c == '*' || c == '+' || c == '?') {
+            ++m_at;
+            return true;
+        }
+        if (c != '{') {
+            return true;
+        }
+        ++m_at;
+        const auto least = count();
+        if (!least) {
+            return false;
+        }
+        auto most = least;
+        if (!atEnd() && next() == ',') {
+            ++m_at;
+            most = !atEnd() && next() == '}' ? least : count();
+            if (!most || *most < *least) {
+                return false;
+            }
+        }
+        if (atEnd() || next() != '}') {
+            return false;
+        }
+        ++m_at;
+        return true;
+    }
+
+    std::optional<int> count() {
+        int value = 0;
+        std::size_t digits = 0;
+        while (!atEnd() && next() >= '0' && next() <= '9' && digits < 4) {
+            value = value * 10 + (next() - '0');
+            ++m_at;
+            ++digits;
+        }
+        if (digits == 0 || (!atEnd() && next() >= '0' && next() <= '9') || value > 1000) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+// A pattern compiled on its first match, once for all the copies that share it.
+struct DeferredPattern {
+    std::string pattern;
+    std::once_flag once;
+    std::unique_ptr<const icu::RegexPattern> compiled;
+
+    const icu::RegexPattern* get() {
+        std::call_once(once, [this] { compiled = compiledByIcu(pattern); });
+        return compiled.get();
+    }
+};
+
+// Held as the deleter of an empty pointer, so that copies of a Regex share the deferred pattern
+// through the pointer they already share.
+struct DeferredHolder {
+    std::shared_ptr<DeferredPattern> deferred;
+    void operator()(const icu::RegexPattern*) const {}
+};
+
+// The compiled pattern, compiled now if it was deferred; null only if ICU refused a pattern the
+// plain subset holds, which the tests rule out.
+const icu::RegexPattern* compiledPattern(const std::shared_ptr<const icu::RegexPattern>& compiled) {
+    if (const icu::RegexPattern* pattern = compiled.get()) {
+        return pattern;
+    }
+    const auto* holder = std::get_deleter<DeferredHolder>(compiled);
+    return holder ? holder->deferred->get() : nullptr;
+}
+
 } // namespace
 
 Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget)
@@ -179,11 +378,14 @@ std::optional<Regex> Regex::compile(std::string_view pattern, RegexBudget budget
     if (!fitsIcu(pattern)) {
         return std::nullopt;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::shared_ptr<const icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(toIcu(pattern), 0, parseError, status));
-    if (U_FAILURE(status) || !compiled) {
+    if (PlainPattern::holds(pattern)) {
+        auto deferred = std::make_shared<DeferredPattern>();
+        deferred->pattern = std::string(pattern);
+        std::shared_ptr<const icu::RegexPattern> holder(nullptr, DeferredHolder{std::move(deferred)});
+        return Regex(std::string(pattern), std::move(holder), budget);
+    }
+    std::shared_ptr<const icu::RegexPattern> compiled = compiledByIcu(pattern);
+    if (!compiled) {
         return std::nullopt;
     }
     return Regex(std::string(pattern), std::move(compiled), budget);
@@ -193,7 +395,11 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;
     }
-    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    if (!compiled) {
+        return std::nullopt;
+    }
+    Utf8Matcher matcher(*compiled, text, timeLimit(m_budget, text.size()));
     return matchesWhole(matcher, text);
 }
 
@@ -202,7 +408,11 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text,
     if (!fitsIcu(text) || std::chrono::steady_clock::now() >= deadline) {
         return std::nullopt;
     }
-    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    if (!compiled) {
+        return std::nullopt;
+    }
+    Utf8Matcher matcher(*compiled, text, timeLimit(m_budget, text.size()));
     matcher.stopAt(deadline);
     return matchesWhole(matcher, text);
 }
@@ -215,7 +425,11 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_vie
     if (from > text.size()) {
         return std::optional<RegexMatch>();
     }
-    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    if (!compiled) {
+        return failure(RegexGaveUp{});
+    }
+    Utf8Matcher matcher(*compiled, text, timeLimit(m_budget, text.size()));
     return outcomeOf(matcher, text, matcher.find(from));
 }
 
@@ -223,7 +437,11 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::matchAtStart(std::string_v
     if (!fitsIcu(text)) {
         return failure(RegexGaveUp{});
     }
-    Utf8Matcher matcher(*m_compiled, text, timeLimit(m_budget, text.size()));
+    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    if (!compiled) {
+        return failure(RegexGaveUp{});
+    }
+    Utf8Matcher matcher(*compiled, text, timeLimit(m_budget, text.size()));
     return outcomeOf(matcher, text, matcher.lookingAt());
 }
 

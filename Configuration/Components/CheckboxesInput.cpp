@@ -3,7 +3,11 @@
 namespace vestril::config {
 
 std::string CheckboxesInput::checkboxVariableName(std::string_view variable, std::size_t index) {
-    return std::string(variable) + "-" + std::to_string(index);
+    std::string name;
+    const std::string number = std::to_string(index);
+    name.reserve(variable.size() + 1 + number.size());
+    name.append(variable).append(1, '-').append(number);
+    return name;
 }
 
 void CheckboxesInput::registerDeclaredVariables() const {

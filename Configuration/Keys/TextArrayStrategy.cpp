@@ -38,8 +38,32 @@ std::optional<std::vector<std::string>> attempt(const KeyedDecodingContainer& co
     return texts;
 }
 
+// An array of texts only, the usual case, is copied straight: neither number attempt applies to it
+// and the general path would build a decoder and two copies per element.
+std::optional<std::vector<std::string>> textsOnly(const KeyedDecodingContainer& container,
+                                                  const ConfigCodingKey& key) {
+    const PlistValue* value = container.dictionary().find(key.stringValue());
+    const std::vector<PlistValue>* elements = value ? value->asArray() : nullptr;
+    if (!elements || elements->empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(elements->size());
+    for (const PlistValue& element : *elements) {
+        const std::string* text = element.asString();
+        if (!text) {
+            return std::nullopt;
+        }
+        texts.push_back(*text);
+    }
+    return texts;
+}
+
 std::optional<std::vector<std::string>> readByStrategy(const KeyedDecodingContainer& container,
                                                        const ConfigCodingKey& key) {
+    if (auto texts = textsOnly(container, key)) {
+        return texts;
+    }
     if (auto texts =
             attempt<std::int64_t>(container, key, [](std::int64_t n) { return std::to_string(n); })) {
         return texts;
@@ -47,7 +71,7 @@ std::optional<std::vector<std::string>> readByStrategy(const KeyedDecodingContai
     if (auto texts = attempt<double>(container, key, [](double real) { return realDescription(real); })) {
         return texts;
     }
-    return attempt<std::string>(container, key, [](std::string text) { return text; });
+    return attempt<std::string>(container, key, [](std::string& text) { return std::move(text); });
 }
 
 // An optional sign, then only the digits 0 to 9, within the signed 64-bit range.
@@ -102,16 +126,17 @@ std::optional<std::vector<PlistValue>> convertAll(const std::vector<std::string>
 std::optional<std::vector<std::string>> decodeTextArrayByStrategy(const KeyedDecodingContainer& container,
                                                                   const ConfigCodingKey& key,
                                                                   bool isRequired) {
-    const std::string keyPath = codingPathDescription(key, container.codingPathText());
+    // The path is written out only for a message.
+    const auto keyPath = [&] { return codingPathDescription(key, container.codingPathText()); };
     if (!container.contains(key)) {
         if (isRequired) {
-            throw ConfigurationError::missingValue(keyPath);
+            throw ConfigurationError::missingValue(keyPath());
         }
         return std::nullopt;
     }
     auto texts = readByStrategy(container, key);
     if (!texts && isRequired) {
-        throw ConfigurationError::arrayCodingStrategyFailed(keyPath);
+        throw ConfigurationError::arrayCodingStrategyFailed(keyPath());
     }
     return texts;
 }

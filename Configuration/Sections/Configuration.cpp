@@ -7,7 +7,10 @@
 #include "Configuration/Variables/ExpressionError.h"
 
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace vestril::config {
@@ -155,7 +158,10 @@ void Configuration::validateAfterDecoding() {
     conditions.validate({conditionsKey}, general.expressionBooks(namedConditions));
 
     const VariablesBook& variables = general.variables->rawValue();
-    std::set<std::string> definedNames;
+    // Views of the book's own names, which outlive this check: a file may declare very many (one
+    // per checkbox item), and a tree of copies was most of this check's cost.
+    std::unordered_set<std::string_view> definedNames;
+    definedNames.reserve(variables.models().size() + variables.registeredExpressions().size());
     for (const auto& entry : variables.models()) {
         definedNames.insert(entry.first);
     }

@@ -1,8 +1,11 @@
 #include "Foundation/Regex.h"
 
 #include <gtest/gtest.h>
+#include <unicode/regex.h>
 
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +105,75 @@ TEST(Regex, CopiesMatchFromManyThreads) {
             results[index] = match && *match &&
                              (*match)->groups == std::vector<std::optional<std::string>>{"ada", "example"};
         });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& result : results) {
+        EXPECT_EQ(result, std::optional<bool>(true));
+    }
+}
+
+bool icuCompiles(const std::string& pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    const std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, parseError, status));
+    return U_SUCCESS(status) && compiled;
+}
+
+// Simple patterns are compiled on their first match; every pattern the compile accepts, deferred
+// or not, must be one ICU compiles, or a bad pattern would pass the configuration's decoding.
+TEST(Regex, compileAcceptsExactlyWhatIcuCompiles) {
+    const std::string pieces[] = {"a", "Z",  "0",   "9",   "-",   "_",     ".",     "^",    "$",      "*",
+                                  "+", "?",  "{",   "}",   "{2}", "{1,3}", "{3,1}", "{2,}", "{1001}", "[",
+                                  "]", "[^", "\\",  "\\d", "\\.", "\\q",   "(",     ")",    "|",      " ",
+                                  "&", "#",  "z-a", "a-z", "&&",  ":",     "[:",    ":]",   "=",      "@",
+                                  "'", "<",  "!",   ",",   "/",   ";",     "%",     "~"};
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(1, 7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string pattern;
+        for (int count = length(random); count > 0; --count) {
+            pattern += pieces[piece(random)];
+        }
+        ASSERT_EQ(Regex::compile(pattern).has_value(), icuCompiles(pattern)) << pattern;
+    }
+}
+
+TEST(Regex, patternsCompiledOnFirstMatchMatchAsWritten) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    };
+    const std::vector<Case> cases{
+        {"[a-zA-Z]{1}[a-zA-Z0-9_\\.-]+", "USER_NAME.first-2", true},
+        {"[a-zA-Z]{1}[a-zA-Z0-9_\\.-]+", "1USER", false},
+        {"CV-[0-9]{6}", "CV-123456", true},
+        {"CV-[0-9]{6}", "CV-12345", false},
+        {".{12,}", "twelve chars", true},
+        {".{12,}", "eleven char", false},
+        {"^[^a-z]+$", "ABC 12", true},
+        {"\\d+\\.\\d*", "3.", true},
+        {"[a-z-]+", "a-b", true},
+    };
+    for (const Case& c : cases) {
+        const auto regex = Regex::compile(c.pattern);
+        ASSERT_TRUE(regex) << c.pattern;
+        // A copy made before the first match shares the compiled pattern.
+        const Regex copy = *regex;
+        EXPECT_EQ(regex->matchesEntirely(c.text), std::optional<bool>(c.matches)) << c.pattern;
+        EXPECT_EQ(copy.matchesEntirely(c.text), std::optional<bool>(c.matches)) << c.pattern;
+    }
+    std::vector<std::optional<bool>> results(8);
+    const auto shared = Regex::compile("[A-Z]{2}\\d{4}");
+    ASSERT_TRUE(shared);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        threads.emplace_back(
+            [copy = *shared, &results, index] { results[index] = copy.matchesEntirely("AB1234"); });
     }
     for (std::thread& thread : threads) {
         thread.join();
