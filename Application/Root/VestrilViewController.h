@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/App/MainMenu.h"
 #include "Application/Core/NotificationObserver.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Configuration/Components/ContainerItem.h"
 

@@ -1,4 +1,4 @@
-#include "Application/Termination/ActionSetRunner.h"
+#include "Application/Actions/ActionSetRunner.h"
 
 #include <QUuid>
 #include <mutex>

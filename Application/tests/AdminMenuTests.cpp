@@ -1,6 +1,6 @@
-#include "Application/App/MainMenu.h"
+#include "Application/Monitoring/MonitoringSimulation.h"
 #include "Application/Root/AdminMenu.h"
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"

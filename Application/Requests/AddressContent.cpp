@@ -1,4 +1,4 @@
-#include "Application/Components/Media/AddressContent.h"
+#include "Application/Requests/AddressContent.h"
 
 #include "RequestManagers/CurlSession.h"
 

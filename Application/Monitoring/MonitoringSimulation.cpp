@@ -1,4 +1,4 @@
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Monitoring/MonitoringSimulation.h"
 
 #include "Application/Logging/Log.h"
 #include "Application/Root/AdminMenu.h"

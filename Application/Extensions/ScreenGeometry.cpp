@@ -1,4 +1,4 @@
-#include "Application/Window/ScreenGeometry.h"
+#include "Application/Extensions/ScreenGeometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "Application/UI/Symbols.h"
+#include "Application/Extensions/Symbols.h"
 
 #include <QFile>
 #include <QPainter>

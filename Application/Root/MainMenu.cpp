@@ -1,4 +1,4 @@
-#include "Application/App/MainMenu.h"
+#include "Application/Root/MainMenu.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "Application/UI/LocalizedTexts.h"
+#include "Application/Core/LocalizedTexts.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "Application/App/ModalAlert.h"
+#include "Application/Core/ModalAlert.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
