@@ -6,9 +6,9 @@
 #include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
-#include "Application/Monitoring/MonitoringSimulation.h"
 #include "Application/Navigation/NavigationViewController.h"
 #include "Application/Root/AdminMenu.h"
+#include "Application/Root/MonitoringSimulationMenu.h"
 #include "Application/Root/RootLayout.h"
 #include "Application/Root/SideContainerMandatorySupervisor.h"
 #include "Application/Slides/ContentViewController.h"
@@ -135,7 +135,7 @@ void VestrilViewController::setupView() {
     configureReloadInterfaceMenuItem();
     configureReloadInterfaceSavingVariablesMenuItem();
     if (m_dependencies.menu) {
-        MonitoringSimulation::wireMenu(m_dependencies.menu(), *this);
+        wireMonitoringSimulationMenu(m_dependencies.menu(), *this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Application/Monitoring/MonitoringSimulation.h"
 #include "Application/Root/AdminMenu.h"
 #include "Application/Root/MainMenu.h"
+#include "Application/Root/MonitoringSimulationMenu.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
@@ -72,7 +73,7 @@ TEST_F(AdminMenuTest, TheSubmenuIsFoundOnlyUnderALastItemTitledAdmin) {
 }
 
 TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSimulation) {
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    wireMonitoringSimulationMenu(menu.get(), context);
     QMenu* admin = AdminMenu::submenu(menu.get());
     QAction* start = admin->actions().at(0);
     QAction* end = admin->actions().at(1);
@@ -97,7 +98,7 @@ TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSi
     EXPECT_EQ(simulation->starts, 2);
     EXPECT_EQ(simulation->ends, 1);
 
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    wireMonitoringSimulationMenu(menu.get(), context);
     start->trigger();
     EXPECT_EQ(simulation->starts, 3) << "wired again, a click still runs once";
 }
@@ -105,12 +106,12 @@ TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSi
 TEST_F(AdminMenuTest, AMissingEndItemLeavesTheFirstItemWired) {
     QMenu* admin = AdminMenu::submenu(menu.get());
     admin->removeAction(admin->actions().at(1));
-    MonitoringSimulation::wireMenu(menu.get(), context);
+    wireMonitoringSimulationMenu(menu.get(), context);
     EXPECT_EQ(admin->actions().at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     for (const QAction* item : admin->actions().mid(1)) {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
     }
-    MonitoringSimulation::wireMenu(nullptr, context);
+    wireMonitoringSimulationMenu(nullptr, context);
 }
 
 } // namespace

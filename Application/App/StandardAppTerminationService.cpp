@@ -1,0 +1,22 @@
+#include "Application/App/AppLifecycle.h"
+#include "Application/Termination/AppTerminationManager.h"
+#include "Application/Termination/AppTerminationService.h"
+#include "Application/Variables/ConditionEvaluation.h"
+#include "Configuration/Actions/ActionItem.h"
+#include "Configuration/Sections/Configuration.h"
+
+namespace vestril::app {
+
+// The process's termination service, wired here because ending the application is the life cycle's.
+AppTerminationService& AppTerminationService::shared() {
+    static AppTerminationService service(
+        Dependencies{Config<std::vector<config::TriggeredActionSetItem>>(
+                         [](const config::Configuration& configuration) { return configuration.actionSets; }),
+                     [] { return ActionSetRunner::shared(); },
+                     [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
+                     [] { AppLifecycle::terminateCurrent(); },
+                     [](const config::ParsedCondition& condition) { return evaluateCondition(condition); }});
+    return service;
+}
+
+} // namespace vestril::app
