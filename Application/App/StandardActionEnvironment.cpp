@@ -5,7 +5,6 @@
 #include "Application/Actions/ExecutionService.h"
 #include "Application/Actions/FreedesktopNotificationCenter.h"
 #include "Application/Actions/SlideNavigationObserver.h"
-#include "Application/CommandLine/HelperRemote.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Manager/HelperAccess.h"
@@ -16,6 +15,7 @@
 #include "Application/Termination/AppTerminationService.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
+#include "HelperClient/HelperRemote.h"
 
 #include <mutex>
 

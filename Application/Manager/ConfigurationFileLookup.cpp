@@ -1,8 +1,8 @@
 #include "Application/Manager/ConfigurationFileLookup.h"
 
-#include "Application/Core/CommandLine.h"
 #include "Application/Core/Domain.h"
 #include "Application/Core/LastConfigurationStore.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"
 

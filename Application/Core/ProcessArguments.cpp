@@ -1,4 +1,4 @@
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "Application/CommandLine/GroupPrivilege.h"
+#include "HelperClient/GroupPrivilege.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/CommandLine/HelperProtocol.h"
+#include "HelperClient/HelperProtocol.h"
 
 #include <memory>
 

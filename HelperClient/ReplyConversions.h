@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/CommandLine/CommandLineError.h"
-#include "Application/CommandLine/HelperProtocol.h"
+#include "HelperClient/CommandLineError.h"
+#include "HelperClient/HelperProtocol.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "Application/CommandLine/CommandLineClient.h"
+#include "HelperClient/CommandLineClient.h"
 
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/CommandLine/ReplyConversions.h"
 #include "Foundation/Url.h"
+#include "HelperClient/HelperRemote.h"
+#include "HelperClient/ReplyConversions.h"
 #include "ShellCommands/CommandLineService.h"
 
 #include <sys/stat.h>

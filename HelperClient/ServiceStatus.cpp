@@ -1,4 +1,4 @@
-#include "Application/CommandLine/ServiceStatus.h"
+#include "HelperClient/ServiceStatus.h"
 
 #include "ShellCommands/CommandLineService.h"
 #include "ShellCommands/Unicode.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/CommandLine/ClientLog.h"
-#include "Application/CommandLine/HelperProtocol.h"
+#include "HelperClient/ClientLog.h"
+#include "HelperClient/HelperProtocol.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "Application/CommandLine/HelperConnection.h"
+#include "HelperClient/HelperConnection.h"
 
-#include "Application/CommandLine/GroupPrivilege.h"
 #include "Helper/Frame.h"
+#include "HelperClient/GroupPrivilege.h"
 #include "ShellCommands/FileDescriptor.h"
 
 #include <cerrno>

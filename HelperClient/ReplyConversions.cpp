@@ -1,6 +1,6 @@
-#include "Application/CommandLine/ReplyConversions.h"
+#include "HelperClient/ReplyConversions.h"
 
-#include "Application/CommandLine/HelperRemote.h"
+#include "HelperClient/HelperRemote.h"
 
 namespace vestril::commandline {
 namespace {

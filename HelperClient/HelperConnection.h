@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/CommandLine/ClientLog.h"
-#include "Application/CommandLine/CommandLineError.h"
 #include "Helper/Message.h"
+#include "HelperClient/ClientLog.h"
+#include "HelperClient/CommandLineError.h"
 
 #include <tl/expected.hpp>
 

@@ -1,4 +1,4 @@
-#include "Application/CommandLine/CommandLineError.h"
+#include "HelperClient/CommandLineError.h"
 
 #include <cstring>
 

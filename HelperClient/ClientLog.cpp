@@ -1,4 +1,4 @@
-#include "Application/CommandLine/ClientLog.h"
+#include "HelperClient/ClientLog.h"
 
 #include <unistd.h>
 

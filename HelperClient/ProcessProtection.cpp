@@ -1,4 +1,4 @@
-#include "Application/CommandLine/ProcessProtection.h"
+#include "HelperClient/ProcessProtection.h"
 
 #include <sys/prctl.h>
 

@@ -1,6 +1,6 @@
-#include "Application/CommandLine/HelperProxy.h"
+#include "HelperClient/HelperProxy.h"
 
-#include "Application/CommandLine/HelperConnection.h"
+#include "HelperClient/HelperConnection.h"
 
 namespace vestril::commandline {
 namespace {

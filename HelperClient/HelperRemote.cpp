@@ -1,9 +1,9 @@
-#include "Application/CommandLine/HelperRemote.h"
+#include "HelperClient/HelperRemote.h"
 
-#include "Application/CommandLine/HelperConnection.h"
-#include "Application/CommandLine/HelperProxy.h"
-#include "Application/CommandLine/ServiceStatus.h"
 #include "Helper/HelperIdentity.h"
+#include "HelperClient/HelperConnection.h"
+#include "HelperClient/HelperProxy.h"
+#include "HelperClient/ServiceStatus.h"
 
 namespace vestril::commandline {
 
