@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Application/Actions/ActionFactory.h"
-#include "Application/Actions/ActionSetRunner.h"
 #include "Application/Actions/Dispatchable.h"
 #include "Application/Core/ThreadSafe.h"
+#include "Application/Termination/ActionSetRunner.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
 
 #include <deque>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Actions/ActionSetRunner.h"
 #include "Application/Actions/CustomTriggerHandler.h"
 #include "Application/Core/NotificationObserver.h"
+#include "Application/Termination/ActionSetRunner.h"
 #include "Application/Variables/Content.h"
 #include "Application/Variables/ContentObserver.h"
 #include "Application/Variables/FieldWrappers.h"

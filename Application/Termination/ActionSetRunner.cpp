@@ -1,4 +1,4 @@
-#include "Application/Actions/ActionSetRunner.h"
+#include "Application/Termination/ActionSetRunner.h"
 
 #include <QUuid>
 #include <mutex>

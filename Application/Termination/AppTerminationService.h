@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Actions/ActionSetRunner.h"
+#include "Application/Termination/ActionSetRunner.h"
 #include "Application/Termination/AppTermination.h"
 #include "Application/Variables/FieldWrappers.h"
 

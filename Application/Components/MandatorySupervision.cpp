@@ -1,4 +1,4 @@
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Application/Core/LastConfigurationStore.h"
+#include "Application/Manager/LastConfigurationStore.h"
 
 #include "Application/Core/Domain.h"
 #include "Application/Core/UserFolders.h"
