@@ -2,10 +2,10 @@
 
 #include "Application/Actions/ActionDispatcher.h"
 #include "Application/Actions/LaunchedApplicationsWatcher.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Extensions/RegexMatching.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Configuration/Sections/Configuration.h"

@@ -1,9 +1,9 @@
 #include "Application/Actions/AlertAction.h"
 
-#include "Application/App/ModalAlert.h"
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Core/ModalAlert.h"
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
-#include "Application/UI/LocalizedTexts.h"
 #include "Application/Variables/ContentManager.h"
 #include "Platform/Dispatch/MainQueue.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Application/Actions/Action.h"
-#include "Application/CommandLine/CommandLineError.h"
 #include "Configuration/Actions/CommandActions.h"
+#include "HelperClient/CommandLineError.h"
 
 #include <functional>
 #include <optional>

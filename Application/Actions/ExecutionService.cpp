@@ -1,8 +1,8 @@
 #include "Application/Actions/ExecutionService.h"
 
-#include "Application/CommandLine/CommandLineClient.h"
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/CommandLine/ReplyConversions.h"
+#include "HelperClient/CommandLineClient.h"
+#include "HelperClient/HelperRemote.h"
+#include "HelperClient/ReplyConversions.h"
 
 namespace vestril::app {
 

@@ -1,8 +1,8 @@
 #include "Application/Actions/WindowActions.h"
 
+#include "Application/Actions/SlideNavigationObserver.h"
 #include "Application/Actions/SoleSlideWindows.h"
-#include "Application/Slides/SlideNavigationObserver.h"
-#include "Application/Window/ScreenGeometry.h"
+#include "Application/Extensions/ScreenGeometry.h"
 #include "Platform/Dispatch/MainQueue.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "Application/App/AdminModeAppDelegateService.h"
 
-#include "Application/App/MainMenu.h"
+#include "Application/Root/MainMenu.h"
 #include "Configuration/Sections/Configuration.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/App/AppDelegateService.h"
-#include "Application/App/MainMenu.h"
+#include "Application/Core/AppDelegateService.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/Variables/FieldWrappers.h"
 
 namespace vestril::app {

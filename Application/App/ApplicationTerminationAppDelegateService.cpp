@@ -1,7 +1,7 @@
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
 
-#include "Application/App/MainMenu.h"
 #include "Application/Logging/Log.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/Termination/AppTermination.h"
 #include "Configuration/Sections/Configuration.h"
 

@@ -2,12 +2,12 @@
 
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/App/FirstPaintProbe.h"
-#include "Application/App/MainMenu.h"
 #include "Application/Core/VestrilError.h"
 #include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Monitoring/MonitorManager.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringSession.h"

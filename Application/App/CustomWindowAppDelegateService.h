@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/App/AppDelegateService.h"
-#include "Application/Window/ScreenGeometry.h"
+#include "Application/Core/AppDelegateService.h"
+#include "Application/Extensions/ScreenGeometry.h"
 
 #include <QPointer>
 #include <functional>

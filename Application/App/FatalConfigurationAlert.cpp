@@ -1,6 +1,6 @@
 #include "Application/App/FatalConfigurationAlert.h"
 
-#include "Application/App/ModalAlert.h"
+#include "Application/Core/ModalAlert.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 

@@ -1,7 +1,7 @@
 #include "Application/App/LoginRelaunch.h"
 
-#include "Application/Core/CommandLine.h"
 #include "Application/Core/Domain.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Core/UserFolders.h"
 #include "Application/Logging/Log.h"
 #include "Platform/Files/WholeFile.h"

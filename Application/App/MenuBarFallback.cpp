@@ -2,10 +2,10 @@
 // content opens at once in the menu-bar window.
 #include "Application/App/CustomWindowAppDelegateService.h"
 
+#include "Application/Extensions/ScreenGeometry.h"
 #include "Application/Logging/Log.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/Window/MenuBarWindow.h"
-#include "Application/Window/ScreenGeometry.h"
 
 namespace vestril::app {
 

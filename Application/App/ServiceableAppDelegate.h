@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/App/AppDelegateService.h"
+#include "Application/Core/AppDelegateService.h"
 #include "Application/Termination/TerminationScript.h"
 
 #include <functional>

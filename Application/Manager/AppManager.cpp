@@ -1,11 +1,11 @@
 #include "Application/Manager/AppManager.h"
 
 #include "Application/Core/Domain.h"
-#include "Application/Core/LastConfigurationStore.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
+#include "Application/Manager/LastConfigurationStore.h"
 #include "Application/Variables/ConfigurationVariables.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"

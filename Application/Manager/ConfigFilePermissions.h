@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Application/Core/IdentityCoreService.h"
 #include "Application/Core/VestrilError.h"
-#include "Application/Manager/IdentityCoreService.h"
 #include "Foundation/Result.h"
 #include "Platform/Files/FileOwnership.h"
 

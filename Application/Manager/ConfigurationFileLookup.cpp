@@ -1,10 +1,10 @@
 #include "Application/Manager/ConfigurationFileLookup.h"
 
-#include "Application/Core/CommandLine.h"
 #include "Application/Core/Domain.h"
-#include "Application/Core/LastConfigurationStore.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Manager/LastConfigurationStore.h"
 
 #include <algorithm>
 

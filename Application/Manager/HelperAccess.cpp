@@ -1,8 +1,8 @@
 #include "Application/Manager/HelperAccess.h"
 
-#include "Application/CommandLine/HelperRemote.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
+#include "HelperClient/HelperRemote.h"
 
 namespace vestril::app {
 

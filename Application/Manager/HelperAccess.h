@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/CommandLine/ClientLog.h"
+#include "HelperClient/ClientLog.h"
 
 namespace vestril::commandline {
 class HelperRemote;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/CommandLine/ServiceStatus.h"
 #include "Foundation/Result.h"
+#include "HelperClient/ServiceStatus.h"
 
 #include <string>
 #include <string_view>

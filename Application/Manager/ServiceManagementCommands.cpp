@@ -1,6 +1,6 @@
 #include "Application/Manager/ServiceManagementCommands.h"
 
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"

@@ -1,6 +1,6 @@
 #include "Application/Monitoring/InstallationState.h"
 
-#include "Application/UI/Symbols.h"
+#include "Application/Extensions/Symbols.h"
 
 namespace vestril::app {
 

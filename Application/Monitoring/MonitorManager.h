@@ -4,7 +4,7 @@
 #include "Application/Monitoring/MonitorLists.h"
 #include "Application/Monitoring/MonitorNotifier.h"
 #include "Application/Monitoring/MonitorSimulationManager.h"
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Monitoring/MonitoringSimulation.h"
 
 #include <chrono>
 #include <filesystem>

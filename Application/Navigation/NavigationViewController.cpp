@@ -1,8 +1,8 @@
 #include "Application/Navigation/NavigationViewController.h"
 
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/UI/Color.h"
-#include "Application/UI/LocalizedTexts.h"
 #include "Application/UI/StyleConfigurableButton.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"

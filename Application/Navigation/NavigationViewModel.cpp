@@ -1,6 +1,6 @@
 #include "Application/Navigation/NavigationViewModel.h"
 
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 
 #include <functional>
 #include <string>

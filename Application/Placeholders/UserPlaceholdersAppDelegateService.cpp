@@ -1,7 +1,7 @@
 #include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
 
+#include "Application/Core/IdentityCoreService.h"
 #include "Application/Logging/Log.h"
-#include "Application/Manager/IdentityCoreService.h"
 #include "Application/Placeholders/UserNames.h"
 #include "Application/Variables/ContentManager.h"
 #include "Platform/Session/AccountDatabase.h"

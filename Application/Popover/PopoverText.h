@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Components/Media/AddressContent.h"
+#include "Application/Requests/AddressContent.h"
 #include "Configuration/Components/ButtonPopover.h"
 #include "Foundation/Result.h"
 

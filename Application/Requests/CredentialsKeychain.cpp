@@ -1,7 +1,7 @@
 #include "Application/Requests/CredentialsKeychain.h"
 
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/CommandLine/ReplyConversions.h"
+#include "HelperClient/HelperRemote.h"
+#include "HelperClient/ReplyConversions.h"
 
 namespace vestril::app {
 

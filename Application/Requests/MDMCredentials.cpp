@@ -1,6 +1,6 @@
 #include "Application/Requests/MDMCredentials.h"
 
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Requests/CredentialsKeychain.h"
 

@@ -1,13 +1,13 @@
 #include "Application/Requests/RequestManagerAppDelegateService.h"
 
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Manager/HelperAccess.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Requests/CommandLineMasking.h"
 #include "Application/Requests/CredentialsKeychain.h"
 #include "Application/Requests/MDMCredentials.h"
+#include "HelperClient/HelperRemote.h"
 
 #include <mutex>
 #include <utility>

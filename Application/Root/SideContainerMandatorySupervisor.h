@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 #include "Application/Slides/ContentViewModelDelegates.h"
 
 namespace vestril::app {

@@ -1,18 +1,18 @@
 #include "Application/Root/VestrilViewController.h"
 
-#include "Application/App/ModalAlert.h"
 #include "Application/Containers/ContainerViewController.h"
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Core/ModalAlert.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Navigation/NavigationViewController.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Root/AdminMenu.h"
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Root/MonitoringSimulationMenu.h"
 #include "Application/Root/RootLayout.h"
 #include "Application/Root/SideContainerMandatorySupervisor.h"
 #include "Application/Slides/ContentViewController.h"
 #include "Application/Slides/ContentViewModel.h"
-#include "Application/UI/LocalizedTexts.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/Dispatch/MainQueue.h"
@@ -136,7 +136,7 @@ void VestrilViewController::setupView() {
     configureReloadInterfaceMenuItem();
     configureReloadInterfaceSavingVariablesMenuItem();
     if (m_dependencies.menu) {
-        MonitoringSimulation::wireMenu(m_dependencies.menu(), *this, m_dependencies.monitoringSimulation);
+        wireMonitoringSimulationMenu(m_dependencies.menu(), *this, m_dependencies.monitoringSimulation);
     }
 }
 

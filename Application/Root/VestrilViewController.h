@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/App/MainMenu.h"
 #include "Application/Core/NotificationObserver.h"
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Monitoring/MonitoringSimulation.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Configuration/Components/ContainerItem.h"
 

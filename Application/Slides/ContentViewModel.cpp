@@ -1,9 +1,9 @@
 #include "Application/Slides/ContentViewModel.h"
 
 #include "Application/Core/NotificationCenter.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Logging/Log.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Slides/SlidesActionManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Configuration/Sections/Configuration.h"

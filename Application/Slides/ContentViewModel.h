@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Application/Actions/SlideNavigationObserver.h"
 #include "Application/Core/NotificationObserver.h"
 #include "Application/Slides/ContentViewModelDelegates.h"
-#include "Application/Slides/SlideNavigationObserver.h"
 #include "Application/Variables/ContentUpdater.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Items/SlideItem.h"

@@ -1,8 +1,8 @@
 #include "Application/Slides/SlideViewModel.h"
 
 #include "Application/Core/NotificationCenter.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Logging/Log.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
 
 namespace vestril::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 #include "Configuration/Items/SlideItem.h"
 
 namespace vestril::app {

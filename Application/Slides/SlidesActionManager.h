@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Application/Actions/SlideNavigationObserver.h"
 #include "Application/Core/ThreadSafe.h"
-#include "Application/Slides/SlideNavigationObserver.h"
 
 #include <memory>
 #include <vector>

@@ -1,14 +1,8 @@
 #include "Application/Termination/AppTerminationService.h"
 
-#include "Application/App/AppLifecycle.h"
 #include "Application/Logging/Logger.h"
-#include "Application/Manager/AppManager.h"
-#include "Application/Termination/AppTerminationManager.h"
-#include "Application/Variables/ConditionEvaluation.h"
-#include "Application/Variables/ContentManager.h"
 #include "Configuration/Actions/ActionItem.h"
 #include "Configuration/Conditions/ConditionError.h"
-#include "Configuration/Sections/Configuration.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
@@ -32,19 +26,6 @@ bool hasTerminationTrigger(const config::TriggeredActionSetItem& set) {
 
 AppTerminationService::AppTerminationService(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)) {}
-
-AppTerminationService& AppTerminationService::shared() {
-    static AppTerminationService service(Dependencies{
-        Config<std::vector<config::TriggeredActionSetItem>>(
-            [](const config::Configuration& configuration) { return configuration.actionSets; }),
-        [] { return ActionSetRunner::shared(); },
-        [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
-        [] { AppLifecycle::terminateCurrent(); },
-        [](const config::ParsedCondition& condition) {
-            return evaluateCondition(condition, ContentManager::shared(), AppManager::shared().current());
-        }});
-    return service;
-}
 
 void AppTerminationService::terminateApplication() {
     platform::DispatchGroup group;

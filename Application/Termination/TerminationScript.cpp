@@ -1,11 +1,11 @@
 #include "Application/Termination/TerminationScript.h"
 
-#include "Application/CommandLine/CommandLineClient.h"
-#include "Application/CommandLine/HelperRemote.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/ConfigFilePermissions.h"
 #include "Application/Manager/HelperAccess.h"
 #include "Configuration/Sections/AppTerminationSection.h"
+#include "HelperClient/CommandLineClient.h"
+#include "HelperClient/HelperRemote.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/CommandLine/CommandLineError.h"
+#include "HelperClient/CommandLineError.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "Application/UI/StyleConfigurableButton.h"
 
 #include "Application/Extensions/ImageExtensions.h"
+#include "Application/Extensions/Symbols.h"
 #include "Application/UI/Appearance.h"
-#include "Application/UI/Symbols.h"
 #include "Application/UI/SystemColors.h"
 
 #include <QIcon>

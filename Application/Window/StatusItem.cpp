@@ -1,9 +1,9 @@
 #include "Application/Window/StatusItem.h"
 
 #include "Application/Extensions/ImageExtensions.h"
+#include "Application/Extensions/Symbols.h"
 #include "Application/Logging/Log.h"
 #include "Application/UI/Appearance.h"
-#include "Application/UI/Symbols.h"
 #include "Application/Window/TemplateImage.h"
 #include "Application/Window/WindowPlacement.h"
 

@@ -1,6 +1,7 @@
-#include "Application/App/MainMenu.h"
+#include "Application/Monitoring/MonitoringSimulation.h"
 #include "Application/Root/AdminMenu.h"
-#include "Application/Root/MonitoringSimulation.h"
+#include "Application/Root/MainMenu.h"
+#include "Application/Root/MonitoringSimulationMenu.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
@@ -77,7 +78,7 @@ TEST_F(AdminMenuTest, TheSubmenuIsFoundOnlyUnderALastItemTitledAdmin) {
 }
 
 TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSimulation) {
-    MonitoringSimulation::wireMenu(menu.get(), context, source());
+    wireMonitoringSimulationMenu(menu.get(), context, source());
     QMenu* admin = AdminMenu::submenu(menu.get());
     QAction* start = admin->actions().at(0);
     QAction* end = admin->actions().at(1);
@@ -102,7 +103,7 @@ TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSi
     EXPECT_EQ(counting->starts, 2);
     EXPECT_EQ(counting->ends, 1);
 
-    MonitoringSimulation::wireMenu(menu.get(), context, source());
+    wireMonitoringSimulationMenu(menu.get(), context, source());
     start->trigger();
     EXPECT_EQ(counting->starts, 3) << "wired again, a click still runs once";
 }
@@ -110,12 +111,12 @@ TEST_F(AdminMenuTest, TheSimulationItemsGetTheirShortcutsAndDriveTheRegisteredSi
 TEST_F(AdminMenuTest, AMissingEndItemLeavesTheFirstItemWired) {
     QMenu* admin = AdminMenu::submenu(menu.get());
     admin->removeAction(admin->actions().at(1));
-    MonitoringSimulation::wireMenu(menu.get(), context, source());
+    wireMonitoringSimulationMenu(menu.get(), context, source());
     EXPECT_EQ(admin->actions().at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     for (const QAction* item : admin->actions().mid(1)) {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
     }
-    MonitoringSimulation::wireMenu(nullptr, context, source());
+    wireMonitoringSimulationMenu(nullptr, context, source());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "Application/Core/LastConfigurationStore.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
+#include "Application/Manager/LastConfigurationStore.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/FakeAccounts.h"

@@ -2,7 +2,7 @@
 #include "Application/Components/AppMonitors/AppMonitoringTableViewCell.h"
 #include "Application/Components/AppMonitors/AppMonitoringTableViewDelegate.h"
 #include "Application/Components/ComponentViewFactory.h"
-#include "Application/UI/LocalizedTexts.h"
+#include "Application/Core/LocalizedTexts.h"
 #include "Application/UI/StyleConfigurableTextField.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/ConditionEvaluation.h"

@@ -1,5 +1,5 @@
-#include "Application/Core/CommandLine.h"
 #include "Application/Core/Domain.h"
+#include "Application/Core/ProcessArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Application/Manager/IdentityCoreService.h"
+#include "Application/Core/IdentityCoreService.h"
 #include "Application/tests/FakeAccounts.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Application/Components/Inputs/ListInputComponentView.h"
 #include "Application/Components/Inputs/SecureTextInputComponentView.h"
 #include "Application/Components/Inputs/TextInputComponentView.h"
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/UI/StyleConfigurableTextField.h"
 #include "Application/Variables/ContentManager.h"

@@ -1,4 +1,4 @@
-#include "Application/Core/LastConfigurationStore.h"
+#include "Application/Manager/LastConfigurationStore.h"
 #include "Application/tests/LogRecorder.h"
 #include "Foundation/PlistReader.h"
 #include "Foundation/PlistWriter.h"

@@ -1,5 +1,4 @@
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Requests/CommandLineMasking.h"
@@ -11,6 +10,7 @@
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Foundation/tests/CaseNames.h"
+#include "HelperClient/HelperRemote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Application/App/AdminModeAppDelegateService.h"
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
-#include "Application/App/MainMenu.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/Termination/AppTermination.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"

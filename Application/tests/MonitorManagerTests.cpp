@@ -3,6 +3,7 @@
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Monitoring/MonitorObservationUpdater.h"
 #include "Application/Monitoring/Parser.h"
+#include "Application/Root/MonitoringSimulationMenu.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
@@ -273,7 +274,7 @@ TEST_F(MonitorManagerTest, TheAdminMenuDrivesTheRegisteredDemonstration) {
     auto* admin = menu.addMenu(QStringLiteral("Admin"));
     auto* start = admin->addAction(QStringLiteral("Start monitoring simulation"));
     auto* end = admin->addAction(QStringLiteral("Reach end monitoring simulation"));
-    MonitoringSimulation::wireMenu(&menu, context, [manager] { return manager; });
+    wireMonitoringSimulationMenu(&menu, context, [manager] { return manager; });
     start->trigger();
     EXPECT_TRUE(manager->monitorSimulationManager().simulationIsOn());
     EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::notInstalled);

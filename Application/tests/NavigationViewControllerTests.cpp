@@ -1,6 +1,6 @@
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Navigation/NavigationViewController.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
-#include "Application/UI/LocalizedTexts.h"
 #include "Application/UI/StyleConfigurableButton.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/WidgetApplication.h"

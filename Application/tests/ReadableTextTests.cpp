@@ -1,10 +1,10 @@
 // Every text the person reads keeps a contrast of at least 4.5:1 with what lies behind it, in the
 // light and in the dark appearance, measured on pictures of the views as they are drawn.
+#include "Application/Components/MandatorySupervision.h"
 #include "Application/Containers/ContainerViewController.h"
-#include "Application/Containers/MandatorySupervision.h"
 #include "Application/Core/NotificationCenter.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Navigation/NavigationViewController.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
 #include "Application/Popover/PopoverViewController.h"
 #include "Application/UI/Appearance.h"
 #include "Application/Variables/ContentManager.h"

@@ -1,5 +1,5 @@
 #include "Application/Core/NotificationObserver.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Application/Core/NotificationCenter.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 
 #include <mutex>
 #include <string>

@@ -1,5 +1,5 @@
-#include "Application/UI/LocalizedTexts.h"
-#include "Application/UI/Symbols.h"
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Extensions/Symbols.h"
 #include "Application/tests/WidgetApplication.h"
 
 #include <gtest/gtest.h>

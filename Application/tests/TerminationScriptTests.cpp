@@ -1,9 +1,9 @@
-#include "Application/CommandLine/CommandLineClient.h"
-#include "Application/CommandLine/HelperRemote.h"
 #include "Application/Termination/TerminationScript.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
+#include "HelperClient/CommandLineClient.h"
+#include "HelperClient/HelperRemote.h"
 #include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
-#include "Application/App/MainMenu.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/TestApplication.h"
 #include "Application/tests/WindowContentChecks.h"

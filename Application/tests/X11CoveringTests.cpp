@@ -1,5 +1,5 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
-#include "Application/App/MainMenu.h"
+#include "Application/Root/MainMenu.h"
 #include "Application/Window/CoveringSession.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/KeyboardHold.h"

@@ -1,10 +1,10 @@
 // The application's side: scripts as the user or as root, Jamf policies, secrets, reply conversions,
 // the service-status texts and the client's error texts.
-#include "Application/CommandLine/CommandLineClient.h"
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/CommandLine/ProcessProtection.h"
-#include "Application/CommandLine/ReplyConversions.h"
-#include "Application/CommandLine/ServiceStatus.h"
+#include "HelperClient/CommandLineClient.h"
+#include "HelperClient/HelperRemote.h"
+#include "HelperClient/ProcessProtection.h"
+#include "HelperClient/ReplyConversions.h"
+#include "HelperClient/ServiceStatus.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The program com.corvane.vestril.helper: its command line, a run on a socket of its own, and its
 // systemd units.
-#include "Application/CommandLine/HelperRemote.h"
 #include "Helper/Frame.h"
 #include "Helper/HelperOptions.h"
 #include "Helper/ListeningSocket.h"
+#include "HelperClient/HelperRemote.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

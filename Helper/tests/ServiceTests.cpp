@@ -1,8 +1,8 @@
 // The service on its socket, end to end: admission, each operation through the application's client,
 // messages of the wrong size or shape, connections side by side, and a client without a service.
-#include "Application/CommandLine/HelperRemote.h"
 #include "Helper/Frame.h"
 #include "Helper/HelperIdentity.h"
+#include "HelperClient/HelperRemote.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

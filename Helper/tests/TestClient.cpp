@@ -8,8 +8,8 @@
 //   environment                       prints its environment, one variable a line
 //   groups                            prints its own "Gid:" line and that of a process it starts
 //   hold SECONDS                      waits, doing nothing
-#include "Application/CommandLine/GroupPrivilege.h"
-#include "Application/CommandLine/HelperConnection.h"
+#include "HelperClient/GroupPrivilege.h"
+#include "HelperClient/HelperConnection.h"
 #include "ShellCommands/CommandLineService.h"
 
 #include <chrono>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Application/CommandLine/ClientLog.h"
-#include "Application/CommandLine/CommandLineError.h"
-#include "Application/CommandLine/HelperRemote.h"
-#include "Application/CommandLine/ServiceStatus.h"
 #include "Foundation/tests/TemporaryFolder.h"
 #include "Helper/CommandRunner.h"
 #include "Helper/HelperLog.h"
 #include "Helper/HelperServer.h"
 #include "Helper/Message.h"
 #include "Helper/SessionDirectory.h"
+#include "HelperClient/ClientLog.h"
+#include "HelperClient/CommandLineError.h"
+#include "HelperClient/HelperRemote.h"
+#include "HelperClient/ServiceStatus.h"
 
 #include <algorithm>
 #include <chrono>

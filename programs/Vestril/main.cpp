@@ -1,9 +1,9 @@
 // Vestril: the application. Wires the application library to the process.
 #include "Application/App/ApplicationStart.h"
-#include "Application/CommandLine/GroupPrivilege.h"
-#include "Application/CommandLine/ProcessProtection.h"
-#include "Application/Core/CommandLine.h"
+#include "Application/Core/ProcessArguments.h"
 #include "Application/Manager/ServiceManagementCommands.h"
+#include "HelperClient/GroupPrivilege.h"
+#include "HelperClient/ProcessProtection.h"
 
 int main(int argc, char* argv[]) {
     vestril::commandline::setGroupPrivilegeAside();

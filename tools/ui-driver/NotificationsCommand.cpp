@@ -2,7 +2,7 @@
 #include "tools/ui-driver/NotificationJournal.h"
 
 #include "Application/Core/NotificationObserver.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 
 #include <nlohmann/json.hpp>
 

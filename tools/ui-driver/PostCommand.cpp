@@ -1,7 +1,7 @@
 #include "tools/ui-driver/Commands.h"
 
 #include "Application/Core/NotificationCenter.h"
-#include "Application/Navigation/SlideNavigationNotifications.h"
+#include "Application/Core/SlideNavigationNotifications.h"
 
 namespace vestril::uidriver {
 

@@ -1,8 +1,8 @@
 #include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
 
-#include "Application/App/ModalAlert.h"
+#include "Application/Core/LocalizedTexts.h"
+#include "Application/Core/ModalAlert.h"
 #include "Application/UI/Appearance.h"
-#include "Application/UI/LocalizedTexts.h"
 #include "Application/UI/SystemColors.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"

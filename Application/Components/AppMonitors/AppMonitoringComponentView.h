@@ -2,7 +2,7 @@
 
 #include "Application/Components/AppMonitors/AppMonitoringTableViewDelegate.h"
 #include "Application/Components/ComponentViewBase.h"
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 #include "Configuration/Components/AppMonitorComponent.h"
 
 #include <functional>

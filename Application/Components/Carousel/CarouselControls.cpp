@@ -1,8 +1,8 @@
 #include "Application/Components/Carousel/CarouselControls.h"
 
 #include "Application/Extensions/ImageExtensions.h"
+#include "Application/Extensions/Symbols.h"
 #include "Application/UI/Appearance.h"
-#include "Application/UI/Symbols.h"
 #include "Application/UI/SystemColors.h"
 
 #include <QMouseEvent>

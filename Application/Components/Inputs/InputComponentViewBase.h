@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Application/Components/ComponentViewBase.h"
-#include "Application/Containers/MandatorySupervision.h"
+#include "Application/Components/MandatorySupervision.h"
 #include "Application/Variables/VariableLogging.h"
 #include "Configuration/Components/InputComponentItemProtocol.h"
 

@@ -1,8 +1,8 @@
 #include "Application/Components/Media/PDFComponentView.h"
 
-#include "Application/Components/Media/AddressContent.h"
 #include "Application/Components/Media/PDFPageLayout.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Requests/AddressContent.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Foundation/Utf8.h"

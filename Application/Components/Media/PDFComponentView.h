@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Application/Components/ComponentViewBase.h"
-#include "Application/Components/Media/AddressContent.h"
+#include "Application/Requests/AddressContent.h"
 #include "Application/Components/Media/PDFDocumentLinks.h"
 #include "Configuration/Components/PDFComponent.h"
 

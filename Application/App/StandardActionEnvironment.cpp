@@ -1,0 +1,47 @@
+#include "Application/Actions/ActionEnvironment.h"
+
+#include "Application/Actions/ActionSetManager.h"
+#include "Application/Actions/ClipboardPasteboard.h"
+#include "Application/Actions/ExecutionService.h"
+#include "Application/Actions/FreedesktopNotificationCenter.h"
+#include "Application/Actions/SlideNavigationObserver.h"
+#include "Application/Extensions/Sound.h"
+#include "Application/Inputs/InputVariableManager.h"
+#include "Application/Manager/AppManager.h"
+#include "Application/Manager/HelperAccess.h"
+#include "Application/Requests/APIRequestManager.h"
+#include "Application/Slides/SlidesActionManager.h"
+#include "Application/Slides/SoleSlideViews.h"
+#include "Application/SystemEvents/TerminationEventSender.h"
+#include "Application/Termination/AppTerminationService.h"
+#include "Application/Variables/ContentManager.h"
+#include "HelperClient/HelperRemote.h"
+
+
+namespace vestril::app {
+
+ActionEnvironment ActionEnvironment::standard() {
+    ActionEnvironment environment;
+    environment.store = &ContentManager::shared();
+    environment.current = &AppManager::shared().current();
+    environment.saveInputs = [] { InputVariableManager::shared().save(); };
+    environment.playSound = [](std::string_view soundNameOrFilePath, std::function<void(bool)> delegate) {
+        return app::playSound(soundNameOrFilePath, delegate);
+    };
+    environment.pasteboard = [] { return std::make_shared<ClipboardPasteboard>(); };
+    environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
+    environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
+    environment.execution = ExecutionService::helper(applicationHelperRemote());
+    environment.apiRequests = APIRequestManager::shared();
+    // The slide action's requests go to the process's slide relay, which is never released.
+    environment.slides =
+        std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
+    environment.windows = std::make_shared<SoleSlideViews>();
+    environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
+    environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
+        return AppManager::shared().actionSetManager();
+    };
+    return environment;
+}
+
+} // namespace vestril::app

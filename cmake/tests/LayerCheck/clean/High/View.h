@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Tree/Low/Value.h"
+
+struct View {
+    Value value;
+};

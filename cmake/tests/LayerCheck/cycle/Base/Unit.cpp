@@ -1,0 +1,6 @@
+#include "Tree/Base/Unit.h"
+#include "Tree/Low/Value.h"
+
+int valueSize() {
+    return sizeof(Value);
+}

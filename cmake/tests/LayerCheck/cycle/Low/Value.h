@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Tree/Base/Unit.h"
+
+struct Value {
+    Unit unit;
+};

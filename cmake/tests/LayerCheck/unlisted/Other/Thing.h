@@ -1,0 +1,3 @@
+#pragma once
+
+#include "Tree/Low/Value.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Tree/High/View.h"
+
+struct Value {
+    View view;
+};
