@@ -80,8 +80,13 @@ std::size_t collect(char* bytes, std::size_t size, std::size_t count, void* cont
         return 0;
     }
     if (received.size() + length > received.capacity()) {
-        received.reserve(
-            std::min(std::max(received.capacity() * 2, received.size() + length), maximumAnswerSize));
+        // Past half the bound the buffer grows to the bound at once: a copy made while it grows
+        // then never holds more than half the bound beside the new buffer.
+        std::size_t grown = std::max(received.capacity() * 2, received.size() + length);
+        if (grown > maximumAnswerSize / 2) {
+            grown = maximumAnswerSize;
+        }
+        received.reserve(grown);
     }
     received.append(bytes, length);
     return length;

@@ -17,7 +17,6 @@
 #include "Application/Variables/ContentManager.h"
 #include "HelperClient/HelperRemote.h"
 
-
 namespace vestril::app {
 
 ActionEnvironment ActionEnvironment::standard() {

@@ -11,15 +11,15 @@ namespace vestril::app {
 
 // The process's termination service, wired here because ending the application is the life cycle's.
 AppTerminationService& AppTerminationService::shared() {
-    static AppTerminationService service(
-        Dependencies{Config<std::vector<config::TriggeredActionSetItem>>(
-                         [](const config::Configuration& configuration) { return configuration.actionSets; }),
-                     [] { return ActionSetRunner::shared(); },
-                     [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
-                     [] { AppLifecycle::terminateCurrent(); },
-                     [](const config::ParsedCondition& condition) {
-                         return evaluateCondition(condition, ContentManager::shared(), AppManager::shared().current());
-                     }});
+    static AppTerminationService service(Dependencies{
+        Config<std::vector<config::TriggeredActionSetItem>>(
+            [](const config::Configuration& configuration) { return configuration.actionSets; }),
+        [] { return ActionSetRunner::shared(); },
+        [] { AppTerminationManager::shared().setTerminationActionsPending(false); },
+        [] { AppLifecycle::terminateCurrent(); },
+        [](const config::ParsedCondition& condition) {
+            return evaluateCondition(condition, ContentManager::shared(), AppManager::shared().current());
+        }});
     return service;
 }
 

@@ -55,17 +55,18 @@ PopoverViewController::PopoverViewController(const config::ButtonPopover& popove
         styleSheet = font->cssStyleBlock(configuration.fillers());
     }
     // A text from a remote address comes later: the view stays empty until then.
-    loadPopoverText(popover, configuration, [this, view = QPointer<PopoverViewController>(this),
-                              buttonPath = buttonPathOf(popover),
-                              styleSheet](Result<std::string, PopoverTextError> text) {
-        if (platform::MainQueue::isMainThread()) {
-            present(buttonPath, text, styleSheet);
-            return;
-        }
-        platform::MainQueue::shared().async(view, [view, buttonPath, text = std::move(text), styleSheet] {
-            view->present(buttonPath, text, styleSheet);
-        });
-    });
+    loadPopoverText(popover, configuration,
+                    [this, view = QPointer<PopoverViewController>(this), buttonPath = buttonPathOf(popover),
+                     styleSheet](Result<std::string, PopoverTextError> text) {
+                        if (platform::MainQueue::isMainThread()) {
+                            present(buttonPath, text, styleSheet);
+                            return;
+                        }
+                        platform::MainQueue::shared().async(
+                            view, [view, buttonPath, text = std::move(text), styleSheet] {
+                                view->present(buttonPath, text, styleSheet);
+                            });
+                    });
 }
 
 void PopoverViewController::present(const std::string& buttonPath,

@@ -94,12 +94,12 @@ QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontIte
     auto* view = new QTextEdit(parent);
     view->setReadOnly(true);
     view->setFrameShape(QFrame::NoFrame);
-    platform::MainQueue::shared().async(
-        view, [view = QPointer<QTextEdit>(view), fontItem, defaultStyle = std::move(defaultStyle), &configuration] {
-            if (view) {
-                style(*view, fontItem, defaultStyle(), configuration);
-            }
-        });
+    platform::MainQueue::shared().async(view, [view = QPointer<QTextEdit>(view), fontItem,
+                                               defaultStyle = std::move(defaultStyle), &configuration] {
+        if (view) {
+            style(*view, fontItem, defaultStyle(), configuration);
+        }
+    });
     return view;
 }
 

@@ -155,7 +155,7 @@ TEST(PDFComponentView, ShowsADocumentWithoutPagesEmptyAndSaysNothing) {
     EXPECT_TRUE(view->links()->links().empty());
 }
 
-TEST(PDFComponentView, showsARemoteDocumentOnceItArrivesWithoutHoldingTheWindowUp) {
+TEST(PDFComponentView, ShowsARemoteDocumentOnceItArrivesWithoutHoldingTheWindowUp) {
     using namespace std::chrono_literals;
     const api::test::LoopbackServer server([](const api::test::RecordedRequest& request) {
         api::test::Reply reply = request.target == "/guide.pdf"

@@ -124,7 +124,7 @@ bool icuCompiles(const std::string& pattern) {
 
 // Simple patterns are compiled on their first match; every pattern the compile accepts, deferred
 // or not, must be one ICU compiles, or a bad pattern would pass the configuration's decoding.
-TEST(Regex, compileAcceptsExactlyWhatIcuCompiles) {
+TEST(Regex, CompileAcceptsExactlyWhatIcuCompiles) {
     const std::string pieces[] = {"a", "Z",  "0",   "9",   "-",   "_",     ".",     "^",    "$",      "*",
                                   "+", "?",  "{",   "}",   "{2}", "{1,3}", "{3,1}", "{2,}", "{1001}", "[",
                                   "]", "[^", "\\",  "\\d", "\\.", "\\q",   "(",     ")",    "|",      " ",
@@ -142,7 +142,7 @@ TEST(Regex, compileAcceptsExactlyWhatIcuCompiles) {
     }
 }
 
-TEST(Regex, patternsCompiledOnFirstMatchMatchAsWritten) {
+TEST(Regex, PatternsCompiledOnFirstMatchMatchAsWritten) {
     struct Case {
         const char* pattern;
         const char* text;

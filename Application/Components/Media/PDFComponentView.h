@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Application/Components/ComponentViewBase.h"
-#include "Application/Requests/AddressContent.h"
 #include "Application/Components/Media/PDFDocumentLinks.h"
+#include "Application/Requests/AddressContent.h"
 #include "Configuration/Components/PDFComponent.h"
 
 #include <QUrl>
