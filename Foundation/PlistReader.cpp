@@ -47,7 +47,7 @@ std::string checkedText(std::string text) {
     return text;
 }
 
-PlistValue convert(plist_t node, std::size_t depth) {
+PlistValue convert(plist_t node, std::size_t depth, PlistReader::RepeatedKeys repeatedKeys) {
     if (depth > PlistInputGuard::maximumDepth + 1) {
         throw PlistReadError("nesting too deep");
     }
@@ -104,7 +104,7 @@ PlistValue convert(plist_t node, std::size_t depth) {
         const std::uint32_t count = plist_array_get_size(node);
         elements.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            elements.push_back(convert(plist_array_get_item(node, i), depth + 1));
+            elements.push_back(convert(plist_array_get_item(node, i), depth + 1, repeatedKeys));
         }
         return PlistValue(std::move(elements));
     }
@@ -122,8 +122,11 @@ PlistValue convert(plist_t node, std::size_t depth) {
             if (!value) {
                 break;
             }
-            dictionary.insertOrAssign(checkedText(key ? std::string(key) : std::string()),
-                                      convert(value, depth + 1));
+            std::string text = checkedText(key ? std::string(key) : std::string());
+            if (repeatedKeys == PlistReader::RepeatedKeys::refuse && dictionary.contains(text)) {
+                throw PlistReadError("the key \"" + text + "\" stands twice in one dictionary");
+            }
+            dictionary.insertOrAssign(std::move(text), convert(value, depth + 1, repeatedKeys));
         }
         return PlistValue(std::move(dictionary));
     }
@@ -146,7 +149,7 @@ PlistValue PlistReader::read(std::string_view bytes) {
     return readGeneral(bytes);
 }
 
-PlistValue PlistReader::readGeneral(std::string_view bytes) {
+PlistValue PlistReader::readGeneral(std::string_view bytes, RepeatedKeys repeatedKeys) {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw PlistReadError("it is larger than 4 GiB");
     }
@@ -164,7 +167,7 @@ PlistValue PlistReader::readGeneral(std::string_view bytes) {
     if (!root) {
         throw PlistReadError("it is neither an XML nor a binary property list");
     }
-    return convert(root, 0);
+    return convert(root, 0, repeatedKeys);
 }
 
 PlistValue PlistReader::readFile(const std::filesystem::path& path) {

@@ -12,10 +12,14 @@ namespace vestril {
 // PlistReadError; no input crashes it or makes it run without bound.
 class PlistReader {
 public:
+    // A key written twice in one dictionary: configurations keep its last value; a peer's
+    // messages, where two readers could take different values, are refused.
+    enum class RepeatedKeys { keepLast, refuse };
+
     static PlistValue read(std::string_view bytes);
     // The same without the shortcut for plainly written XML: libplist behind its input guard, for
     // every document. `read` gives what this gives, for every input.
-    static PlistValue readGeneral(std::string_view bytes);
+    static PlistValue readGeneral(std::string_view bytes, RepeatedKeys repeatedKeys = RepeatedKeys::keepLast);
     // A regular file of at most maximumFileSize bytes (BoundedFile); anything else is a
     // PlistReadError naming the path.
     static PlistValue readFile(const std::filesystem::path& path);

@@ -78,6 +78,13 @@ MessageError readFault(const PlistReadError& error) {
             return renaming;
         }
     }
+    // A key written twice is said as the wire has always said it, without the reader's frame.
+    constexpr std::string_view framing = "Invalid property list: ";
+    constexpr std::string_view repeated = " stands twice in one dictionary.";
+    if (const std::string_view text = error.what(); text.starts_with(framing) && text.ends_with(repeated)) {
+        return {MessageError::Kind::malformed,
+                std::string(text.substr(framing.size(), text.size() - framing.size() - 1))};
+    }
     return {MessageError::Kind::malformed, error.what()};
 }
 
@@ -103,7 +110,7 @@ Result<PlistValue, MessageError> fromBinaryPropertyList(std::string_view bytes) 
     }
     PlistValue value;
     try {
-        value = PlistReader::readGeneral(bytes);
+        value = PlistReader::readGeneral(bytes, PlistReader::RepeatedKeys::refuse);
     } catch (const PlistReadError& error) {
         return failure(readFault(error));
     }

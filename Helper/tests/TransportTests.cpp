@@ -184,6 +184,19 @@ TEST(WirePlist, RefusesWhatItDoesNotRead) {
         {"only the magic",
          "bplist00",
          {MessageError::Kind::malformed, "Invalid property list: the binary property list is truncated."}},
+        // A dictionary of two entries under the key "a" (1 and 2), written by hand: no writer makes it.
+        {"repeated key",
+         std::string("bplist00"
+                     "\xd2\x01\x01\x02\x03"
+                     "\x51"
+                     "a"
+                     "\x10\x01"
+                     "\x10\x02"
+                     "\x08\x0d\x0f\x11",
+                     23) +
+             std::string(6, '\0') + std::string("\x01\x01", 2) + std::string(7, '\0') + "\x04" +
+             std::string(8, '\0') + std::string(7, '\0') + "\x13",
+         {MessageError::Kind::malformed, "the key \"a\" stands twice in one dictionary"}},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(fromBinaryPropertyList(row.bytes).error(), row.error) << row.name;
