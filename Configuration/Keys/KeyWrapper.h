@@ -184,8 +184,9 @@ private:
 
 // The bodies of the members are in KeyWrapperDefinitions.h, so that a file that declares or reads
 // keys does not compile their decoding, encoding and walks. Every value type in use is compiled
-// once: the plain types below in KeyWrapper.cpp, those of items in the model's *KeyWrappers.cpp files,
-// declared next to the item. A file that compiles one of them sees no other body to compile.
+// once: the plain types below in KeyWrapper.cpp and beside it, those of items in the model's
+// *KeyWrappers.cpp files, declared next to the item. A file that compiles one of them sees no
+// other body to compile.
 extern template class KeyWrapper<bool>;
 extern template class KeyWrapper<double>;
 extern template class KeyWrapper<std::int64_t>;
