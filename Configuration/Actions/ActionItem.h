@@ -53,4 +53,7 @@ public:
     using KindVariant::KindVariant;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::vector<ActionItem>>;
+
 } // namespace vestril::config

@@ -64,4 +64,8 @@ public:
     }
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<ActionSetItem>>;
+extern template class KeyWrapper<std::vector<ActionTrigger>>;
+
 } // namespace vestril::config

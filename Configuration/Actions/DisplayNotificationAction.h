@@ -30,4 +30,7 @@ struct DisplayNotificationAction : ActionKind<DisplayNotificationAction> {
     Key<std::vector<NotificationAction>> actions{this, "Actions", {}, optional};
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::vector<NotificationAction>>;
+
 } // namespace vestril::config

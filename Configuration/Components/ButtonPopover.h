@@ -25,4 +25,7 @@ struct ButtonPopover : KeysCodableItem<ButtonPopover> {
     // clang-format on
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<ButtonPopover>>;
+
 } // namespace vestril::config

@@ -54,4 +54,7 @@ public:
     explicit ComponentItem(Kind kind) : KindVariant(std::move(kind)) {}
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::vector<ComponentItem>>;
+
 } // namespace vestril::config

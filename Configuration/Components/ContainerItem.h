@@ -39,4 +39,8 @@ struct ContainerItem : KeysCodableItem<ContainerItem> {
     static ContainerItem defaultValue() { return ContainerItem(); }
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<ContainerItem>;
+extern template class KeyWrapper<std::vector<ContainerItem>>;
+
 } // namespace vestril::config

@@ -15,4 +15,7 @@ struct ListInputValidation : ValidationItemProtocol, ItemKeysCoding<ListInputVal
     // clang-format on
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<ListInputValidation>>;
+
 } // namespace vestril::config

@@ -18,4 +18,7 @@ struct SecureTextInputValidation : RegexValidationItem<SecureTextInputValidation
     // clang-format on
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<SecureTextInputValidation>>;
+
 } // namespace vestril::config

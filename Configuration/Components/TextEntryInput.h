@@ -42,4 +42,7 @@ public:
     Key<RegularExpression> regex{this, "Regex", anyTextExpression(), required};
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<RegularExpression>;
+
 } // namespace vestril::config

@@ -8,4 +8,7 @@ namespace vestril::config {
 // field's confirmation keys are not read here.
 struct TextInputValidation : RegexValidationItem<TextInputValidation> {};
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<TextInputValidation>>;
+
 } // namespace vestril::config

@@ -66,6 +66,11 @@ struct APIRequestItem : Inheritable<APIRequestItem> {
     std::size_t hashValue() const;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<APIRequestItem>;
+extern template class KeyWrapper<std::optional<BodyItem>>;
+extern template class KeyWrapper<std::optional<APIRequestItem::Texts>>;
+
 } // namespace vestril::config
 
 template <> struct std::hash<vestril::config::APIRequestItem> {

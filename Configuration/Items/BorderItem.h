@@ -26,4 +26,7 @@ struct BorderItem : KeysCodableItem<BorderItem> {
     // clang-format on
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<BorderItem>>;
+
 } // namespace vestril::config

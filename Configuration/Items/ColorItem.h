@@ -35,6 +35,10 @@ struct ColorItem : Inheritable<ColorItem> {
 //   ColorKey color{this, "Color", std::nullopt, optional, Library::colorStyles};
 using ColorKey = InheritableKey<std::optional<ColorItem>>;
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<ColorSpecification>;
+extern template class KeyWrapper<std::optional<ColorItem>>;
+
 } // namespace vestril::config
 
 template <> struct std::hash<vestril::config::ColorItem> {

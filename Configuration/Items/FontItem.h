@@ -75,6 +75,9 @@ inline constexpr const char* defaultCssFontFamily = "-apple-system, system-ui, B
 //   FontKey font{this, "Font", std::nullopt, optional, Library::fontStyles};
 using FontKey = InheritableKey<std::optional<FontItem>>;
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<FontItem>>;
+
 } // namespace vestril::config
 
 template <> struct std::hash<vestril::config::FontItem> {

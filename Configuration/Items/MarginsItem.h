@@ -18,4 +18,8 @@ struct MarginsItem : KeysCodableItem<MarginsItem> {
     Key<std::optional<double>> left{this, "Left", std::nullopt, optional};
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<MarginsItem>;
+extern template class KeyWrapper<std::optional<MarginsItem>>;
+
 } // namespace vestril::config

@@ -20,4 +20,7 @@ public:
     using KindVariant::KindVariant;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::vector<MonitorItem>>;
+
 } // namespace vestril::config

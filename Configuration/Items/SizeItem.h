@@ -25,4 +25,8 @@ struct SizeItem : KeysCodableItem<SizeItem> {
     std::string description() const;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<SizeItem>;
+extern template class KeyWrapper<std::optional<SizeItem>>;
+
 } // namespace vestril::config

@@ -53,4 +53,8 @@ struct SlideItem : KeysCodableItem<SlideItem> {
     void validateWidthRatios() const;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<SlideItem>;
+extern template class KeyWrapper<std::vector<SlideItem>>;
+
 } // namespace vestril::config

@@ -31,4 +31,7 @@ struct WindowPositionItem : KeysCodableItem<WindowPositionItem> {
     Point origin(Size windowSize, const Rect& screenFrame) const;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<WindowPositionItem>;
+
 } // namespace vestril::config

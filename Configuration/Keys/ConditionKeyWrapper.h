@@ -32,4 +32,7 @@ public:
     }
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<std::optional<ConditionExpression>>;
+
 } // namespace vestril::config

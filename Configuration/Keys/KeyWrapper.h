@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Configuration/Coding/ConfigurationEnums.h"
 #include "Configuration/Coding/PlistType.h"
 #include "Configuration/Coding/ValueShape.h"
 #include "Configuration/Keys/KeyWrapperBase.h"
@@ -183,7 +184,9 @@ private:
 
 // The bodies of the members are in KeyWrapperDefinitions.h, so that a file that declares or reads
 // keys does not compile their decoding, encoding and walks. Every value type in use is compiled
-// once: the plain types below in KeyWrapper.cpp, those of items next to the item (ItemKeyWrappers.cpp).
+// once: the plain types below in KeyWrapper.cpp and beside it, those of items in the model's
+// *KeyWrappers.cpp files, declared next to the item. A file that compiles one of them sees no
+// other body to compile.
 extern template class KeyWrapper<bool>;
 extern template class KeyWrapper<double>;
 extern template class KeyWrapper<std::int64_t>;
@@ -195,5 +198,24 @@ extern template class KeyWrapper<std::optional<std::int64_t>>;
 extern template class KeyWrapper<std::optional<std::string>>;
 extern template class KeyWrapper<std::optional<Url>>;
 extern template class KeyWrapper<std::vector<std::string>>;
+// The configuration's enumerations, compiled in the key-wrapper files of the items that use them.
+extern template class KeyWrapper<APIRequestMethod>;
+extern template class KeyWrapper<ActionSetExecutionType>;
+extern template class KeyWrapper<BorderEdge>;
+extern template class KeyWrapper<ButtonStyle>;
+extern template class KeyWrapper<DisplayAlertStyle>;
+extern template class KeyWrapper<EdgeItem>;
+extern template class KeyWrapper<FontTextAlignment>;
+extern template class KeyWrapper<InputDistribution>;
+extern template class KeyWrapper<InputFileFormat>;
+extern template class KeyWrapper<MDMApi>;
+extern template class KeyWrapper<MonitorAppInstaller>;
+extern template class KeyWrapper<WindowOnScreen>;
+extern template class KeyWrapper<WindowPositionHorizontal>;
+extern template class KeyWrapper<WindowPositionVertical>;
+extern template class KeyWrapper<std::optional<FontSystemFontWeight>>;
+extern template class KeyWrapper<std::optional<FontTextAlignment>>;
+extern template class KeyWrapper<std::optional<InputDistribution>>;
+extern template class KeyWrapper<std::optional<MDMApi>>;
 
 } // namespace vestril::config

@@ -24,4 +24,7 @@ struct APIRequestsSection : KeysCodableItem<APIRequestsSection> {
     Key<Book<APIRequestItem>> models{this, "Models", Book<APIRequestItem>(), optional};
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<Book<APIRequestItem>>;
+
 } // namespace vestril::config

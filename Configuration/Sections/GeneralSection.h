@@ -43,4 +43,7 @@ struct GeneralSection : KeysCodableItem<GeneralSection> {
     RegisteredExpressionBooks expressionBooks(ExpressionModels namedConditions) const;
 };
 
+// Compiled once, in a key-wrapper file of the model.
+extern template class KeyWrapper<VariablesBook>;
+
 } // namespace vestril::config
