@@ -115,7 +115,10 @@ std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& scree
 }
 
 VestrilViewController* CustomWindowAppDelegateService::makeRoot() {
-    VestrilViewController::Dependencies dependencies;
+    VestrilViewController::Dependencies dependencies(AppManager::shared().current());
+    dependencies.reloadConfiguration = [](bool resetting) {
+        return AppManager::shared().reloadInterface(resetting);
+    };
     dependencies.menu = [this] { return mainMenu(); };
     dependencies.monitoringSimulation = []() -> std::shared_ptr<MonitoringSimulation> {
         return AppManager::shared().monitorManager();

@@ -54,15 +54,17 @@ nlohmann::json jsonValueOf(const InputVariableManager::Value& value) {
 
 } // namespace
 
-InputVariableManager::Settings InputVariableManager::defaultSettings() {
+InputVariableManager::Settings InputVariableManager::defaultSettings(CurrentConfiguration& current) {
     auto filePath = std::make_shared<Config<std::optional<std::string>>>(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.input.filePath->wrappedValue(fillers);
-        });
+        },
+        current);
     auto fileFormat = std::make_shared<Config<FileFormat>>(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.input.fileFormat->wrappedValue(fillers);
-        });
+        },
+        current);
     return Settings{
         [filePath] { return inputSectionValue(*filePath, std::optional<std::string>()); },
         [fileFormat] { return inputSectionValue(*fileFormat, FileFormat::JSON); },
@@ -75,7 +77,7 @@ InputVariableManager::InputVariableManager(Settings settings)
       m_defaultDirectoryPath(m_settings.homeFolder / std::string(Domain::appName)) {}
 
 InputVariableManager& InputVariableManager::shared() {
-    static InputVariableManager manager;
+    static InputVariableManager manager(defaultSettings(CurrentConfiguration::shared()));
     return manager;
 }
 

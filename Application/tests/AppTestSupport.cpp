@@ -26,6 +26,10 @@ std::shared_ptr<const config::LoadedConfiguration> loadedConfiguration(const std
     return *loaded;
 }
 
+FileConfiguration::FileConfiguration(const std::string& file) {
+    replace(loadedConfiguration(file));
+}
+
 const CurrentConfiguration& unloadedConfiguration() {
     static const CurrentConfiguration configuration;
     return configuration;
