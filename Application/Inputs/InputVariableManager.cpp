@@ -76,11 +76,6 @@ InputVariableManager::InputVariableManager(Settings settings)
     : m_settings(std::move(settings)),
       m_defaultDirectoryPath(m_settings.homeFolder / std::string(Domain::appName)) {}
 
-InputVariableManager& InputVariableManager::shared() {
-    static InputVariableManager manager(defaultSettings(CurrentConfiguration::shared()));
-    return manager;
-}
-
 void InputVariableManager::setValue(const std::string& name, Value value) {
     std::lock_guard lock(m_mutex);
     if (m_secretNames.count(name) > 0) {

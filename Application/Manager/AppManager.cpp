@@ -18,9 +18,15 @@ namespace vestril::app {
 AppManagerSettings::AppManagerSettings()
     : applicationSupportFolder(Domain::applicationSupportDirectory()),
       lastConfiguration(&LastConfigurationStore::shared()), accounts(&platform::AccountDatabase::system()),
-      current(&CurrentConfiguration::shared()), store(&ContentManager::shared()) {}
+      store(&ContentManager::shared()) {}
 
-AppManager::AppManager(AppManagerSettings settings) : m_settings(std::move(settings)) {}
+AppManager::AppManager(AppManagerSettings settings)
+    : m_ownConfiguration(settings.current == nullptr ? std::make_unique<CurrentConfiguration>() : nullptr),
+      m_settings(std::move(settings)) {
+    if (m_settings.current == nullptr) {
+        m_settings.current = m_ownConfiguration.get();
+    }
+}
 
 AppManager::~AppManager() {
     // Never released: the action-set manager observes the variables store, whose queue may be gone

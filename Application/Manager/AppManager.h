@@ -42,8 +42,8 @@ struct AppManagerSettings {
     LastConfigurationStore* lastConfiguration;
     // Who owns the configuration file, and who is an administrator.
     const platform::AccountDatabase* accounts;
-    // The configuration the application runs on, and its variables.
-    CurrentConfiguration* current;
+    // The configuration the application runs on (the manager's own unless given), and its variables.
+    CurrentConfiguration* current = nullptr;
     ContentManager* store;
 };
 
@@ -102,6 +102,8 @@ public:
     void adoptActionSetManager(std::shared_ptr<ActionSetManager> manager);
 
 private:
+    // Made when the settings give no configuration; before the settings, which then point to it.
+    std::unique_ptr<CurrentConfiguration> m_ownConfiguration;
     AppManagerSettings m_settings;
     // The managers are read from the action and monitoring threads too.
     mutable std::mutex m_managersMutex;

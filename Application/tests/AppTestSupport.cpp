@@ -35,12 +35,4 @@ const CurrentConfiguration& unloadedConfiguration() {
     return configuration;
 }
 
-ScopedConfiguration::ScopedConfiguration(const std::string& file) {
-    CurrentConfiguration::shared().replace(loadedConfiguration(file));
-}
-
-ScopedConfiguration::~ScopedConfiguration() {
-    CurrentConfiguration::shared().replace(nullptr);
-}
-
 } // namespace vestril::app::test

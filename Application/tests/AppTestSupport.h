@@ -28,15 +28,6 @@ public:
     explicit FileConfiguration(const std::string& file);
 };
 
-// While it lives the application's current configuration is that file's.
-class ScopedConfiguration {
-public:
-    explicit ScopedConfiguration(const std::string& file);
-    ~ScopedConfiguration();
-    ScopedConfiguration(const ScopedConfiguration&) = delete;
-    ScopedConfiguration& operator=(const ScopedConfiguration&) = delete;
-};
-
 // The messages the log recorder kept, in order.
 template <class Recorder> std::vector<std::string> messagesOf(const Recorder& recorder) {
     std::vector<std::string> messages;
