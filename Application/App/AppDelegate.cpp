@@ -29,7 +29,8 @@ AppDelegate::AppDelegate(Settings settings)
       m_customWindow(std::make_shared<CustomWindowAppDelegateService>(m_configuration)),
       m_devicePlaceholders(settings.devicePlaceholders != nullptr
                                ? settings.devicePlaceholders
-                               : std::make_shared<DevicePlaceholdersAppDelegateService>()),
+                               : std::make_shared<DevicePlaceholdersAppDelegateService>(
+                                     DevicePlaceholdersAppDelegateService::defaultEnvironment())),
       m_onScreen(
           [](const config::Configuration& configuration, const config::PluginList& fillers) {
               return configuration.window.onScreen->wrappedValue(fillers);
@@ -46,10 +47,12 @@ AppDelegate::~AppDelegate() = default;
 
 namespace {
 
-template <class Service>
-std::shared_ptr<AppDelegateService>
-madeBy(const std::function<std::shared_ptr<AppDelegateService>()>& maker) {
-    return maker ? maker() : std::make_shared<Service>();
+using ServiceMaker = std::function<std::shared_ptr<AppDelegateService>()>;
+
+// The given maker's service, else the application's own; that one is made only when needed, as
+// making it reads this machine.
+std::shared_ptr<AppDelegateService> madeBy(const ServiceMaker& maker, const ServiceMaker& standard) {
+    return maker ? maker() : standard();
 }
 
 } // namespace
@@ -67,7 +70,11 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     std::vector<std::shared_ptr<AppDelegateService>> list{
         m_customWindow,
         m_devicePlaceholders,
-        madeBy<UserPlaceholdersAppDelegateService>(m_settings.userPlaceholders),
+        madeBy(m_settings.userPlaceholders,
+               [] {
+                   return std::make_shared<UserPlaceholdersAppDelegateService>(
+                       UserPlaceholdersAppDelegateService::defaultEnvironment());
+               }),
         m_settings.domainPlaceholders
             ? m_settings.domainPlaceholders()
             // The shared store, the application's configuration and its own Application Support folder.
@@ -79,14 +86,19 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         std::make_shared<AdminModeAppDelegateService>(
             menu, AdminModeAppDelegateService::adminModeSetting(m_configuration)),
         std::make_shared<InputVariablesAppDelegateService>(),
-        madeBy<RequestManagerAppDelegateService>(m_settings.requestManager),
+        madeBy(m_settings.requestManager,
+               [] {
+                   return std::make_shared<RequestManagerAppDelegateService>(
+                       RequestManagerAppDelegateService::Dependencies::standard());
+               }),
         std::make_shared<ActionSetsAppDelegateService>(m_configuration),
     };
     if (!m_settings.leavesSessionAlone) {
         list.push_back(std::make_shared<LoginRelaunchAppDelegateService>(
             m_settings.loginRelaunch, LoginRelaunchAppDelegateService::relaunchSetting(m_configuration)));
     }
-    list.push_back(madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders));
+    list.push_back(madeBy(m_settings.osPlaceholders,
+                          [] { return std::make_shared<OsPlaceholdersAppDelegateService>(); }));
     return list;
 }
 
