@@ -3,6 +3,7 @@
 #include "Application/Core/Domain.h"
 #include "Application/Core/UserFolders.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Foundation/PlistValue.h"
@@ -70,6 +71,12 @@ InputVariableManager::Settings InputVariableManager::defaultSettings(CurrentConf
         [fileFormat] { return inputSectionValue(*fileFormat, FileFormat::JSON); },
         userHomeFolder().value_or(std::filesystem::path("/")),
     };
+}
+
+InputVariableManager& InputVariableManager::shared() {
+    // On the configuration the application runs on.
+    static InputVariableManager manager(defaultSettings(AppManager::shared().current()));
+    return manager;
 }
 
 InputVariableManager::InputVariableManager(Settings settings)

@@ -38,7 +38,14 @@ AppManager::~AppManager() {
 }
 
 AppManager& AppManager::shared() {
-    static AppManager manager;
+    // Made first, so it outlives the manager: the process's services read it from their threads
+    // while static objects are destroyed at exit.
+    static CurrentConfiguration configuration;
+    static AppManager manager([] {
+        AppManagerSettings settings;
+        settings.current = &configuration;
+        return settings;
+    }());
     return manager;
 }
 
