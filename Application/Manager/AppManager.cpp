@@ -17,14 +17,20 @@ namespace vestril::app {
 
 AppManagerSettings::AppManagerSettings()
     : applicationSupportFolder(Domain::applicationSupportDirectory()),
-      lastConfiguration(&LastConfigurationStore::shared()), accounts(&platform::AccountDatabase::system()),
-      store(&ContentManager::shared()) {}
+      accounts(&platform::AccountDatabase::system()), store(&ContentManager::shared()) {}
 
 AppManager::AppManager(AppManagerSettings settings)
     : m_ownConfiguration(settings.current == nullptr ? std::make_unique<CurrentConfiguration>() : nullptr),
+      m_ownLastConfiguration(
+          settings.lastConfiguration == nullptr
+              ? std::make_unique<LastConfigurationStore>(LastConfigurationStore::defaultFile())
+              : nullptr),
       m_settings(std::move(settings)) {
     if (m_settings.current == nullptr) {
         m_settings.current = m_ownConfiguration.get();
+    }
+    if (m_settings.lastConfiguration == nullptr) {
+        m_settings.lastConfiguration = m_ownLastConfiguration.get();
     }
 }
 
