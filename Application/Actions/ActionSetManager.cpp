@@ -65,11 +65,11 @@ std::optional<double> intervalSeconds(const std::string& intervalText) {
     return static_cast<double>(value);
 }
 
-ActionSetManager::Dependencies ActionSetManager::Dependencies::standard() {
+ActionSetManager::Dependencies ActionSetManager::Dependencies::standard(CurrentConfiguration& current) {
     Dependencies dependencies{
         ActionDispatcher::shared(),
         Config<std::vector<config::TriggeredActionSetItem>>(
-            [](const config::Configuration& configuration) { return configuration.actionSets; }),
+            [](const config::Configuration& configuration) { return configuration.actionSets; }, current),
         [] { AppTerminationManager::shared().setTerminationActionsPending(true); },
         &NotificationCenter::defaultCenter(),
         &ContentManager::shared(),

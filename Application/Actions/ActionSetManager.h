@@ -80,8 +80,8 @@ public:
         std::function<Subscription(std::function<void(const std::vector<std::optional<std::string>>&)>)>
             observeLaunchedApplications;
 
-        // The application's own.
-        static Dependencies standard();
+        // The application's own, reading the action sets of that configuration.
+        static Dependencies standard(CurrentConfiguration& configuration);
     };
 
     // Files every set, starts the interval timers, raises the termination flag when a set carries

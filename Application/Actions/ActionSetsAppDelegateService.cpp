@@ -7,10 +7,10 @@
 
 namespace vestril::app {
 
-ActionSetsAppDelegateService::ActionSetsAppDelegateService()
+ActionSetsAppDelegateService::ActionSetsAppDelegateService(CurrentConfiguration& current)
     : ActionSetsAppDelegateService(
           Config<std::vector<config::TriggeredActionSetItem>>(
-              [](const config::Configuration& configuration) { return configuration.actionSets; }),
+              [](const config::Configuration& configuration) { return configuration.actionSets; }, current),
           [] { return ActionDispatcher::shared(); }) {}
 
 ActionSetsAppDelegateService::ActionSetsAppDelegateService(

@@ -15,7 +15,8 @@ class ActionDispatcherProtocol;
 // Runs, once, the action sets that carry the launch trigger, when launching has finished.
 class ActionSetsAppDelegateService : public AppDelegateService {
 public:
-    ActionSetsAppDelegateService();
+    // The action sets of that configuration, run by the process's dispatcher.
+    explicit ActionSetsAppDelegateService(CurrentConfiguration& configuration);
     ActionSetsAppDelegateService(Config<std::vector<config::TriggeredActionSetItem>> actionSets,
                                  std::function<std::shared_ptr<ActionDispatcherProtocol>()> dispatcher);
 

@@ -11,10 +11,12 @@ namespace vestril::app {
 AdminModeAppDelegateService::AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn)
     : m_menu(std::move(menu)), m_isAdminModeOn(std::move(isAdminModeOn)) {}
 
-Config<bool> AdminModeAppDelegateService::adminModeSetting() {
-    return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
-        return configuration.admin.isAdminModeOn->wrappedValue(fillers);
-    });
+Config<bool> AdminModeAppDelegateService::adminModeSetting(CurrentConfiguration& current) {
+    return Config<bool>(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.admin.isAdminModeOn->wrappedValue(fillers);
+        },
+        current);
 }
 
 void AdminModeAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {

@@ -10,11 +10,11 @@ namespace vestril::app {
 // item of the main menu tagged as the administrator's (items inside submenus stay).
 class AdminModeAppDelegateService : public AppDelegateService {
 public:
-    explicit AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn = adminModeSetting());
+    AdminModeAppDelegateService(MenuSource menu, Config<bool> isAdminModeOn);
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
 
-    static Config<bool> adminModeSetting();
+    static Config<bool> adminModeSetting(CurrentConfiguration& configuration);
 
 private:
     MenuSource m_menu;

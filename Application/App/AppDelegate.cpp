@@ -24,26 +24,35 @@
 namespace vestril::app {
 
 AppDelegate::AppDelegate(Settings settings)
-    : m_customWindow(std::make_shared<CustomWindowAppDelegateService>()),
+    : m_configuration(settings.configuration != nullptr ? *settings.configuration
+                                                        : AppManager::shared().current()),
+      m_customWindow(std::make_shared<CustomWindowAppDelegateService>(m_configuration)),
       m_devicePlaceholders(settings.devicePlaceholders != nullptr
                                ? settings.devicePlaceholders
-                               : std::make_shared<DevicePlaceholdersAppDelegateService>()),
-      m_onScreen([](const config::Configuration& configuration, const config::PluginList& fillers) {
-          return configuration.window.onScreen->wrappedValue(fillers);
-      }),
-      m_appTermination([](const config::Configuration& configuration, const config::PluginList& fillers) {
-          return TerminationScriptSettings::of(configuration.appTermination, fillers);
-      }),
+                               : std::make_shared<DevicePlaceholdersAppDelegateService>(
+                                     DevicePlaceholdersAppDelegateService::defaultEnvironment())),
+      m_onScreen(
+          [](const config::Configuration& configuration, const config::PluginList& fillers) {
+              return configuration.window.onScreen->wrappedValue(fillers);
+          },
+          m_configuration),
+      m_appTermination(
+          [](const config::Configuration& configuration, const config::PluginList& fillers) {
+              return TerminationScriptSettings::of(configuration.appTermination, fillers);
+          },
+          m_configuration),
       m_settings(std::move(settings)) {}
 
 AppDelegate::~AppDelegate() = default;
 
 namespace {
 
-template <class Service>
-std::shared_ptr<AppDelegateService>
-madeBy(const std::function<std::shared_ptr<AppDelegateService>()>& maker) {
-    return maker ? maker() : std::make_shared<Service>();
+using ServiceMaker = std::function<std::shared_ptr<AppDelegateService>()>;
+
+// The given maker's service, else the application's own; that one is made only when needed, as
+// making it reads this machine.
+std::shared_ptr<AppDelegateService> madeBy(const ServiceMaker& maker, const ServiceMaker& standard) {
+    return maker ? maker() : standard();
 }
 
 } // namespace
@@ -61,24 +70,35 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     std::vector<std::shared_ptr<AppDelegateService>> list{
         m_customWindow,
         m_devicePlaceholders,
-        madeBy<UserPlaceholdersAppDelegateService>(m_settings.userPlaceholders),
+        madeBy(m_settings.userPlaceholders,
+               [] {
+                   return std::make_shared<UserPlaceholdersAppDelegateService>(
+                       UserPlaceholdersAppDelegateService::defaultEnvironment());
+               }),
         m_settings.domainPlaceholders
             ? m_settings.domainPlaceholders()
             // The shared store, the application's configuration and its own Application Support folder.
             : std::make_shared<DomainPlaceholdersAppDelegateService>(
-                  DomainPlaceholdersAppDelegateService::Environment{ContentManager::shared(),
-                                                                    AppManager::shared().current(),
+                  DomainPlaceholdersAppDelegateService::Environment{ContentManager::shared(), m_configuration,
                                                                     Domain::applicationSupportDirectory()}),
-        std::make_shared<ApplicationTerminationAppDelegateService>(menu, gate()),
-        std::make_shared<AdminModeAppDelegateService>(menu),
+        std::make_shared<ApplicationTerminationAppDelegateService>(
+            menu, gate(), ApplicationTerminationAppDelegateService::quitShortcutSetting(m_configuration)),
+        std::make_shared<AdminModeAppDelegateService>(
+            menu, AdminModeAppDelegateService::adminModeSetting(m_configuration)),
         std::make_shared<InputVariablesAppDelegateService>(),
-        madeBy<RequestManagerAppDelegateService>(m_settings.requestManager),
-        std::make_shared<ActionSetsAppDelegateService>(),
+        madeBy(m_settings.requestManager,
+               [] {
+                   return std::make_shared<RequestManagerAppDelegateService>(
+                       RequestManagerAppDelegateService::Dependencies::standard());
+               }),
+        std::make_shared<ActionSetsAppDelegateService>(m_configuration),
     };
     if (!m_settings.leavesSessionAlone) {
-        list.push_back(std::make_shared<LoginRelaunchAppDelegateService>(m_settings.loginRelaunch));
+        list.push_back(std::make_shared<LoginRelaunchAppDelegateService>(
+            m_settings.loginRelaunch, LoginRelaunchAppDelegateService::relaunchSetting(m_configuration)));
     }
-    list.push_back(madeBy<OsPlaceholdersAppDelegateService>(m_settings.osPlaceholders));
+    list.push_back(madeBy(m_settings.osPlaceholders,
+                          [] { return std::make_shared<OsPlaceholdersAppDelegateService>(); }));
     return list;
 }
 

@@ -34,6 +34,8 @@ public:
         bool leavesSessionAlone = false;
         // The shared gate unless one is given.
         AppTerminationManager* gate = nullptr;
+        // The configuration the services read: the application manager's unless one is given.
+        CurrentConfiguration* configuration = nullptr;
         // The device placeholders service reading this machine unless one is given.
         std::shared_ptr<AppDelegateService> devicePlaceholders;
         // Makers of the user, domain and operating-system placeholder services, called at every
@@ -71,6 +73,7 @@ public:
 private:
     AppTerminationManager& gate() const;
 
+    CurrentConfiguration& m_configuration;
     std::shared_ptr<CustomWindowAppDelegateService> m_customWindow;
     std::shared_ptr<AppDelegateService> m_devicePlaceholders;
     Config<config::WindowOnScreen> m_onScreen;

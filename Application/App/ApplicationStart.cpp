@@ -89,8 +89,9 @@ void startApplicationModel(AppManager& manager) {
             manager.current(), monitorManagerSettings(runsWithGrantedPrivilege())));
         // The triggers' runtime: made once from the sets of this configuration and kept for the
         // process, also across reloads.
-        manager.adoptActionSetManager(ActionSetManager::create((*loaded)->configuration().actionSets,
-                                                               ActionSetManager::Dependencies::standard()));
+        manager.adoptActionSetManager(
+            ActionSetManager::create((*loaded)->configuration().actionSets,
+                                     ActionSetManager::Dependencies::standard(manager.current())));
     });
 }
 

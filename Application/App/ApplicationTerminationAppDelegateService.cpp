@@ -14,10 +14,12 @@ ApplicationTerminationAppDelegateService::ApplicationTerminationAppDelegateServi
     MenuSource menu, AppTerminationManagerProtocol& gate, Config<bool> isQuitShortcutEnabled)
     : m_menu(std::move(menu)), m_gate(gate), m_isQuitShortcutEnabled(std::move(isQuitShortcutEnabled)) {}
 
-Config<bool> ApplicationTerminationAppDelegateService::quitShortcutSetting() {
-    return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
-        return configuration.appTermination.isQuitShortcutEnabled->wrappedValue(fillers);
-    });
+Config<bool> ApplicationTerminationAppDelegateService::quitShortcutSetting(CurrentConfiguration& current) {
+    return Config<bool>(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.appTermination.isQuitShortcutEnabled->wrappedValue(fillers);
+        },
+        current);
 }
 
 void ApplicationTerminationAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {

@@ -13,12 +13,12 @@ class AppTerminationManagerProtocol;
 class ApplicationTerminationAppDelegateService : public AppDelegateService {
 public:
     ApplicationTerminationAppDelegateService(MenuSource menu, AppTerminationManagerProtocol& gate,
-                                             Config<bool> isQuitShortcutEnabled = quitShortcutSetting());
+                                             Config<bool> isQuitShortcutEnabled);
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
     void disableQuitShortcut();
 
-    static Config<bool> quitShortcutSetting();
+    static Config<bool> quitShortcutSetting(CurrentConfiguration& configuration);
 
 private:
     MenuSource m_menu;

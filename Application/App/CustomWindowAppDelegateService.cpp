@@ -81,8 +81,9 @@ QString untitled() {
 
 } // namespace
 
-CustomWindowAppDelegateService::CustomWindowAppDelegateService(ScreensProvider screens)
-    : m_screens(std::move(screens)) {}
+CustomWindowAppDelegateService::CustomWindowAppDelegateService(CurrentConfiguration& configuration,
+                                                               ScreensProvider screens)
+    : m_configuration(configuration), m_screens(std::move(screens)) {}
 
 CustomWindowAppDelegateService::~CustomWindowAppDelegateService() {
     // An open popover shows the content this service owns.
@@ -106,7 +107,7 @@ std::vector<const CoveringWindow*> CustomWindowAppDelegateService::coveringWindo
 }
 
 std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& screens) const {
-    const auto index = chosenScreenIndex(WindowSettings::current(AppManager::shared().current()).screenIndex,
+    const auto index = chosenScreenIndex(WindowSettings::current(m_configuration).screenIndex,
                                          screens.screens.size(), screens.mainScreen);
     if (!index) {
         exitBecauseOf(VestrilError::underlyingError("Unable to retrieve a screen").description());
@@ -115,7 +116,10 @@ std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& scree
 }
 
 VestrilViewController* CustomWindowAppDelegateService::makeRoot() {
-    VestrilViewController::Dependencies dependencies;
+    VestrilViewController::Dependencies dependencies(m_configuration);
+    dependencies.reloadConfiguration = [](bool resetting) {
+        return AppManager::shared().reloadInterface(resetting);
+    };
     dependencies.menu = [this] { return mainMenu(); };
     dependencies.monitoringSimulation = []() -> std::shared_ptr<MonitoringSimulation> {
         return AppManager::shared().monitorManager();
@@ -127,7 +131,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     if (m_window || m_statusItem) {
         return;
     }
-    const WindowSettings settings = WindowSettings::current(AppManager::shared().current());
+    const WindowSettings settings = WindowSettings::current(m_configuration);
     if (settings.onScreen == config::WindowOnScreen::menuBar) {
         configureMenuBar(settings);
         return;
@@ -354,7 +358,7 @@ Popover* CustomWindowAppDelegateService::showApplicationViewController() {
     }
     // One popover at a time shows the content.
     delete m_popover.data();
-    const WindowSettings settings = WindowSettings::current(AppManager::shared().current());
+    const WindowSettings settings = WindowSettings::current(m_configuration);
     const bool semiTransient = settings.isAdminModeEnabled && settings.isMenuBarSemiTransient;
     auto* popover = new Popover(
         *m_controller, semiTransient ? Popover::Behaviour::semiTransient : Popover::Behaviour::transient,

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 class CoveringSession;
 class CoveringWindow;
 class MenuBarWindow;
@@ -35,7 +37,9 @@ public:
     using ScreensProvider = std::function<ScreenList()>;
 
     // The screens are asked again at every use; by default the system's.
-    explicit CustomWindowAppDelegateService(ScreensProvider screens = currentScreens);
+    // The window is shaped and filled as that configuration says.
+    explicit CustomWindowAppDelegateService(CurrentConfiguration& configuration,
+                                            ScreensProvider screens = currentScreens);
     ~CustomWindowAppDelegateService() override;
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
@@ -81,6 +85,7 @@ private:
     void cover(std::unique_ptr<CoveringWindow> covering);
     void placeAbove(QMainWindow& window, std::size_t screen);
 
+    CurrentConfiguration& m_configuration;
     ScreensProvider m_screens;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<StatusItem> m_statusItem;

@@ -8,10 +8,12 @@ LoginRelaunchAppDelegateService::LoginRelaunchAppDelegateService(LoginRelaunch r
                                                                  Config<bool> relaunchAtLogin)
     : m_relaunch(std::move(relaunch)), m_relaunchAtLogin(std::move(relaunchAtLogin)) {}
 
-Config<bool> LoginRelaunchAppDelegateService::relaunchSetting() {
-    return Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
-        return configuration.appTermination.relaunchAtLogin->wrappedValue(fillers);
-    });
+Config<bool> LoginRelaunchAppDelegateService::relaunchSetting(CurrentConfiguration& current) {
+    return Config<bool>(
+        [](const config::Configuration& configuration, const config::PluginList& fillers) {
+            return configuration.appTermination.relaunchAtLogin->wrappedValue(fillers);
+        },
+        current);
 }
 
 void LoginRelaunchAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {

@@ -10,12 +10,11 @@ namespace vestril::app {
 // at the next login on or off.
 class LoginRelaunchAppDelegateService : public AppDelegateService {
 public:
-    explicit LoginRelaunchAppDelegateService(LoginRelaunch relaunch = LoginRelaunch(),
-                                             Config<bool> relaunchAtLogin = relaunchSetting());
+    LoginRelaunchAppDelegateService(LoginRelaunch relaunch, Config<bool> relaunchAtLogin);
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
 
-    static Config<bool> relaunchSetting();
+    static Config<bool> relaunchSetting(CurrentConfiguration& configuration);
 
 private:
     LoginRelaunch m_relaunch;

@@ -35,7 +35,8 @@ ActionEnvironment ActionEnvironment::standard() {
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
-    environment.windows = std::make_shared<SoleSlideViews>();
+    environment.windows = std::make_shared<SoleSlideViews>(
+        SlideViewController::defaultContainerFactory(AppManager::shared().current()));
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
         return AppManager::shared().actionSetManager();

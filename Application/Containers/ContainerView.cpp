@@ -44,14 +44,14 @@ private:
 } // namespace
 
 ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
-                             CurrentConfiguration* configuration)
+                             CurrentConfiguration& configuration)
     : AbstractViewController(parent),
       m_retrieveImage(retrieveImage ? std::move(retrieveImage)
                                     : [](const Url& address, std::function<void(ImageResult)> completion) {
                                           app::retrieveImage(address, ImageFileManager::defaultManager(),
                                                              std::move(completion));
                                       }),
-      m_configuration(configuration ? *configuration : CurrentConfiguration::shared()) {
+      m_configuration(configuration) {
     // Without a colour, or until its picture arrives, what lies behind shows through, as do the
     // corners outside the rounded frame.
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -40,8 +40,7 @@ public:
     static constexpr int borderWidth = 1;
     static constexpr double cornerRadius = 5.0;
 
-    explicit ContainerView(QWidget* parent = nullptr, ImageRetrieval retrieveImage = {},
-                           CurrentConfiguration* configuration = nullptr);
+    ContainerView(QWidget* parent, ImageRetrieval retrieveImage, CurrentConfiguration& configuration);
 
     // Set by the container before its view is shown.
     void setAppearance(BorderDrawing border, Background background, std::string backgroundImage);

@@ -54,14 +54,12 @@ std::optional<config::ConditionExpression> conditionOf(const config::ComponentIt
 } // namespace
 
 ContainerViewController::ContainerViewController(config::ContainerItem item, Kind kind,
-                                                 MandatorySupervisor* supervisor, QWidget* parent,
+                                                 MandatorySupervisor* supervisor,
+                                                 CurrentConfiguration& configuration, QWidget* parent,
                                                  ContainerEnvironment environment)
-    : ContainerView(parent, environment.retrieveImage, environment.configuration),
-      m_environment(std::move(environment)),
+    : ContainerView(parent, environment.retrieveImage, configuration), m_environment(std::move(environment)),
       m_store(m_environment.store ? *m_environment.store : ContentManager::shared()),
-      m_configuration(m_environment.configuration ? *m_environment.configuration
-                                                  : CurrentConfiguration::shared()),
-      m_kind(kind), m_viewModel(std::move(item), supervisor),
+      m_configuration(configuration), m_kind(kind), m_viewModel(std::move(item), supervisor),
       m_componentViews(m_viewModel.item().components->rawValue().size()),
       m_contentVariables(std::make_unique<Content>(m_store)) {
     if (!m_environment.makeComponentView)

@@ -25,13 +25,13 @@ namespace vestril::app {
 class ContentManager;
 class Content;
 
-// What a container builds with; every part left empty takes the application's own.
+// What a container builds with besides its configuration; every part left empty takes the
+// application's own.
 struct ContainerEnvironment {
     // A new view for one component, not yet in any view tree; null for a kind without a view.
     // The component-view factory by default.
     std::function<std::unique_ptr<ComponentView>(const config::ComponentItem&)> makeComponentView;
     ContentManager* store = nullptr;
-    CurrentConfiguration* configuration = nullptr;
     ContainerView::ImageRetrieval retrieveImage;
 };
 
@@ -51,7 +51,8 @@ public:
     static constexpr int sideInset = 10;
 
     ContainerViewController(config::ContainerItem item, Kind kind, MandatorySupervisor* supervisor,
-                            QWidget* parent = nullptr, ContainerEnvironment environment = {});
+                            CurrentConfiguration& configuration, QWidget* parent = nullptr,
+                            ContainerEnvironment environment = {});
     ~ContainerViewController() override;
 
     Kind kind() const { return m_kind; }

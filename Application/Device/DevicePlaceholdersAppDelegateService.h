@@ -44,8 +44,7 @@ public:
     static std::shared_ptr<const Environment>
     defaultEnvironment(std::optional<std::filesystem::path> machineAttributesFolder = std::nullopt);
 
-    explicit DevicePlaceholdersAppDelegateService(
-        std::shared_ptr<const Environment> environment = defaultEnvironment());
+    explicit DevicePlaceholdersAppDelegateService(std::shared_ptr<const Environment> environment);
 
     // "SPHardwareDataType" or "SPPowerDataType".
     static std::string_view argument(DataType dataType);

@@ -3,6 +3,7 @@
 #include "Application/Core/Domain.h"
 #include "Application/Core/UserFolders.h"
 #include "Application/Logging/Log.h"
+#include "Application/Manager/AppManager.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Foundation/PlistValue.h"
@@ -54,15 +55,17 @@ nlohmann::json jsonValueOf(const InputVariableManager::Value& value) {
 
 } // namespace
 
-InputVariableManager::Settings InputVariableManager::defaultSettings() {
+InputVariableManager::Settings InputVariableManager::defaultSettings(CurrentConfiguration& current) {
     auto filePath = std::make_shared<Config<std::optional<std::string>>>(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.input.filePath->wrappedValue(fillers);
-        });
+        },
+        current);
     auto fileFormat = std::make_shared<Config<FileFormat>>(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.input.fileFormat->wrappedValue(fillers);
-        });
+        },
+        current);
     return Settings{
         [filePath] { return inputSectionValue(*filePath, std::optional<std::string>()); },
         [fileFormat] { return inputSectionValue(*fileFormat, FileFormat::JSON); },
@@ -70,14 +73,15 @@ InputVariableManager::Settings InputVariableManager::defaultSettings() {
     };
 }
 
+InputVariableManager& InputVariableManager::shared() {
+    // On the configuration the application runs on.
+    static InputVariableManager manager(defaultSettings(AppManager::shared().current()));
+    return manager;
+}
+
 InputVariableManager::InputVariableManager(Settings settings)
     : m_settings(std::move(settings)),
       m_defaultDirectoryPath(m_settings.homeFolder / std::string(Domain::appName)) {}
-
-InputVariableManager& InputVariableManager::shared() {
-    static InputVariableManager manager;
-    return manager;
-}
 
 void InputVariableManager::setValue(const std::string& name, Value value) {
     std::lock_guard lock(m_mutex);

@@ -14,6 +14,8 @@
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 // The values the user entered in the inputs, kept besides the variables store and written to the
 // input-variables file so scripts and the device-management tooling can read them. Safe to use
 // from any thread: the inputs write on the main thread while actions save from the background.
@@ -32,11 +34,11 @@ public:
         std::filesystem::path homeFolder;
     };
 
-    // Reads the current configuration's "Input" section (no path and JSON before one is loaded)
-    // and the process user's home folder.
-    static Settings defaultSettings();
+    // Reads that configuration's "Input" section (no path and JSON before one is loaded) and the
+    // process user's home folder.
+    static Settings defaultSettings(CurrentConfiguration& configuration);
 
-    explicit InputVariableManager(Settings settings = defaultSettings());
+    explicit InputVariableManager(Settings settings);
     InputVariableManager(const InputVariableManager&) = delete;
     InputVariableManager& operator=(const InputVariableManager&) = delete;
 

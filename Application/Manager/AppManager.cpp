@@ -17,10 +17,22 @@ namespace vestril::app {
 
 AppManagerSettings::AppManagerSettings()
     : applicationSupportFolder(Domain::applicationSupportDirectory()),
-      lastConfiguration(&LastConfigurationStore::shared()), accounts(&platform::AccountDatabase::system()),
-      current(&CurrentConfiguration::shared()), store(&ContentManager::shared()) {}
+      accounts(&platform::AccountDatabase::system()), store(&ContentManager::shared()) {}
 
-AppManager::AppManager(AppManagerSettings settings) : m_settings(std::move(settings)) {}
+AppManager::AppManager(AppManagerSettings settings)
+    : m_ownConfiguration(settings.current == nullptr ? std::make_unique<CurrentConfiguration>() : nullptr),
+      m_ownLastConfiguration(
+          settings.lastConfiguration == nullptr
+              ? std::make_unique<LastConfigurationStore>(LastConfigurationStore::defaultFile())
+              : nullptr),
+      m_settings(std::move(settings)) {
+    if (m_settings.current == nullptr) {
+        m_settings.current = m_ownConfiguration.get();
+    }
+    if (m_settings.lastConfiguration == nullptr) {
+        m_settings.lastConfiguration = m_ownLastConfiguration.get();
+    }
+}
 
 AppManager::~AppManager() {
     // Never released: the action-set manager observes the variables store, whose queue may be gone
@@ -32,7 +44,14 @@ AppManager::~AppManager() {
 }
 
 AppManager& AppManager::shared() {
-    static AppManager manager;
+    // Made first, so it outlives the manager: the process's services read it from their threads
+    // while static objects are destroyed at exit.
+    static CurrentConfiguration configuration;
+    static AppManager manager([] {
+        AppManagerSettings settings;
+        settings.current = &configuration;
+        return settings;
+    }());
     return manager;
 }
 

@@ -38,12 +38,13 @@ struct AppManagerSettings {
     std::filesystem::path managedPreferencesFolder = "/Library/Managed Preferences/";
     // The machine-wide Application Support folder; its "Vestril" folder is looked in second.
     std::optional<std::filesystem::path> applicationSupportFolder;
-    // Where "--save" keeps the configuration file's name.
-    LastConfigurationStore* lastConfiguration;
+    // Where "--save" keeps the configuration file's name: the manager's own store, of the user
+    // running the application, unless given.
+    LastConfigurationStore* lastConfiguration = nullptr;
     // Who owns the configuration file, and who is an administrator.
     const platform::AccountDatabase* accounts;
-    // The configuration the application runs on, and its variables.
-    CurrentConfiguration* current;
+    // The configuration the application runs on (the manager's own unless given), and its variables.
+    CurrentConfiguration* current = nullptr;
     ContentManager* store;
 };
 
@@ -102,6 +103,9 @@ public:
     void adoptActionSetManager(std::shared_ptr<ActionSetManager> manager);
 
 private:
+    // Made when the settings give none; before the settings, which then point to them.
+    std::unique_ptr<CurrentConfiguration> m_ownConfiguration;
+    std::unique_ptr<LastConfigurationStore> m_ownLastConfiguration;
     AppManagerSettings m_settings;
     // The managers are read from the action and monitoring threads too.
     mutable std::mutex m_managersMutex;

@@ -43,11 +43,6 @@ PlistDictionary readPreferences(const std::filesystem::path& file) {
 LastConfigurationStore::LastConfigurationStore(std::optional<std::filesystem::path> file)
     : m_file(std::move(file)) {}
 
-LastConfigurationStore& LastConfigurationStore::shared() {
-    static LastConfigurationStore store(defaultFile());
-    return store;
-}
-
 std::optional<std::filesystem::path> LastConfigurationStore::defaultFile() {
     const auto configurationFolder = userConfigurationFolder();
     if (!configurationFolder) {

@@ -14,9 +14,6 @@ public:
     // Without a file (no home folder to put it in) reads give none and writes do nothing.
     explicit LastConfigurationStore(std::optional<std::filesystem::path> file);
 
-    // The store of the user running the application, in defaultFile().
-    static LastConfigurationStore& shared();
-
     // "$XDG_CONFIG_HOME/Vestril/Vestril.plist", where the configuration folder falls back to
     // "~/.config" when the variable is unset or not an absolute path.
     static std::optional<std::filesystem::path> defaultFile();

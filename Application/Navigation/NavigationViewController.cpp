@@ -27,20 +27,22 @@ using TextKey = config::Key<std::optional<std::string>> NavigationSection::*;
 using ColorKeyField = config::ColorKey NavigationSection::*;
 
 // The configured text, read afresh at each use, else the localized text of the key, looked up once.
-std::string configuredText(TextKey key, const std::string& fallback) {
+std::string configuredText(CurrentConfiguration& current, TextKey key, const std::string& fallback) {
     const Config<std::optional<std::string>> text(
         [key](const config::Configuration& configuration, const config::PluginList& fillers) {
             return (configuration.navigation.*key)->wrappedValue(fillers);
-        });
+        },
+        current);
     return text.wrappedValue().value_or(fallback);
 }
 
-std::optional<Color> configuredColor(ColorKeyField key) {
+std::optional<Color> configuredColor(CurrentConfiguration& current, ColorKeyField key) {
     const Config<std::optional<Color>> color(
         [key](const config::Configuration& configuration, const config::PluginList& fillers) {
             const auto item = (configuration.navigation.*key)->wrappedValue(fillers);
             return item ? std::optional<Color>(Color(*item, fillers)) : std::nullopt;
-        });
+        },
+        current);
     return color.wrappedValue();
 }
 
@@ -50,37 +52,39 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-std::string NavigationViewController::previousTitle() {
+std::string NavigationViewController::previousTitle() const {
     static const std::string localized = localizedText("navigation.buttons.previous");
-    return configuredText(&NavigationSection::previousButtonText, localized);
+    return configuredText(m_configuration, &NavigationSection::previousButtonText, localized);
 }
 
-std::string NavigationViewController::nextTitle() {
+std::string NavigationViewController::nextTitle() const {
     static const std::string localized = localizedText("navigation.buttons.next");
-    return configuredText(&NavigationSection::nextButtonText, localized);
+    return configuredText(m_configuration, &NavigationSection::nextButtonText, localized);
 }
 
-std::string NavigationViewController::quitTitle() {
+std::string NavigationViewController::quitTitle() const {
     static const std::string localized = localizedText("navigation.buttons.quit");
-    return configuredText(&NavigationSection::quitButtonText, localized);
+    return configuredText(m_configuration, &NavigationSection::quitButtonText, localized);
 }
 
-std::string NavigationViewController::waitingText() {
+std::string NavigationViewController::waitingText() const {
     static const std::string localized =
         localizedText("components.alerts.wait-for-complete-actions-before-quitting.title");
-    return configuredText(&NavigationSection::pendingActionsLoadingQuitText, localized);
+    return configuredText(m_configuration, &NavigationSection::pendingActionsLoadingQuitText, localized);
 }
 
-NavigationViewController::NavigationViewController(QWidget* parent, NotificationCenter& center)
-    : AbstractViewController(parent), m_center(center),
+NavigationViewController::NavigationViewController(CurrentConfiguration& configuration, QWidget* parent,
+                                                   NotificationCenter& center)
+    : AbstractViewController(parent), m_configuration(configuration), m_center(center),
       m_viewModel(std::make_unique<NavigationViewModel>(center)),
       m_previousButton(new StyleConfigurableButton(
           config::ButtonStyle::simple, qt(previousTitle()),
-          configuredColor(&NavigationSection::previousButtonTextColor), [this] { previousButtonTapped(); },
-          this)),
+          configuredColor(m_configuration, &NavigationSection::previousButtonTextColor),
+          [this] { previousButtonTapped(); }, this)),
       m_nextButton(new StyleConfigurableButton(
           config::ButtonStyle::simple, qt(nextTitle()),
-          configuredColor(&NavigationSection::nextButtonTextColor), [this] { nextButtonTapped(); }, this)),
+          configuredColor(m_configuration, &NavigationSection::nextButtonTextColor),
+          [this] { nextButtonTapped(); }, this)),
       m_alertProgressIndicator(new QProgressBar), m_alertModal(new QDialog(this)), m_alertText(new QLabel) {
     setObjectName(QStringLiteral("navigation"));
     m_previousButton->setObjectName(QStringLiteral("previous"));

@@ -13,6 +13,7 @@ class QProgressBar;
 
 namespace vestril::app {
 
+class CurrentConfiguration;
 class StyleConfigurableButton;
 
 // The strip under the slides: "previous" at its left end, "next" at its right end (titled and named
@@ -27,7 +28,8 @@ public:
     // How long a position's animation group runs before its "didReach…" notification.
     static constexpr std::chrono::milliseconds animationDuration{1000};
 
-    explicit NavigationViewController(QWidget* parent = nullptr,
+    // The texts and colours are read from the configuration.
+    explicit NavigationViewController(CurrentConfiguration& configuration, QWidget* parent = nullptr,
                                       NotificationCenter& center = NotificationCenter::defaultCenter());
     ~NavigationViewController() override;
 
@@ -46,10 +48,10 @@ public:
     void showExitAlert() override;
 
     // The texts as configured in "Navigation", else the application's own.
-    static std::string previousTitle();
-    static std::string nextTitle();
-    static std::string quitTitle();
-    static std::string waitingText();
+    std::string previousTitle() const;
+    std::string nextTitle() const;
+    std::string quitTitle() const;
+    std::string waitingText() const;
 
 protected:
     void setupView() override;
@@ -67,6 +69,7 @@ private:
     // The buttons take the selected slide's wishes; "previous" never shows on the first or sole slide.
     void applyButtonRequests();
 
+    CurrentConfiguration& m_configuration;
     NotificationCenter& m_center;
     std::unique_ptr<NavigationViewModel> m_viewModel;
     StyleConfigurableButton* m_previousButton;

@@ -27,7 +27,7 @@ public:
     // The shared store, the machine's accounts, the process user and the console user.
     static Environment defaultEnvironment();
 
-    explicit UserPlaceholdersAppDelegateService(Environment environment = defaultEnvironment());
+    explicit UserPlaceholdersAppDelegateService(Environment environment);
 
     void applicationWillFinishLaunching(const AppNotification&) override;
 

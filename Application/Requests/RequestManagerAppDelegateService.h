@@ -29,7 +29,7 @@ public:
         static Dependencies standard();
     };
 
-    explicit RequestManagerAppDelegateService(Dependencies dependencies = Dependencies::standard());
+    explicit RequestManagerAppDelegateService(Dependencies dependencies);
 
     void applicationDidFinishLaunching(const AppNotification& notification) override;
 

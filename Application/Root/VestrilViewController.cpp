@@ -5,7 +5,6 @@
 #include "Application/Core/ModalAlert.h"
 #include "Application/Core/SlideNavigationNotifications.h"
 #include "Application/Logging/Log.h"
-#include "Application/Manager/AppManager.h"
 #include "Application/Navigation/NavigationViewController.h"
 #include "Application/Root/AdminMenu.h"
 #include "Application/Root/MonitoringSimulationMenu.h"
@@ -31,16 +30,17 @@ namespace vestril::app {
 
 namespace {
 
-Config<config::WindowOnScreen> onScreenSetting() {
+Config<config::WindowOnScreen> onScreenSetting(CurrentConfiguration& current) {
     return Config<config::WindowOnScreen>(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.window.onScreen->wrappedValue(fillers);
-        });
+        },
+        current);
 }
 
-Config<std::optional<config::SideContainerSection>> sideContainerSetting() {
+Config<std::optional<config::SideContainerSection>> sideContainerSetting(CurrentConfiguration& current) {
     return Config<std::optional<config::SideContainerSection>>(
-        [](const config::Configuration& configuration) { return configuration.sideContainer; });
+        [](const config::Configuration& configuration) { return configuration.sideContainer; }, current);
 }
 
 int whole(double value) {
@@ -53,23 +53,23 @@ QRect qtRect(const config::Rect& rect) {
 
 } // namespace
 
-VestrilViewController::Dependencies::Dependencies()
-    : makeContent([] { return new ContentViewController(); }),
-      makeNavigation([] { return new NavigationViewController(); }),
-      makeSideContainer([](const config::ContainerItem& item, bool inSidebar) {
+VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current)
+    : configuration(&current),
+      makeContent([&current] { return new ContentViewController(ContentViewModel::Dependencies(current)); }),
+      makeNavigation([&current] { return new NavigationViewController(current); }),
+      makeSideContainer([&current](const config::ContainerItem& item, bool inSidebar) {
           // The placeholder, made before any side container is configured, supervises nothing.
           if (!inSidebar) {
               return SideContainer{
-                  new ContainerViewController(item, ContainerViewController::Kind::inSlide, nullptr),
+                  new ContainerViewController(item, ContainerViewController::Kind::inSlide, nullptr, current),
                   nullptr};
           }
           auto* container =
-              new ContainerViewController(item, ContainerViewController::Kind::inSidebar, nullptr);
+              new ContainerViewController(item, ContainerViewController::Kind::inSidebar, nullptr, current);
           auto supervisor = std::make_shared<SideContainerMandatorySupervisor>(container->viewModel());
           container->viewModel().setMandatorySupervisor(supervisor.get());
           return SideContainer{container, std::move(supervisor)};
-      }),
-      reloadConfiguration([](bool resetting) { return AppManager::shared().reloadInterface(resetting); }) {}
+      }) {}
 
 VestrilViewController::VestrilViewController(Dependencies dependencies, QWidget* parent)
     : AbstractViewController(parent), m_dependencies(std::move(dependencies)),
@@ -88,21 +88,22 @@ VestrilViewController::VestrilViewController(Dependencies dependencies, QWidget*
 
 VestrilViewController::~VestrilViewController() = default;
 
-bool VestrilViewController::isNavigationHidden() {
-    static const Config<config::WindowOnScreen> onScreen = onScreenSetting();
-    static const Config<bool> isHidden(
+bool VestrilViewController::isNavigationHidden(CurrentConfiguration& current) {
+    const Config<config::WindowOnScreen> onScreen = onScreenSetting(current);
+    const Config<bool> isHidden(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.navigation.isHidden->wrappedValue(fillers);
-        });
+        },
+        current);
     return onScreen.wrappedValue() == config::WindowOnScreen::menuBar || isHidden.wrappedValue();
 }
 
 bool VestrilViewController::hasSideContainer() const {
-    return sideContainerSetting().wrappedValue().has_value();
+    return sideContainerSetting(*m_dependencies.configuration).wrappedValue().has_value();
 }
 
 std::optional<double> VestrilViewController::sideContainerWidth() const {
-    const auto section = sideContainerSetting().wrappedValue();
+    const auto section = sideContainerSetting(*m_dependencies.configuration).wrappedValue();
     if (!section) {
         return std::nullopt;
     }
@@ -115,7 +116,7 @@ void VestrilViewController::setupView() {
         resize(half);
         setupObservers();
     }
-    const auto section = sideContainerSetting().wrappedValue();
+    const auto section = sideContainerSetting(*m_dependencies.configuration).wrappedValue();
     if (section) {
         SideContainer replacement =
             m_dependencies.makeSideContainer(section->container->wrappedValue(), true);
@@ -129,7 +130,7 @@ void VestrilViewController::setupView() {
     }
     m_content->view();
     m_content->show();
-    m_showsNavigation = !isNavigationHidden();
+    m_showsNavigation = !isNavigationHidden(*m_dependencies.configuration);
     m_navigation->setVisible(m_showsNavigation);
     m_showsSideContainer = section.has_value();
     m_sideContainer.view->setVisible(m_showsSideContainer);
@@ -167,11 +168,13 @@ void VestrilViewController::resizeEvent(QResizeEvent* event) {
 }
 
 void VestrilViewController::viewDidAppear() {
-    static const Config<bool> alwaysOnTop(
+    const Config<bool> alwaysOnTop(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.window.alwaysOnTop->wrappedValue(fillers);
-        });
-    if (!alwaysOnTop.wrappedValue() || onScreenSetting().wrappedValue() != config::WindowOnScreen::simple) {
+        },
+        *m_dependencies.configuration);
+    if (!alwaysOnTop.wrappedValue() ||
+        onScreenSetting(*m_dependencies.configuration).wrappedValue() != config::WindowOnScreen::simple) {
         return;
     }
     // Changing a window's flags hides it: done once the show is over, and shown again where it was.
@@ -193,14 +196,17 @@ void VestrilViewController::setupObservers() {
                                 config::Key<std::optional<std::string>> config::NavigationSection::*key,
                                 const char* localizedKey) {
         const QPointer<VestrilViewController> self(this);
-        m_observers.emplace_back(std::string(name), [self, key, localizedKey](const AppNotification&) {
+        CurrentConfiguration& current = *m_dependencies.configuration;
+        m_observers.emplace_back(std::string(name), [self, &current, key,
+                                                     localizedKey](const AppNotification&) {
             if (!self) {
                 return;
             }
             const Config<std::optional<std::string>> text(
                 [key](const config::Configuration& configuration, const config::PluginList& fillers) {
                     return (configuration.navigation.*key)->wrappedValue(fillers);
-                });
+                },
+                current);
             const auto configured = text.wrappedValue();
             self->showAlert(QString::fromStdString(configured ? *configured : localizedText(localizedKey)));
         });
@@ -267,7 +273,7 @@ void VestrilViewController::reloadInterface(bool resetingVariables) {
 }
 
 void VestrilViewController::reloadInterface() {
-    m_navigation->setVisible(!isNavigationHidden());
+    m_navigation->setVisible(!isNavigationHidden(*m_dependencies.configuration));
     // The side container's controller is not rebuilt: one added by the reload shows the
     // placeholder, and a changed "Container" takes effect at the next start.
     m_sideContainer.view->setVisible(hasSideContainer());

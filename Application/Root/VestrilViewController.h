@@ -15,6 +15,7 @@
 namespace vestril::app {
 
 class ContentViewController;
+class CurrentConfiguration;
 class ContentViewModelTerminationDelegate;
 
 // The root of the window (and of the menu-bar popover): the slides, the navigation bar under them
@@ -29,15 +30,16 @@ public:
         std::shared_ptr<ContentViewModelTerminationDelegate> supervisor;
     };
 
-    // How the children are made and what the controller talks to; the defaults are the
-    // application's own.
+    // How the children are made and what the controller talks to: the children read the given
+    // configuration by default.
     struct Dependencies {
-        Dependencies();
+        explicit Dependencies(CurrentConfiguration& configuration);
+        CurrentConfiguration* configuration;
         std::function<ContentViewController*()> makeContent;
         std::function<QWidget*()> makeNavigation;
         // The container of that item, in the side bar or (the placeholder) as in a slide.
         std::function<SideContainer(const config::ContainerItem&, bool inSidebar)> makeSideContainer;
-        // Re-reads the configuration file, resetting the variables or not.
+        // Re-reads the configuration file, resetting the variables or not; none takes no file.
         std::function<bool(bool resettingVariables)> reloadConfiguration;
         MenuSource menu;
         // The demonstration mode the Admin menu drives: the application's monitor manager; none
@@ -45,11 +47,11 @@ public:
         MonitoringSimulation::Source monitoringSimulation;
     };
 
-    explicit VestrilViewController(Dependencies dependencies = {}, QWidget* parent = nullptr);
+    explicit VestrilViewController(Dependencies dependencies, QWidget* parent = nullptr);
     ~VestrilViewController() override;
 
     // True in "MenuBar" or when "Navigation" / "IsHidden" is.
-    static bool isNavigationHidden();
+    static bool isNavigationHidden(CurrentConfiguration& configuration);
 
     ContentViewController& contentViewController() const { return *m_content; }
     QWidget& navigationView() const { return *m_navigation; }

@@ -71,10 +71,12 @@ SlideViewController* ContentViewController::slideAt(std::int64_t index) const {
 }
 
 void ContentViewController::setupView() {
-    static const Config<config::WindowOnScreen> onScreen(
+    CurrentConfiguration& current = m_viewModel->configuration();
+    const Config<config::WindowOnScreen> onScreen(
         [](const config::Configuration& configuration, const config::PluginList& fillers) {
             return configuration.window.onScreen->wrappedValue(fillers);
-        });
+        },
+        current);
     const auto kind = onScreen.wrappedValue() == config::WindowOnScreen::menuBar
                           ? SlideViewController::Kind::menuBarSole
                           : SlideViewController::Kind::standard;
@@ -86,7 +88,8 @@ void ContentViewController::setupView() {
         m_viewModel->setSelectedIndex(m_currentSlideIndex, false);
     }
     for (std::size_t index = 0; index < slides.size(); ++index) {
-        auto* slide = new SlideViewController(std::make_shared<SlideViewModel>(slides[index]), kind, this);
+        auto* slide = new SlideViewController(std::make_shared<SlideViewModel>(slides[index]), kind, this,
+                                              SlideViewController::defaultContainerFactory(current));
         slide->setObjectName(QStringLiteral("slide-%1").arg(index));
         slide->hide();
         // Built at once, with every container and component.

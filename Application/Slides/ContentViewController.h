@@ -23,8 +23,7 @@ public:
     // The animation of a move between two slides.
     static constexpr int transitionMilliseconds = 250;
 
-    explicit ContentViewController(ContentViewModel::Dependencies dependencies = {},
-                                   QWidget* parent = nullptr);
+    explicit ContentViewController(ContentViewModel::Dependencies dependencies, QWidget* parent = nullptr);
     ~ContentViewController() override;
 
     ContentViewModel& viewModel() const { return *m_viewModel; }

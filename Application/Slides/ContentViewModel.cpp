@@ -14,11 +14,11 @@ namespace vestril::app {
 
 namespace notify = notifications;
 
-ContentViewModel::Dependencies::Dependencies()
-    : notificationCenter(&NotificationCenter::defaultCenter()), store(&ContentManager::shared()),
-      relay(&SlidesActionManager::shared()), appTerminationManager([]() -> AppTerminationManagerProtocol& {
-          return AppTerminationManager::shared();
-      }),
+ContentViewModel::Dependencies::Dependencies(CurrentConfiguration& current)
+    : configuration(&current), notificationCenter(&NotificationCenter::defaultCenter()),
+      store(&ContentManager::shared()), relay(&SlidesActionManager::shared()),
+      appTerminationManager(
+          []() -> AppTerminationManagerProtocol& { return AppTerminationManager::shared(); }),
       saveInputs([] { InputVariableManager::shared().save(); }) {}
 
 std::shared_ptr<ContentViewModel> ContentViewModel::make(Dependencies dependencies) {
@@ -27,12 +27,16 @@ std::shared_ptr<ContentViewModel> ContentViewModel::make(Dependencies dependenci
 
 ContentViewModel::ContentViewModel(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)),
-      m_onScreen([](const config::Configuration& configuration, const config::PluginList& fillers) {
-          return configuration.window.onScreen->wrappedValue(fillers);
-      }),
-      m_onboardSlides([](const config::Configuration& configuration) { return configuration.slides; }),
+      m_onScreen(
+          [](const config::Configuration& configuration, const config::PluginList& fillers) {
+              return configuration.window.onScreen->wrappedValue(fillers);
+          },
+          *m_dependencies.configuration),
+      m_onboardSlides([](const config::Configuration& configuration) { return configuration.slides; },
+                      *m_dependencies.configuration),
       m_menubarSlide(
-          [](const config::Configuration& configuration) { return configuration.menuBarSlideSection; }),
+          [](const config::Configuration& configuration) { return configuration.menuBarSlideSection; },
+          *m_dependencies.configuration),
       m_isCurrentSlideValid(config::GeneralSectionPlaceholders::CURRENT_SLIDE_VALID, true,
                             *m_dependencies.store),
       m_selectedSlideIndex(config::GeneralSectionPlaceholders::CURRENT_SLIDE_INDEX, 0,

@@ -30,8 +30,11 @@ class SlidesActionManager;
 class ContentViewModel : public SlideNavigationObserver,
                          public std::enable_shared_from_this<ContentViewModel> {
 public:
+    // The configuration is the one the slides are read from; the rest are the application's own
+    // unless replaced.
     struct Dependencies {
-        Dependencies();
+        explicit Dependencies(CurrentConfiguration& configuration);
+        CurrentConfiguration* configuration;
         NotificationCenter* notificationCenter;
         ContentManager* store;
         SlidesActionManager* relay;
@@ -41,7 +44,7 @@ public:
         std::function<void()> saveInputs;
     };
 
-    static std::shared_ptr<ContentViewModel> make(Dependencies dependencies = {});
+    static std::shared_ptr<ContentViewModel> make(Dependencies dependencies);
     ContentViewModel(const ContentViewModel&) = delete;
     ContentViewModel& operator=(const ContentViewModel&) = delete;
 
@@ -53,6 +56,7 @@ public:
     ContentViewControllerProtocol* controller = nullptr;
     std::weak_ptr<ContentViewModelTerminationDelegate> terminationDelegate;
 
+    CurrentConfiguration& configuration() const { return *m_dependencies.configuration; }
     std::vector<config::SlideItem> slides() const;
     std::int64_t selectedSlideIndex() const { return m_selectedSlideIndex.wrappedValue(); }
     bool isCurrentSlideValid() const { return m_isCurrentSlideValid.wrappedValue(); }

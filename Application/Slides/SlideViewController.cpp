@@ -112,12 +112,13 @@ void SlideViewController::viewWillDisappear() {
     }
 }
 
-SlideViewController::ContainerFactory SlideViewController::defaultContainerFactory() {
-    return [](const config::ContainerItem& item, Kind kind, SlideViewModel& model) {
+SlideViewController::ContainerFactory
+SlideViewController::defaultContainerFactory(CurrentConfiguration& configuration) {
+    return [&configuration](const config::ContainerItem& item, Kind kind, SlideViewModel& model) {
         const auto containerKind = kind == Kind::standard ? ContainerViewController::Kind::inSlide
                                    : kind == Kind::sole   ? ContainerViewController::Kind::inSoleSlide
                                                           : ContainerViewController::Kind::inMenuBarSlide;
-        auto* container = new ContainerViewController(item, containerKind, &model);
+        auto* container = new ContainerViewController(item, containerKind, &model, configuration);
         // The container is the slide's child, so it lives exactly as long as this function's user.
         QPointer<ContainerViewController> guarded(container);
         return Container{container, [guarded](bool visible) {

@@ -9,6 +9,8 @@
 
 namespace vestril::app {
 
+class CurrentConfiguration;
+
 class SlideViewModel;
 
 // One slide: its containers side by side ("container-<index>"), sharing the width as the slide's
@@ -29,11 +31,12 @@ public:
     };
     using ContainerFactory = std::function<Container(const config::ContainerItem&, Kind, SlideViewModel&)>;
 
-    SlideViewController(std::shared_ptr<SlideViewModel> viewModel, Kind kind, QWidget* parent = nullptr,
-                        ContainerFactory makeContainer = defaultContainerFactory());
+    SlideViewController(std::shared_ptr<SlideViewModel> viewModel, Kind kind, QWidget* parent,
+                        ContainerFactory makeContainer);
     ~SlideViewController() override;
 
-    static ContainerFactory defaultContainerFactory();
+    // Containers that read their values from that configuration.
+    static ContainerFactory defaultContainerFactory(CurrentConfiguration& configuration);
 
     Kind kind() const { return m_kind; }
     SlideViewModel& viewModel() const { return *m_viewModel; }

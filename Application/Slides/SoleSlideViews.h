@@ -10,8 +10,7 @@ namespace vestril::app {
 // named "slide-0" as the one slide of its window, its containers and components built at once.
 class SoleSlideViews : public SoleSlideWindows {
 public:
-    explicit SoleSlideViews(
-        SlideViewController::ContainerFactory makeContainer = SlideViewController::defaultContainerFactory());
+    explicit SoleSlideViews(SlideViewController::ContainerFactory makeContainer);
 
     std::unique_ptr<QWidget> soleSlideView(const config::SlideItem& slide) override;
 

@@ -16,16 +16,6 @@ AppTerminationManager::AppTerminationManager(Config<bool> userCanQuitIfInstallat
       m_terminationService(std::move(terminationService)), m_notificationCenter(notificationCenter),
       m_store(store) {}
 
-AppTerminationManager& AppTerminationManager::shared() {
-    static AppTerminationManager gate(
-        Config<bool>([](const config::Configuration& configuration, const config::PluginList& fillers) {
-            return configuration.navigation.userCanQuitIfInstallationIsIncomplete->wrappedValue(fillers);
-        }),
-        []() -> AppTermination& { return AppTerminationService::shared(); },
-        NotificationCenter::defaultCenter(), ContentManager::shared());
-    return gate;
-}
-
 void AppTerminationManager::tryToQuitApplication() {
     platform::assertMainThread();
     if (!isInstallationComplete() && !m_userCanQuitIfInstallationIsIncomplete.wrappedValue()) {

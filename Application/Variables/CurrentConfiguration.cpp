@@ -4,11 +4,6 @@
 
 namespace vestril::app {
 
-CurrentConfiguration& CurrentConfiguration::shared() {
-    static CurrentConfiguration current;
-    return current;
-}
-
 std::shared_ptr<const config::LoadedConfiguration> CurrentConfiguration::snapshot() const {
     std::lock_guard lock(m_mutex);
     return m_configuration;

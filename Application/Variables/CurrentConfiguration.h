@@ -20,8 +20,6 @@ public:
     CurrentConfiguration(const CurrentConfiguration&) = delete;
     CurrentConfiguration& operator=(const CurrentConfiguration&) = delete;
 
-    static CurrentConfiguration& shared();
-
     // Empty until a configuration was loaded.
     std::shared_ptr<const config::LoadedConfiguration> snapshot() const;
     void replace(std::shared_ptr<const config::LoadedConfiguration> configuration);

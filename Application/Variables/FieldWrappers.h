@@ -10,17 +10,16 @@
 
 namespace vestril::app {
 
-// One value of the current configuration, read anew at every read so a reload is seen at once.
+// One value of the given configuration, read anew at every read so a reload is seen at once.
 // The key path gets the fillers to read its keys through.
 template <class Value> class Config {
 public:
     using KeyPath = std::function<Value(const config::Configuration&, const config::PluginList&)>;
 
-    explicit Config(KeyPath keyPath, CurrentConfiguration& current = CurrentConfiguration::shared())
+    Config(KeyPath keyPath, const CurrentConfiguration& current)
         : m_keyPath(std::move(keyPath)), m_current(current) {}
     // A key path that reads no key through the fillers (a whole section, say).
-    explicit Config(std::function<Value(const config::Configuration&)> keyPath,
-                    CurrentConfiguration& current = CurrentConfiguration::shared())
+    Config(std::function<Value(const config::Configuration&)> keyPath, const CurrentConfiguration& current)
         : Config([path = std::move(keyPath)](const config::Configuration& configuration,
                                              const config::PluginList&) { return path(configuration); },
                  current) {}
@@ -43,7 +42,7 @@ public:
 
 private:
     KeyPath m_keyPath;
-    CurrentConfiguration& m_current;
+    const CurrentConfiguration& m_current;
 };
 
 // One value of a manager that may not exist yet: its default until it does.

@@ -106,6 +106,7 @@ protected:
         settings.loginRelaunch = LoginRelaunch(folder.path(), "/usr/bin/Vestril", {});
         settings.scriptPause = 0ms;
         settings.gate = &gate;
+        settings.configuration = &configuration;
         settings.devicePlaceholders = devicePlaceholders;
         const auto inert = [] { return std::make_shared<AppDelegateService>(); };
         settings.userPlaceholders = inert;
@@ -121,9 +122,10 @@ protected:
     int starts = 0;
     ContentManager store;
     NotificationCenter center;
-    AppTerminationManager gate{Config<bool>([](const config::Configuration&) { return false; }),
-                               []() -> AppTermination& { throw std::logic_error("not here"); }, center,
-                               store};
+    CurrentConfiguration configuration;
+    AppTerminationManager gate{
+        Config<bool>([](const config::Configuration&) { return false; }, configuration),
+        []() -> AppTermination& { throw std::logic_error("not here"); }, center, store};
 };
 
 TEST_F(AppDelegateTest, TheWindowAndDeviceServicesStayAndEveryOtherServiceIsNewAtEachRead) {
@@ -201,16 +203,16 @@ TEST(MonitoringTestSettings, AreReadFromTheEnvironmentOnlyWithoutGrantedPrivileg
 TEST_F(AppDelegateTest, ClosingTheLastWindowEndsTheApplicationExceptInMenuBarMode) {
     for (const auto& [kind, terminates] : std::vector<std::pair<std::string, bool>>{
              {"Simple", true}, {"BlurredBackground", true}, {"FullScreen", true}, {"MenuBar", false}}) {
-        test::ScopedConfiguration configuration(test::configurationFile(kind));
+        configuration.replace(test::loadedConfiguration(test::configurationFile(kind)));
         AppDelegate delegate(settings());
         EXPECT_EQ(delegate.applicationShouldTerminateAfterLastWindowClosed(), terminates) << kind;
     }
 }
 
 TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndTermination) {
-    test::ScopedConfiguration configuration(
+    configuration.replace(test::loadedConfiguration(
         test::configurationFile("Simple", "<key>AppTermination</key><dict><key>RelaunchAtLogin</key><true/>"
-                                          "<key>QuitShortcutIsEnabled</key><false/></dict>"));
+                                          "<key>QuitShortcutIsEnabled</key><false/></dict>")));
     AppDelegate delegate(settings());
     test::LogRecorder recorder;
     delegate.applicationWillFinishLaunching(AppNotification{"will"});
@@ -247,11 +249,11 @@ TEST_F(AppDelegateTest, AWaitedScriptAnswersLaterAndRepliesWhenItHasRun) {
     const auto script = folder.path() / "done.sh";
     { std::ofstream(script) << "#!/bin/sh\necho done\n"; }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    test::ScopedConfiguration configuration(test::configurationFile(
+    configuration.replace(test::loadedConfiguration(test::configurationFile(
         "Simple", "<key>AppTermination</key><dict><key>CompleteInstallationScriptPath</key><string>" +
                       script.string() +
                       "</string><key>WaitForTerminationScriptExecution</key><true/>"
-                      "<key>RelaunchAtLogin</key><false/></dict>"));
+                      "<key>RelaunchAtLogin</key><false/></dict>")));
     auto delegateSettings = settings();
     delegateSettings.scriptRunner = ScriptRunner::helperClient();
     AppDelegate delegate(std::move(delegateSettings));
@@ -263,7 +265,7 @@ TEST_F(AppDelegateTest, AWaitedScriptAnswersLaterAndRepliesWhenItHasRun) {
 }
 
 TEST_F(AppDelegateTest, ATerminationBeforeAnyConfigurationWasLoadedEndsAtOnceWithoutAScript) {
-    ASSERT_EQ(CurrentConfiguration::shared().snapshot(), nullptr);
+    ASSERT_EQ(configuration.snapshot(), nullptr);
     AppDelegate delegate(settings());
     EXPECT_EQ(delegate.applicationShouldTerminate(), TerminateReply::terminateNow);
 }

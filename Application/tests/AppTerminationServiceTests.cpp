@@ -81,17 +81,17 @@ std::string actionSets(const std::string& condition) {
 }
 
 struct Harness {
-    explicit Harness(std::shared_ptr<ActionSetRunner> runner) {
+    Harness(std::shared_ptr<ActionSetRunner> runner, const CurrentConfiguration& configuration) {
         AppTerminationService::Dependencies dependencies{
             Config<std::vector<config::TriggeredActionSetItem>>(
-                [](const config::Configuration& root) { return root.actionSets; }),
+                [](const config::Configuration& root) { return root.actionSets; }, configuration),
             [runner] { return runner; }, [this] { ++completedSets; },
             [this] {
                 EXPECT_TRUE(platform::MainQueue::isMainThread());
                 ++terminations;
             },
-            [](const config::ParsedCondition& condition) {
-                return evaluateCondition(condition, ContentManager::shared(), CurrentConfiguration::shared());
+            [&configuration](const config::ParsedCondition& condition) {
+                return evaluateCondition(condition, ContentManager::shared(), configuration);
             }};
         service = std::make_unique<AppTerminationService>(std::move(dependencies));
     }
@@ -106,10 +106,11 @@ protected:
 };
 
 TEST_F(AppTerminationServiceTest, RunsTheTerminationSetsThenTerminatesOnceAllCompleted) {
-    test::ScopedConfiguration configuration(test::configurationFile("Simple", actionSets("STEP == 'last'")));
+    const test::FileConfiguration configuration(
+        test::configurationFile("Simple", actionSets("STEP == 'last'")));
     ContentManager::shared().setVariable("STEP", "last");
     auto runner = std::make_shared<RecordingRunner>(false);
-    Harness harness(runner);
+    Harness harness(runner, configuration);
 
     harness.service->terminateApplication();
     ASSERT_TRUE(platform::test::waitUntil([&] { return runner->runs() == 2; }));
@@ -130,10 +131,10 @@ TEST_F(AppTerminationServiceTest, SkipsASetWhoseConditionIsFalseOrFailsWithoutHo
     for (const auto& [condition, expectedError] :
          std::vector<std::pair<std::string, bool>>{{"STEP == 'other'", false}, {"MISSING == 'x'", true}}) {
         SCOPED_TRACE(condition);
-        test::ScopedConfiguration configuration(test::configurationFile("Simple", actionSets(condition)));
+        const test::FileConfiguration configuration(test::configurationFile("Simple", actionSets(condition)));
         ContentManager::shared().setVariable("STEP", "last");
         auto runner = std::make_shared<RecordingRunner>(true);
-        Harness harness(runner);
+        Harness harness(runner, configuration);
         test::LogRecorder recorder;
 
         harness.service->terminateApplication();
@@ -154,9 +155,9 @@ TEST_F(AppTerminationServiceTest, SkipsASetWhoseConditionIsFalseOrFailsWithoutHo
 TEST_F(AppTerminationServiceTest, WithoutTerminationSetsOrWithoutARunnerTerminatesOnTheNextTurn) {
     for (const bool withSets : {false, true}) {
         SCOPED_TRACE(withSets);
-        test::ScopedConfiguration configuration(
+        const test::FileConfiguration configuration(
             test::configurationFile("Simple", withSets ? actionSets("STEP == 'last'") : ""));
-        Harness harness(nullptr);
+        Harness harness(nullptr, configuration);
         harness.service->terminateApplication();
         EXPECT_EQ(harness.terminations, 0);
         ASSERT_TRUE(platform::test::waitUntil([&] { return harness.terminations == 1; }));
@@ -166,9 +167,9 @@ TEST_F(AppTerminationServiceTest, WithoutTerminationSetsOrWithoutARunnerTerminat
 
 TEST_F(AppTerminationServiceTest, WithoutALoadedConfigurationTerminatesWithoutReadingIt) {
     // A quit asked for while the fatal configuration alert shows.
-    ASSERT_EQ(CurrentConfiguration::shared().snapshot(), nullptr);
+    const CurrentConfiguration configuration;
     auto runner = std::make_shared<RecordingRunner>(true);
-    Harness harness(runner);
+    Harness harness(runner, configuration);
     harness.service->terminateApplication();
     ASSERT_TRUE(platform::test::waitUntil([&] { return harness.terminations == 1; }));
     EXPECT_EQ(runner->runs(), 0u);
@@ -182,9 +183,10 @@ TEST_F(AppTerminationServiceTest, ARunnerThatCompletesTwiceLeavesOnlyOnce) {
             completion(true);
         }
     };
-    test::ScopedConfiguration configuration(test::configurationFile("Simple", actionSets("STEP == 'last'")));
+    const test::FileConfiguration configuration(
+        test::configurationFile("Simple", actionSets("STEP == 'last'")));
     ContentManager::shared().setVariable("STEP", "last");
-    Harness harness(std::make_shared<TwiceRunner>());
+    Harness harness(std::make_shared<TwiceRunner>(), configuration);
     harness.service->terminateApplication();
     ASSERT_TRUE(platform::test::waitUntil([&] { return harness.terminations == 1; }));
     EXPECT_EQ(harness.completedSets, 2);

@@ -26,17 +26,13 @@ std::shared_ptr<const config::LoadedConfiguration> loadedConfiguration(const std
     return *loaded;
 }
 
+FileConfiguration::FileConfiguration(const std::string& file) {
+    replace(loadedConfiguration(file));
+}
+
 const CurrentConfiguration& unloadedConfiguration() {
     static const CurrentConfiguration configuration;
     return configuration;
-}
-
-ScopedConfiguration::ScopedConfiguration(const std::string& file) {
-    CurrentConfiguration::shared().replace(loadedConfiguration(file));
-}
-
-ScopedConfiguration::~ScopedConfiguration() {
-    CurrentConfiguration::shared().replace(nullptr);
 }
 
 } // namespace vestril::app::test

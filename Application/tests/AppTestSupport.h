@@ -1,15 +1,13 @@
 #pragma once
 
+#include "Application/Variables/CurrentConfiguration.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vestril::config {
 class LoadedConfiguration;
-}
-
-namespace vestril::app {
-class CurrentConfiguration;
 }
 
 namespace vestril::app::test {
@@ -24,13 +22,10 @@ std::string configurationFile(const std::string& onScreen, const std::string& ex
 // Decodes it; a failure fails the test and gives null.
 std::shared_ptr<const config::LoadedConfiguration> loadedConfiguration(const std::string& file);
 
-// While it lives the application's current configuration is that file's.
-class ScopedConfiguration {
+// A configuration of the test's own, that file's, without fillers.
+class FileConfiguration : public CurrentConfiguration {
 public:
-    explicit ScopedConfiguration(const std::string& file);
-    ~ScopedConfiguration();
-    ScopedConfiguration(const ScopedConfiguration&) = delete;
-    ScopedConfiguration& operator=(const ScopedConfiguration&) = delete;
+    explicit FileConfiguration(const std::string& file);
 };
 
 // The messages the log recorder kept, in order.

@@ -129,11 +129,6 @@ void expectFieldsWideEnough(const QWidget& root, const std::string& where) {
 
 class ContainedLayout : public testing::Test {
 protected:
-    void TearDown() override {
-        CurrentConfiguration::shared().replace(nullptr);
-        CurrentConfiguration::shared().setFillers({});
-    }
-
     const config::Configuration& use(const std::string& file) {
         test::widgetApplication();
         auto loaded = config::loadConfigurationFromBytes(file);
@@ -142,16 +137,16 @@ protected:
             throw std::runtime_error("no configuration");
         }
         m_loaded = *loaded;
-        CurrentConfiguration::shared().replace(m_loaded);
-        CurrentConfiguration::shared().setFillers(
-            {std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
+        m_configuration.replace(m_loaded);
+        m_configuration.setFillers({std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
         return m_loaded->configuration();
     }
 
     // The slide as the main window shows it, at that size, once its views had time to settle.
     std::unique_ptr<SlideViewController> shown(const config::SlideItem& slide, QSize size) {
         auto controller = std::make_unique<SlideViewController>(
-            std::make_shared<SlideViewModel>(slide, m_center), SlideViewController::Kind::standard);
+            std::make_shared<SlideViewModel>(slide, m_center), SlideViewController::Kind::standard, nullptr,
+            SlideViewController::defaultContainerFactory(m_configuration));
         controller->loadView();
         controller->resize(size);
         controller->show();
@@ -176,6 +171,7 @@ protected:
 
     NotificationCenter m_center;
     std::shared_ptr<const config::LoadedConfiguration> m_loaded;
+    CurrentConfiguration m_configuration;
 };
 
 std::string slidesFile(const std::string& slides) {

@@ -125,10 +125,9 @@ protected:
                 return view;
             };
         environment.store = &store;
-        environment.configuration = &configuration;
         environment.retrieveImage = retrieveImage;
-        controllers.push_back(
-            std::make_unique<ContainerViewController>(item, kind, &slide, nullptr, std::move(environment)));
+        controllers.push_back(std::make_unique<ContainerViewController>(item, kind, &slide, configuration,
+                                                                        nullptr, std::move(environment)));
         auto& controller = *controllers.back();
         controller.resize(300, 400);
         controller.loadView();

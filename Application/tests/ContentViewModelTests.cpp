@@ -69,8 +69,8 @@ protected:
 
     // The model over that configuration, with its controller, notifications set up.
     void start(const std::string& file) {
-        configuration.emplace(file);
-        ContentViewModel::Dependencies dependencies;
+        configuration.replace(test::loadedConfiguration(file));
+        ContentViewModel::Dependencies dependencies(configuration);
         dependencies.notificationCenter = &center;
         dependencies.store = &store;
         dependencies.relay = &relay;
@@ -91,7 +91,7 @@ protected:
     ContentManager store;
     SlidesActionManager relay;
     test::NotificationJournal journal{center};
-    std::optional<test::ScopedConfiguration> configuration;
+    CurrentConfiguration configuration;
     FakeController controller;
     CountingGate gate;
     int saves = 0;
@@ -261,31 +261,32 @@ TEST_F(ContentViewModelTest, AReloadWithFewerSlidesBringsTheSelectionBackToTheLa
     start(test::slidesFile("Simple", {"", "", ""}));
     model->selectSlide(2, true);
     journal.take();
-    configuration.reset();
-    configuration.emplace(test::slidesFile("Simple", {"", ""}));
+    configuration.replace(test::loadedConfiguration(test::slidesFile("Simple", {"", ""})));
     model->slidesDidReload();
     EXPECT_EQ(journal.take(), (Names{std::string(notifications::evaluateButtonsHide)}));
     EXPECT_EQ(model->selectedSlideIndex(), 1);
     EXPECT_EQ(variable("CURRENT_SLIDE_INDEX"), "1");
 
-    configuration.reset();
-    configuration.emplace(test::slidesFile("Simple", {"", "", ""}));
+    configuration.replace(test::loadedConfiguration(test::slidesFile("Simple", {"", "", ""})));
     model->slidesDidReload();
     EXPECT_EQ(model->selectedSlideIndex(), 1) << "kept when it still names a slide";
 }
 
-// In the application the model is made with its default wiring: a slide change writes the file of
-// the user's inputs through the process's input-variables manager.
+// A slide change writes the file of the user's inputs through an input-variables manager that
+// reads its place from the same configuration as the slides.
 TEST(ContentViewModelWiring, ASlideChangeSavesTheInputsFile) {
     test::guiApplication();
     const testsupport::TemporaryFolder folder("content-model-inputs");
     const auto file = folder.path() / "inputs.json";
-    const test::ScopedConfiguration configuration(
+    test::FileConfiguration configuration(
         test::slidesFile("Simple", {"", ""},
                          "<key>Input</key><dict><key>FilePath</key><string>" + file.string() +
                              "</string><key>FileFormat</key><string>JSON</string></dict>"));
-    InputVariableManager::shared().setValue("NAME", std::string("abc"));
-    const auto model = ContentViewModel::make();
+    InputVariableManager inputs(InputVariableManager::defaultSettings(configuration));
+    inputs.setValue("NAME", std::string("abc"));
+    ContentViewModel::Dependencies dependencies(configuration);
+    dependencies.saveInputs = [&inputs] { inputs.save(); };
+    const auto model = ContentViewModel::make(std::move(dependencies));
     model->selectSlide(0, true);
     EXPECT_FALSE(std::filesystem::exists(file)) << "the slide did not change";
     model->selectSlide(1, true);

@@ -53,10 +53,12 @@ TEST(LoginRelaunchTest, TheServiceFollowsRelaunchAtLogin) {
              {"<key>AppTermination</key><dict><key>RelaunchAtLogin</key><false/></dict>", false},
              {"<key>AppTermination</key><dict><key>RelaunchAtLogin</key><true/></dict>", true}}) {
         platform::test::TemporaryFolder folder;
-        test::ScopedConfiguration configuration(test::configurationFile("Simple", section));
+        test::FileConfiguration configuration(test::configurationFile("Simple", section));
         const LoginRelaunch relaunch(folder.path(), "/usr/bin/Vestril", {});
         relaunch.enable();
-        LoginRelaunchAppDelegateService(relaunch).applicationDidFinishLaunching(AppNotification{"launched"});
+        LoginRelaunchAppDelegateService(relaunch,
+                                        LoginRelaunchAppDelegateService::relaunchSetting(configuration))
+            .applicationDidFinishLaunching(AppNotification{"launched"});
         EXPECT_EQ(std::filesystem::exists(*relaunch.entryFile()), expected) << section;
     }
 }

@@ -24,7 +24,7 @@ public:
 };
 
 Config<bool> fixed(bool value) {
-    Config<bool> setting([](const config::Configuration&) { return false; });
+    Config<bool> setting([](const config::Configuration&) { return false; }, test::unloadedConfiguration());
     setting.overrideValue = value;
     return setting;
 }
@@ -116,9 +116,11 @@ TEST_F(MenuServicesTest, AdminModeIsReadFromTheConfiguration) {
              {"", {"Vestril"}},
              {"<key>Admin</key><dict><key>IsAdminModeEnabled</key><false/></dict>", {"Vestril"}},
              {"<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/></dict>", {"Vestril", "Admin"}}}) {
-        test::ScopedConfiguration configuration(test::configurationFile("Simple", section));
+        test::FileConfiguration configuration(test::configurationFile("Simple", section));
         std::unique_ptr<QMenuBar> menu(MainMenu::make());
-        AdminModeAppDelegateService(source(menu)).applicationDidFinishLaunching(launched);
+        AdminModeAppDelegateService(source(menu),
+                                    AdminModeAppDelegateService::adminModeSetting(configuration))
+            .applicationDidFinishLaunching(launched);
         EXPECT_EQ(topLevelTitles(*menu), remaining) << section;
     }
 }

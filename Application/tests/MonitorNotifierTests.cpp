@@ -82,7 +82,8 @@ protected:
     CurrentConfiguration current;
     NotificationCenter center;
     NeverTerminates termination;
-    Config<bool> userCanQuit{[](const config::Configuration&) { return false; }};
+    Config<bool> userCanQuit{[](const config::Configuration&) { return false; },
+                             test::unloadedConfiguration()};
     AppTerminationManager gate{userCanQuit, [this]() -> AppTermination& { return termination; }, center,
                                store};
     ApplicationMonitors apps;

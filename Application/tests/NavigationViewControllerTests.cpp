@@ -30,17 +30,13 @@ class NavigationBarTest : public testing::Test {
 protected:
     void SetUp() override {
         useConfiguration("");
-        bar = std::make_unique<NavigationViewController>(nullptr, center);
+        bar = std::make_unique<NavigationViewController>(configuration, nullptr, center);
         bar->loadView();
     }
-    void TearDown() override {
-        bar.reset();
-        CurrentConfiguration::shared().replace(nullptr);
-    }
+    void TearDown() override { bar.reset(); }
 
     void useConfiguration(const std::string& navigationKeys) {
-        CurrentConfiguration::shared().replace(
-            test::loadEntries("<key>Navigation</key><dict>" + navigationKeys + "</dict>"));
+        configuration.replace(test::loadEntries("<key>Navigation</key><dict>" + navigationKeys + "</dict>"));
     }
 
     // What the slide content model posts after a selection, in its order.
@@ -93,6 +89,7 @@ protected:
     NotificationCenter center;
     std::vector<NotificationObserver> observers;
     std::vector<std::string> posted;
+    CurrentConfiguration configuration;
     std::unique_ptr<NavigationViewController> bar;
 };
 
@@ -125,9 +122,8 @@ TEST_F(NavigationBarTest, TextsComeFromTheNavigationSectionOrTheApplicationsOwn)
     };
     for (const auto& row : cases) {
         useConfiguration(row.keys);
-        EXPECT_EQ((std::vector<std::string>{
-                      NavigationViewController::previousTitle(), NavigationViewController::nextTitle(),
-                      NavigationViewController::quitTitle(), NavigationViewController::waitingText()}),
+        EXPECT_EQ((std::vector<std::string>{bar->previousTitle(), bar->nextTitle(), bar->quitTitle(),
+                                            bar->waitingText()}),
                   row.expected)
             << row.keys;
     }
@@ -136,7 +132,7 @@ TEST_F(NavigationBarTest, TextsComeFromTheNavigationSectionOrTheApplicationsOwn)
 TEST_F(NavigationBarTest, TheConfiguredColoursTintTheButtons) {
     useConfiguration("<key>NextButtonTextColor</key><dict><key>LightMode</key><string>#FF0000</string>"
                      "<key>DarkMode</key><string>#00FF00</string></dict>");
-    NavigationViewController tinted(nullptr, center);
+    NavigationViewController tinted(configuration, nullptr, center);
     ASSERT_TRUE(tinted.nextButton().tintColor().has_value());
     EXPECT_EQ(tinted.nextButton().tintColor()->lightMode, QColor("#FF0000"));
     EXPECT_FALSE(tinted.previousButton().tintColor().has_value());

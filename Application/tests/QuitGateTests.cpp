@@ -43,7 +43,8 @@ TEST_P(QuitGateTest, RefusesOrTerminatesAsTheStateSays) {
     ContentManager store;
     NotificationCenter center;
     CountingTermination termination;
-    Config<bool> userCanQuit([](const config::Configuration&) { return false; });
+    Config<bool> userCanQuit([](const config::Configuration&) { return false; },
+                             test::unloadedConfiguration());
     userCanQuit.overrideValue = row.userCanQuit;
     AppTerminationManager gate(
         userCanQuit, [&]() -> AppTermination& { return termination; }, center, store);
@@ -102,7 +103,8 @@ TEST(QuitGateTest, StartsCompleteWithFilesPresentAndPublishesOnlyWhatIsSet) {
     ContentManager store;
     NotificationCenter center;
     CountingTermination termination;
-    Config<bool> userCanQuit([](const config::Configuration&) { return false; });
+    Config<bool> userCanQuit([](const config::Configuration&) { return false; },
+                             test::unloadedConfiguration());
     AppTerminationManager gate(
         userCanQuit, [&]() -> AppTermination& { return termination; }, center, store);
 
@@ -123,16 +125,18 @@ TEST(QuitGateTest, StartsCompleteWithFilesPresentAndPublishesOnlyWhatIsSet) {
 }
 
 TEST(QuitGateTest, ReadsWhetherQuittingIsAllowedFromTheNavigationSection) {
-    test::ScopedConfiguration configuration(test::configurationFile(
+    const test::FileConfiguration configuration(test::configurationFile(
         "Simple",
         "<key>Navigation</key><dict><key>UserCanQuitIfInstallationIsIncomplete</key><true/></dict>"));
     ContentManager store;
     NotificationCenter center;
     CountingTermination termination;
     AppTerminationManager gate(
-        Config<bool>([](const config::Configuration& root, const config::PluginList& fillers) {
-            return root.navigation.userCanQuitIfInstallationIsIncomplete->wrappedValue(fillers);
-        }),
+        Config<bool>(
+            [](const config::Configuration& root, const config::PluginList& fillers) {
+                return root.navigation.userCanQuitIfInstallationIsIncomplete->wrappedValue(fillers);
+            },
+            configuration),
         [&]() -> AppTermination& { return termination; }, center, store);
     gate.setInstallationComplete(false);
     gate.tryToQuitApplication();

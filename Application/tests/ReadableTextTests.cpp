@@ -190,11 +190,7 @@ protected:
         test::widgetApplication();
         Appearance::shared().force(false);
     }
-    void TearDown() override {
-        Appearance::shared().force(std::nullopt);
-        CurrentConfiguration::shared().replace(nullptr);
-        CurrentConfiguration::shared().setFillers({});
-    }
+    void TearDown() override { Appearance::shared().force(std::nullopt); }
 
     // Measures in the light appearance, then again once the appearance turned dark.
     static void expectReadableInBothAppearances(QWidget& root, const std::string& what) {
@@ -210,11 +206,11 @@ protected:
 TEST_F(ReadableText, InputsTextsAndButtonsInAContainer) {
     auto loaded = config::loadConfigurationFromBytes(configurationXml());
     ASSERT_TRUE(loaded) << loaded.error().description();
-    CurrentConfiguration::shared().replace(*loaded);
-    CurrentConfiguration::shared().setFillers(
-        {std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
+    CurrentConfiguration configuration;
+    configuration.replace(*loaded);
+    configuration.setFillers({std::make_shared<PlaceholderPlugin>(ContentManager::shared())});
     const config::ContainerItem& item = (*loaded)->configuration().slides.at(0).containers->rawValue().at(0);
-    ContainerViewController container(item, ContainerViewController::Kind::inSlide, nullptr);
+    ContainerViewController container(item, ContainerViewController::Kind::inSlide, nullptr, configuration);
     container.loadView();
     container.resize(520, 560);
     container.viewModel().showInvalidState();
@@ -238,9 +234,10 @@ TEST_F(ReadableText, TheMarkdownPopover) {
 }
 
 TEST_F(ReadableText, TheNavigationBar) {
-    CurrentConfiguration::shared().replace(test::loadEntries("<key>Navigation</key><dict/>"));
+    CurrentConfiguration configuration;
+    configuration.replace(test::loadEntries("<key>Navigation</key><dict/>"));
     NotificationCenter center;
-    NavigationViewController bar(nullptr, center);
+    NavigationViewController bar(configuration, nullptr, center);
     bar.loadView();
     bar.resize(600, 60);
     center.post(notifications::currentSlideWantsToShowPreviousButton);

@@ -90,7 +90,9 @@ TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScree
     NotificationCenter center;
     test::NotificationJournal journal(center);
     auto model = std::make_shared<SlideViewModel>(anySlide(), center);
-    SlideViewController controller(model, SlideViewController::Kind::standard);
+    CurrentConfiguration unloaded;
+    SlideViewController controller(model, SlideViewController::Kind::standard, nullptr,
+                                   SlideViewController::defaultContainerFactory(unloaded));
     controller.view();
     controller.viewWillAppear();
     EXPECT_EQ(journal.take(), (Names{"allMandatoryElementsInSlideAreValid"}));
@@ -99,7 +101,8 @@ TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScree
     EXPECT_FALSE(model->shouldNotifyForValidState);
 
     auto sole = std::make_shared<SlideViewModel>(anySlide(), center);
-    SlideViewController soleController(sole, SlideViewController::Kind::sole);
+    SlideViewController soleController(sole, SlideViewController::Kind::sole, nullptr,
+                                       SlideViewController::defaultContainerFactory(unloaded));
     soleController.view();
     soleController.viewWillAppear();
     EXPECT_TRUE(journal.take().empty()) << "only the main window's slides report";
@@ -117,9 +120,8 @@ protected:
     // the shared one).
     ContentViewController& show(const std::string& file, ContentManager* publishingInto = nullptr) {
         content.reset();
-        configuration.reset();
-        configuration.emplace(file);
-        ContentViewModel::Dependencies dependencies;
+        configuration.replace(test::loadedConfiguration(file));
+        ContentViewModel::Dependencies dependencies(configuration);
         dependencies.store = publishingInto ? publishingInto : &store;
         dependencies.relay = &relay;
         content = std::make_unique<ContentViewController>(std::move(dependencies));
@@ -139,7 +141,7 @@ protected:
 
     ContentManager store;
     SlidesActionManager relay;
-    std::optional<test::ScopedConfiguration> configuration;
+    CurrentConfiguration configuration;
     std::unique_ptr<ContentViewController> content;
 };
 
@@ -242,8 +244,7 @@ TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionIn
     controller.viewModel().selectSlide(2, true);
     runFor(ContentViewController::transitionMilliseconds + 200);
 
-    configuration.reset();
-    configuration.emplace(test::slidesFile("Simple", {"", ""}));
+    configuration.replace(test::loadedConfiguration(test::slidesFile("Simple", {"", ""})));
     controller.reloadSlides();
     test::processPendingEvents();
     ASSERT_EQ(controller.slideViewControllers().size(), 2u);
@@ -291,11 +292,13 @@ TEST(SlideViewControllerTest, LaysItsContainersSideBySide) {
             "<dict><key>Components</key><array/></dict></array></dict></array></dict></plist>")
             ->configuration()
             .slides.at(0);
+    CurrentConfiguration unloaded;
     for (const auto& [kind, spacing] : std::vector<std::pair<SlideViewController::Kind, int>>{
              {SlideViewController::Kind::standard, 15},
              {SlideViewController::Kind::sole, 0},
              {SlideViewController::Kind::menuBarSole, 0}}) {
-        SlideViewController controller(std::make_shared<SlideViewModel>(slide), kind);
+        SlideViewController controller(std::make_shared<SlideViewModel>(slide), kind, nullptr,
+                                       SlideViewController::defaultContainerFactory(unloaded));
         controller.resize(900 + 3 * spacing, 400 + 2 * spacing);
         controller.show();
         ASSERT_EQ(controller.containerViews().size(), 2u);

@@ -33,7 +33,8 @@ class SoleSlideWindowTest : public testing::Test, protected test::ActionsFixture
 protected:
     SoleSlideWindowTest() {
         test::widgetApplication();
-        environment->windows = std::make_shared<SoleSlideViews>();
+        environment->windows =
+            std::make_shared<SoleSlideViews>(SlideViewController::defaultContainerFactory(current));
     }
     ~SoleSlideWindowTest() override {
         Actions::OpenWindow::closeOpenedWindows({});

@@ -45,20 +45,21 @@ protected:
 
     // The root, in a window of its own, 1000 × 600, shown.
     VestrilViewController& show(const std::string& file,
-                                VestrilViewController::Dependencies dependencies = {}) {
+                                std::optional<VestrilViewController::Dependencies> dependencies = {}) {
         host.reset();
-        configuration.reset();
-        configuration.emplace(file);
+        configuration.replace(test::loadedConfiguration(file));
         host = std::make_unique<QWidget>();
         host->resize(1000, 600);
-        root = new VestrilViewController(std::move(dependencies), host.get());
+        root = new VestrilViewController(dependencies ? std::move(*dependencies)
+                                                      : VestrilViewController::Dependencies(configuration),
+                                         host.get());
         host->show();
         root->setGeometry(0, 0, 1000, 600);
         test::processPendingEvents();
         return *root;
     }
 
-    std::optional<test::ScopedConfiguration> configuration;
+    CurrentConfiguration configuration;
     std::unique_ptr<QWidget> host;
     VestrilViewController* root = nullptr;
 };
@@ -200,7 +201,7 @@ TEST_F(VestrilViewControllerTest, ARefusedQuitShowsTheConfiguredTextOrTheApplica
               std::nullopt)
         << "the controller is gone";
     {
-        VestrilViewController alone;
+        VestrilViewController alone{VestrilViewController::Dependencies(configuration)};
         alone.view();
         EXPECT_EQ(alertShownAfter([] {
                       NotificationCenter::defaultCenter().post(
@@ -239,12 +240,11 @@ TEST(SideContainerMandatorySupervisorTest, ItsInvalidElementsShowAndHoldTheQuitB
 class AdminMenuReloadTest : public VestrilViewControllerTest {
 protected:
     VestrilViewController::Dependencies dependencies() {
-        VestrilViewController::Dependencies dependencies;
+        VestrilViewController::Dependencies dependencies(configuration);
         dependencies.menu = [this] { return menu.get(); };
         dependencies.reloadConfiguration = [this](bool resetting) {
             reloads.push_back(resetting);
-            configuration.reset();
-            configuration.emplace(nextFile);
+            configuration.replace(test::loadedConfiguration(nextFile));
             return true;
         };
         return dependencies;

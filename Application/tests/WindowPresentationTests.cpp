@@ -73,9 +73,10 @@ protected:
 
     // Launches a service on the screens and runs the steps it deferred.
     std::unique_ptr<CustomWindowAppDelegateService> launched(const std::string& file, ScreenList screens) {
-        configuration.reset();
-        configuration = std::make_unique<test::ScopedConfiguration>(file);
-        auto service = std::make_unique<CustomWindowAppDelegateService>([screens] { return screens; });
+        // Kept for the fixture's life: a service launched before may still read its own.
+        configurations.push_back(std::make_unique<test::FileConfiguration>(file));
+        auto service = std::make_unique<CustomWindowAppDelegateService>(*configurations.back(),
+                                                                        [screens] { return screens; });
         service->applicationDidFinishLaunching(AppNotification{"did"});
         QCoreApplication::processEvents();
         return service;
@@ -92,7 +93,7 @@ protected:
         return windows;
     }
 
-    std::unique_ptr<test::ScopedConfiguration> configuration;
+    std::vector<std::unique_ptr<test::FileConfiguration>> configurations;
 };
 
 TEST(ScreenGeometryTest, ConvertsBetweenBottomLeftAndTopLeftAroundTheFirstScreen) {

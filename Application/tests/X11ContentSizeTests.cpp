@@ -54,8 +54,8 @@ std::string windowFile(const ModeCase& mode) {
 void expectContentSizesAndWorkingMenu(bool menuExported, test::x11::Fixture* registrar) {
     for (const ModeCase& mode : modeCases()) {
         SCOPED_TRACE(mode.onScreen);
-        const test::ScopedConfiguration configuration(windowFile(mode));
-        CustomWindowAppDelegateService service;
+        test::FileConfiguration configuration(windowFile(mode));
+        CustomWindowAppDelegateService service(configuration);
         service.applicationDidFinishLaunching(AppNotification{"did"});
         QMainWindow* window = service.window();
         ASSERT_NE(window, nullptr);

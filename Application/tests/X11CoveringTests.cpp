@@ -66,8 +66,8 @@ protected:
     void launch(const std::string& onScreen) {
         service.reset();
         configuration.reset();
-        configuration = std::make_unique<test::ScopedConfiguration>(coveringFile(onScreen));
-        service = std::make_unique<CustomWindowAppDelegateService>();
+        configuration = std::make_unique<test::FileConfiguration>(coveringFile(onScreen));
+        service = std::make_unique<CustomWindowAppDelegateService>(*configuration);
         service->applicationDidFinishLaunching(AppNotification{"did"});
         ASSERT_NE(service->window(), nullptr);
         ASSERT_TRUE(x11::waitUntilActive(*service->window()));
@@ -87,7 +87,7 @@ protected:
         x11::settle();
     }
 
-    std::unique_ptr<test::ScopedConfiguration> configuration;
+    std::unique_ptr<test::FileConfiguration> configuration;
     std::unique_ptr<CustomWindowAppDelegateService> service;
 };
 
