@@ -1,13 +1,16 @@
 #include "RequestManagers/CurlSession.h"
 
+#include "RequestManagers/CurlLibrary.h"
 #include "RequestManagers/Redirect.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,9 +23,8 @@ constexpr long maximumRedirects = 10;
 // The largest answer kept: the bytes are held whole, so a larger or endless one is cut off.
 constexpr std::size_t maximumAnswerSize = std::size_t{64} * 1024 * 1024;
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+const CurlLibrary& curl() {
+    return curlLibrary();
 }
 
 // One transfer from its start to its completion. Touched only by the session's thread once
@@ -48,11 +50,13 @@ struct Transfer {
     // Back to the state before `prepare`, for the next request of a redirect.
     void release() {
         if (easy) {
-            curl_easy_cleanup(easy);
+            curl().easyCleanup(easy);
             easy = nullptr;
         }
-        curl_slist_free_all(fields);
-        fields = nullptr;
+        if (fields) {
+            curl().slistFreeAll(fields);
+            fields = nullptr;
+        }
         received.clear();
         received.shrink_to_fit();
         answerTooLarge = false;
@@ -103,23 +107,26 @@ std::string fieldLine(const std::pair<std::string, std::string>& field) {
 
 // Sets up the easy handle; a failure here is reported as the transfer's transport error.
 std::optional<TransportError> prepare(Transfer& transfer) {
-    transfer.easy = curl_easy_init();
+    if (!curl().loaded) {
+        return TransportError{CURLE_FAILED_INIT, curl().failure};
+    }
+    transfer.easy = curl().easyInit();
     if (!transfer.easy) {
         return TransportError{CURLE_FAILED_INIT, "The HTTP client could not start a transfer"};
     }
     CURL* easy = transfer.easy;
     const URLRequest& request = transfer.request;
     for (const auto& field : request.headerFields) {
-        transfer.fields = curl_slist_append(transfer.fields, fieldLine(field).c_str());
+        transfer.fields = curl().slistAppend(transfer.fields, fieldLine(field).c_str());
     }
     // No "Expect: 100-continue" round trip before a body.
-    transfer.fields = curl_slist_append(transfer.fields, "Expect:");
+    transfer.fields = curl().slistAppend(transfer.fields, "Expect:");
 
     const long seconds = static_cast<long>(request.timeout.count());
     CURLcode status = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
         if (status == CURLE_OK) {
-            status = curl_easy_setopt(easy, option, value);
+            status = curl().easySetopt(easy, option, value);
         }
     };
     set(CURLOPT_URL, request.url.c_str());
@@ -156,7 +163,7 @@ std::optional<TransportError> prepare(Transfer& transfer) {
         set(CURLOPT_POSTFIELDS, "");
     }
     if (status != CURLE_OK) {
-        return TransportError{static_cast<int>(status), curl_easy_strerror(status)};
+        return TransportError{static_cast<int>(status), curl().easyStrerror(status)};
     }
     return std::nullopt;
 }
@@ -169,12 +176,12 @@ struct CurlSession::Engine {
     bool stopping = false;
     CURLM* multi = nullptr;
 
-    Engine() : multi(curl_multi_init()) {}
+    Engine() : multi(curl().loaded ? curl().multiInit() : nullptr) {}
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     ~Engine() {
         if (multi) {
-            curl_multi_cleanup(multi);
+            curl().multiCleanup(multi);
         }
     }
 
@@ -186,8 +193,14 @@ struct CurlSession::Engine {
             return false;
         }
         incoming.push_back(std::move(transfer));
-        curl_multi_wakeup(multi);
+        wakeUp();
         return true;
+    }
+
+    void wakeUp() {
+        if (multi) {
+            curl().multiWakeup(multi);
+        }
     }
 
     // Tells the thread to end.
@@ -195,7 +208,7 @@ struct CurlSession::Engine {
         const std::lock_guard lock(mutex);
         if (!stopping) {
             stopping = true;
-            curl_multi_wakeup(multi);
+            wakeUp();
         }
     }
 
@@ -218,21 +231,28 @@ struct CurlSession::Engine {
             }
             if (stop) {
                 for (auto& [easy, transfer] : running) {
-                    curl_multi_remove_handle(multi, easy);
+                    curl().multiRemoveHandle(multi, easy);
                     transfer->complete(std::nullopt, std::nullopt, cancelled());
                 }
                 // Every handle released here, on this thread: after it ends, no libcurl call is
                 // left to race with the process's teardown.
                 running.clear();
                 const std::lock_guard lock(mutex);
-                curl_multi_cleanup(multi);
+                if (multi) {
+                    curl().multiCleanup(multi);
+                }
                 multi = nullptr;
                 return;
             }
+            if (!multi) {
+                // Without libcurl every transfer fails as it arrives; the thread only waits to end.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
             int stillRunning = 0;
-            curl_multi_perform(multi, &stillRunning);
+            curl().multiPerform(multi, &stillRunning);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = curl().multiInfoRead(multi, &queued)) {
                 if (message->msg != CURLMSG_DONE) {
                     continue;
                 }
@@ -243,7 +263,7 @@ struct CurlSession::Engine {
                 std::unique_ptr<Transfer> transfer = std::move(found->second);
                 running.erase(found);
                 const CURLcode result = message->data.result;
-                curl_multi_remove_handle(multi, transfer->easy);
+                curl().multiRemoveHandle(multi, transfer->easy);
                 if (auto next = result == CURLE_OK ? nextRequest(*transfer) : std::nullopt) {
                     transfer->release();
                     transfer->request = std::move(*next);
@@ -253,7 +273,7 @@ struct CurlSession::Engine {
                     finish(*transfer, result);
                 }
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl().multiPoll(multi, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -261,9 +281,9 @@ struct CurlSession::Engine {
                std::unique_ptr<Transfer>& transfer) {
         if (auto error = prepare(*transfer)) {
             transfer->complete(std::nullopt, std::nullopt, std::move(error));
-        } else if (const CURLMcode added = curl_multi_add_handle(multi, transfer->easy); added != CURLM_OK) {
+        } else if (const CURLMcode added = curl().multiAddHandle(multi, transfer->easy); added != CURLM_OK) {
             transfer->complete(std::nullopt, std::nullopt,
-                               TransportError{static_cast<int>(added), curl_multi_strerror(added)});
+                               TransportError{static_cast<int>(added), curl().multiStrerror(added)});
         } else {
             CURL* easy = transfer->easy;
             running.emplace(easy, std::move(transfer));
@@ -277,8 +297,8 @@ struct CurlSession::Engine {
         }
         long status = 0;
         char* location = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-        if (curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
+        curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (curl().easyGetinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) {
             return std::nullopt;
         }
         return redirectedRequest(transfer.request, status, location);
@@ -286,7 +306,7 @@ struct CurlSession::Engine {
 
     static void finish(Transfer& transfer, CURLcode result) {
         long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         std::optional<HTTPResponse> response;
         if (status > 0) {
             response = HTTPResponse{static_cast<int>(status)};
@@ -303,7 +323,7 @@ struct CurlSession::Engine {
             return;
         }
         std::string message = std::strlen(transfer.errorText) > 0 ? std::string(transfer.errorText)
-                                                                  : std::string(curl_easy_strerror(result));
+                                                                  : std::string(curl().easyStrerror(result));
         transfer.complete(std::nullopt, response,
                           TransportError{static_cast<int>(result), std::move(message)});
     }
@@ -334,7 +354,6 @@ private:
 } // namespace
 
 CurlSession::CurlSession() {
-    initialiseCurlOnce();
     m_engine = std::make_shared<Engine>();
     m_thread = std::thread([engine = m_engine] { engine->run(); });
     m_threadId = m_thread.get_id();

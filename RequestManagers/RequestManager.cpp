@@ -7,11 +7,18 @@
 
 namespace vestril::api {
 
-RequestManager::RequestManager(std::optional<Url> baseURL)
-    : m_baseURL(std::move(baseURL)), m_session(CurlSession::shared()) {}
+RequestManager::RequestManager(std::optional<Url> baseURL) : m_baseURL(std::move(baseURL)) {}
 
 std::shared_ptr<URLSessionProtocol> RequestManager::session() const {
     const std::lock_guard lock(m_mutex);
+    return lockedSession();
+}
+
+std::shared_ptr<URLSessionProtocol> RequestManager::lockedSession() const {
+    // The shared session, and with it the HTTP client library, only once a request needs it.
+    if (!m_session) {
+        m_session = CurlSession::shared();
+    }
     return m_session;
 }
 
@@ -175,7 +182,7 @@ void RequestManager::sendNow(const Request& request, RequestCompletion completio
     PluginCollection<RequestResult> plugins;
     {
         const std::lock_guard lock(m_mutex);
-        session = m_session;
+        session = lockedSession();
         plugins = m_postProcessingPlugins;
     }
     Result<URLRequest, RequestError> urlRequest = makeURLRequest(request);

@@ -100,8 +100,12 @@ protected:
     mutable std::mutex m_mutex;
 
 private:
+    // The session, made on first use; m_mutex held.
+    std::shared_ptr<URLSessionProtocol> lockedSession() const;
+
     const std::optional<Url> m_baseURL;
-    std::shared_ptr<URLSessionProtocol> m_session;
+    // Null until the first request or look asks for it; set under m_mutex.
+    mutable std::shared_ptr<URLSessionProtocol> m_session;
     HTTPMethod m_defaultMethod = HTTPMethod::get;
     std::vector<RequestHeader> m_headers;
     OrderedDictionary<std::string> m_parameters;

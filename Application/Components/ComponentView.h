@@ -22,6 +22,11 @@ public:
     virtual bool shrinksToFit() const { return false; }
     // Stops any sound or video the view plays.
     virtual void pauseMedia() {}
+    // Makes the view a page of a carousel, which takes every click on it; whether the carousel shows
+    // a control that plays and pauses it (a video's, unless its controls are hidden).
+    virtual bool becomeCarouselPage() { return false; }
+    // Plays or pauses the page, from the carousel's control.
+    virtual void toggleCarouselPlayback() {}
 
 private:
     bool m_inVisibleSlide = false;

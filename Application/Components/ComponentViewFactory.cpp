@@ -3,11 +3,9 @@
 #include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
 #include "Application/Components/Button/ButtonComponentView.h"
 #include "Application/Components/Carousel/CarouselComponentView.h"
+#include "Application/Components/ComponentViewModules.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/Inputs/InputComponentViewFactory.h"
-#include "Application/Components/Media/PDFComponentView.h"
-#include "Application/Components/Media/VideoComponentView.h"
-#include "Application/Components/Media/WebComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
@@ -23,6 +21,12 @@ std::unique_ptr<ComponentView> loaded(const Item* item, const CurrentConfigurati
     auto view = std::make_unique<View>(*item, configuration);
     view->load();
     return view;
+}
+
+std::unique_ptr<ComponentView> fromModule(ComponentModule module, const config::ComponentItem& item,
+                                          const CurrentConfiguration& configuration) {
+    const auto maker = componentViewMaker(module);
+    return maker ? maker(item, configuration) : nullptr;
 }
 
 } // namespace
@@ -41,13 +45,13 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
     case Type::input:
         return makeInputComponentView(*item.as<Item::Input>(), configuration);
     case Type::web:
-        return loaded<ComponentViews::Web>(item.as<Item::Web>(), configuration);
+        return fromModule(ComponentModule::web, item, configuration);
     case Type::button:
         return loaded<ComponentViews::Button>(item.as<Item::Button>(), configuration);
     case Type::pdf:
-        return loaded<ComponentViews::PDF>(item.as<Item::PDF>(), configuration);
+        return fromModule(ComponentModule::pdf, item, configuration);
     case Type::video:
-        return loaded<ComponentViews::Video>(item.as<Item::Video>(), configuration);
+        return fromModule(ComponentModule::video, item, configuration);
     case Type::appMonitor:
         return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>(), configuration);
     case Type::carousel:

@@ -1,5 +1,6 @@
 #include "Application/Slides/ContentViewController.h"
 
+#include "Application/Components/ComponentViewModules.h"
 #include "Application/Logging/Log.h"
 #include "Application/Slides/SlideViewController.h"
 #include "Application/Slides/SlideViewModel.h"
@@ -9,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -52,9 +52,10 @@ ContentViewController::ContentViewController(ContentViewModel::Dependencies depe
     // native window made anew, and the video surfaces embedded in it are lost: moving their slide
     // later crashes. The window is asked for it before its creation instead.
     if (holdsWebPage(m_viewModel->slides()) && composesThroughTheGpu()) {
-        auto* marker = new QOpenGLWidget(this);
-        marker->setObjectName(QStringLiteral("gpu-composition"));
-        marker->hide();
+        if (auto* marker = makeGpuCompositionMarker(this)) {
+            marker->setObjectName(QStringLiteral("gpu-composition"));
+            marker->hide();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Application/tests/WidgetApplication.h"
 
+#include "Application/Components/ComponentViewModules.h"
 #include "Configuration/Loading/LoadConfiguration.h"
 
 #include <QCoreApplication>
@@ -35,10 +36,16 @@ void processPendingEvents() {
 
 namespace {
 
-// Made before any test runs, so that every test has its application.
+// Made before any test runs, so that every test has its application. The web, PDF and video views
+// are linked in here, not loaded as modules.
 class WidgetApplicationEnvironment : public testing::Environment {
 public:
-    void SetUp() override { widgetApplication(); }
+    void SetUp() override {
+        widgetApplication();
+        vestril_web_views_register();
+        vestril_pdf_views_register();
+        vestril_video_views_register();
+    }
 };
 
 [[maybe_unused]] const auto* const environment =

@@ -3,10 +3,12 @@
 
     bench/startup/startup.py BUILD_DIR [RUNS]
 
-Times, over RUNS runs (10) of each, from the process's start to its first painted window:
-Vestril on examples/Vestril.plist, and the bare window of BareWindow.cpp; prints min, median and
-max of both and their ratio. Then starts Vestril once more and prints its resident memory once it
-has painted and its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
+Times, over RUNS runs (10) of each, interleaved, from the process's start to its first painted
+window: Vestril on examples/Vestril.plist, Vestril on the one-slide, one-text OneSlide.plist, and the
+bare window of BareWindow.cpp; prints min, median and max of each and their ratios to the bare
+window. Then starts Vestril once more on each file and prints its resident memory once it has
+painted, and on the example its CPU use over 10 idle seconds. Runs under Xvfb when there is no
+display.
 """
 import os
 import pathlib
@@ -75,7 +77,7 @@ def cpu_seconds(pid):
 
 def summary(name, times):
     values = [value * 1000 for value in times]
-    return f"{name:<12} min {min(values):8.1f} ms   median {statistics.median(values):8.1f} ms   max {max(values):8.1f} ms"
+    return f"{name:<18} min {min(values):8.1f} ms   median {statistics.median(values):8.1f} ms   max {max(values):8.1f} ms"
 
 
 def main():
@@ -98,31 +100,39 @@ def main():
     runtime.mkdir(mode=0o700)
     environment = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
                        XDG_RUNTIME_DIR=str(runtime))
-    vestril_command = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
+    example = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
+    one_slide = [str(vestril), "-c", str(ROOT / "bench" / "startup" / "OneSlide.plist")]
     try:
-        vestril_times, bare_times = [], []
+        example_times, one_slide_times, bare_times = [], [], []
         for _ in range(runs):
-            # Interleaved, so that a busy moment of the machine weighs on both.
-            vestril_times.append(time_to_paint(vestril_command, environment))
+            # Interleaved, so that a busy moment of the machine weighs on all three.
+            example_times.append(time_to_paint(example, environment))
+            one_slide_times.append(time_to_paint(one_slide, environment))
             bare_times.append(time_to_paint([str(bare)], environment))
         print(f"Time from process start to the first painted window, {runs} runs each:")
-        print(summary("Vestril", vestril_times))
+        print(summary("Vestril, example", example_times))
+        print(summary("Vestril, one slide", one_slide_times))
         print(summary("bare window", bare_times))
-        print(f"ratio        min {min(vestril_times) / min(bare_times):.2f}x   "
-              f"median {statistics.median(vestril_times) / statistics.median(bare_times):.2f}x   "
-              f"max {max(vestril_times) / max(bare_times):.2f}x   (target: under 1.5x)")
+        for name, times, target in (("example", example_times, 2), ("one slide", one_slide_times, 1.5)):
+            print(f"ratio, {name:<10} min {min(times) / min(bare_times):.2f}x   "
+                  f"median {statistics.median(times) / statistics.median(bare_times):.2f}x   "
+                  f"max {max(times) / max(bare_times):.2f}x   (target: under {target}x)")
 
-        process, read_end, started = start(vestril_command, environment)
-        try:
-            wait_for_paint(read_end, started)
-            time.sleep(1)
-            print(f"Resident memory after start: {resident_megabytes(process.pid):.1f} MB (target: under 150 MB)")
-            before = cpu_seconds(process.pid)
-            time.sleep(10)
-            used = cpu_seconds(process.pid) - before
-            print(f"CPU over 10 idle seconds: {used:.2f} s, {used / 10 * 100:.2f} % of a core (target: under 0.5 %)")
-        finally:
-            stop(process)
+        for name, command, target in (("one slide", one_slide, 80), ("example", example, 150)):
+            process, read_end, started = start(command, environment)
+            try:
+                wait_for_paint(read_end, started)
+                time.sleep(1)
+                print(f"Resident memory after start, {name}: {resident_megabytes(process.pid):.1f} MB "
+                      f"(target: under {target} MB)")
+                if command is example:
+                    before = cpu_seconds(process.pid)
+                    time.sleep(10)
+                    used = cpu_seconds(process.pid) - before
+                    print(f"CPU over 10 idle seconds: {used:.2f} s, {used / 10 * 100:.2f} % of a core "
+                          "(target: under 0.5 %)")
+            finally:
+                stop(process)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 

@@ -428,4 +428,58 @@ TEST_F(DriverSession, AButtonOpensTheSlideOfItsActionInAWindowOfItsOwn) {
     EXPECT_EQ(opened, 1);
 }
 
+// The web, PDF and video views are modules of their own: a configuration maps the libraries of the
+// kinds it shows and no others.
+struct MappedLibrariesCase {
+    std::string what;
+    std::string component;
+    std::string view;
+    Names mapped;
+    Names unmapped;
+};
+
+std::string mappedFiles(qint64 process) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+    return maps.readAll().toStdString();
+}
+
+TEST_F(DriverSession, AConfigurationMapsOnlyTheViewModulesItsComponentsNeed) {
+    const Names webPdfVideo = {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libQt6Pdf", "libpoppler",
+                               "libQt6MultimediaWidgets"};
+    for (const MappedLibrariesCase& c : std::vector<MappedLibrariesCase>{
+             {"a text",
+              "<key>Type</key><string>Text</string><key>Text</key><string>Welcome</string>",
+              "content/text",
+              {},
+              [&] {
+                  Names names = webPdfVideo;
+                  names.push_back("libvestril-");
+                  return names;
+              }()},
+             {"a PDF",
+              "<key>Type</key><string>PDF</string><key>URL</key><string>" + pathIn("absent.pdf") +
+                  "</string>",
+              "content/pdf",
+              {"libvestril-pdf-views.so", "libQt6Pdf"},
+              {"libQt6WebEngineCore", "libQt6MultimediaWidgets", "libvestril-web-views",
+               "libvestril-video-views"}},
+         }) {
+        SCOPED_TRACE(c.what);
+        start(plist(window("Simple") + slides({slide("<dict><key>Components</key><array><dict>" +
+                                                     c.component + "</dict></array></dict>")})));
+        EXPECT_EQ(dump("main-window/root/content/slide-0/container-0/component-0/" + c.view).at("path"),
+                  "main-window/root/content/slide-0/container-0/component-0/" + c.view);
+        const std::string maps = mappedFiles(m_driver.processId());
+        for (const auto& library : c.mapped) {
+            EXPECT_NE(maps.find(library), std::string::npos) << library << " is not mapped";
+        }
+        for (const auto& library : c.unmapped) {
+            EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+        }
+        ASSERT_EQ(ask("quit"), "ok");
+        m_driver.waitForFinished(10000);
+    }
+}
+
 } // namespace

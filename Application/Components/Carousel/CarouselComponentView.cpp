@@ -1,12 +1,10 @@
 #include "Application/Components/Carousel/CarouselComponentView.h"
 
 #include "Application/Components/ComponentViewFactory.h"
-#include "Application/Components/Media/VideoComponentView.h"
 #include "Application/Variables/ContentManager.h"
 #include "Configuration/Components/ComponentItem.h"
 
 #include <QEasingCurve>
-#include <QMediaPlayer>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
@@ -138,26 +136,15 @@ CarouselView::CarouselView(std::vector<std::unique_ptr<ComponentView>> pages, Se
 CarouselView::~CarouselView() = default;
 
 CarouselPlaybackTarget* CarouselView::makePlaybackTarget(ComponentView& page, std::size_t index) {
-    auto* video = dynamic_cast<ComponentViews::Video*>(&page);
-    if (!video) {
-        return nullptr;
-    }
     // Every click on the page goes to the carousel; playback is toggled only by the square.
-    video->setInCarousel(true);
-    if (video->item().hideControls->wrappedValue()) {
+    if (!page.becomeCarouselPage()) {
         return nullptr;
     }
     auto* target = new CarouselPlaybackTarget(
-        [guarded = QPointer<ComponentViews::Video>(video)] {
-            if (!guarded) {
-                return;
+        [guarded = QPointer<ComponentView>(&page)] {
+            if (guarded) {
+                guarded->toggleCarouselPlayback();
             }
-            if (guarded->isPaused()) {
-                guarded->player()->play();
-            } else {
-                guarded->player()->pause();
-            }
-            guarded->setPaused(!guarded->isPaused());
         },
         m_pageRow);
     target->setObjectName(QStringLiteral("playback-%1").arg(index));

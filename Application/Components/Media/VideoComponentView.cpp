@@ -82,6 +82,20 @@ bool Video::shouldFillSpace() const {
     return item().shouldFillSpace->wrappedValue();
 }
 
+bool Video::becomeCarouselPage() {
+    setInCarousel(true);
+    return !item().hideControls->wrappedValue();
+}
+
+void Video::toggleCarouselPlayback() {
+    if (m_isPaused) {
+        m_player->play();
+    } else {
+        m_player->pause();
+    }
+    m_isPaused = !m_isPaused;
+}
+
 std::string Video::address() const {
     return item().url->wrappedValue(configuration().fillers()).absoluteString();
 }

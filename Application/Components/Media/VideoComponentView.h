@@ -34,6 +34,8 @@ public:
 
     bool shouldFillSpace() const override;
     void pauseMedia() override;
+    bool becomeCarouselPage() override;
+    void toggleCarouselPlayback() override;
 
     VideoSurface* playerView() const { return m_playerView; }
     QMediaPlayer* player() const { return m_player; }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,12 @@ public:
     }
 
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+
+    // The files the process has mapped, as /proc lists them.
+    std::string mappedFiles() const {
+        std::ifstream maps("/proc/" + std::to_string(m_process.processId()) + "/maps");
+        return std::string(std::istreambuf_iterator<char>(maps), {});
+    }
 
     // The exit status once it has ended (-1 when it did not end in time or crashed).
     int finish(std::chrono::milliseconds timeout = 20s) {
@@ -310,6 +317,20 @@ TEST_F(VestrilProgramTest, TheWindowAppearsWithinASecondWhenTheBusNeverAnswers) 
     EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
                            << " ms\n"
                            << program.output();
+}
+
+TEST_F(VestrilProgramTest, AConfigurationWithoutMediaOrRequestsMapsNoneOfTheirLibraries) {
+    VestrilProgram program(file("<key>AppTermination</key><dict><key>RelaunchAtLogin</key><false/></dict>"));
+    program.start();
+    // Logged once the window is shown.
+    ASSERT_TRUE(program.waitForOutput("Application did finish launching")) << program.output();
+    const std::string maps = program.mappedFiles();
+    program.signal(SIGTERM);
+    program.finish();
+    for (const char* library : {"libQt6WebEngineCore", "libQt6Pdf", "libpoppler", "libQt6MultimediaWidgets",
+                                "libvestril-", "libcurl"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped\n" << program.output();
+    }
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Application/Components/ComponentView.h"
+
+#include <memory>
+#include <string>
+
+namespace vestril::config {
+class ComponentItem;
+}
+
+namespace vestril::app {
+
+class CurrentConfiguration;
+
+// The kinds whose views live in modules of their own, so that a configuration without them never
+// maps Qt WebEngine, Qt PDF, Qt Multimedia's widgets or poppler.
+enum class ComponentModule { web, pdf, video };
+
+using ComponentViewMaker = std::unique_ptr<ComponentView> (*)(const config::ComponentItem& item,
+                                                              const CurrentConfiguration& configuration);
+
+// Registers the maker of a module's views. A module registers its own when it is loaded; a program
+// that links the views in (the tests) registers them itself and never loads the module.
+void registerComponentViewMaker(ComponentModule module, ComponentViewMaker maker);
+
+// The maker of the module's views, the module loaded on first use; null, logged once, when the module
+// cannot be loaded. On the main thread.
+ComponentViewMaker componentViewMaker(ComponentModule module);
+
+// A hidden widget from the web module (loaded for it) that has its window composed through the GPU
+// from the window's creation on, as a web page needs; null when the module cannot be loaded.
+using GpuCompositionMarkerMaker = QWidget* (*)(QWidget* parent);
+void registerGpuCompositionMarkerMaker(GpuCompositionMarkerMaker maker);
+QWidget* makeGpuCompositionMarker(QWidget* parent);
+
+// The module's file. In a process started set-group-ID, or run from anywhere but the build folder,
+// the installed library folder compiled in; the build folder's modules otherwise. Never taken from
+// the environment.
+std::string componentModulePath(ComponentModule module);
+
+} // namespace vestril::app
+
+// Each module's entry: registers its views (its name is the module's, so that a program may link all
+// three).
+extern "C" {
+void vestril_web_views_register();
+void vestril_pdf_views_register();
+void vestril_video_views_register();
+}
