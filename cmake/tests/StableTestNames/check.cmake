@@ -3,7 +3,11 @@
 # cases must run under those names.
 #   SOURCE_DIR, BINARY_DIR: the small project and where to build it; VESTRIL_CMAKE_DIR: the
 #   project's cmake/; CXX_COMPILER: the compiler to build with.
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}
+
+# Run from `make test`, this script inherits the outer make's job server in MAKEFLAGS: a make of
+# the small project would take descriptors this process never got for the server's pipe.
+set(clean ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL)
+execute_process(COMMAND ${clean} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}
                         -DVESTRIL_CMAKE_DIR=${VESTRIL_CMAKE_DIR} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)
@@ -11,12 +15,12 @@ if(failed)
 endif()
 
 function(build_and_list result)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR}
+  execute_process(COMMAND ${clean} ${CMAKE_COMMAND} --build ${BINARY_DIR}
                   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(failed)
     message(FATAL_ERROR "The small project does not build:\n${output}")
   endif()
-  execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${BINARY_DIR}
+  execute_process(COMMAND ${clean} ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${BINARY_DIR}
                   RESULT_VARIABLE failed OUTPUT_VARIABLE listing ERROR_VARIABLE listing)
   if(failed)
     message(FATAL_ERROR "ctest -N fails:\n${listing}")
@@ -37,7 +41,7 @@ foreach(name IN ITEMS "Rows/RowTable.KeepsItsText/0" "Rows/RowTable.KeepsItsText
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --output-on-failure WORKING_DIRECTORY ${BINARY_DIR}
+execute_process(COMMAND ${clean} ${CMAKE_CTEST_COMMAND} --output-on-failure WORKING_DIRECTORY ${BINARY_DIR}
                 RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)
   message(FATAL_ERROR "The cases do not run under their names:\n${output}")
