@@ -1,6 +1,7 @@
 #include "Platform/Session/SessionEndInhibition.h"
 #include "Platform/Dispatch/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -78,7 +79,10 @@ void SessionEndInhibition::hold(const QString& window) {
     portal << window << portalFlags
            << QVariantMap{{QStringLiteral("reason"), m_state->reason},
                           {QStringLiteral("handle_token"), token}};
-    auto* portalWatcher = new QDBusPendingCallWatcher(m_state->buses.portal.asyncCall(portal, askingTimeout));
+    // Owned by the application until answered: an answer may come after this object is gone, and a
+    // call still pending when the application ends goes with it.
+    auto* portalWatcher = new QDBusPendingCallWatcher(m_state->buses.portal.asyncCall(portal, askingTimeout),
+                                                      QCoreApplication::instance());
     QObject::connect(portalWatcher, &QDBusPendingCallWatcher::finished, portalWatcher,
                      [state = m_state](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
@@ -97,7 +101,8 @@ void SessionEndInhibition::hold(const QString& window) {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     logind << QString::fromLatin1(logindWhat) << m_state->who << m_state->reason << QStringLiteral("block");
-    auto* logindWatcher = new QDBusPendingCallWatcher(m_state->buses.logind.asyncCall(logind, askingTimeout));
+    auto* logindWatcher = new QDBusPendingCallWatcher(m_state->buses.logind.asyncCall(logind, askingTimeout),
+                                                      QCoreApplication::instance());
     QObject::connect(logindWatcher, &QDBusPendingCallWatcher::finished, logindWatcher,
                      [state = m_state](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();

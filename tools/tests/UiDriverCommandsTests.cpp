@@ -124,7 +124,9 @@ TEST_F(DriverCommands, AChildWindowIsAWindowOfItsOwnAndItsDumpPathIsItsPath) {
     const std::string dialogPath = *found;
     EXPECT_EQ(dialogPath, "QDialog#" + std::to_string(found - paths.begin()))
         << "its index among the windows shown";
-    for (const auto& child : nlohmann::json::parse(answer(m_driver, "dump main-window")).at("children")) {
+    // Held whole: a loop over a part of a temporary would read it after it is gone.
+    const auto mainWindow = nlohmann::json::parse(answer(m_driver, "dump main-window"));
+    for (const auto& child : mainWindow.at("children")) {
         EXPECT_NE(child.at("class"), "QDialog") << "not among the window's views";
     }
     const auto button = nlohmann::json::parse(answer(m_driver, "dump " + dialogPath)).at("children").at(0);
