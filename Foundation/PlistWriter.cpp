@@ -16,7 +16,7 @@ namespace vestril {
 namespace {
 
 // The dates that both the XML form and libplist's 32-bit date interface carry.
-void checkDate(const PlistDate& date) {
+void checkWritableDate(const PlistDate& date) {
     const double seconds = date.secondsSinceReferenceDate;
     if (!std::isfinite(seconds) || seconds < std::numeric_limits<std::int32_t>::min() + 1.0 ||
         seconds >= std::numeric_limits<std::int32_t>::max()) {
@@ -133,7 +133,7 @@ void writeXml(const PlistValue& value, std::string& out, std::size_t indent) {
         out += *value.asBoolean() ? "<true/>\n" : "<false/>\n";
         return;
     case PlistValue::Kind::date:
-        checkDate(*value.asDate());
+        checkWritableDate(*value.asDate());
         out += "<date>" + value.asDate()->description() + "</date>\n";
         return;
     case PlistValue::Kind::data:
@@ -181,7 +181,7 @@ libplist::NodeHolder toNode(const PlistValue& value) {
         return libplist::NodeHolder(plist_new_bool(*value.asBoolean() ? 1 : 0));
     case PlistValue::Kind::date: {
         const PlistDate& date = *value.asDate();
-        checkDate(date);
+        checkWritableDate(date);
         // libplist adds the two, each with its own sign.
         const double whole = std::trunc(date.secondsSinceReferenceDate);
         const auto microseconds =

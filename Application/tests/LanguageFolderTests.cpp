@@ -6,12 +6,12 @@
 namespace vestril::app {
 namespace {
 
-using Entries = std::vector<std::string>;
+using FolderEntries = std::vector<std::string>;
 
 TEST(LanguageFolderTest, ChoosesTheFullLanguageThenTheCodeThenTheTable) {
     struct Case {
         const char* language;
-        Entries entries;
+        FolderEntries entries;
         const char* machineAttributes;
         const char* applicationResources;
     };

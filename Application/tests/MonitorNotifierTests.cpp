@@ -16,7 +16,7 @@ namespace {
 
 using State = InstallationState;
 
-class NeverTerminates : public AppTermination {
+class NotifierNeverTerminates : public AppTermination {
 public:
     void terminateApplication() override {}
 };
@@ -81,7 +81,7 @@ protected:
     ContentManager store;
     CurrentConfiguration current;
     NotificationCenter center;
-    NeverTerminates termination;
+    NotifierNeverTerminates termination;
     Config<bool> userCanQuit{[](const config::Configuration&) { return false; },
                              test::unloadedConfiguration()};
     AppTerminationManager gate{userCanQuit, [this]() -> AppTermination& { return termination; }, center,

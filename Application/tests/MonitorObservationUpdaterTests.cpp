@@ -11,7 +11,7 @@ namespace vestril::app {
 namespace {
 
 using notifier::AppMonitorUpdate;
-using State = AppMonitorUpdate::State;
+using UpdateState = AppMonitorUpdate::State;
 
 class MonitorObservationUpdaterTest : public testing::Test {
 protected:
@@ -21,7 +21,7 @@ protected:
         updater->monitors.overrideValue = monitors;
         return monitor;
     }
-    void receive(const char* name, State state) {
+    void receive(const char* name, UpdateState state) {
         MonitorObservationUpdater::receive(updater, AppMonitorUpdate{state, QString::fromUtf8(name)});
     }
 
@@ -37,11 +37,11 @@ TEST_F(MonitorObservationUpdaterTest, NamesAndIdentifiersMatchWholeIgnoringCase)
     identified.packageIdentifier->setValue("com.google.Chrome");
     auto byIdentifier = add(identified);
 
-    receive("Chrome", State::installing);
+    receive("Chrome", UpdateState::installing);
     EXPECT_EQ(chrome->installationState(), InstallationState::notInstalled);
-    receive("google chrome", State::installing);
+    receive("google chrome", UpdateState::installing);
     EXPECT_EQ(chrome->installationState(), InstallationState::installing);
-    receive("COM.GOOGLE.CHROME", State::installed);
+    receive("COM.GOOGLE.CHROME", UpdateState::installed);
     EXPECT_EQ(byIdentifier->installationState(), InstallationState::installed);
     EXPECT_EQ(chrome->installationState(), InstallationState::installing);
 }
@@ -49,24 +49,24 @@ TEST_F(MonitorObservationUpdaterTest, NamesAndIdentifiersMatchWholeIgnoringCase)
 TEST_F(MonitorObservationUpdaterTest, EveryStateMapsAndSameNamedMonitorsBothChange) {
     auto first = add(test::appItem("Tool"));
     auto second = add(test::appItem("Tool", config::MonitorAppInstaller::intune, false));
-    const std::vector<std::pair<State, InstallationState>> cases{
-        {State::installing, InstallationState::installing},
-        {State::failed, InstallationState::installationFailed},
-        {State::installed, InstallationState::installed},
-        {State::notInstalled, InstallationState::notInstalled}};
+    const std::vector<std::pair<UpdateState, InstallationState>> cases{
+        {UpdateState::installing, InstallationState::installing},
+        {UpdateState::failed, InstallationState::installationFailed},
+        {UpdateState::installed, InstallationState::installed},
+        {UpdateState::notInstalled, InstallationState::notInstalled}};
     for (const auto& [state, expected] : cases) {
         receive("Tool", state);
         EXPECT_EQ(first->installationState(), expected);
         EXPECT_EQ(second->installationState(), expected);
     }
-    receive("Tool", State::failed);
+    receive("Tool", UpdateState::failed);
     EXPECT_EQ(store.variables().at("TOOL_INSTALLATION_STATE"), "Installation failed");
 }
 
 TEST_F(MonitorObservationUpdaterTest, LogsEveryMessageAndEveryFailure) {
     add(test::appItem("Slack"));
-    receive("Slack", State::installed);
-    receive("Unknown", State::installing);
+    receive("Slack", UpdateState::installed);
+    receive("Unknown", UpdateState::installing);
     MonitorObservationUpdater::receive(
         updater, notifier::ObservationResult<AppMonitorUpdate>(failure(
                      notifier::ObservationError{QStringLiteral("No package value in the user info")})));
@@ -87,7 +87,8 @@ TEST_F(MonitorObservationUpdaterTest, ReleasedUpdaterOnlyLogs) {
     auto monitor = add(test::appItem("Slack"));
     std::weak_ptr<MonitorObservationUpdater> weak = updater;
     updater.reset();
-    MonitorObservationUpdater::receive(weak, AppMonitorUpdate{State::installed, QStringLiteral("Slack")});
+    MonitorObservationUpdater::receive(weak,
+                                       AppMonitorUpdate{UpdateState::installed, QStringLiteral("Slack")});
     EXPECT_EQ(monitor->installationState(), InstallationState::notInstalled);
 }
 

@@ -13,42 +13,42 @@ namespace vestril::config {
 
 namespace {
 
-using Kind = ComparisonOperator::Kind;
+using OperatorKind = ComparisonOperator::Kind;
 
 struct OperatorSpelling {
-    Kind kind;
+    OperatorKind kind;
     std::string_view text;
     bool keyword;
 };
 
 constexpr std::array<OperatorSpelling, 14> spellings{{
-    {Kind::equal, "==", false},
-    {Kind::notEqual, "!=", false},
-    {Kind::greater, ">", false},
-    {Kind::greaterOrEqual, ">=", false},
-    {Kind::less, "<", false},
-    {Kind::lessOrEqual, "<=", false},
-    {Kind::isIn, "isIn", true},
-    {Kind::containsSymbol, "<:", false},
-    {Kind::contains, "contains", true},
-    {Kind::matches, "matches", true},
-    {Kind::hasPrefixSymbol, "~=", false},
-    {Kind::hasPrefix, "hasPrefix", true},
-    {Kind::hasSuffixSymbol, "=~", false},
-    {Kind::hasSuffix, "hasSuffix", true},
+    {OperatorKind::equal, "==", false},
+    {OperatorKind::notEqual, "!=", false},
+    {OperatorKind::greater, ">", false},
+    {OperatorKind::greaterOrEqual, ">=", false},
+    {OperatorKind::less, "<", false},
+    {OperatorKind::lessOrEqual, "<=", false},
+    {OperatorKind::isIn, "isIn", true},
+    {OperatorKind::containsSymbol, "<:", false},
+    {OperatorKind::contains, "contains", true},
+    {OperatorKind::matches, "matches", true},
+    {OperatorKind::hasPrefixSymbol, "~=", false},
+    {OperatorKind::hasPrefix, "hasPrefix", true},
+    {OperatorKind::hasSuffixSymbol, "=~", false},
+    {OperatorKind::hasSuffix, "hasSuffix", true},
 }};
 
 // spellingOf() indexes the table by kind.
 static_assert([] {
     for (std::size_t i = 0; i < spellings.size(); ++i) {
-        if (spellings[i].kind != static_cast<Kind>(i)) {
+        if (spellings[i].kind != static_cast<OperatorKind>(i)) {
             return false;
         }
     }
     return true;
 }());
 
-const OperatorSpelling& spellingOf(Kind kind) {
+const OperatorSpelling& spellingOf(OperatorKind kind) {
     return spellings[static_cast<std::size_t>(kind)];
 }
 
@@ -57,19 +57,19 @@ const OperatorSpelling& spellingOf(Kind kind) {
 }
 
 // The six comparisons that numbers and texts share; nothing for the other operators.
-template <typename T> std::optional<bool> compareOrdered(Kind kind, const T& left, const T& right) {
+template <typename T> std::optional<bool> compareOrdered(OperatorKind kind, const T& left, const T& right) {
     switch (kind) {
-    case Kind::equal:
+    case OperatorKind::equal:
         return left == right;
-    case Kind::notEqual:
+    case OperatorKind::notEqual:
         return left != right;
-    case Kind::greater:
+    case OperatorKind::greater:
         return left > right;
-    case Kind::greaterOrEqual:
+    case OperatorKind::greaterOrEqual:
         return left >= right;
-    case Kind::less:
+    case OperatorKind::less:
         return left < right;
-    case Kind::lessOrEqual:
+    case OperatorKind::lessOrEqual:
         return left <= right;
     default:
         return std::nullopt;
@@ -192,9 +192,9 @@ bool ComparisonOperator::evaluateTexts(
     const std::string& left, const std::string& right,
     std::optional<std::chrono::steady_clock::time_point> matchDeadline) const {
     switch (m_kind) {
-    case Kind::isIn:
+    case OperatorKind::isIn:
         return isInList(left, right);
-    case Kind::matches:
+    case OperatorKind::matches:
         return matchesEntirely(left, right, matchDeadline);
     default:
         break;
@@ -206,14 +206,14 @@ bool ComparisonOperator::evaluateTexts(
         return *result;
     }
     switch (m_kind) {
-    case Kind::containsSymbol:
-    case Kind::contains:
+    case OperatorKind::containsSymbol:
+    case OperatorKind::contains:
         return l.find(r) != std::string::npos;
-    case Kind::hasPrefixSymbol:
-    case Kind::hasPrefix:
+    case OperatorKind::hasPrefixSymbol:
+    case OperatorKind::hasPrefix:
         return l.starts_with(r);
-    case Kind::hasSuffixSymbol:
-    case Kind::hasSuffix:
+    case OperatorKind::hasSuffixSymbol:
+    case OperatorKind::hasSuffix:
         return l.ends_with(r);
     default:
         throwMismatchingType();
@@ -222,9 +222,9 @@ bool ComparisonOperator::evaluateTexts(
 
 bool ComparisonOperator::evaluateBooleans(bool left, bool right) const {
     switch (m_kind) {
-    case Kind::equal:
+    case OperatorKind::equal:
         return left == right;
-    case Kind::notEqual:
+    case OperatorKind::notEqual:
         return left != right;
     default:
         throwMismatchingType();

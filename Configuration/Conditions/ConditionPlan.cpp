@@ -9,7 +9,7 @@ namespace vestril::config {
 
 namespace {
 
-using Kind = ConditionElement::Kind;
+using ElementKind = ConditionElement::Kind;
 
 [[noreturn]] void throwGrammar(std::string message) {
     throw ConditionError(ConditionErrorKind::invalidGrammar, std::move(message));
@@ -22,9 +22,9 @@ using Kind = ConditionElement::Kind;
 void checkBracketsBalance(const std::vector<ConditionElement>& elements) {
     std::size_t depth = 0;
     for (const auto& element : elements) {
-        if (element.kind() == Kind::openingBracket) {
+        if (element.kind() == ElementKind::openingBracket) {
             ++depth;
-        } else if (element.kind() == Kind::closingBracket) {
+        } else if (element.kind() == ElementKind::closingBracket) {
             if (depth == 0) {
                 throw ConditionError(ConditionErrorKind::unbalancedBrackets);
             }
@@ -37,7 +37,7 @@ void checkBracketsBalance(const std::vector<ConditionElement>& elements) {
 }
 
 bool belongsToTerm(const ConditionElement& element) {
-    return element.isOperand() || element.kind() == Kind::comparisonOperator;
+    return element.isOperand() || element.kind() == ElementKind::comparisonOperator;
 }
 
 std::string textForm(const std::vector<ConditionElement>& elements, std::size_t begin, std::size_t end) {
@@ -59,7 +59,7 @@ void checkComparison(const std::vector<ConditionElement>& elements, std::size_t 
     const auto& left = elements[begin];
     const auto& op = elements[begin + 1];
     const auto& right = elements[begin + 2];
-    if (op.kind() != Kind::comparisonOperator) {
+    if (op.kind() != ElementKind::comparisonOperator) {
         throwExpression(prefix + "doesn't have a comparison operator");
     }
     if (!left.isOperand()) {
@@ -68,7 +68,7 @@ void checkComparison(const std::vector<ConditionElement>& elements, std::size_t 
     if (!right.isOperand()) {
         throwExpression(prefix + "doesn't have a right operand");
     }
-    if (left.kind() != Kind::variable && right.kind() != Kind::variable) {
+    if (left.kind() != ElementKind::variable && right.kind() != ElementKind::variable) {
         throwExpression(prefix + "doesn't have at least one variable for operand: " + left.description() +
                         " " + op.description() + ", " + right.description());
     }
@@ -121,17 +121,17 @@ private:
     std::size_t expectingTerm(std::size_t index) {
         const ConditionElement& element = m_elements[index];
         switch (element.kind()) {
-        case Kind::openingBracket:
+        case ElementKind::openingBracket:
             m_plan.m_steps.push_back(ConditionPlan::Step::openingBracket);
             m_previous = Previous::openingBracket;
             return index + 1;
-        case Kind::notOperator:
+        case ElementKind::notOperator:
             m_previous = Previous::notOperator;
             return index + 1;
-        case Kind::andOperator:
-        case Kind::orOperator:
+        case ElementKind::andOperator:
+        case ElementKind::orOperator:
             throwGrammar("Logic operator should follow a closing bracket or a comparison expression");
-        case Kind::closingBracket:
+        case ElementKind::closingBracket:
             throwGrammar(
                 std::string("Chaining ") +
                 (m_previous == Previous::openingBracket ? "an opening bracket" : "a logic operator") +
@@ -147,7 +147,7 @@ private:
         const std::size_t end = termEnd(begin);
         bool isComparison = false;
         for (std::size_t i = begin; i < end; ++i) {
-            isComparison = isComparison || m_elements[i].kind() == Kind::comparisonOperator;
+            isComparison = isComparison || m_elements[i].kind() == ElementKind::comparisonOperator;
         }
         if (negated && !isComparison) {
             throwGrammar(onlyComparisonAfterNot);
@@ -157,7 +157,7 @@ private:
         } else if (end - begin > 1) {
             throwGrammar("Single boolean expression with more than 1 element: " +
                          textForm(m_elements, begin, end));
-        } else if (m_elements[begin].kind() != Kind::variable) {
+        } else if (m_elements[begin].kind() != ElementKind::variable) {
             throwGrammar("Trying to evaluate a single element which is not a variable: " +
                          textForm(m_elements, begin, end));
         }
@@ -177,15 +177,15 @@ private:
 
     void afterTerm(const ConditionElement& element) {
         switch (element.kind()) {
-        case Kind::andOperator:
+        case ElementKind::andOperator:
             m_plan.m_steps.push_back(ConditionPlan::Step::andOperator);
             m_previous = Previous::logicOperator;
             return;
-        case Kind::orOperator:
+        case ElementKind::orOperator:
             m_plan.m_steps.push_back(ConditionPlan::Step::orOperator);
             m_previous = Previous::logicOperator;
             return;
-        case Kind::closingBracket:
+        case ElementKind::closingBracket:
             m_plan.m_steps.push_back(ConditionPlan::Step::closingBracket);
             m_previous = Previous::closingBracket;
             return;

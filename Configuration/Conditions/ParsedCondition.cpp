@@ -19,7 +19,7 @@ namespace vestril::config {
 
 namespace {
 
-using Kind = ConditionElement::Kind;
+using ElementKind = ConditionElement::Kind;
 
 // What the "matches" terms of one evaluation may take in all: under a second, so that even a
 // whole check run of such a condition ends within one.
@@ -91,7 +91,7 @@ void appendElements(std::string_view token, const VariableNamePattern& pattern,
 
 // ---- Evaluating ----------------------------------------------------------------------------
 
-[[noreturn]] void throwMismatchingType() {
+[[noreturn]] void throwMismatchingLiteralType() {
     throw ConditionError(ConditionErrorKind::mismatchingType);
 }
 
@@ -115,9 +115,9 @@ std::optional<bool> readBoolean(const std::string& value) {
 
 ConditionValue literalValue(const ConditionElement& literal) {
     switch (literal.kind()) {
-    case Kind::number:
+    case ElementKind::number:
         return literal.numberValue();
-    case Kind::boolean:
+    case ElementKind::boolean:
         return literal.booleanValue();
     default:
         return literal.textValue();
@@ -127,16 +127,16 @@ ConditionValue literalValue(const ConditionElement& literal) {
 // A variable's text read as the kind of the literal it is compared with.
 ConditionValue coerced(const std::string& value, const ConditionElement& literal) {
     switch (literal.kind()) {
-    case Kind::number:
+    case ElementKind::number:
         if (const auto number = readConditionNumber(value)) {
             return *number;
         }
-        throwMismatchingType();
-    case Kind::boolean:
+        throwMismatchingLiteralType();
+    case ElementKind::boolean:
         if (const auto boolean = readBoolean(value)) {
             return *boolean;
         }
-        throwMismatchingType();
+        throwMismatchingLiteralType();
     default:
         return value;
     }
@@ -164,9 +164,9 @@ bool evaluateComparison(const std::vector<ConditionElement>& elements, std::size
     const ConditionElement& op = elements[first + 1];
     const ConditionElement& right = elements[first + 2];
     const std::string* leftValue =
-        left.kind() == Kind::variable ? &valueOf(variables, left.variableName()) : nullptr;
+        left.kind() == ElementKind::variable ? &valueOf(variables, left.variableName()) : nullptr;
     const std::string* rightValue =
-        right.kind() == Kind::variable ? &valueOf(variables, right.variableName()) : nullptr;
+        right.kind() == ElementKind::variable ? &valueOf(variables, right.variableName()) : nullptr;
 
     std::pair<ConditionValue, ConditionValue> values;
     if (leftValue && rightValue) {
@@ -216,7 +216,7 @@ ParsedCondition ParsedCondition::parse(std::string_view text,
 std::set<std::string> ParsedCondition::variables() const {
     std::set<std::string> names;
     for (const auto& element : m_elements) {
-        if (element.kind() == Kind::variable) {
+        if (element.kind() == ElementKind::variable) {
             names.insert(element.variableName());
         }
     }
@@ -226,8 +226,8 @@ std::set<std::string> ParsedCondition::variables() const {
 std::string ParsedCondition::text() const {
     std::string result;
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (i > 0 && m_elements[i - 1].kind() != Kind::openingBracket &&
-            m_elements[i].kind() != Kind::closingBracket) {
+        if (i > 0 && m_elements[i - 1].kind() != ElementKind::openingBracket &&
+            m_elements[i].kind() != ElementKind::closingBracket) {
             result += ' ';
         }
         result += m_elements[i].description();
@@ -239,7 +239,7 @@ std::size_t ParsedCondition::hash() const {
     std::size_t hash = m_elements.size();
     for (const ConditionElement& element : m_elements) {
         std::size_t value = static_cast<std::size_t>(element.kind());
-        if (element.kind() == Kind::variable || element.kind() == Kind::text) {
+        if (element.kind() == ElementKind::variable || element.kind() == ElementKind::text) {
             value ^= std::hash<std::string_view>()(element.textValue()) << 4;
         }
         hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);

@@ -11,9 +11,9 @@ namespace vestril::platform {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString interface = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 
 QDBusConnection connectionOf(QDBusConnection::BusType bus) {
     return bus == QDBusConnection::SystemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
@@ -53,7 +53,8 @@ void DisplaySleepInhibition::inhibit() {
     if (!connection.isConnected()) {
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
+                                                       screenSaverInterface, QStringLiteral("Inhibit"));
     call << m_applicationName << m_reason;
     m_state->asking = true;
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call));
@@ -76,7 +77,8 @@ void DisplaySleepInhibition::inhibit() {
 }
 
 void DisplaySleepInhibition::release(QDBusConnection::BusType bus, unsigned cookie) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
+                                                       screenSaverInterface, QStringLiteral("UnInhibit"));
     call << cookie;
     connectionOf(bus).send(call);
 }

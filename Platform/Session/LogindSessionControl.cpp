@@ -8,7 +8,7 @@ namespace vestril::platform {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.login1");
+const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 
@@ -59,13 +59,13 @@ std::optional<SessionControlFailure> LogindSessionControl::request(SessionReques
                                      bus.lastError().message().toStdString()};
     }
     if (request != SessionRequest::terminateSession) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service, managerPath, managerInterface, managerMethod(request));
+        QDBusMessage call = QDBusMessage::createMethodCall(logindService, managerPath, managerInterface,
+                                                           managerMethod(request));
         // Not interactive: the user is not asked first.
         call << false;
         return send(bus, call);
     }
-    QDBusMessage lookUp = QDBusMessage::createMethodCall(service, managerPath, managerInterface,
+    QDBusMessage lookUp = QDBusMessage::createMethodCall(logindService, managerPath, managerInterface,
                                                          QStringLiteral("GetSessionByPID"));
     lookUp << static_cast<uint>(::getpid());
     const QDBusMessage session = bus.call(lookUp, QDBus::Block, callTimeout);
@@ -73,7 +73,7 @@ std::optional<SessionControlFailure> LogindSessionControl::request(SessionReques
         return SessionControlFailure{SessionControlFailure::Stage::addressing, textOf(session)};
     }
     const QString sessionPath = session.arguments().constFirst().value<QDBusObjectPath>().path();
-    return send(bus, QDBusMessage::createMethodCall(service, sessionPath,
+    return send(bus, QDBusMessage::createMethodCall(logindService, sessionPath,
                                                     QStringLiteral("org.freedesktop.login1.Session"),
                                                     QStringLiteral("Terminate")));
 }

@@ -21,7 +21,7 @@ struct Session {
     QString path;
 };
 
-const QString service = QStringLiteral("org.freedesktop.login1");
+const QString logindBusName = QStringLiteral("org.freedesktop.login1");
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,7 +37,7 @@ QDBusMessage call(QDBusConnection& bus, const QDBusMessage& request, Clock::time
 std::vector<Session> listSessions(QDBusConnection& bus, Clock::time_point deadline) {
     const QDBusMessage reply =
         call(bus,
-             QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/login1"),
+             QDBusMessage::createMethodCall(logindBusName, QStringLiteral("/org/freedesktop/login1"),
                                             QStringLiteral("org.freedesktop.login1.Manager"),
                                             QStringLiteral("ListSessions")),
              deadline);
@@ -64,8 +64,9 @@ std::vector<Session> listSessions(QDBusConnection& bus, Clock::time_point deadli
 }
 
 bool isActiveGraphicalUserSession(QDBusConnection& bus, const Session& session, Clock::time_point deadline) {
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        service, session.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    QDBusMessage request = QDBusMessage::createMethodCall(logindBusName, session.path,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("GetAll"));
     request << QStringLiteral("org.freedesktop.login1.Session");
     const QDBusMessage reply = call(bus, request, deadline);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("a{sv}")) {

@@ -84,7 +84,7 @@ std::shared_ptr<RequestManager> managerOf(Kind kind) {
     return std::make_shared<DirectRequestManager>();
 }
 
-struct EndpointRow {
+struct ItemEndpointRow {
     std::string name;
     Kind kind;
     std::optional<std::string> endpoint;
@@ -95,7 +95,7 @@ struct EndpointRow {
 
 TEST(RequestFromItem, FillsTheEndpointAndKeepsAFilledValueInsideItsSegment) {
     const std::string base = "https://mdm.example/JSSResource/";
-    const std::vector<EndpointRow> rows{
+    const std::vector<ItemEndpointRow> rows{
         {"filled",
          Kind::jamf,
          "computers/serialnumber/${SERIAL}",

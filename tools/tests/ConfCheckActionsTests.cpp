@@ -12,10 +12,10 @@ namespace {
 std::string integer(const std::string& key, int value) {
     return element(key, "<integer>" + std::to_string(value) + "</integer>");
 }
-std::string action(const std::string& type, const std::string& keys) {
+std::string actionOfType(const std::string& type, const std::string& keys) {
     return "<dict>" + text("Type", type) + keys + "</dict>";
 }
-const std::string logAction = action("Log", text("Message", "next"));
+const std::string logAction = actionOfType("Log", text("Message", "next"));
 
 // A simple window with three slides and one action set started at launch.
 const std::string threeSlides = windowOnScreen("Simple") +
@@ -44,7 +44,7 @@ std::string withModels(const std::string& models) {
 
 const std::string first = "ActionSets[0].Actions[0]";
 const std::string second = "ActionSets[0].Actions[1]";
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
+const std::string actionsWrongFormat = "The data couldn't be read because it isn't in the correct format.";
 const std::string kindError =
     "Missing required key 'Type' or wrong value. Expected type: string | Possible values: 'Log', "
     "'SaveInputs', "
@@ -70,7 +70,7 @@ std::string indexOutOfRange(const std::string& path, int index, int count) {
            std::to_string(count) + ").\n";
 }
 std::string wrongType(const std::string& path, const std::string& type) {
-    return "Decoding error at '" + path + "'. " + wrongFormat + "\nExpected type: " + type + ".\n";
+    return "Decoding error at '" + path + "'. " + actionsWrongFormat + "\nExpected type: " + type + ".\n";
 }
 
 using ConfCheckActions = ConfCheckFileTest;
@@ -78,19 +78,19 @@ using ConfCheckActions = ConfCheckFileTest;
 TEST_F(ConfCheckActions, KindTextsAreExact) {
     expectRows({
         {"no \"Type\"", withActions("<dict/>"), "Decoding error at '" + first + "'. " + kindError + "\n"},
-        {"lower case", withActions(logAction + action("log", text("Message", "a"))),
+        {"lower case", withActions(logAction + actionOfType("log", text("Message", "a"))),
          "Decoding error at '" + second + "'. " + kindError + "\n"},
-        {"singular", withActions(action("SaveInput", "")),
+        {"singular", withActions(actionOfType("SaveInput", "")),
          "Decoding error at '" + first + "'. " + kindError + "\n"},
-        {"the identifier's own name", withActions(action("CloseOpenWindow", "")),
+        {"the identifier's own name", withActions(actionOfType("CloseOpenWindow", "")),
          "Decoding error at '" + first + "'. " + kindError + "\n"},
         {"a number", withActions("<dict>" + integer("Type", 3) + "</dict>"),
          "Decoding error at '" + first + "'. " + kindError + "\n"},
         {"kinds with only \"Type\", extra keys unread",
-         withActions(action("LogoutUser", "") + action("RestartComputer", "") +
-                     action("ShutdownComputer", "") + action("AsleepComputer", "") +
-                     action("CloseOpenedWindow", "") + action("SaveInputs", "") +
-                     action("TerminateApp", text("Command", "x")) + action("SendRequest", "")),
+         withActions(actionOfType("LogoutUser", "") + actionOfType("RestartComputer", "") +
+                     actionOfType("ShutdownComputer", "") + actionOfType("AsleepComputer", "") +
+                     actionOfType("CloseOpenedWindow", "") + actionOfType("SaveInputs", "") +
+                     actionOfType("TerminateApp", text("Command", "x")) + actionOfType("SendRequest", "")),
          "OK\n"},
     });
 }
@@ -99,51 +99,57 @@ TEST_F(ConfCheckActions, RequiredKeysOfEachKind) {
     const std::string title = text("Title", "t");
     const std::string message = text("Message", "m");
     expectRows({
-        {"command", withActions(action("ExecuteCommand", text("Variable", "OUT"))), missing("Command")},
-        {"script", withActions(action("ExecuteScript", "")), missing("ScriptPath")},
-        {"Jamf policy", withActions(action("ExecuteJamfPolicy", "")), missing("Name")},
-        {"log", withActions(action("Log", "")), missing("Message")},
-        {"sound", withActions(action("PlaySound", "")), missing("SoundNameOrFilePath")},
-        {"clipboard", withActions(action("CopyToClipboard", element("Log", "<false/>"))), missing("Text")},
+        {"command", withActions(actionOfType("ExecuteCommand", text("Variable", "OUT"))), missing("Command")},
+        {"script", withActions(actionOfType("ExecuteScript", "")), missing("ScriptPath")},
+        {"Jamf policy", withActions(actionOfType("ExecuteJamfPolicy", "")), missing("Name")},
+        {"log", withActions(actionOfType("Log", "")), missing("Message")},
+        {"sound", withActions(actionOfType("PlaySound", "")), missing("SoundNameOrFilePath")},
+        {"clipboard", withActions(actionOfType("CopyToClipboard", element("Log", "<false/>"))),
+         missing("Text")},
         {"alert without title, message of the wrong type",
-         withActions(action("DisplayAlert", integer("Message", 1))), missing("Title")},
+         withActions(actionOfType("DisplayAlert", integer("Message", 1))), missing("Title")},
         {"alert without style although it has a default",
-         withActions(action("DisplayAlert", title + message)), missing("Style")},
+         withActions(actionOfType("DisplayAlert", title + message)), missing("Style")},
         {"alert style in lower case",
-         withActions(action("DisplayAlert", title + message + text("Style", "warning"))),
+         withActions(actionOfType("DisplayAlert", title + message + text("Style", "warning"))),
          wrongType(first + ".Style", "string | Possible values: 'Informational', 'Warning', 'Critical'")},
-        {"notification", withActions(action("DisplayNotification", text("Body", "b"))), missing("Title")},
+        {"notification", withActions(actionOfType("DisplayNotification", text("Body", "b"))),
+         missing("Title")},
         {"notification button without trigger",
-         withActions(action("DisplayNotification",
-                            title + element("Actions", "<array><dict>" + title + text("Trigger", "go") +
-                                                           "</dict><dict>" + title + "</dict></array>"))),
+         withActions(
+             actionOfType("DisplayNotification",
+                          title + element("Actions", "<array><dict>" + title + text("Trigger", "go") +
+                                                         "</dict><dict>" + title + "</dict></array>"))),
          missing("Trigger", first + ".Actions[1]")},
-        {"variable update without the value", withActions(action("UpdateVariable", text("Variable", "X"))),
-         missing("NewValue")},
-        {"variable update without the variable", withActions(action("UpdateVariable", text("NewValue", ""))),
-         missing("Variable")},
+        {"variable update without the value",
+         withActions(actionOfType("UpdateVariable", text("Variable", "X"))), missing("NewValue")},
+        {"variable update without the variable",
+         withActions(actionOfType("UpdateVariable", text("NewValue", ""))), missing("Variable")},
         {"window without size although it has a default",
-         withActions(action("OpenWindow", element("Slide", "<dict><key>Containers</key><array/></dict>"))),
+         withActions(
+             actionOfType("OpenWindow", element("Slide", "<dict><key>Containers</key><array/></dict>"))),
          missing("Size")},
         {"window slide checked under the action's path",
          withActions(logAction +
-                     action("OpenWindow", element("Slide", "<dict/>") + element("Size", "<dict/>"))),
+                     actionOfType("OpenWindow", element("Slide", "<dict/>") + element("Size", "<dict/>"))),
          missing("Containers", second + ".Slide")},
         {"script arguments are texts only",
-         withActions(
-             action("ExecuteScript",
-                    text("ScriptPath", "/s") +
-                        element("Arguments", "<array><string>-v</string><integer>2</integer></array>"))),
+         withActions(actionOfType(
+             "ExecuteScript",
+             text("ScriptPath", "/s") +
+                 element("Arguments", "<array><string>-v</string><integer>2</integer></array>"))),
          wrongType(first + ".Arguments", "array")},
         {"every kind with its required keys, empty texts accepted",
-         withActions(
-             action("ExecuteCommand", text("Command", "")) + action("ExecuteScript", text("ScriptPath", "")) +
-             action("ExecuteJamfPolicy", text("Name", "")) + action("Log", text("Message", "")) +
-             action("PlaySound", text("SoundNameOrFilePath", "")) +
-             action("CopyToClipboard", text("Text", "")) +
-             action("DisplayAlert", text("Title", "") + text("Message", "") + text("Style", "Warning")) +
-             action("DisplayNotification", text("Title", "")) +
-             action("UpdateVariable", text("Variable", "MY_VAR") + text("NewValue", ""))),
+         withActions(actionOfType("ExecuteCommand", text("Command", "")) +
+                     actionOfType("ExecuteScript", text("ScriptPath", "")) +
+                     actionOfType("ExecuteJamfPolicy", text("Name", "")) +
+                     actionOfType("Log", text("Message", "")) +
+                     actionOfType("PlaySound", text("SoundNameOrFilePath", "")) +
+                     actionOfType("CopyToClipboard", text("Text", "")) +
+                     actionOfType("DisplayAlert",
+                                  text("Title", "") + text("Message", "") + text("Style", "Warning")) +
+                     actionOfType("DisplayNotification", text("Title", "")) +
+                     actionOfType("UpdateVariable", text("Variable", "MY_VAR") + text("NewValue", ""))),
          "OK\n"},
     });
 }
@@ -151,7 +157,7 @@ TEST_F(ConfCheckActions, RequiredKeysOfEachKind) {
 TEST_F(ConfCheckActions, UpdateVariableRefusesOnlyTheBuiltInNamesExactly) {
     const auto update = [](const std::string& name) {
         return withActions(logAction +
-                           action("UpdateVariable", text("Variable", name) + text("NewValue", "v")));
+                           actionOfType("UpdateVariable", text("Variable", name) + text("NewValue", "v")));
     };
     const auto refused = [](const std::string& name) {
         return "Decoding error at '" + second + "'. Error at '" + second +
@@ -169,7 +175,7 @@ TEST_F(ConfCheckActions, UpdateVariableRefusesOnlyTheBuiltInNamesExactly) {
 
 TEST_F(ConfCheckActions, SlideNavigation) {
     const auto navigate = [](const std::string& keys) {
-        return withActions(logAction + action("NavigateToSlide", keys));
+        return withActions(logAction + actionOfType("NavigateToSlide", keys));
     };
     const std::string noSlides = windowOnScreen("MenuBar") + menuBarSlide;
     expectRows({
@@ -179,7 +185,7 @@ TEST_F(ConfCheckActions, SlideNavigation) {
         {"past the last slide", navigate(integer("Index", 3)), indexOutOfRange(second, 3, 3)},
         {"a negative index", navigate(integer("Index", -1)), indexOutOfRange(second, -1, 3)},
         {"an offset is not checked", navigate(integer("Offset", -7)), "OK\n"},
-        {"no slides at all", noSlides + actionSet(action("NavigateToSlide", integer("Index", 0))),
+        {"no slides at all", noSlides + actionSet(actionOfType("NavigateToSlide", integer("Index", 0))),
          indexOutOfRange(first, 0, 0)},
     });
 
@@ -191,7 +197,8 @@ TEST_F(ConfCheckActions, SlideNavigation) {
                text("Type", "Button") + text("Style", "Simple") + text("Text", "Go") +
                element("OnClick",
                        "<dict>" + text("Type", "Chained") +
-                           element("Actions", "<array>" + action("NavigateToSlide", integer("Index", index)) +
+                           element("Actions", "<array>" +
+                                                  actionOfType("NavigateToSlide", integer("Index", index)) +
                                                   "</array>") +
                            "</dict>") +
                "</dict></array></dict></array></dict><dict><key>Containers</key><array/></dict>"
@@ -323,12 +330,12 @@ TEST_F(ConfCheckActions, RequestModelsAndBodies) {
                    "string | Possible values: 'Jamf', 'JamfPro', 'Airwatch', 'DirectRequest'")},
         {"headers as a text", withModels(model("A", text("Headers", "h"))),
          wrongType("APIRequests.Models.A.Headers", "dictionary")},
-        {"a request that is a number", withActions(action("SendRequest", integer("Request", 1))),
+        {"a request that is a number", withActions(actionOfType("SendRequest", integer("Request", 1))),
          wrongType(first + ".Request", "APIRequestItem (dictionary)")},
         {"a request naming no model, in an action",
-         withActions(
-             action("SendRequest", text("Request", "Nope")) +
-             action("SendRequest", element("Request", "<dict>" + text("ParentRequest", "Nope") + "</dict>"))),
+         withActions(actionOfType("SendRequest", text("Request", "Nope")) +
+                     actionOfType("SendRequest",
+                                  element("Request", "<dict>" + text("ParentRequest", "Nope") + "</dict>"))),
          "OK\n"},
         {"bodies of every kind, a model and its child",
          withModels(
@@ -337,7 +344,7 @@ TEST_F(ConfCheckActions, RequestModelsAndBodies) {
                                             "<true/><real>2.5</real><dict/></array></dict>")) +
              model("B", text("ParentRequest", "A") + text("Body", "b")) +
              model("C", text("ParentRequest", "B") + element("Body", "<false/>"))) +
-             actionSet(action("SendRequest", text("Request", "C"))),
+             actionSet(actionOfType("SendRequest", text("Request", "C"))),
          "OK\n"},
     });
 
@@ -362,16 +369,16 @@ TEST_F(ConfCheckActions, DeclaredVariablesOfActionsRequestsAndMonitors) {
         "</dict><dict>" + text("Type", "Application") + text("Name", "my-app  2.0") +
         text("Installer", "System") + element("GenerateVariable", "<false/>") + "</dict><dict>" +
         text("Type", "File") + text("Path", "/f") + "</dict></array></dict>" +
-        actionSet(
-            action("ExecuteCommand", text("Command", "id -un") + text("Variable", "OUTPUT")) +
-            action("ExecuteScript", text("ScriptPath", "/s")) +
-            action("DisplayAlert", text("Title", "t") + text("Message", "m") + text("Style", "Critical") +
-                                       text("Variable", "CHOICE")) +
-            action("UpdateVariable", text("Variable", "MY_VAR") + text("NewValue", "")) +
-            action("SendRequest", element("Request", "<dict>" +
-                                                         element("VariableReadingPaths",
-                                                                 "<dict>" + text("TOKEN", "t") + "</dict>") +
-                                                         "</dict>")));
+        actionSet(actionOfType("ExecuteCommand", text("Command", "id -un") + text("Variable", "OUTPUT")) +
+                  actionOfType("ExecuteScript", text("ScriptPath", "/s")) +
+                  actionOfType("DisplayAlert", text("Title", "t") + text("Message", "m") +
+                                                   text("Style", "Critical") + text("Variable", "CHOICE")) +
+                  actionOfType("UpdateVariable", text("Variable", "MY_VAR") + text("NewValue", "")) +
+                  actionOfType("SendRequest",
+                               element("Request", "<dict>" +
+                                                      element("VariableReadingPaths",
+                                                              "<dict>" + text("TOKEN", "t") + "</dict>") +
+                                                      "</dict>")));
     const FileOutcome declared = runWith({"--declared", writePlist(body)});
     EXPECT_EQ(declared.exitCode, exitSuccess);
     std::string own;

@@ -33,7 +33,7 @@ std::string parent(const std::string& name) {
 
 const std::string fullColor = texts({{"DarkMode", "#000000"}, {"LightMode", "#FFFFFF"}});
 
-std::string colorStyles(const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string colorStylesBook(const std::vector<std::pair<std::string, std::string>>& entries) {
     return "<key>ColorStyles</key><dict>" + models(entries) + "</dict>";
 }
 
@@ -48,7 +48,7 @@ std::string actions(const std::string& dictionaries) {
            dictionaries + "</array></dict></array>";
 }
 
-std::string textInput(const std::string& variable) {
+std::string textInputNamed(const std::string& variable) {
     return "<dict><key>Type</key><string>Input</string><key>InputType</key><string>Text</string>"
            "<key>Variable</key><string>" +
            variable + "</string></dict>";
@@ -63,22 +63,22 @@ using ConfCheckBooks = ConfCheckFileTest;
 TEST_F(ConfCheckBooks, ModelBooks) {
     expectRows({
         {"a child takes its parent's keys",
-         colorStyles({{"Base", fullColor}, {"Primary", parent("Base")}}) + simpleWindow, "OK\n"},
-        {"a model naming itself", colorStyles({{"Base", parent("Base")}}) + simpleWindow,
+         colorStylesBook({{"Base", fullColor}, {"Primary", parent("Base")}}) + simpleWindow, "OK\n"},
+        {"a model naming itself", colorStylesBook({{"Base", parent("Base")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Variable 'Base) used within its own initial value" + colorBook},
         {"a model naming itself that another model names first",
-         colorStyles({{"Aa", parent("Bb")}, {"Bb", parent("Bb")}}) + simpleWindow,
+         colorStylesBook({{"Aa", parent("Bb")}, {"Bb", parent("Bb")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Variable 'Bb) used within its own initial value" + colorBook},
-        {"a pair loop", colorStyles({{"Bb", parent("Aa")}, {"Aa", parent("Bb")}}) + simpleWindow,
+        {"a pair loop", colorStylesBook({{"Bb", parent("Aa")}, {"Aa", parent("Bb")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Circular reference for ColorItems involving Aa" + colorBook},
         {"a chain that runs into a loop not through its first model",
-         colorStyles({{"Aa", parent("Bb")}, {"Bb", parent("Cc")}, {"Cc", parent("Bb")}}) + simpleWindow,
+         colorStylesBook({{"Aa", parent("Bb")}, {"Bb", parent("Cc")}, {"Cc", parent("Bb")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Circular reference for ColorItems involving Bb" + colorBook},
         {"a loop of three named after its first name",
-         colorStyles({{"Zz", parent("Yy")}, {"Yy", parent("Xx")}, {"Xx", parent("Zz")}}) + simpleWindow,
+         colorStylesBook({{"Zz", parent("Yy")}, {"Yy", parent("Xx")}, {"Xx", parent("Zz")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Circular reference for ColorItems involving Xx" + colorBook},
         {"a loop beats an undefined parent",
-         colorStyles({{"Aa", parent("Nope")}, {"Bb", parent("Cc")}, {"Cc", parent("Bb")}}) + simpleWindow,
+         colorStylesBook({{"Aa", parent("Nope")}, {"Bb", parent("Cc")}, {"Cc", parent("Bb")}}) + simpleWindow,
          "Decoding error at 'ColorStyles'. Circular reference for ColorItems involving Bb" + colorBook},
         {"an undefined parent of a font style",
          "<key>FontStyles</key><dict>" + models({{"Title", parent("Body")}}) + "</dict>" + simpleWindow,
@@ -95,7 +95,7 @@ TEST_F(ConfCheckBooks, ModelBooks) {
          "Decoding error at 'APIRequests.Models'. Variable 'Req) used within its own initial value\n"
          "Expected type: Book<APIRequestItem> (dictionary).\n"},
         {"a model's own failure keeps its own path",
-         colorStyles({{"Base", texts({{"DarkMode", "zz"}, {"LightMode", "#FFFFFF"}})}}) + simpleWindow,
+         colorStylesBook({{"Base", texts({{"DarkMode", "zz"}, {"LightMode", "#FFFFFF"}})}}) + simpleWindow,
          "Invalid string color specification 'zz' at ColorStyles.Base.DarkMode. Color specification: "
          "'#NNNNNN' "
          "where N is a number between 0 and F.\n"},
@@ -135,14 +135,14 @@ TEST_F(ConfCheckBooks, ExpressionBooks) {
          "'NOBODY' in "
          "condition [ Hello ${NOBODY} ].\n"},
         {"a declared name holding an undefined placeholder fails at its item",
-         slideWith(textInput("${NOPE}")),
+         slideWith(textInputNamed("${NOPE}")),
          "Undefined variable in expression at 'Slides[0].Containers[0].Components[0]'. Use of undefined "
          "variable "
          "'NOPE' in condition [ ${NOPE} ].\n"},
         {"a declared name holding a named variable passes",
-         variables(texts({{"NOPE", "n"}})) + slideWith(textInput("${NOPE}")), "OK\n"},
+         variables(texts({{"NOPE", "n"}})) + slideWith(textInputNamed("${NOPE}")), "OK\n"},
         {"the empty name is defined by an input declaring it",
-         variables(texts({{"AA", "${}"}})) + slideWith(textInput("")), "OK\n"},
+         variables(texts({{"AA", "${}"}})) + slideWith(textInputNamed("")), "OK\n"},
         {"the empty name undefined", variables(texts({{"AA", "${}"}})) + simpleWindow,
          "Undefined variable in expression at 'General.Variables.AA'. Use of undefined variable '' in "
          "condition [ ${} ].\n"},
@@ -174,7 +174,7 @@ TEST_F(ConfCheckBooks, DeclaredVariablesAndTheirPaths) {
         "<string>https://example.org</string><key>VariableReadingPaths</key><dict><key>ORDER_ID</key>"
         "<string>a.b</string><key>STATUS</key><string>c</string></dict></dict></dict></dict>";
     const std::string file = writePlist(
-        slideWith(textInput("USER_CHOICE") + checkboxes) + monitor + requests +
+        slideWith(textInputNamed("USER_CHOICE") + checkboxes) + monitor + requests +
         actions(dict(texts({{"Type", "UpdateVariable"}, {"Variable", "UPDATED"}, {"NewValue", "x"}})) +
                 dict(texts({{"Type", "DisplayAlert"},
                             {"Title", "t"},

@@ -11,7 +11,7 @@
 namespace vestril::confcheck::test {
 namespace {
 
-std::string textInput(const std::string& keys) {
+std::string textInputWithKeys(const std::string& keys) {
     return "<dict>" + text("Type", "Input") + text("InputType", "Text") + text("Variable", "V") + keys +
            "</dict>";
 }
@@ -29,33 +29,34 @@ std::string clickRunning(const std::string& actions) {
                                             "</dict>") +
                      "</dict>");
 }
-std::string action(const std::string& keys) {
+std::string actionWithKeys(const std::string& keys) {
     return "<dict>" + keys + "</dict>";
 }
 
-const std::string component = "Slides[0].Containers[0].Components[0]";
-const std::string firstAction = component + ".OnClick.Actions[0]";
+const std::string componentPath = "Slides[0].Containers[0].Components[0]";
+const std::string firstAction = componentPath + ".OnClick.Actions[0]";
 
 using ConfCheckKeyRules = ConfCheckFileTest;
 
 TEST_F(ConfCheckKeyRules, RequiredKeysAndTheFirstFailureByDeclarationOrder) {
     expectRows({
-        {"a log without \"Message\"", clickRunning(action(text("Type", "Log"))),
+        {"a log without \"Message\"", clickRunning(actionWithKeys(text("Type", "Log"))),
          "Missing required key 'Message' at '" + firstAction + "'.\n"},
         {"\"Condition\" is declared before \"Message\"",
-         clickRunning(action(text("Type", "Log") + element("Message", "<integer>1</integer>") +
-                             element("Condition", "<integer>2</integer>"))),
+         clickRunning(actionWithKeys(text("Type", "Log") + element("Message", "<integer>1</integer>") +
+                                     element("Condition", "<integer>2</integer>"))),
          "Decoding error at '" + firstAction +
              ".Condition'. The data couldn't be read because it isn't in the correct format.\n"
              "Expected type: string.\n"},
         {"keys no item knows are ignored",
-         clickRunning(
-             action(text("Type", "Log") + text("Message", "m") + element("Mesage", "<integer>3</integer>"))),
+         clickRunning(actionWithKeys(text("Type", "Log") + text("Message", "m") +
+                                     element("Mesage", "<integer>3</integer>"))),
          "OK\n"},
         {"a missing required key beats a broken cross-key rule",
-         clickRunning(action(text("Type", "Log")) +
-                      action(text("Type", "NavigateToSlide") + element("Index", "<integer>0</integer>") +
-                             element("Offset", "<integer>1</integer>"))),
+         clickRunning(actionWithKeys(text("Type", "Log")) +
+                      actionWithKeys(text("Type", "NavigateToSlide") +
+                                     element("Index", "<integer>0</integer>") +
+                                     element("Offset", "<integer>1</integer>"))),
          "Missing required key 'Message' at '" + firstAction + "'.\n"},
     });
 }
@@ -65,16 +66,20 @@ TEST_F(ConfCheckKeyRules, CrossKeyRulesAndHooksFailAtTheItemsPath) {
         "Decoding error at '" + firstAction +
         "'. One of the keys [\"Index\", \"Offset\"] has to be specified. But only one can be specified.\n";
     expectRows({
-        {"neither \"Index\" nor \"Offset\"", clickRunning(action(text("Type", "NavigateToSlide"))), oneOf},
+        {"neither \"Index\" nor \"Offset\"", clickRunning(actionWithKeys(text("Type", "NavigateToSlide"))),
+         oneOf},
         {"both \"Index\" and \"Offset\"",
-         clickRunning(action(text("Type", "NavigateToSlide") + element("Index", "<integer>0</integer>") +
-                             element("Offset", "<integer>1</integer>"))),
+         clickRunning(actionWithKeys(text("Type", "NavigateToSlide") +
+                                     element("Index", "<integer>0</integer>") +
+                                     element("Offset", "<integer>1</integer>"))),
          oneOf},
         {"\"Offset\" alone",
-         clickRunning(action(text("Type", "NavigateToSlide") + element("Offset", "<integer>1</integer>"))),
+         clickRunning(
+             actionWithKeys(text("Type", "NavigateToSlide") + element("Offset", "<integer>1</integer>"))),
          "OK\n"},
         {"an index beyond the slides",
-         clickRunning(action(text("Type", "NavigateToSlide") + element("Index", "<integer>3</integer>"))),
+         clickRunning(
+             actionWithKeys(text("Type", "NavigateToSlide") + element("Index", "<integer>3</integer>"))),
          "Decoding error at '" + firstAction + "'. Error at '" + firstAction +
              ".Index'. When specified, the index (3) should be greater than or equal to 0 and lesser than "
              "the "
@@ -84,11 +89,11 @@ TEST_F(ConfCheckKeyRules, CrossKeyRulesAndHooksFailAtTheItemsPath) {
 
 TEST_F(ConfCheckKeyRules, RangeOfARealBothBoundsIncluded) {
     const auto percentWidth = [](const std::string& value) {
-        return slideWith(textInput(element("PercentWidth", value)));
+        return slideWith(textInputWithKeys(element("PercentWidth", value)));
     };
     const auto outside = [](const std::string& value) {
-        return "Decoding error at '" + component + "'. Wrong value " + value +
-               " in allowed range 0.0...1.0 at " + component + ".PercentWidth.\n";
+        return "Decoding error at '" + componentPath + "'. Wrong value " + value +
+               " in allowed range 0.0...1.0 at " + componentPath + ".PercentWidth.\n";
     };
     expectRows({
         {"the lower bound", percentWidth("<real>0</real>"), "OK\n"},
@@ -98,7 +103,7 @@ TEST_F(ConfCheckKeyRules, RangeOfARealBothBoundsIncluded) {
         {"a huge real", percentWidth("<real>1e300</real>"), outside("1e+300")},
         {"not a number", percentWidth("<real>nan</real>"), outside("nan")},
         {"a text", percentWidth("<string>x</string>"),
-         "Decoding error at '" + component +
+         "Decoding error at '" + componentPath +
              ".PercentWidth'. The data couldn't be read because it isn't in the correct format.\n"
              "Expected type: real (number).\n"},
     });
@@ -109,13 +114,14 @@ TEST_F(ConfCheckKeyRules, ArrayStrategyReadsNumbersOrTextsWhole) {
         {"integers and reals", listItems("<array><integer>1</integer><real>2.5</real></array>"), "OK\n"},
         {"an empty array", listItems("<array/>"), "OK\n"},
         {"a text instead of an array", listItems("<string>x</string>"),
-         "Unable to decode or encode the array as [Int], [Real], or [String] at " + component + ".Items.\n"},
+         "Unable to decode or encode the array as [Int], [Real], or [String] at " + componentPath +
+             ".Items.\n"},
     });
 }
 
 TEST_F(ConfCheckKeyRules, KindFromTypeNamesTheDictionaryAndTheKinds) {
     expectRows({
-        {"an action without \"Type\"", clickRunning(action(text("Message", "m"))),
+        {"an action without \"Type\"", clickRunning(actionWithKeys(text("Message", "m"))),
          "Decoding error at '" + firstAction +
              "'. Missing required key 'Type' or wrong value. Expected type: string | Possible values: 'Log', "
              "'SaveInputs', 'SendRequest', 'DisplayAlert', 'ExecuteCommand', 'ExecuteScript', "
@@ -130,7 +136,7 @@ TEST_F(ConfCheckKeyRules, KindFromTypeNamesTheDictionaryAndTheKinds) {
          "string | Possible values: 'Application', 'File'.\n"},
         {"a component whose \"Type\" is no text",
          slideWith("<dict>" + element("Type", "<integer>1</integer>") + "</dict>"),
-         "Decoding error at '" + component +
+         "Decoding error at '" + componentPath +
              "'. Missing required key 'Type' or wrong value. Expected type: string | Possible values: "
              "'Text', "
              "'Image', 'Button', 'Web', 'Spacer', 'AppMonitor', 'PDF', 'Video', 'Input', 'Carousel'.\n"},
@@ -155,7 +161,7 @@ TEST_F(ConfCheckKeyRules, WritesBackRequiredAndGivenKeysAndStrategyArraysByKind)
         {"other texts stay texts", listItems("<array><string>1.5</string><string>x</string></array>"),
          "<key>Items</key><array><string>1.5</string><string>x</string></array>"},
         {"only required and given keys of a button and its action",
-         clickRunning(action(text("Type", "Log") + text("Message", "m"))),
+         clickRunning(actionWithKeys(text("Type", "Log") + text("Message", "m"))),
          "<key>Components</key><array><dict><key>Type</key><string>Button</string><key>Style</key><string>"
          "Simple</string><key>OnClick</key><dict><key>Type</key><string>Parallel</string><key>Actions</key>"
          "<array><dict><key>Type</key><string>Log</string><key>Message</key><string>m</string></dict></array>"

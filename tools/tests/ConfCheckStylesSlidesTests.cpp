@@ -16,7 +16,7 @@ std::string real(const std::string& key, const std::string& value) {
     return element(key, "<real>" + value + "</real>");
 }
 
-std::string colorStyles(const std::string& entries) {
+std::string colorStylesOf(const std::string& entries) {
     return element("ColorStyles", dict(entries));
 }
 std::string colorStyle(const std::string& name, const std::string& keys) {
@@ -44,19 +44,19 @@ std::string slideOf(const std::string& containers, const std::string& slideKeys 
 std::string componentsOf(const std::string& components) {
     return slideOf(dict(element("Components", "<array>" + components + "</array>")));
 }
-std::string component(const std::string& type, const std::string& keys = "") {
+std::string componentOfKind(const std::string& type, const std::string& keys = "") {
     return dict(text("Type", type) + keys);
 }
 
 const std::string specification = ". Color specification: '#NNNNNN' where N is a number between 0 and F.\n";
-const std::string wrongFormat = "The data couldn't be read because it isn't in the correct format.";
-const std::string at = "Slides[0].Containers[0].Components[0]";
+const std::string stylesWrongFormat = "The data couldn't be read because it isn't in the correct format.";
+const std::string slideComponentAt = "Slides[0].Containers[0].Components[0]";
 
 using ConfCheckStylesSlides = ConfCheckFileTest;
 
 TEST_F(ConfCheckStylesSlides, ColourTextsAndTheirKeys) {
     const auto darkText = [](const std::string& value) {
-        return colorStyles(colorStyle("Brand", text("DarkMode", value) + text("LightMode", "#000000"))) +
+        return colorStylesOf(colorStyle("Brand", text("DarkMode", value) + text("LightMode", "#000000"))) +
                simpleWindow;
     };
     const auto refused = [](const std::string& value) {
@@ -65,7 +65,7 @@ TEST_F(ConfCheckStylesSlides, ColourTextsAndTheirKeys) {
     };
     expectRows({
         {"six digits in either case and eight digits",
-         colorStyles(colorStyle("Brand", text("DarkMode", "#1e90FF") + text("LightMode", "#1E90FF80"))) +
+         colorStylesOf(colorStyle("Brand", text("DarkMode", "#1e90FF") + text("LightMode", "#1E90FF80"))) +
              simpleWindow,
          "OK\n"},
         {"no \"#\"", darkText("1E90FF"), refused("1E90FF")},
@@ -77,8 +77,8 @@ TEST_F(ConfCheckStylesSlides, ColourTextsAndTheirKeys) {
         {"a blank after \"#\"", darkText("# 123456"), refused("# 123456")},
         {"an empty text", darkText(""), refused("")},
         {"a number instead of a text",
-         colorStyles(colorStyle("Brand",
-                                element("DarkMode", "<integer>3</integer>") + text("LightMode", "#000000"))) +
+         colorStylesOf(colorStyle("Brand", element("DarkMode", "<integer>3</integer>") +
+                                               text("LightMode", "#000000"))) +
              simpleWindow,
          refused("")},
         {"a colour key of a slide reports its own path",
@@ -91,31 +91,31 @@ TEST_F(ConfCheckStylesSlides, ColourTextsAndTheirKeys) {
              simpleWindow,
          "Invalid string color specification '#12' at FontStyles.Body.Color.DarkMode" + specification},
         {"neither \"Style\" nor the two modes",
-         colorStyles(colorStyle("Brand", real("AlphaDark", "0.5"))) + simpleWindow,
+         colorStylesOf(colorStyle("Brand", real("AlphaDark", "0.5"))) + simpleWindow,
          "Decoding error at 'ColorStyles.Brand'. The key DarkMode is required when one of the following keys "
          "is "
          "missing: [\"Style\"].\n"},
-        {"only \"DarkMode\"", colorStyles(colorStyle("Brand", text("DarkMode", "#000000"))) + simpleWindow,
+        {"only \"DarkMode\"", colorStylesOf(colorStyle("Brand", text("DarkMode", "#000000"))) + simpleWindow,
          "Decoding error at 'ColorStyles.Brand'. The key LightMode is required when one of the following "
          "keys is "
          "missing: [\"Style\"].\n"},
         {"only \"Style\"",
-         colorStyles(colorStyle("Brand", black) + colorStyle("Accent", text("Style", "Brand"))) +
+         colorStylesOf(colorStyle("Brand", black) + colorStyle("Accent", text("Style", "Brand"))) +
              simpleWindow,
          "OK\n"},
         {"an opacity above one",
-         colorStyles(colorStyle("Brand", black + real("AlphaLight", "1.01"))) + simpleWindow,
+         colorStylesOf(colorStyle("Brand", black + real("AlphaLight", "1.01"))) + simpleWindow,
          "Decoding error at 'ColorStyles.Brand'. Wrong value 1.01 in allowed range 0.0...1.0 at "
          "ColorStyles.Brand.AlphaLight.\n"},
         {"opacities at both bounds",
-         colorStyles(colorStyle("Brand", black + real("AlphaDark", "0") + real("AlphaLight", "1"))) +
+         colorStylesOf(colorStyle("Brand", black + real("AlphaDark", "0") + real("AlphaLight", "1"))) +
              simpleWindow,
          "OK\n"},
         {"a style name the book does not hold", slideOf(container(), text("ContainersBorderColor", "Nope")),
          "OK\n"},
         {"a colour key given a number",
          slideOf(container(), element("ContainersBorderColor", "<integer>1</integer>")),
-         "Decoding error at 'Slides[0].ContainersBorderColor'. " + wrongFormat +
+         "Decoding error at 'Slides[0].ContainersBorderColor'. " + stylesWrongFormat +
              "\nExpected type: ColorItem (dictionary).\n"},
     });
 }
@@ -125,32 +125,35 @@ TEST_F(ConfCheckStylesSlides, FontAndBorderValues) {
         return element("FontStyles", dict(element("Body", dict(keys)))) + simpleWindow;
     };
     const auto border = [](const std::string& keys) {
-        return componentsOf(component("Spacer", element("Border", dict(keys))));
+        return componentsOf(componentOfKind("Spacer", element("Border", dict(keys))));
     };
     expectRows({
         {"an alignment in lower case", fontStyle(text("TextAlignment", "left")),
-         "Decoding error at 'FontStyles.Body.TextAlignment'. " + wrongFormat +
+         "Decoding error at 'FontStyles.Body.TextAlignment'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
              "'Natural'.\n"},
         {"a weight in lower case", fontStyle(text("SystemFontWeight", "bold")),
-         "Decoding error at 'FontStyles.Body.SystemFontWeight'. " + wrongFormat +
+         "Decoding error at 'FontStyles.Body.SystemFontWeight'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Heavy', 'Black', 'Bold', 'Semibold', 'Medium', "
              "'Regular', 'Thin', 'Light', 'Ultralight'.\n"},
         {"a size given as text", fontStyle(text("Size", "big")),
-         "Decoding error at 'FontStyles.Body.Size'. " + wrongFormat + "\nExpected type: real (number).\n"},
+         "Decoding error at 'FontStyles.Body.Size'. " + stylesWrongFormat +
+             "\nExpected type: real (number).\n"},
         {"a border along the left edge", border(text("Edge", "Left")),
-         "Decoding error at '" + at + ".Border.Edge'. " + wrongFormat +
+         "Decoding error at '" + slideComponentAt + ".Border.Edge'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Top', 'Bottom'.\n"},
         {"a border without \"Edge\"", border(real("Height", "2")),
-         "Missing required key 'Edge' at '" + at + ".Border'.\n"},
+         "Missing required key 'Edge' at '" + slideComponentAt + ".Border'.\n"},
         {"a border longer than the component", border(text("Edge", "Bottom") + real("WidthPercent", "1.2")),
-         "Decoding error at '" + at + ".Border'. Wrong value 1.2 in allowed range 0.0...1.0 at " + at +
+         "Decoding error at '" + slideComponentAt +
+             ".Border'. Wrong value 1.2 in allowed range 0.0...1.0 at " + slideComponentAt +
              ".Border.WidthPercent.\n"},
         {"a border across the whole width", border(text("Edge", "Bottom") + real("WidthPercent", "1")),
          "OK\n"},
         {"a margin given as text",
-         componentsOf(component("Spacer", element("Margins", dict(text("Top", "x"))))),
-         "Decoding error at '" + at + ".Margins.Top'. " + wrongFormat + "\nExpected type: real (number).\n"},
+         componentsOf(componentOfKind("Spacer", element("Margins", dict(text("Top", "x"))))),
+         "Decoding error at '" + slideComponentAt + ".Margins.Top'. " + stylesWrongFormat +
+             "\nExpected type: real (number).\n"},
     });
 }
 
@@ -236,29 +239,30 @@ TEST_F(ConfCheckStylesSlides, ComponentKindsButtonsAndPopovers) {
         "Missing required key 'Type' or wrong value. Expected type: string | Possible values: 'Text', "
         "'Image', "
         "'Button', 'Web', 'Spacer', 'AppMonitor', 'PDF', 'Video', 'Input', 'Carousel'.\n";
-    const auto button = [](const std::string& keys) { return componentsOf(component("Button", keys)); };
+    const auto button = [](const std::string& keys) { return componentsOf(componentOfKind("Button", keys)); };
     const auto popover = [&button](const std::string& keys) {
         return button(text("Style", "Info") + element("Popover", dict(keys)));
     };
     expectRows({
         {"no \"Type\"", componentsOf(dict(text("Text", "Hello"))),
-         "Decoding error at '" + at + "'. " + kinds},
-        {"a kind in lower case", componentsOf(component("text")), "Decoding error at '" + at + "'. " + kinds},
-        {"a kind with a trailing blank", componentsOf(component("Text ")),
-         "Decoding error at '" + at + "'. " + kinds},
+         "Decoding error at '" + slideComponentAt + "'. " + kinds},
+        {"a kind in lower case", componentsOf(componentOfKind("text")),
+         "Decoding error at '" + slideComponentAt + "'. " + kinds},
+        {"a kind with a trailing blank", componentsOf(componentOfKind("Text ")),
+         "Decoding error at '" + slideComponentAt + "'. " + kinds},
         {"a number as kind", componentsOf(dict(element("Type", "<integer>2</integer>"))),
-         "Decoding error at '" + at + "'. " + kinds},
+         "Decoding error at '" + slideComponentAt + "'. " + kinds},
         {"a component that is no dictionary", componentsOf("<string>Text</string>"),
-         "Decoding error at 'Slides[0].Containers[0].Components'. " + wrongFormat +
+         "Decoding error at 'Slides[0].Containers[0].Components'. " + stylesWrongFormat +
              "\nExpected type: array.\n"},
         {"a plain button", button(text("Style", "Simple") + text("Text", "Continue")), "OK\n"},
         {"a button without \"Style\"", button(text("Text", "Continue")),
-         "Missing required key 'Style' at '" + at + "'.\n"},
+         "Missing required key 'Style' at '" + slideComponentAt + "'.\n"},
         {"a style in lower case", button(text("Style", "simple")),
-         "Decoding error at '" + at + ".Style'. " + wrongFormat +
+         "Decoding error at '" + slideComponentAt + ".Style'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Simple', 'Info'.\n"},
         {"an alignment of no kind", button(text("Style", "Info") + text("Alignment", "Middle")),
-         "Decoding error at '" + at + ".Alignment'. " + wrongFormat +
+         "Decoding error at '" + slideComponentAt + ".Alignment'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Left', 'Center', 'Right', 'Justified', "
              "'Natural'.\n"},
         {"an action set, a trigger and a popover on one click",
@@ -268,32 +272,32 @@ TEST_F(ConfCheckStylesSlides, ComponentKindsButtonsAndPopovers) {
                 element("Popover", dict(text("Edge", "Bottom") + text("Text", "**Hi**")))),
          "OK\n"},
         {"a popover without \"Edge\"", popover(text("Text", "Hello")),
-         "Missing required key 'Edge' at '" + at + ".Popover'.\n"},
+         "Missing required key 'Edge' at '" + slideComponentAt + ".Popover'.\n"},
         {"a popover with neither text nor file", popover(text("Edge", "Bottom")),
-         "Decoding error at '" + at +
+         "Decoding error at '" + slideComponentAt +
              ".Popover'. The key Text is required when one of the following keys is missing: "
              "[\"FilePath\"].\n"},
         {"a popover from a file",
          popover(text("Edge", "Left") + text("FilePath", "/Library/Vestril/help.md")), "OK\n"},
         {"a popover edge in lower case", popover(text("Edge", "bottom") + text("Text", "Hello")),
-         "Decoding error at '" + at + ".Popover.Edge'. " + wrongFormat +
+         "Decoding error at '" + slideComponentAt + ".Popover.Edge'. " + stylesWrongFormat +
              "\nExpected type: string | Possible values: 'Top', 'Right', 'Bottom', 'Left'.\n"},
         {"a popover that is no dictionary", button(text("Style", "Info") + text("Popover", "Hello")),
-         "Decoding error at '" + at + ".Popover'. " + wrongFormat +
+         "Decoding error at '" + slideComponentAt + ".Popover'. " + stylesWrongFormat +
              "\nExpected type: Popover (dictionary).\n"},
-        {"a monitoring table with its defaults", componentsOf(component("AppMonitor")), "OK\n"},
+        {"a monitoring table with its defaults", componentsOf(componentOfKind("AppMonitor")), "OK\n"},
         {"a monitoring table made mandatory with a text",
-         componentsOf(
-             component("AppMonitor", element("IsMandatory", "<true/>") +
-                                         text("WaitForApplicationToBeInstalledWarningText", "Please wait"))),
+         componentsOf(componentOfKind("AppMonitor",
+                                      element("IsMandatory", "<true/>") +
+                                          text("WaitForApplicationToBeInstalledWarningText", "Please wait"))),
          "OK\n"},
     });
 }
 
 TEST_F(ConfCheckStylesSlides, CarouselIndexAndDelay) {
-    const std::string page = component("Spacer");
+    const std::string page = componentOfKind("Spacer");
     const auto carousel = [](const std::string& pages, const std::string& keys = "") {
-        return component("Carousel", element("Components", "<array>" + pages + "</array>") + keys);
+        return componentOfKind("Carousel", element("Components", "<array>" + pages + "</array>") + keys);
     };
     const auto index = [](const std::string& path, const std::string& value, const std::string& count) {
         return "Decoding error at '" + path + "'. Error at '" + path +
@@ -302,7 +306,7 @@ TEST_F(ConfCheckStylesSlides, CarouselIndexAndDelay) {
                ") in the carousel.\n";
     };
     const std::string delay =
-        "Decoding error at '" + at + "'. Error at '" + at +
+        "Decoding error at '" + slideComponentAt + "'. Error at '" + slideComponentAt +
         ".ScrollDelay'. When specified, the carousel auto scroll delay (ScrollDelay) should be "
         "greater than or equal to 1.\n";
     const auto integer = [](const std::string& key, const std::string& value) {
@@ -310,25 +314,27 @@ TEST_F(ConfCheckStylesSlides, CarouselIndexAndDelay) {
     };
     expectRows({
         {"two pages and nothing else", componentsOf(carousel(page + page)), "OK\n"},
-        {"no pages: the default index is checked too", componentsOf(carousel("")), index(at, "0", "0")},
+        {"no pages: the default index is checked too", componentsOf(carousel("")),
+         index(slideComponentAt, "0", "0")},
         {"the index equal to the count",
-         componentsOf(carousel(page + page + page, integer("DefaultIndex", "3"))), index(at, "3", "3")},
+         componentsOf(carousel(page + page + page, integer("DefaultIndex", "3"))),
+         index(slideComponentAt, "3", "3")},
         {"the last page first", componentsOf(carousel(page + page + page, integer("DefaultIndex", "2"))),
          "OK\n"},
         {"a negative index", componentsOf(carousel(page, integer("DefaultIndex", "-1"))),
-         index(at, "-1", "1")},
+         index(slideComponentAt, "-1", "1")},
         {"an index beyond 32 bits", componentsOf(carousel(page, integer("DefaultIndex", "5000000000"))),
-         index(at, "5000000000", "1")},
+         index(slideComponentAt, "5000000000", "1")},
         {"a delay of exactly one second", componentsOf(carousel(page, integer("ScrollDelay", "1"))), "OK\n"},
         {"a delay below one second", componentsOf(carousel(page, real("ScrollDelay", "0.5"))), delay},
         {"a delay of zero", componentsOf(carousel(page, real("ScrollDelay", "0"))), delay},
         {"a bad index and a bad delay: only the index",
          componentsOf(carousel(page, integer("DefaultIndex", "4") + real("ScrollDelay", "0.2"))),
-         index(at, "4", "1")},
+         index(slideComponentAt, "4", "1")},
         {"a carousel page checks its own pages", componentsOf(page + carousel(carousel(""))),
          index("Slides[0].Containers[0].Components[1].Components[0]", "0", "0")},
-        {"a carousel without \"Components\"", componentsOf(component("Carousel")),
-         "Missing required key 'Components' at '" + at + "'.\n"},
+        {"a carousel without \"Components\"", componentsOf(componentOfKind("Carousel")),
+         "Missing required key 'Components' at '" + slideComponentAt + "'.\n"},
         {"negative height and corner radius",
          componentsOf(carousel(page, real("Height", "-3") + real("CornerRadius", "-1"))), "OK\n"},
     });
@@ -345,7 +351,8 @@ protected:
     }
 
     // The value at a path of dictionary keys and array positions.
-    static const PlistValue* at(const PlistValue& root, std::initializer_list<std::string> path) {
+    static const PlistValue* slideComponentAt(const PlistValue& root,
+                                              std::initializer_list<std::string> path) {
         const PlistValue* value = &root;
         for (const std::string& step : path) {
             if (const auto* array = value->asArray()) {
@@ -364,35 +371,35 @@ protected:
     }
 
     static std::string textAt(const PlistValue& root, std::initializer_list<std::string> path) {
-        const PlistValue* value = at(root, path);
+        const PlistValue* value = slideComponentAt(root, path);
         return value && value->asString() ? *value->asString() : "<none>";
     }
     static double realAt(const PlistValue& root, std::initializer_list<std::string> path) {
-        const PlistValue* value = at(root, path);
+        const PlistValue* value = slideComponentAt(root, path);
         return value && value->asReal() ? *value->asReal() : -1;
     }
 };
 
 TEST_F(ConfCheckStyleInheritance, ColoursAndFontsTakeWhatTheyDoNotGive) {
     const std::string styles =
-        colorStyles(colorStyle("Base", text("DarkMode", "#111111") + text("LightMode", "#222222") +
-                                           real("AlphaDark", "0.3")) +
-                    colorStyle("Child", text("Style", "Base") + text("LightMode", "#333333")) +
-                    colorStyle("Own", text("Style", "Base") + text("DarkMode", "#444444") +
-                                          text("LightMode", "#555555") + real("AlphaDark", "0.9") +
-                                          real("AlphaLight", "0.8"))) +
+        colorStylesOf(colorStyle("Base", text("DarkMode", "#111111") + text("LightMode", "#222222") +
+                                             real("AlphaDark", "0.3")) +
+                      colorStyle("Child", text("Style", "Base") + text("LightMode", "#333333")) +
+                      colorStyle("Own", text("Style", "Base") + text("DarkMode", "#444444") +
+                                            text("LightMode", "#555555") + real("AlphaDark", "0.9") +
+                                            real("AlphaLight", "0.8"))) +
         element("FontStyles", dict(element("Body", dict(text("Color", "Child") + real("Size", "14") +
                                                         element("LinksAreEnabled", "<true/>") +
                                                         text("TextAlignment", "Center"))) +
                                    element("Big", dict(text("Style", "Body") + real("Size", "20") +
                                                        element("LinksAreEnabled", "<false/>")))));
-    const std::string button = component(
+    const std::string button = componentOfKind(
         "Button",
         text("Style", "Info") + text("Color", "Child") +
             element("Popover", dict(text("Edge", "Top") + text("Text", "Hi") + text("Font", "Big"))));
     const std::string monitor =
-        component("AppMonitor",
-                  element("DetailFontConfiguration", dict(text("Style", "Big") + text("Name", "Helvetica"))));
+        componentOfKind("AppMonitor", element("DetailFontConfiguration",
+                                              dict(text("Style", "Big") + text("Name", "Helvetica"))));
     const PlistValue file =
         encoded(styles + slideOf(dict(element("Components", "<array>" + button + monitor + "</array>")),
                                  element("ContainersBorderColor",
@@ -425,8 +432,8 @@ TEST_F(ConfCheckStyleInheritance, ColoursAndFontsTakeWhatTheyDoNotGive) {
     EXPECT_EQ(textAt(file, {"Slides", "0", "Containers", "0", "Components", "0", "Popover", "Font", "Color",
                             "DarkMode"}),
               "#111111");
-    const PlistValue* links =
-        at(file, {"Slides", "0", "Containers", "0", "Components", "0", "Popover", "Font", "LinksAreEnabled"});
+    const PlistValue* links = slideComponentAt(
+        file, {"Slides", "0", "Containers", "0", "Components", "0", "Popover", "Font", "LinksAreEnabled"});
     ASSERT_TRUE(links && links->asBoolean());
     EXPECT_FALSE(*links->asBoolean()) << "a given false stays false over the parent's true";
 

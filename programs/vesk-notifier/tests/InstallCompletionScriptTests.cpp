@@ -12,7 +12,7 @@ using test::Outcome;
 const std::string address = "https://zsh.sourceforge.io/Doc/Release/Completion-System.html";
 const std::string failurePrefix = "Error while installating the completion script. ";
 
-std::string contentOf(const fs::path& path) {
+std::string installedContentOf(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
@@ -118,7 +118,8 @@ TEST_F(InstallCompletionScriptTest, InstallsWhereTheShellLooks) {
         EXPECT_EQ(outcome.err, "") << testCase.label;
         EXPECT_EQ(filesBelow(folder.path()), testCase.files) << testCase.label;
         ASSERT_FALSE(testCase.files.empty());
-        EXPECT_EQ(contentOf(folder.path() / testCase.files.front()).rfind(testCase.scriptStart, 0), 0U)
+        EXPECT_EQ(installedContentOf(folder.path() / testCase.files.front()).rfind(testCase.scriptStart, 0),
+                  0U)
             << testCase.label;
     }
 }
@@ -137,7 +138,7 @@ TEST_F(InstallCompletionScriptTest, PrefersTheSystemBashCompletionFolder) {
 TEST_F(InstallCompletionScriptTest, ReinstallingReplacesTheScript) {
     ASSERT_EQ(run({"install-completion-script"}).status, 0);
     const fs::path script = home() / ".bash_completions" / "kestl.bash";
-    const std::string installed = contentOf(script);
+    const std::string installed = installedContentOf(script);
     std::ofstream(script) << "stale";
 
     const Outcome outcome = run({"install-completion-script"});
@@ -148,7 +149,7 @@ TEST_F(InstallCompletionScriptTest, ReinstallingReplacesTheScript) {
                "Completion script found. Re-installing it...\n"
                "Re/Installed completion script.\n"));
     EXPECT_EQ(filesBelow(home()), std::vector<std::string>{".bash_completions/kestl.bash"});
-    EXPECT_EQ(contentOf(script), installed);
+    EXPECT_EQ(installedContentOf(script), installed);
 }
 
 TEST_F(InstallCompletionScriptTest, FailsWithTheExactTextsAndStatus1) {
