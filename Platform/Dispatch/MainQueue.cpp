@@ -70,7 +70,7 @@ void MainQueue::asyncAfter(std::chrono::milliseconds delay, const QObject* conte
     });
 }
 
-void assertMainThread(std::source_location caller) {
+void assertMainThread(SourceLocation caller) {
     const QCoreApplication* instance = QCoreApplication::instance();
     if (instance != nullptr && QThread::currentThread() != instance->thread()) {
         std::fprintf(stderr, "%s (%s:%u) must be called on the main thread\n", caller.function_name(),

@@ -2,11 +2,11 @@
 
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/SyncCall.h"
+#include "Platform/Logging/SourceLocation.h"
 
 #include <QObject>
 #include <QPointer>
 #include <chrono>
-#include <source_location>
 #include <type_traits>
 
 namespace vestril::platform {
@@ -65,6 +65,6 @@ private:
 // Ends the process with a message naming the caller when called off the application object's thread,
 // in every build: such a call races with the widgets and the loop. Without an application object
 // there is no main thread to hold to, and it does nothing.
-void assertMainThread(std::source_location caller = std::source_location::current());
+void assertMainThread(SourceLocation caller = SourceLocation::current());
 
 } // namespace vestril::platform
