@@ -29,7 +29,7 @@ inline const std::string falseCondition = "FLAG == 'on'";
 inline const std::string trueCondition = "FLAG == 'off'";
 
 // The variables the tests' actions and conditions name, declared as the configuration requires.
-inline constexpr const char* declaredVariables =
+inline constexpr const char* actionTestVariables =
     "<key>General</key><dict><key>Variables</key><dict><key>FLAG</key><string>off</string><key>NAME</key>"
     "<string>x</string><key>WHO</key><string>x</string><key>CODE</key><string>x</string><key>STEP</key>"
     "<string>x</string><key>UNKNOWN</key><string>x</string><key>MISSING</key><string>x</string>"
@@ -44,7 +44,7 @@ inline std::shared_ptr<const config::LoadedConfiguration> configurationWithSets(
     }
     const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                              "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>" +
-                             std::string(declaredVariables) + "<key>Slides</key><array>" + slideList +
+                             std::string(actionTestVariables) + "<key>Slides</key><array>" + slideList +
                              "</array><key>ActionSets</key><array>" + setsXml + "</array></dict></plist>";
     auto loaded = config::loadConfigurationFromBytes(file);
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().description());

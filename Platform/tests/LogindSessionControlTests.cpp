@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A stand-in for logind that records each call and refuses the ones a test names.
-class FakeLogind : public QDBusVirtualObject {
+class FakeLogindSessions : public QDBusVirtualObject {
 public:
     std::vector<std::string> calls;
     QString refused;
@@ -61,7 +61,7 @@ TEST(LogindSessionControlTest, AsksLogindWithoutAskingTheUserAndReportsRefusals)
     test::coreApplication();
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "run the tests inside dbus-run-session";
-    FakeLogind logind;
+    FakeLogindSessions logind;
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind,
                                           QDBusConnection::SubPath));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
