@@ -26,6 +26,12 @@ if(VESTRIL_SANITIZER_SUPPRESSIONS)
     "TSAN_OPTIONS=suppressions=${suppressions}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
   unset(suppressions)
 endif()
+# For programs that may show a web page (the web views are a module any GUI program can load): the
+# web engine frees some of its objects with a smaller size than it allocated them with, which no
+# suppression file can name. The project's own case of it (a delete through a base without a
+# virtual destructor) is a compile-time warning, an error in CI.
+set(VESTRIL_WEB_TEST_SANITIZER_ENVIRONMENT ${VESTRIL_TEST_SANITIZER_ENVIRONMENT})
+list(TRANSFORM VESTRIL_WEB_TEST_SANITIZER_ENVIRONMENT REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:")
 
 # Adds a GoogleTest program built from the given sources and registers its cases with CTest.
 #   ENVIRONMENT: "NAME=value" entries, a list, set for every case (the ENVIRONMENT test property).
@@ -40,9 +46,10 @@ function(vestril_add_test_program name)
 endfunction()
 
 # The program of vestril_add_test_program. LAUNCHER: entries of env (NAME=value), then what starts
-# the program, for discovery and every case alike.
+# the program, for discovery and every case alike. SHOWS_WEB_PAGES: the program may load the web
+# views, and runs with the sanitizer options the web engine needs.
 function(vestril_build_test_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "SHOWS_WEB_PAGES" "" "SOURCES;LIBRARIES;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main Vestril::common)
   # A test program's own code is compiled to build fast, not to run fast: optimising it took half
@@ -52,11 +59,8 @@ function(vestril_build_test_program name)
   # fail the build. They go in front of the launcher given, then of one the folder sets (a bus of
   # its own).
   set(sanitizer_environment ${VESTRIL_TEST_SANITIZER_ENVIRONMENT})
-  if(sanitizer_environment AND "Qt6::WebEngineWidgets" IN_LIST ARG_LIBRARIES)
-    # The web engine frees some of its objects with a smaller size than it allocated them with,
-    # which no suppression file can name. The project's own case of it (a delete through a base
-    # without a virtual destructor) is a compile-time warning, an error in CI.
-    list(TRANSFORM sanitizer_environment REPLACE "^ASAN_OPTIONS=" "ASAN_OPTIONS=new_delete_type_mismatch=0:")
+  if(ARG_SHOWS_WEB_PAGES)
+    set(sanitizer_environment ${VESTRIL_WEB_TEST_SANITIZER_ENVIRONMENT})
   endif()
   set(launch ${sanitizer_environment} ${ARG_LAUNCHER})
   if(launch)

@@ -5,7 +5,7 @@
 # QT_QPA_PLATFORM.
 function(vestril_add_gui_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCH_ENVIRONMENT" ${ARGN})
-  vestril_build_test_program(${name} SOURCES ${ARG_SOURCES} LIBRARIES ${ARG_LIBRARIES}
+  vestril_build_test_program(${name} SHOWS_WEB_PAGES SOURCES ${ARG_SOURCES} LIBRARIES ${ARG_LIBRARIES}
     LAUNCHER ${ARG_LAUNCH_ENVIRONMENT} "${VESTRIL_GUI_TEST_LAUNCHER}")
   vestril_register_test_cases(${name} ".offscreen" "VESTRIL_TEST_DISPLAY=offscreen;${ARG_ENVIRONMENT}")
   vestril_register_test_cases(${name} ".xvfb" "VESTRIL_TEST_DISPLAY=xvfb;${ARG_ENVIRONMENT}")

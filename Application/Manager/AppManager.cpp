@@ -13,6 +13,8 @@
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Platform/Session/AccountDatabase.h"
 
+#include <vector>
+
 namespace vestril::app {
 
 AppManagerSettings::AppManagerSettings()
@@ -38,8 +40,10 @@ AppManager::~AppManager() {
     // Never released: the action-set manager observes the variables store, whose queue may be gone
     // by the time static objects are destroyed at exit, and releasing it then would wait on that
     // queue for ever.
+    // Held by a list that is never destroyed either, so that the leak checker sees it still held.
+    static auto* const kept = new std::vector<std::shared_ptr<ActionSetManager>>();
     if (m_actionSetManager) {
-        new std::shared_ptr<ActionSetManager>(std::move(m_actionSetManager));
+        kept->push_back(std::move(m_actionSetManager));
     }
 }
 
