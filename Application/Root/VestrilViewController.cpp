@@ -53,9 +53,10 @@ QRect qtRect(const config::Rect& rect) {
 
 } // namespace
 
-VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current)
-    : configuration(&current),
-      makeContent([&current] { return new ContentViewController(ContentViewModel::Dependencies(current)); }),
+VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current, NotificationCenter& center)
+    : configuration(&current), notificationCenter(&center), makeContent([&current, &center] {
+          return new ContentViewController(ContentViewModel::Dependencies(current, center));
+      }),
       makeNavigation([&current] { return new NavigationViewController(current); }),
       makeSideContainer([&current](const config::ContainerItem& item, bool inSidebar) {
           // The placeholder, made before any side container is configured, supervises nothing.
