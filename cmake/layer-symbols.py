@@ -13,7 +13,7 @@ import sys
 
 
 def symbols(nm, archive, *options):
-    out = subprocess.run([nm, "--just-symbols", *options, archive], check=True, capture_output=True, text=True)
+    out = subprocess.run([nm, "-j", *options, archive], check=True, capture_output=True, text=True)
     # Member headers ("Name.cpp.o:") and the blank lines between members are no symbols.
     return {line for line in out.stdout.splitlines() if line and not line.endswith(":")}
 
