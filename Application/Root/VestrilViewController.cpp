@@ -43,12 +43,13 @@ Config<std::optional<config::SideContainerSection>> sideContainerSetting(Current
         [](const config::Configuration& configuration) { return configuration.sideContainer; }, current);
 }
 
-int whole(double value) {
+int wholePixels(double value) {
     return static_cast<int>(std::lround(value));
 }
 
 QRect qtRect(const config::Rect& rect) {
-    return {whole(rect.origin.x), whole(rect.origin.y), whole(rect.size.width), whole(rect.size.height)};
+    return {wholePixels(rect.origin.x), wholePixels(rect.origin.y), wholePixels(rect.size.width),
+            wholePixels(rect.size.height)};
 }
 
 } // namespace
