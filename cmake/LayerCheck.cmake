@@ -10,6 +10,7 @@
 # configuration when a lower layer includes a higher one, when folders include each other round in a
 # cycle (within a layer too), or when a folder of ROOT is in no layer.
 # It also runs as a script: cmake -DROOT=... -DINCLUDE_PREFIX=... -DTABLE=... [-DIGNORE=...] -P.
+# vestril_check_layer_symbols (below) holds the same order on the libraries' symbols.
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -131,6 +132,32 @@ function(vestril_check_layers)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "The folders do not keep to their layers (${arg_TABLE}, lowest first):\n  ${text}")
   endif()
+endfunction()
+
+# vestril_check_layer_symbols(<name> <layer>=<library>...) adds the target <name>, built with all,
+# that fails the build when one of the static libraries, given lowest layer first, uses a symbol that
+# only a library of a higher layer defines (cmake/layer-symbols.py over their archives): linked in
+# layer order, it would need the library above it.
+function(vestril_check_layer_symbols name)
+  find_program(VESTRIL_PYTHON NAMES python3 REQUIRED)
+  set(layers "")
+  set(libraries "")
+  foreach(entry IN LISTS ARGN)
+    if(NOT entry MATCHES "^([^=]+)=(.+)$")
+      message(FATAL_ERROR "vestril_check_layer_symbols: not <layer>=<library>: ${entry}")
+    endif()
+    list(APPEND layers "${CMAKE_MATCH_1}=$<TARGET_FILE:${CMAKE_MATCH_2}>")
+    list(APPEND libraries ${CMAKE_MATCH_2})
+  endforeach()
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/layer-symbols.py")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${VESTRIL_PYTHON}" "${script}" --nm "${CMAKE_NM}" ${layers}
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${libraries} "${script}"
+    COMMENT "Checking that no library of ${name} uses a symbol of a layer above it"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS "${stamp}")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -9,7 +9,6 @@
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 
-#include <atomic>
 #include <exception>
 
 namespace vestril::app {
@@ -27,25 +26,6 @@ ActionDispatcher::ActionDispatcher(ActionFactory factory)
 
 std::shared_ptr<ActionDispatcher> ActionDispatcher::create(ActionFactory factory) {
     return std::shared_ptr<ActionDispatcher>(new ActionDispatcher(std::move(factory)));
-}
-
-namespace {
-// The process's dispatcher once made: the termination finds no runner before.
-std::atomic<bool> sharedDispatcherExists{false};
-} // namespace
-
-std::shared_ptr<ActionDispatcher> ActionDispatcher::shared() {
-    static const std::shared_ptr<ActionDispatcher> dispatcher = [] {
-        auto environment = std::make_shared<const ActionEnvironment>(ActionEnvironment::standard());
-        auto created = create(ActionFactory([environment] { return environment; }));
-        sharedDispatcherExists = true;
-        return created;
-    }();
-    return dispatcher;
-}
-
-std::shared_ptr<ActionSetRunner> ActionSetRunner::shared() {
-    return sharedDispatcherExists ? ActionDispatcher::shared() : nullptr;
 }
 
 void ActionDispatcher::dispatch(const ActionSet& actionSet, Completion completionHandler) {
@@ -72,7 +52,7 @@ void ActionDispatcher::dispatch(const config::ActionSetItemProtocol& item, const
 void ActionDispatcher::dispatch(Dispatchables actions, config::ActionSetExecutionType executionType,
                                 const std::string& id, bool continueAfterFailure,
                                 Completion completionHandler) {
-    // The shared dispatcher lives for the process; another one is kept by its own runs.
+    // The process's dispatcher lives as long as the root; another one is kept by its own runs.
     backgroundQueue().async([self = shared_from_this(), actions = std::move(actions), executionType, id,
                              continueAfterFailure, completionHandler = std::move(completionHandler)] {
         if (executionType == config::ActionSetExecutionType::chained) {

@@ -51,8 +51,8 @@ public:
 
     static std::shared_ptr<ActionDispatcher> create(ActionFactory factory);
 
-    // The process's dispatcher, created on first use with the application's services; also the
-    // termination's runner from then on.
+    // The process's dispatcher: the application root's (AppManager::dispatcher), made on first use
+    // with the application's services; also the termination's runner from then on.
     static std::shared_ptr<ActionDispatcher> shared();
 
     void dispatch(const ActionSet& actionSet, Completion completionHandler = {}) override;

@@ -19,10 +19,11 @@ class SlideNavigationObserver;
 class SoleSlideWindows;
 class UserNotificationCenter;
 
-// The services the actions act through. The application's own are made once at start; tests give
-// fakes. A service left empty makes the actions that need it report failure (the slide requests
-// and the input saving, which nobody may be listening for, are then simply not heard). The sending
-// of API requests has no service in the application yet: that action reports failure.
+// The services the actions act through. The application's own are made once, by the composition
+// for the root's dispatcher; tests give fakes. A service left empty makes the actions that need it
+// report failure (the slide requests and the input saving, which nobody may be listening for, are
+// then simply not heard). The sending of API requests has no service in the application yet: that
+// action reports failure.
 struct ActionEnvironment {
     ContentManager* store = nullptr;
     CurrentConfiguration* current = nullptr;
@@ -44,9 +45,6 @@ struct ActionEnvironment {
     std::shared_ptr<UserNotificationCenter> notifications;
     // The handler of custom triggers of the moment; none before the action-set manager exists.
     std::function<std::shared_ptr<CustomTriggerHandler>()> customTriggers;
-
-    // The application's services: the process-wide ones and what the application manager owns.
-    static ActionEnvironment standard();
 };
 
 } // namespace vestril::app

@@ -6,8 +6,6 @@
 #include "Application/Extensions/RegexMatching.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
-#include "Application/Termination/AppTerminationManager.h"
-#include "Application/Variables/ContentManager.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Notifier/Observer.h"
 #include "Platform/Dispatch/MainQueue.h"
@@ -65,14 +63,18 @@ std::optional<double> intervalSeconds(const std::string& intervalText) {
     return static_cast<double>(value);
 }
 
-ActionSetManager::Dependencies ActionSetManager::Dependencies::standard(CurrentConfiguration& current) {
+ActionSetManager::Dependencies
+ActionSetManager::Dependencies::standard(CurrentConfiguration& current,
+                                         std::shared_ptr<ActionDispatcherProtocol> dispatcher,
+                                         std::function<void()> raiseTerminationFlag,
+                                         NotificationCenter& notificationCenter, ContentManager& store) {
     Dependencies dependencies{
-        ActionDispatcher::shared(),
+        std::move(dispatcher),
         Config<std::vector<config::TriggeredActionSetItem>>(
             [](const config::Configuration& configuration) { return configuration.actionSets; }, current),
-        [] { AppTerminationManager::shared().setTerminationActionsPending(true); },
-        &NotificationCenter::defaultCenter(),
-        &ContentManager::shared(),
+        std::move(raiseTerminationFlag),
+        &notificationCenter,
+        &store,
         [](double seconds, std::function<void()> tick) {
             // Never stopped: it fires until the process ends.
             auto* timer = new QTimer(QCoreApplication::instance());

@@ -80,8 +80,12 @@ public:
         std::function<Subscription(std::function<void(const std::vector<std::optional<std::string>>&)>)>
             observeLaunchedApplications;
 
-        // The application's own, reading the action sets of that configuration.
-        static Dependencies standard(CurrentConfiguration& configuration);
+        // The application's timers and observers, reading the action sets of that configuration;
+        // the rest as given by the owner.
+        static Dependencies standard(CurrentConfiguration& configuration,
+                                     std::shared_ptr<ActionDispatcherProtocol> dispatcher,
+                                     std::function<void()> raiseTerminationFlag,
+                                     NotificationCenter& notificationCenter, ContentManager& store);
     };
 
     // Files every set, starts the interval timers, raises the termination flag when a set carries

@@ -2,6 +2,7 @@
 
 #include "Application/App/LoginRelaunch.h"
 #include "Application/App/ServiceableAppDelegate.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Termination/TerminationScript.h"
 #include "Application/Variables/FieldWrappers.h"
 #include "Configuration/Coding/ConfigurationEnums.h"
@@ -24,7 +25,7 @@ public:
     struct Settings {
         // The application model's start step; a configuration failure ends the process there.
         std::function<void()> start;
-        std::shared_ptr<ScriptRunner> scriptRunner = ScriptRunner::helperClient();
+        std::shared_ptr<ScriptRunner> scriptRunner = ScriptRunner::helperClient(applicationHelperRemote());
         // Must be given for a script run as root to be allowed at all.
         RootScriptCheck rootScriptCheck;
         // How long the main thread gives a script that is not waited for.

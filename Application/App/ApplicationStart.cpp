@@ -1,17 +1,20 @@
 #include "Application/App/ApplicationStart.h"
 
-#include "Application/Actions/ActionSetManager.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
+#include "Application/App/StandardActionEnvironment.h"
 #include "Application/Core/Domain.h"
 #include "Application/Core/ProcessArguments.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/Manager/ConfigFilePermissions.h"
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/UI/Appearance.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Files/FileOwnership.h"
+#include "Platform/Session/AccountDatabase.h"
 #include "Platform/Session/ConsoleUser.h"
 
 #include <QApplication>
@@ -47,6 +50,15 @@ void readInterval(const char* name, std::chrono::milliseconds& setting) {
     if (error == std::errc() && end == text.data() + text.size() && milliseconds > 0) {
         setting = std::chrono::milliseconds(milliseconds);
     }
+}
+
+// A script run as root passes the configuration file's rule over the system's accounts.
+RootScriptCheck systemRootScriptCheck() {
+    return rootScriptCheck([](const std::filesystem::path& script) {
+        const auto& accounts = platform::AccountDatabase::system();
+        return hasCorrectOwnerAndPermissions(
+            configFileAttributes(platform::ownershipOfItem(script), accounts), accounts);
+    });
 }
 
 } // namespace
@@ -85,13 +97,10 @@ void startApplicationModel(AppManager& manager) {
     manager.start([&manager, &loaded] {
         // Monitoring reads the configuration's monitors and their variables once they are
         // registered; like the action sets after it, before the placeholder filler, as written.
-        manager.adoptMonitorManager(startInstallationMonitoring(
-            manager.current(), monitorManagerSettings(runsWithGrantedPrivilege())));
+        manager.startInstallationMonitoring(monitorManagerSettings(runsWithGrantedPrivilege()));
         // The triggers' runtime: made once from the sets of this configuration and kept for the
         // process, also across reloads.
-        manager.adoptActionSetManager(
-            ActionSetManager::create((*loaded)->configuration().actionSets,
-                                     ActionSetManager::Dependencies::standard(manager.current())));
+        manager.startActionSets((*loaded)->configuration().actionSets);
     });
 }
 
@@ -113,6 +122,8 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     AppDelegate::Settings settings = applicationDelegateSettings();
     settings.leavesSessionAlone = run.leavesSessionAlone;
     AppDelegate delegate(std::move(settings));
+    // What the root's services need of the composition: the actions' views, the life cycle's end.
+    AppManager::shared().compose({standardActionEnvironment, [] { AppLifecycle::terminateCurrent(); }});
     AppLifecycle lifecycle(application, delegate, true,
                            [] { AppTerminationManager::shared().tryToQuitApplication(); });
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;

@@ -47,9 +47,10 @@ struct ApplicationRun {
 };
 
 // The application's run once main has done its process-level steps: the application object named
-// after the application, the delegate with the application's settings, the life cycle with SIGTERM
-// as the system's termination request and SIGINT as the person's quit request (the quit gate),
-// launching, then the event loop until the application ends. Its exit status.
+// after the application, the delegate with the application's settings, the root given what only the
+// composition makes (the actions' environment, the life cycle's terminate request), the life cycle
+// with SIGTERM as the system's termination request and SIGINT as the person's quit request (the
+// quit gate), launching, then the event loop until the application ends. Its exit status.
 int runApplication(int& argc, char** argv, const ApplicationRun& run = {});
 
 } // namespace vestril::app

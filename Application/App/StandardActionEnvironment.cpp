@@ -1,4 +1,4 @@
-#include "Application/Actions/ActionEnvironment.h"
+#include "Application/App/StandardActionEnvironment.h"
 
 #include "Application/Actions/ActionSetManager.h"
 #include "Application/Actions/ClipboardPasteboard.h"
@@ -14,32 +14,31 @@
 #include "Application/Slides/SoleSlideViews.h"
 #include "Application/SystemEvents/TerminationEventSender.h"
 #include "Application/Termination/AppTerminationService.h"
-#include "Application/Variables/ContentManager.h"
 #include "HelperClient/HelperRemote.h"
 
 namespace vestril::app {
 
-ActionEnvironment ActionEnvironment::standard() {
+ActionEnvironment standardActionEnvironment(AppManager& root) {
     ActionEnvironment environment;
-    environment.store = &ContentManager::shared();
-    environment.current = &AppManager::shared().current();
+    environment.store = root.settings().store;
+    environment.current = &root.current();
     environment.saveInputs = [] { InputVariableManager::shared().save(); };
     environment.playSound = [](std::string_view soundNameOrFilePath, std::function<void(bool)> delegate) {
         return app::playSound(soundNameOrFilePath, delegate);
     };
     environment.pasteboard = [] { return std::make_shared<ClipboardPasteboard>(); };
-    environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
+    environment.termination = [&root]() -> AppTermination& { return root.terminationService(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
     environment.execution = ExecutionService::helper(applicationHelperRemote());
     environment.apiRequests = APIRequestManager::shared();
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
-    environment.windows = std::make_shared<SoleSlideViews>(
-        SlideViewController::defaultContainerFactory(AppManager::shared().current()));
+    environment.windows =
+        std::make_shared<SoleSlideViews>(SlideViewController::defaultContainerFactory(root.current()));
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
-    environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
-        return AppManager::shared().actionSetManager();
+    environment.customTriggers = [&root]() -> std::shared_ptr<CustomTriggerHandler> {
+        return root.actionSetManager();
     };
     return environment;
 }

@@ -1,16 +1,25 @@
 #include "Application/Manager/AppManager.h"
 
+#include "Application/Actions/ActionDispatcher.h"
+#include "Application/Actions/ActionSetManager.h"
 #include "Application/Core/Domain.h"
+#include "Application/Core/NotificationCenter.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
 #include "Application/Manager/LastConfigurationStore.h"
+#include "Application/Monitoring/MonitorManager.h"
+#include "Application/Termination/AppTerminationManager.h"
+#include "Application/Termination/AppTerminationService.h"
+#include "Application/Variables/ConditionEvaluation.h"
 #include "Application/Variables/ConfigurationVariables.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/Variables/PlaceholderPlugin.h"
+#include "Configuration/Actions/ActionItem.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
+#include "Configuration/Sections/Configuration.h"
 #include "Platform/Session/AccountDatabase.h"
 
 #include <vector>
@@ -19,7 +28,8 @@ namespace vestril::app {
 
 AppManagerSettings::AppManagerSettings()
     : applicationSupportFolder(Domain::applicationSupportDirectory()),
-      accounts(&platform::AccountDatabase::system()), store(&ContentManager::shared()) {}
+      accounts(&platform::AccountDatabase::system()), store(&ContentManager::shared()),
+      notificationCenter(&NotificationCenter::defaultCenter()) {}
 
 AppManager::AppManager(AppManagerSettings settings)
     : m_ownConfiguration(settings.current == nullptr ? std::make_unique<CurrentConfiguration>() : nullptr),
@@ -57,6 +67,15 @@ AppManager& AppManager::shared() {
         return settings;
     }());
     return manager;
+}
+
+// The process's dispatcher and quit gate are the root's.
+std::shared_ptr<ActionDispatcher> ActionDispatcher::shared() {
+    return AppManager::shared().dispatcher();
+}
+
+AppTerminationManager& AppTerminationManager::shared() {
+    return AppManager::shared().quitGate();
 }
 
 std::string AppManager::configurationProblemMessage(const ConfigurationProblem& problem) {
@@ -114,12 +133,95 @@ std::shared_ptr<ActionSetManager> AppManager::actionSetManager() const {
     return m_actionSetManager;
 }
 
-void AppManager::adoptMonitorManager(std::shared_ptr<MonitorManager> manager) {
+void AppManager::compose(AppComposition composition) {
+    std::lock_guard lock(m_servicesMutex);
+    m_composition = std::move(composition);
+}
+
+std::shared_ptr<ActionDispatcher> AppManager::dispatcher() {
+    // The composition's maker reads this root, never its dispatcher.
+    std::call_once(m_dispatcherMade, [this] {
+        std::function<ActionEnvironment(AppManager&)> make;
+        {
+            std::lock_guard lock(m_servicesMutex);
+            make = m_composition.actionEnvironment;
+        }
+        ActionEnvironment environment;
+        if (make) {
+            environment = make(*this);
+        } else {
+            environment.store = m_settings.store;
+            environment.current = m_settings.current;
+        }
+        auto made = std::make_shared<const ActionEnvironment>(std::move(environment));
+        auto dispatcher = ActionDispatcher::create(ActionFactory([made] { return made; }));
+        std::lock_guard lock(m_servicesMutex);
+        m_dispatcher = std::move(dispatcher);
+    });
+    std::lock_guard lock(m_servicesMutex);
+    return m_dispatcher;
+}
+
+std::shared_ptr<ActionSetRunner> AppManager::actionSetRunner() const {
+    std::lock_guard lock(m_servicesMutex);
+    return m_dispatcher;
+}
+
+void AppManager::terminate() {
+    std::function<void()> terminate;
+    {
+        std::lock_guard lock(m_servicesMutex);
+        terminate = m_composition.terminate;
+    }
+    if (terminate) {
+        terminate();
+    }
+}
+
+AppTerminationService& AppManager::terminationService() {
+    std::call_once(m_terminationMade, [this] {
+        m_terminationService = std::make_unique<AppTerminationService>(AppTerminationService::Dependencies{
+            Config<std::vector<config::TriggeredActionSetItem>>(
+                [](const config::Configuration& configuration) { return configuration.actionSets; },
+                current()),
+            [this] { return actionSetRunner(); }, [this] { quitGate().setTerminationActionsPending(false); },
+            [this] { terminate(); },
+            [this](const config::ParsedCondition& condition) {
+                return evaluateCondition(condition, *m_settings.store, current());
+            }});
+        m_quitGate = std::make_unique<AppTerminationManager>(
+            Config<bool>(
+                [](const config::Configuration& configuration, const config::PluginList& fillers) {
+                    return configuration.navigation.userCanQuitIfInstallationIsIncomplete->wrappedValue(
+                        fillers);
+                },
+                current()),
+            [this]() -> AppTermination& { return *m_terminationService; }, *m_settings.notificationCenter,
+            *m_settings.store);
+    });
+    return *m_terminationService;
+}
+
+AppTerminationManager& AppManager::quitGate() {
+    terminationService();
+    return *m_quitGate;
+}
+
+void AppManager::startInstallationMonitoring(MonitorManagerSettings settings) {
+    if (settings.store == nullptr) {
+        settings.store = m_settings.store;
+    }
+    settings.notifierServices.emplace(current(), quitGate(), *settings.store);
+    auto manager = app::startInstallationMonitoring(current(), std::move(settings));
     std::lock_guard lock(m_managersMutex);
     m_monitorManager = std::move(manager);
 }
 
-void AppManager::adoptActionSetManager(std::shared_ptr<ActionSetManager> manager) {
+void AppManager::startActionSets(const std::vector<config::TriggeredActionSetItem>& actionSets) {
+    auto manager = ActionSetManager::create(
+        actionSets, ActionSetManager::Dependencies::standard(
+                        current(), dispatcher(), [this] { quitGate().setTerminationActionsPending(true); },
+                        *m_settings.notificationCenter, *m_settings.store));
     std::lock_guard lock(m_managersMutex);
     m_actionSetManager = std::move(manager);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Actions/ActionEnvironment.h"
 #include "Application/Manager/ConfigurationFileLookup.h"
 #include "Application/Manager/ConfigurationProblem.h"
 #include "Foundation/Result.h"
@@ -15,7 +16,8 @@
 
 namespace vestril::config {
 class LoadedConfiguration;
-}
+class TriggeredActionSetItem;
+} // namespace vestril::config
 
 namespace vestril::platform {
 class AccountDatabase;
@@ -23,11 +25,18 @@ class AccountDatabase;
 
 namespace vestril::app {
 
+class ActionDispatcher;
 class ActionSetManager;
+class ActionSetRunner;
+class AppManager;
+class AppTerminationManager;
+class AppTerminationService;
 class ContentManager;
 class CurrentConfiguration;
 class LastConfigurationStore;
 class MonitorManager;
+class NotificationCenter;
+struct MonitorManagerSettings;
 
 // Where the application manager looks and what it works on. The defaults are the application's
 // own; tests point them elsewhere.
@@ -46,11 +55,24 @@ struct AppManagerSettings {
     // The configuration the application runs on (the manager's own unless given), and its variables.
     CurrentConfiguration* current = nullptr;
     ContentManager* store;
+    // Where the quit gate posts why it refuses.
+    NotificationCenter* notificationCenter;
 };
 
-// The application model: chooses, finds, checks and decodes the configuration file, makes it the
-// application's configuration and reloads it. The service-management options are handled before
-// it is created (handleServiceManagementOptions).
+// What the services need that only the composition can make, handed to the root once at start.
+struct AppComposition {
+    // The actions' services, views among them: made when the dispatcher is first asked for.
+    std::function<ActionEnvironment(AppManager& root)> actionEnvironment;
+    // The running application's terminate request, called on the main queue once the termination
+    // sets have run.
+    std::function<void()> terminate;
+};
+
+// The application model and the root of the services: chooses, finds, checks and decodes the
+// configuration file, makes it the application's configuration and reloads it, and owns what the
+// services share: the action dispatcher, the quit gate and its termination service, the monitor
+// manager and the action-set manager. The service-management options are handled before it is
+// created (handleServiceManagementOptions).
 class AppManager {
 public:
     explicit AppManager(AppManagerSettings settings = {});
@@ -60,6 +82,9 @@ public:
 
     // The application's one manager, with the default settings.
     static AppManager& shared();
+
+    // Once, at start, before anything runs actions or quits.
+    void compose(AppComposition composition);
 
     // The text of the fatal configuration alert.
     static constexpr std::string_view fatalAlertMessageText = "The configuration file is incorrect";
@@ -95,18 +120,41 @@ public:
     // The configuration the application runs on, with the fillers its values are read through.
     CurrentConfiguration& current() const { return *m_settings.current; }
 
-    // The managers the start step makes from the configuration, kept here for the process (also
-    // across reloads); none before.
+    // The process's action dispatcher, made at the first call with the composition's environment
+    // (without a composition, one of the variables store and the configuration only).
+    std::shared_ptr<ActionDispatcher> dispatcher();
+    // What runs the termination sets: the dispatcher once it was made, none before.
+    std::shared_ptr<ActionSetRunner> actionSetRunner() const;
+
+    // The quit gate on this configuration and the termination service it hands over to, made at
+    // first use; from any thread.
+    AppTerminationManager& quitGate();
+    AppTerminationService& terminationService();
+
+    // The start step's two managers, made from this configuration with the root's store, quit gate
+    // and dispatcher: installation monitoring, started (the settings say where it looks), then the
+    // triggers' runtime of these sets. Kept for the process, also across reloads.
+    void startInstallationMonitoring(MonitorManagerSettings settings);
+    void startActionSets(const std::vector<config::TriggeredActionSetItem>& actionSets);
+    // None before.
     std::shared_ptr<MonitorManager> monitorManager() const;
     std::shared_ptr<ActionSetManager> actionSetManager() const;
-    void adoptMonitorManager(std::shared_ptr<MonitorManager> manager);
-    void adoptActionSetManager(std::shared_ptr<ActionSetManager> manager);
 
 private:
+    void terminate();
+
     // Made when the settings give none; before the settings, which then point to them.
     std::unique_ptr<CurrentConfiguration> m_ownConfiguration;
     std::unique_ptr<LastConfigurationStore> m_ownLastConfiguration;
     AppManagerSettings m_settings;
+    // Made before the managers, which use them, and released after them.
+    mutable std::mutex m_servicesMutex;
+    AppComposition m_composition;
+    std::once_flag m_dispatcherMade;
+    std::shared_ptr<ActionDispatcher> m_dispatcher;
+    std::once_flag m_terminationMade;
+    std::unique_ptr<AppTerminationService> m_terminationService;
+    std::unique_ptr<AppTerminationManager> m_quitGate;
     // The managers are read from the action and monitoring threads too.
     mutable std::mutex m_managersMutex;
     std::shared_ptr<MonitorManager> m_monitorManager;

@@ -108,10 +108,8 @@ std::optional<std::filesystem::path> MonitorManager::mostRecentFile(const std::f
 }
 
 void MonitorManager::setupMonitorNotifications() {
-    if (!m_appMonitors.empty() || !m_fileMonitors.empty()) {
-        m_monitorNotifier = std::make_shared<MonitorNotifier>(
-            m_settings.notifierServices ? *m_settings.notifierServices
-                                        : MonitorNotifier::Services(m_configuration));
+    if (m_settings.notifierServices && (!m_appMonitors.empty() || !m_fileMonitors.empty())) {
+        m_monitorNotifier = std::make_shared<MonitorNotifier>(*m_settings.notifierServices);
         m_monitorNotifier->monitors.overrideValue = m_monitors;
         m_monitorNotifier->appMonitors.overrideValue = m_appMonitors;
         m_monitorNotifier->fileMonitors.overrideValue = m_fileMonitors;

@@ -43,7 +43,8 @@ struct MonitorManagerSettings {
     std::chrono::milliseconds logCheckInterval{250};
     SimulationTiming simulationTiming;
     ContentManager* store = nullptr; // the application's store when null
-    // The installation summary's services; the application's own when empty.
+    // The installation summary's services, given by the manager's owner (the application root:
+    // its quit gate and store); without them no summary is kept.
     std::optional<MonitorNotifier::Services> notifierServices;
     // Whether the notifier tool's monitor updates are listened to (tests run without a bus).
     bool observesMonitorUpdates = true;

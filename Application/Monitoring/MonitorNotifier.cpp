@@ -15,10 +15,11 @@
 
 namespace vestril::app {
 
-MonitorNotifier::Services::Services(const CurrentConfiguration& configuration)
-    : quitGate(&AppTerminationManager::shared()), store(&ContentManager::shared()),
-      evaluate([&configuration](const config::ConditionExpression& condition) {
-          return evaluateCondition(condition.condition(), ContentManager::shared(), configuration);
+MonitorNotifier::Services::Services(const CurrentConfiguration& configuration, AppTerminationManager& gate,
+                                    ContentManager& variables)
+    : quitGate(&gate), store(&variables),
+      evaluate([&configuration, &variables](const config::ConditionExpression& condition) {
+          return evaluateCondition(condition.condition(), variables, configuration);
       }),
       variablesOf([&configuration](const config::ConditionExpression& condition) {
           const auto snapshot = configuration.snapshot();

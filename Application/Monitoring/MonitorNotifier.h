@@ -34,8 +34,10 @@ public:
     using ConditionVariables = std::function<std::set<std::string>(const config::ConditionExpression&)>;
 
     struct Services {
-        // The application's own, reading the conditions and the sound of that configuration.
-        explicit Services(const CurrentConfiguration& configuration);
+        // The application's own, reading the conditions and the sound of that configuration and
+        // the given variables store, and keeping the summary in that gate.
+        Services(const CurrentConfiguration& configuration, AppTerminationManager& gate,
+                 ContentManager& variables);
         AppTerminationManager* quitGate;
         ContentManager* store;
         ConditionEvaluator evaluate;

@@ -43,19 +43,21 @@ Config<std::optional<config::SideContainerSection>> sideContainerSetting(Current
         [](const config::Configuration& configuration) { return configuration.sideContainer; }, current);
 }
 
-int whole(double value) {
+int wholePixels(double value) {
     return static_cast<int>(std::lround(value));
 }
 
 QRect qtRect(const config::Rect& rect) {
-    return {whole(rect.origin.x), whole(rect.origin.y), whole(rect.size.width), whole(rect.size.height)};
+    return {wholePixels(rect.origin.x), wholePixels(rect.origin.y), wholePixels(rect.size.width),
+            wholePixels(rect.size.height)};
 }
 
 } // namespace
 
-VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current)
-    : configuration(&current),
-      makeContent([&current] { return new ContentViewController(ContentViewModel::Dependencies(current)); }),
+VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current, NotificationCenter& center)
+    : configuration(&current), notificationCenter(&center), makeContent([&current, &center] {
+          return new ContentViewController(ContentViewModel::Dependencies(current, center));
+      }),
       makeNavigation([&current] { return new NavigationViewController(current); }),
       makeSideContainer([&current](const config::ContainerItem& item, bool inSidebar) {
           // The placeholder, made before any side container is configured, supervises nothing.

@@ -17,6 +17,7 @@ namespace vestril::app {
 class ContentViewController;
 class CurrentConfiguration;
 class ContentViewModelTerminationDelegate;
+class NotificationCenter;
 
 // The root of the window (and of the menu-bar popover): the slides, the navigation bar under them
 // and, when the configuration has a "SideContainer", a container along the right edge. It keeps a
@@ -31,10 +32,11 @@ public:
     };
 
     // How the children are made and what the controller talks to: the children read the given
-    // configuration by default.
+    // configuration and the slides talk over the given center by default.
     struct Dependencies {
-        explicit Dependencies(CurrentConfiguration& configuration);
+        Dependencies(CurrentConfiguration& configuration, NotificationCenter& center);
         CurrentConfiguration* configuration;
+        NotificationCenter* notificationCenter;
         std::function<ContentViewController*()> makeContent;
         std::function<QWidget*()> makeNavigation;
         // The container of that item, in the side bar or (the placeholder) as in a slide.

@@ -14,11 +14,11 @@ namespace vestril::app {
 
 namespace notify = notifications;
 
-ContentViewModel::Dependencies::Dependencies(CurrentConfiguration& current)
-    : configuration(&current), notificationCenter(&NotificationCenter::defaultCenter()),
-      store(&ContentManager::shared()), relay(&SlidesActionManager::shared()),
-      appTerminationManager(
-          []() -> AppTerminationManagerProtocol& { return AppTerminationManager::shared(); }),
+ContentViewModel::Dependencies::Dependencies(CurrentConfiguration& current, NotificationCenter& center)
+    : configuration(&current), notificationCenter(&center), store(&ContentManager::shared()),
+      relay(&SlidesActionManager::shared()), appTerminationManager([]() -> AppTerminationManagerProtocol& {
+          return AppTerminationManager::shared();
+      }),
       saveInputs([] { InputVariableManager::shared().save(); }) {}
 
 std::shared_ptr<ContentViewModel> ContentViewModel::make(Dependencies dependencies) {

@@ -30,10 +30,10 @@ class SlidesActionManager;
 class ContentViewModel : public SlideNavigationObserver,
                          public std::enable_shared_from_this<ContentViewModel> {
 public:
-    // The configuration is the one the slides are read from; the rest are the application's own
-    // unless replaced.
+    // The configuration is the one the slides are read from, the center the one the navigation
+    // posts on; the rest are the application's own unless replaced.
     struct Dependencies {
-        explicit Dependencies(CurrentConfiguration& configuration);
+        Dependencies(CurrentConfiguration& configuration, NotificationCenter& center);
         CurrentConfiguration* configuration;
         NotificationCenter* notificationCenter;
         ContentManager* store;

@@ -29,9 +29,6 @@ public:
 
     // The completion is called exactly once per run, also after a failure that stops a chained set.
     virtual void run(const ActionSet& set, Completion completion) = 0;
-
-    // The process's action dispatcher, once it was made; null until then.
-    static std::shared_ptr<ActionSetRunner> shared();
 };
 
 } // namespace vestril::app

@@ -26,7 +26,7 @@ public:
     AppTerminationManager(const AppTerminationManager&) = delete;
     AppTerminationManager& operator=(const AppTerminationManager&) = delete;
 
-    // The process's gate, created on first use.
+    // The process's gate: the application root's (AppManager::quitGate), created on first use.
     static AppTerminationManager& shared();
 
     // On the main thread.

@@ -33,10 +33,6 @@ public:
 
     explicit AppTerminationService(Dependencies dependencies);
 
-    // The process's service: the configuration's "ActionSets", the shared runner, the shared gate and
-    // the running application.
-    static AppTerminationService& shared();
-
     void terminateApplication() override;
 
 private:

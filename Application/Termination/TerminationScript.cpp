@@ -1,16 +1,12 @@
 #include "Application/Termination/TerminationScript.h"
 
 #include "Application/Logging/Log.h"
-#include "Application/Manager/ConfigFilePermissions.h"
-#include "Application/Manager/HelperAccess.h"
 #include "Configuration/Sections/AppTerminationSection.h"
 #include "HelperClient/CommandLineClient.h"
 #include "HelperClient/HelperRemote.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
-#include "Platform/Files/FileOwnership.h"
-#include "Platform/Session/AccountDatabase.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -22,11 +18,15 @@ namespace {
 
 class HelperClientScriptRunner : public ScriptRunner {
 public:
+    explicit HelperClientScriptRunner(commandline::HelperRemote& remote) : m_remote(remote) {}
+
     void executeScript(const std::string& path, bool asRoot,
                        commandline::HelperCompletion completion) override {
-        commandline::CommandLineClient(applicationHelperRemote())
-            .executeScript(path, {}, asRoot, std::move(completion));
+        commandline::CommandLineClient(m_remote).executeScript(path, {}, asRoot, std::move(completion));
     }
+
+private:
+    commandline::HelperRemote& m_remote;
 };
 
 } // namespace
@@ -39,8 +39,8 @@ TerminationScriptSettings TerminationScriptSettings::of(const config::AppTermina
             section.executeAsRoot->wrappedValue(fillers)};
 }
 
-std::shared_ptr<ScriptRunner> ScriptRunner::helperClient() {
-    return std::make_shared<HelperClientScriptRunner>();
+std::shared_ptr<ScriptRunner> ScriptRunner::helperClient(commandline::HelperRemote& remote) {
+    return std::make_shared<HelperClientScriptRunner>(remote);
 }
 
 RootScriptCheck
@@ -59,14 +59,6 @@ rootScriptCheck(std::function<bool(const std::filesystem::path&)> passesOwnerAnd
         }
         return std::nullopt;
     };
-}
-
-RootScriptCheck systemRootScriptCheck() {
-    return rootScriptCheck([](const std::filesystem::path& script) {
-        const auto& accounts = platform::AccountDatabase::system();
-        return hasCorrectOwnerAndPermissions(
-            configFileAttributes(platform::ownershipOfItem(script), accounts), accounts);
-    });
 }
 
 TerminationScriptLauncher::TerminationScriptLauncher(std::shared_ptr<ScriptRunner> runner,

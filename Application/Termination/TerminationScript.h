@@ -15,6 +15,10 @@ class Plugin;
 using PluginList = std::vector<std::shared_ptr<const Plugin>>;
 } // namespace vestril::config
 
+namespace vestril::commandline {
+class HelperRemote;
+}
+
 namespace vestril::app {
 
 // What the termination request reads of "AppTermination", placeholders filled.
@@ -36,8 +40,8 @@ public:
     virtual void executeScript(const std::string& path, bool asRoot,
                                commandline::HelperCompletion completion) = 0;
 
-    // Through the process's helper client.
-    static std::shared_ptr<ScriptRunner> helperClient();
+    // Through that connection to the helper, which outlives the runner.
+    static std::shared_ptr<ScriptRunner> helperClient(commandline::HelperRemote& remote);
 };
 
 // Why a script may not run as root, or none when it may. The script must be an absolute path to a
@@ -45,8 +49,6 @@ public:
 using RootScriptCheck = std::function<std::optional<std::string>(const std::filesystem::path& script)>;
 RootScriptCheck
 rootScriptCheck(std::function<bool(const std::filesystem::path&)> passesOwnerAndPermissionRule);
-// With the configuration file's rule over the system's accounts.
-RootScriptCheck systemRootScriptCheck();
 
 // The answer to the application's termination request.
 enum class TerminateReply { terminateNow, terminateLater };

@@ -255,7 +255,7 @@ TEST_F(AppDelegateTest, AWaitedScriptAnswersLaterAndRepliesWhenItHasRun) {
                       "</string><key>WaitForTerminationScriptExecution</key><true/>"
                       "<key>RelaunchAtLogin</key><false/></dict>")));
     auto delegateSettings = settings();
-    delegateSettings.scriptRunner = ScriptRunner::helperClient();
+    delegateSettings.scriptRunner = ScriptRunner::helperClient(applicationHelperRemote());
     AppDelegate delegate(std::move(delegateSettings));
     std::vector<bool> replies;
     delegate.replyToApplicationShouldTerminate = [&](bool terminate) { replies.push_back(terminate); };

@@ -1,11 +1,14 @@
+#include "Application/Core/NotificationCenter.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
 #include "Application/Manager/LastConfigurationStore.h"
+#include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/FakeAccounts.h"
 #include "Application/tests/LogRecorder.h"
+#include "Application/tests/TestApplication.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/tests/TestSupport.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -329,6 +333,81 @@ TEST_F(AppManagerTest, AReloadIsCheckedAgainAndARefusalKeepsTheRunningConfigurat
     EXPECT_TRUE(manager.reloadInterface(false));
     EXPECT_EQ(manager.configuration()->variables().models().at("COMPANY"), "Newer");
     EXPECT_EQ(m_current.snapshot(), manager.configuration());
+}
+
+// A configuration whose one action set runs on termination and saves the inputs.
+std::string configurationWithTerminationSet() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+           "<key>Window</key><dict><key>OnScreen</key><string>MenuBar</string></dict>"
+           "<key>MenuBarSlide</key><dict><key>Containers</key><array/></dict>"
+           "<key>ActionSets</key><array><dict><key>Type</key><string>Parallel</string>"
+           "<key>Triggers</key><array><string>Termination</string></array><key>Actions</key><array>"
+           "<dict><key>Type</key><string>SaveInputs</string></dict></array></dict></array>"
+           "</dict></plist>";
+}
+
+// The root's quit gate hands over to the root's termination service, which runs the termination
+// sets through the root's dispatcher (its actions acting through the composition's services) and
+// then calls the composition's terminate request. Before anything made the dispatcher there is no
+// runner: the quit terminates at once.
+TEST_F(AppManagerTest, QuittingRunsTheTerminationSetsThroughTheComposedDispatcherThenTerminates) {
+    test::guiApplication();
+    write(managed() / "Vestril.plist", configurationWithTerminationSet());
+    for (const bool dispatcherMade : {true, false}) {
+        SCOPED_TRACE(dispatcherMade ? "dispatcher made" : "no dispatcher yet");
+        AppManager manager(settings());
+        ASSERT_TRUE(manager.initialize({"Vestril"}));
+        std::mutex mutex;
+        std::vector<std::string> steps;
+        const auto step = [&](const std::string& name) {
+            std::lock_guard lock(mutex);
+            steps.push_back(name);
+        };
+        manager.compose({[&](AppManager& root) {
+                             ActionEnvironment environment;
+                             environment.store = root.settings().store;
+                             environment.current = &root.current();
+                             environment.saveInputs = [&] { step("saved"); };
+                             return environment;
+                         },
+                         [&] { step("terminated"); }});
+        if (dispatcherMade) {
+            manager.dispatcher();
+        }
+        manager.quitGate().tryToQuitApplication();
+        ASSERT_TRUE(platform::test::waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return !steps.empty() && steps.back() == "terminated";
+        }));
+        std::lock_guard lock(mutex);
+        const std::vector<std::string> expected = dispatcherMade
+                                                      ? std::vector<std::string>{"saved", "terminated"}
+                                                      : std::vector<std::string>{"terminated"};
+        EXPECT_EQ(steps, expected);
+    }
+}
+
+// The gate publishes into the root's store and posts its refusal on the root's center.
+TEST_F(AppManagerTest, TheQuitGateRefusesOnTheRootsCenterAndPublishesIntoItsStore) {
+    test::guiApplication();
+    write(managed() / "Vestril.plist", configurationWith("Acme"));
+    NotificationCenter center;
+    auto rootSettings = settings();
+    rootSettings.notificationCenter = &center;
+    AppManager manager(rootSettings);
+    ASSERT_TRUE(manager.initialize({"Vestril"}));
+    int refusals = 0;
+    center.addObserver(std::string(QuitNotifications::notAllMonitorsInstalled),
+                       [&](const AppNotification&) { ++refusals; });
+    bool terminated = false;
+    manager.compose({{}, [&] { terminated = true; }});
+
+    manager.quitGate().setInstallationComplete(false);
+    manager.quitGate().tryToQuitApplication();
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(m_variables.variables().at("INSTALLATION_COMPLETE"), "false");
+    platform::test::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_FALSE(terminated);
 }
 
 } // namespace

@@ -70,8 +70,7 @@ protected:
     // The model over that configuration, with its controller, notifications set up.
     void start(const std::string& file) {
         configuration.replace(test::loadedConfiguration(file));
-        ContentViewModel::Dependencies dependencies(configuration);
-        dependencies.notificationCenter = &center;
+        ContentViewModel::Dependencies dependencies(configuration, center);
         dependencies.store = &store;
         dependencies.relay = &relay;
         dependencies.appTerminationManager = [this]() -> AppTerminationManagerProtocol& { return gate; };
@@ -284,7 +283,7 @@ TEST(ContentViewModelWiring, ASlideChangeSavesTheInputsFile) {
                              "</string><key>FileFormat</key><string>JSON</string></dict>"));
     InputVariableManager inputs(InputVariableManager::defaultSettings(configuration));
     inputs.setValue("NAME", std::string("abc"));
-    ContentViewModel::Dependencies dependencies(configuration);
+    ContentViewModel::Dependencies dependencies(configuration, NotificationCenter::defaultCenter());
     dependencies.saveInputs = [&inputs] { inputs.save(); };
     const auto model = ContentViewModel::make(std::move(dependencies));
     model->selectSlide(0, true);

@@ -60,9 +60,7 @@ protected:
         settings.logCheckInterval = 5ms;
         settings.simulationTiming = {30ms, 10ms, 15ms};
         settings.store = &store;
-        MonitorNotifier::Services services(current);
-        services.quitGate = &gate;
-        services.store = &store;
+        MonitorNotifier::Services services(current, gate, store);
         services.playSound = [](const std::string&) {};
         services.installationCompleteSound = [] { return std::optional<std::string>(); };
         settings.notifierServices = services;

@@ -43,9 +43,7 @@ protected:
         return monitor;
     }
     std::shared_ptr<MonitorNotifier> makeNotifier() {
-        MonitorNotifier::Services services(current);
-        services.quitGate = &gate;
-        services.store = &store;
+        MonitorNotifier::Services services(current, gate, store);
         services.evaluate = [this](const config::ConditionExpression& condition) {
             return evaluateCondition(condition.condition(), store, current);
         };

@@ -121,7 +121,7 @@ protected:
     ContentViewController& show(const std::string& file, ContentManager* publishingInto = nullptr) {
         content.reset();
         configuration.replace(test::loadedConfiguration(file));
-        ContentViewModel::Dependencies dependencies(configuration);
+        ContentViewModel::Dependencies dependencies(configuration, NotificationCenter::defaultCenter());
         dependencies.store = publishingInto ? publishingInto : &store;
         dependencies.relay = &relay;
         content = std::make_unique<ContentViewController>(std::move(dependencies));

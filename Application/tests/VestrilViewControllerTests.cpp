@@ -50,9 +50,11 @@ protected:
         configuration.replace(test::loadedConfiguration(file));
         host = std::make_unique<QWidget>();
         host->resize(1000, 600);
-        root = new VestrilViewController(dependencies ? std::move(*dependencies)
-                                                      : VestrilViewController::Dependencies(configuration),
-                                         host.get());
+        root = new VestrilViewController(
+            dependencies
+                ? std::move(*dependencies)
+                : VestrilViewController::Dependencies(configuration, NotificationCenter::defaultCenter()),
+            host.get());
         host->show();
         root->setGeometry(0, 0, 1000, 600);
         test::processPendingEvents();
@@ -201,7 +203,8 @@ TEST_F(VestrilViewControllerTest, ARefusedQuitShowsTheConfiguredTextOrTheApplica
               std::nullopt)
         << "the controller is gone";
     {
-        VestrilViewController alone{VestrilViewController::Dependencies(configuration)};
+        VestrilViewController alone{
+            VestrilViewController::Dependencies(configuration, NotificationCenter::defaultCenter())};
         alone.view();
         EXPECT_EQ(alertShownAfter([] {
                       NotificationCenter::defaultCenter().post(
@@ -240,7 +243,7 @@ TEST(SideContainerMandatorySupervisorTest, ItsInvalidElementsShowAndHoldTheQuitB
 class AdminMenuReloadTest : public VestrilViewControllerTest {
 protected:
     VestrilViewController::Dependencies dependencies() {
-        VestrilViewController::Dependencies dependencies(configuration);
+        VestrilViewController::Dependencies dependencies(configuration, NotificationCenter::defaultCenter());
         dependencies.menu = [this] { return menu.get(); };
         dependencies.reloadConfiguration = [this](bool resetting) {
             reloads.push_back(resetting);

@@ -1,0 +1,5 @@
+int low();
+
+int high() {
+    return low() + 1;
+}
