@@ -121,7 +121,7 @@ class CarouselTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
 
@@ -278,9 +278,9 @@ TEST_F(CarouselTest, TheIndicatorsShowTheSelectionAndSelectTheirPage) {
     EXPECT_EQ(indicators->indicatorOpacity(2), 1.0);
     EXPECT_EQ(view->carouselView()->forwardButton()->symbolOpacity(), 0.0) << "the edges follow";
 
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(CarouselPageIndicators::barColor(), QColor(Qt::white));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(CarouselPageIndicators::barColor(), QColor(Qt::black));
 }
 

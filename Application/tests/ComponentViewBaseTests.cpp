@@ -76,7 +76,7 @@ class ComponentViewTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
 };
@@ -205,7 +205,7 @@ TEST_F(ComponentViewTest, TheBorderLineIsPlacedAndColouredForTheAppearance) {
                "<string>#FF0000</string></dict></dict>"));
     ASSERT_TRUE(components.loaded());
     for (const bool dark : {false, true}) {
-        Appearance::shared().force(dark);
+        Appearance::desktop().force(dark);
         const auto top = makeComponentView(components.at(0), components.configuration());
         const auto bottom = makeComponentView(components.at(1), components.configuration());
         auto* topView = dynamic_cast<ComponentViews::FramedView*>(top.get());
@@ -232,12 +232,12 @@ TEST_F(ComponentViewTest, TheBorderLineIsPlacedAndColouredForTheAppearance) {
             << "dark " << dark;
     }
     // A change of appearance recolours a line already shown.
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     const auto bottom = makeComponentView(components.at(1), components.configuration());
     bottom->resize(200, 24);
     bottom->show();
     test::processPendingEvents();
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     test::processPendingEvents();
     EXPECT_EQ(bottom->grab().toImage().pixelColor(100, 23), QColor(255, 0, 0));
 }

@@ -97,7 +97,7 @@ class ImageLoadingTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
     testsupport::TemporaryFolder folder{"vestril-images"};
@@ -172,7 +172,7 @@ struct RecordedView {
 TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
     const test::ScopedComponents components(lightAndDark + onlyURL);
     ASSERT_TRUE(components.loaded());
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     RecordedView both(components, 0);
     RecordedView single(components, 1);
     EXPECT_TRUE(both.addresses.empty()) << "nothing before the first layout pass";
@@ -185,7 +185,7 @@ TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
         test::processPendingEvents();
     }
     EXPECT_EQ(both.addresses, (std::vector<std::string>{"file:///light%20one.png"}));
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     test::processPendingEvents();
     EXPECT_EQ(both.addresses, (std::vector<std::string>{"file:///light%20one.png", "file:///dark.png"}));
     EXPECT_EQ(single.addresses, (std::vector<std::string>{"file:///only.png"})) << "same address: no reload";
@@ -194,7 +194,7 @@ TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
 TEST_F(ImageLoadingTest, AFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
     const test::ScopedComponents components(lightAndDark);
     ASSERT_TRUE(components.loaded());
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     RecordedView recorded(components, 0);
     recorded.parent.show();
     test::processPendingEvents();
