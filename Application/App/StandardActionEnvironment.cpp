@@ -5,6 +5,7 @@
 #include "Application/Actions/ExecutionService.h"
 #include "Application/Actions/FreedesktopNotificationCenter.h"
 #include "Application/Actions/SlideNavigationObserver.h"
+#include "Application/App/RootServices.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Manager/AppManager.h"
@@ -31,7 +32,7 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.termination = []() -> AppTermination& { return AppTerminationService::shared(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
     environment.execution = ExecutionService::helper(applicationHelperRemote());
-    environment.apiRequests = APIRequestManager::shared();
+    environment.apiRequests = apiRequestManagerOf(AppManager::shared());
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());

@@ -41,6 +41,11 @@ AppManager::~AppManager() {
     if (m_actionSetManager) {
         new std::shared_ptr<ActionSetManager>(std::move(m_actionSetManager));
     }
+    // The same for the API request manager, which observes that store too; its requests may still
+    // be answered while the process ends.
+    if (m_apiRequestManager) {
+        new std::shared_ptr<APIRequestManager>(std::move(m_apiRequestManager));
+    }
 }
 
 AppManager& AppManager::shared() {
@@ -118,6 +123,15 @@ void AppManager::adoptMonitorManager(std::shared_ptr<MonitorManager> manager) {
 void AppManager::adoptActionSetManager(std::shared_ptr<ActionSetManager> manager) {
     std::lock_guard lock(m_managersMutex);
     m_actionSetManager = std::move(manager);
+}
+
+std::shared_ptr<APIRequestManager>
+AppManager::apiRequestManager(const std::function<std::shared_ptr<APIRequestManager>()>& make) {
+    std::lock_guard lock(m_apiRequestManagerMutex);
+    if (!m_apiRequestManager) {
+        m_apiRequestManager = make();
+    }
+    return m_apiRequestManager;
 }
 
 std::shared_ptr<const config::LoadedConfiguration> AppManager::configuration() const {

@@ -24,6 +24,7 @@ class AccountDatabase;
 namespace vestril::app {
 
 class ActionSetManager;
+class APIRequestManager;
 class ContentManager;
 class CurrentConfiguration;
 class LastConfigurationStore;
@@ -102,6 +103,12 @@ public:
     void adoptMonitorManager(std::shared_ptr<MonitorManager> manager);
     void adoptActionSetManager(std::shared_ptr<ActionSetManager> manager);
 
+    // The API request manager, made by `make` at the first call and kept for the manager's life;
+    // later calls get that one whatever they pass. The composition makes it over the store and
+    // configuration above.
+    std::shared_ptr<APIRequestManager>
+    apiRequestManager(const std::function<std::shared_ptr<APIRequestManager>()>& make);
+
 private:
     // Made when the settings give none; before the settings, which then point to them.
     std::unique_ptr<CurrentConfiguration> m_ownConfiguration;
@@ -111,6 +118,10 @@ private:
     mutable std::mutex m_managersMutex;
     std::shared_ptr<MonitorManager> m_monitorManager;
     std::shared_ptr<ActionSetManager> m_actionSetManager;
+    // A lock of its own: making the API request manager subscribes it to the variables store,
+    // which must not wait behind a reader of the managers above.
+    std::mutex m_apiRequestManagerMutex;
+    std::shared_ptr<APIRequestManager> m_apiRequestManager;
     std::filesystem::path m_configurationFileURL;
 };
 
