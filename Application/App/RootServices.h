@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
+
 #include <memory>
 
 namespace vestril::app {
@@ -8,6 +10,11 @@ class APIRequestManager;
 class AppManager;
 
 // What the composition hands on from the root to the views and services it makes.
+
+// The application's own component services: the buttons send their action sets to the process's
+// dispatcher and their custom triggers to the root's action-set manager of the moment; the
+// monitoring tables read the root's monitor manager.
+ComponentServices componentServicesOf(AppManager& root);
 
 // The root's API request manager, made on first use over the root's variables store and
 // configuration.

@@ -6,6 +6,7 @@
 #include "Application/Actions/FreedesktopNotificationCenter.h"
 #include "Application/Actions/SlideNavigationObserver.h"
 #include "Application/App/RootServices.h"
+#include "Application/Core/NotificationCenter.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Manager/AppManager.h"
@@ -37,7 +38,9 @@ ActionEnvironment ActionEnvironment::standard() {
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
     environment.windows = std::make_shared<SoleSlideViews>(
-        SlideViewController::defaultContainerFactory(AppManager::shared().current()));
+        SlideViewController::defaultContainerFactory(AppManager::shared().current(),
+                                                     componentServicesOf(AppManager::shared())),
+        NotificationCenter::defaultCenter());
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = []() -> std::shared_ptr<CustomTriggerHandler> {
         return AppManager::shared().actionSetManager();

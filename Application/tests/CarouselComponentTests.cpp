@@ -313,7 +313,7 @@ TEST_F(CarouselTest, HoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
 TEST_F(CarouselTest, TheFactoryMakesTheCarousel) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     auto* carouselView = dynamic_cast<ComponentViews::Carousel*>(view.get());
     ASSERT_NE(carouselView, nullptr);
     EXPECT_NE(carouselView->carouselView(), nullptr);
@@ -335,7 +335,7 @@ TEST_F(CarouselTest, AVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
     window.setPalette(palette);
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
                                   components.configuration(),
-                                  CarouselOptions::defaults(components.configuration()));
+                                  CarouselOptions::defaults(components.configuration(), {}));
     view.setParent(&window);
     view.load();
     window.resize(500, 400);
@@ -372,7 +372,7 @@ TEST_F(CarouselTest, AVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndP
     ASSERT_TRUE(components.loaded());
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
                                   components.configuration(),
-                                  CarouselOptions::defaults(components.configuration()));
+                                  CarouselOptions::defaults(components.configuration(), {}));
     view.load();
     view.resize(400, 400);
     view.show();

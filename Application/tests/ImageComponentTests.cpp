@@ -253,9 +253,9 @@ TEST_F(ImageLoadingTest, TheComponentBoxesOrFillsThePicture) {
                   "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///a.png</string>"
                   "<key>ShouldFillSpace</key><true/></dict>");
     ASSERT_TRUE(components.loaded());
-    const auto boxed = makeComponentView(components.at(0), components.configuration());
-    const auto high = makeComponentView(components.at(1), components.configuration());
-    const auto filling = makeComponentView(components.at(2), components.configuration());
+    const auto boxed = makeComponentView(components.at(0), components.configuration(), {});
+    const auto high = makeComponentView(components.at(1), components.configuration(), {});
+    const auto filling = makeComponentView(components.at(2), components.configuration(), {});
     ASSERT_TRUE(boxed && high && filling);
     auto& boxedImage = *dynamic_cast<ComponentViews::Image&>(*boxed).imageView();
     EXPECT_EQ(boxedImage.maximumHeight(), 200);
@@ -278,7 +278,7 @@ TEST_F(ImageLoadingTest, AVariableOfTheAddressLoadsTheNewPictureOnce) {
     ContentManager::shared().setVariable("ICT_PICTURE", "first", VariableLogging::silent);
     test::processPendingEvents();
     const test::LogRecorder recorder;
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     ASSERT_TRUE(view);
     auto& image = *dynamic_cast<ComponentViews::Image&>(*view).imageView();
     EXPECT_EQ(image.imageURL()->absoluteString(), "file:///first.png");

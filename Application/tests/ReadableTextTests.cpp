@@ -237,7 +237,7 @@ TEST_F(ReadableText, TheNavigationBar) {
     CurrentConfiguration configuration;
     configuration.replace(test::loadEntries("<key>Navigation</key><dict/>"));
     NotificationCenter center;
-    NavigationViewController bar(configuration, nullptr, center);
+    NavigationViewController bar(configuration, center);
     bar.loadView();
     bar.resize(600, 60);
     center.post(notifications::currentSlideWantsToShowPreviousButton);
