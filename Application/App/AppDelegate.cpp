@@ -5,14 +5,17 @@
 #include "Application/App/ApplicationTerminationAppDelegateService.h"
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/App/LoginRelaunchAppDelegateService.h"
+#include "Application/App/RootServices.h"
 #include "Application/Core/Domain.h"
 #include "Application/Device/DevicePlaceholdersAppDelegateService.h"
 #include "Application/Inputs/InputVariablesAppDelegateService.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Placeholders/DomainPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/OsPlaceholdersAppDelegateService.h"
 #include "Application/Placeholders/UserPlaceholdersAppDelegateService.h"
+#include "Application/Requests/CredentialsKeychain.h"
 #include "Application/Requests/RequestManagerAppDelegateService.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/Variables/ContentManager.h"
@@ -89,7 +92,9 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
         madeBy(m_settings.requestManager,
                [] {
                    return std::make_shared<RequestManagerAppDelegateService>(
-                       RequestManagerAppDelegateService::Dependencies::standard());
+                       RequestManagerAppDelegateService::Dependencies::standard(
+                           [] { return CredentialsKeychain::helper(applicationHelperRemote()); },
+                           [] { return apiRequestManagerOf(AppManager::shared()); }));
                }),
         std::make_shared<ActionSetsAppDelegateService>(m_configuration),
     };

@@ -30,7 +30,7 @@ public:
         RootScriptCheck rootScriptCheck;
         // How long the main thread gives a script that is not waited for.
         std::chrono::milliseconds scriptPause = std::chrono::seconds(2);
-        LoginRelaunch loginRelaunch;
+        LoginRelaunch loginRelaunch = LoginRelaunch::ofRunningApplication();
         // Leaves the login relaunch service out: it changes the session beyond this process.
         bool leavesSessionAlone = false;
         // The shared gate unless one is given.

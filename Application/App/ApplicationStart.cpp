@@ -117,7 +117,7 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     platform::startLookingUpConsoleUserName();
     QApplication::setApplicationName(
         QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
-    Appearance::shared().applyToApplication();
+    Appearance::desktop().applyToApplication();
 
     AppDelegate::Settings settings = applicationDelegateSettings();
     settings.leavesSessionAlone = run.leavesSessionAlone;

@@ -2,6 +2,7 @@
 
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/App/FirstPaintProbe.h"
+#include "Application/App/RootServices.h"
 #include "Application/Core/NotificationCenter.h"
 #include "Application/Core/VestrilError.h"
 #include "Application/Extensions/ImageExtensions.h"
@@ -117,7 +118,8 @@ std::size_t CustomWindowAppDelegateService::windowScreen(const ScreenList& scree
 }
 
 VestrilViewController* CustomWindowAppDelegateService::makeRoot() {
-    VestrilViewController::Dependencies dependencies(m_configuration, NotificationCenter::defaultCenter());
+    VestrilViewController::Dependencies dependencies(m_configuration, NotificationCenter::defaultCenter(),
+                                                     componentServicesOf(AppManager::shared()));
     dependencies.reloadConfiguration = [](bool resetting) {
         return AppManager::shared().reloadInterface(resetting);
     };

@@ -67,6 +67,10 @@ LoginRelaunch::LoginRelaunch(std::optional<std::filesystem::path> folder, std::f
                              std::vector<std::string> arguments)
     : m_folder(std::move(folder)), m_executable(std::move(executable)), m_arguments(std::move(arguments)) {}
 
+LoginRelaunch LoginRelaunch::ofRunningApplication() {
+    return LoginRelaunch(defaultFolder(), runningExecutable(), relaunchArguments());
+}
+
 std::optional<std::filesystem::path> LoginRelaunch::defaultFolder() {
     const auto configuration = userConfigurationFolder();
     if (!configuration) {

@@ -11,11 +11,13 @@ namespace vestril::app {
 // own, "<bundle identifier>.desktop" in the user's autostart folder.
 class LoginRelaunch {
 public:
-    // `folder` defaults to the "autostart" folder of the user's configuration folder; without one
-    // (no home folder) nothing is written.
-    explicit LoginRelaunch(std::optional<std::filesystem::path> folder = defaultFolder(),
-                           std::filesystem::path executable = runningExecutable(),
-                           std::vector<std::string> arguments = relaunchArguments());
+    // Without a folder (no home folder) nothing is written.
+    LoginRelaunch(std::optional<std::filesystem::path> folder, std::filesystem::path executable,
+                  std::vector<std::string> arguments);
+
+    // The running application's: the "autostart" folder of the user's configuration folder, this
+    // executable and its configuration options.
+    static LoginRelaunch ofRunningApplication();
 
     // Writes the entry (whole). Failures are logged.
     void enable() const;

@@ -5,6 +5,8 @@
 #include "Application/Actions/ExecutionService.h"
 #include "Application/Actions/FreedesktopNotificationCenter.h"
 #include "Application/Actions/SlideNavigationObserver.h"
+#include "Application/App/RootServices.h"
+#include "Application/Core/NotificationCenter.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/Inputs/InputVariableManager.h"
 #include "Application/Manager/AppManager.h"
@@ -30,12 +32,13 @@ ActionEnvironment standardActionEnvironment(AppManager& root) {
     environment.termination = [&root]() -> AppTermination& { return root.terminationService(); };
     environment.sendTerminationEvent = [](TerminationEvent event) { TerminationEventSender().send(event); };
     environment.execution = ExecutionService::helper(applicationHelperRemote());
-    environment.apiRequests = APIRequestManager::shared();
+    environment.apiRequests = apiRequestManagerOf(root);
     // The slide action's requests go to the process's slide relay, which is never released.
     environment.slides =
         std::shared_ptr<SlideNavigationObserver>(std::shared_ptr<void>(), &SlidesActionManager::shared());
-    environment.windows =
-        std::make_shared<SoleSlideViews>(SlideViewController::defaultContainerFactory(root.current()));
+    environment.windows = std::make_shared<SoleSlideViews>(
+        SlideViewController::defaultContainerFactory(root.current(), componentServicesOf(root)),
+        NotificationCenter::defaultCenter());
     environment.notifications = std::make_shared<FreedesktopNotificationCenter>();
     environment.customTriggers = [&root]() -> std::shared_ptr<CustomTriggerHandler> {
         return root.actionSetManager();

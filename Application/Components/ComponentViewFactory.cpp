@@ -16,9 +16,10 @@ namespace vestril::app {
 
 namespace {
 
-template <class View, class Item>
-std::unique_ptr<ComponentView> loaded(const Item* item, const CurrentConfiguration& configuration) {
-    auto view = std::make_unique<View>(*item, configuration);
+template <class View, class Item, class... Services>
+std::unique_ptr<ComponentView> loaded(const Item* item, const CurrentConfiguration& configuration,
+                                      const Services&... services) {
+    auto view = std::make_unique<View>(*item, configuration, services...);
     view->load();
     return view;
 }
@@ -32,7 +33,8 @@ std::unique_ptr<ComponentView> fromModule(ComponentModule module, const config::
 } // namespace
 
 std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& item,
-                                                 const CurrentConfiguration& configuration) {
+                                                 const CurrentConfiguration& configuration,
+                                                 const ComponentServices& services) {
     using Type = config::ComponentItem::TypeIdentifier;
     using Item = config::ComponentItem;
     switch (item.type()) {
@@ -47,15 +49,16 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
     case Type::web:
         return fromModule(ComponentModule::web, item, configuration);
     case Type::button:
-        return loaded<ComponentViews::Button>(item.as<Item::Button>(), configuration);
+        return loaded<ComponentViews::Button>(item.as<Item::Button>(), configuration, services.button);
     case Type::pdf:
         return fromModule(ComponentModule::pdf, item, configuration);
     case Type::video:
         return fromModule(ComponentModule::video, item, configuration);
     case Type::appMonitor:
-        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>(), configuration);
+        return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>(), configuration,
+                                                     services.appMonitors);
     case Type::carousel:
-        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>(), configuration);
+        return loaded<ComponentViews::Carousel>(item.as<Item::Carousel>(), configuration, services);
     }
     return nullptr;
 }

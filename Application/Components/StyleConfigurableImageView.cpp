@@ -14,8 +14,8 @@
 namespace vestril::app {
 
 Url modeAdaptiveURL(const config::ImageComponent& item, const CurrentConfiguration& configuration) {
-    const auto appearance = Appearance::shared().isDark() ? config::ImageComponent::Appearance::dark
-                                                          : config::ImageComponent::Appearance::light;
+    const auto appearance = Appearance::desktop().isDark() ? config::ImageComponent::Appearance::dark
+                                                           : config::ImageComponent::Appearance::light;
     if (auto address = item.modeAdaptiveURL(appearance, configuration.fillers())) {
         return *address;
     }

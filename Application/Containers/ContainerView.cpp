@@ -83,7 +83,7 @@ void ContainerView::resizeEvent(QResizeEvent* event) {
 std::optional<QColor> ContainerView::frameColor() const {
     if (!m_border.drawn)
         return std::nullopt;
-    const bool dark = Appearance::shared().isDark();
+    const bool dark = Appearance::desktop().isDark();
     if (m_border.color) {
         if (auto color = m_border.color->forAppearance(dark))
             return color;

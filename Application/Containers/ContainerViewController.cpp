@@ -63,10 +63,11 @@ ContainerViewController::ContainerViewController(config::ContainerItem item, Kin
       m_componentViews(m_viewModel.item().components->rawValue().size()),
       m_contentVariables(std::make_unique<Content>(m_store)) {
     if (!m_environment.makeComponentView)
-        m_environment.makeComponentView = [&configuration =
-                                               m_configuration](const config::ComponentItem& component) {
-            return makeComponentView(component, configuration);
-        };
+        m_environment.makeComponentView =
+            [&configuration = m_configuration,
+             &services = m_environment.components](const config::ComponentItem& component) {
+                return makeComponentView(component, configuration, services);
+            };
     collectConditionVariables();
     m_relay = std::make_shared<Relay>(*this, m_componentsConditions);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
 #include "Application/Components/ComponentView.h"
 #include "Application/Containers/ContainerView.h"
 #include "Application/Containers/ContainerViewManagementAnimator.h"
@@ -25,12 +26,13 @@ namespace vestril::app {
 class ContentManager;
 class Content;
 
-// What a container builds with besides its configuration; every part left empty takes the
-// application's own.
+// What a container builds with besides its configuration; the maker and the store left empty take
+// the application's own.
 struct ContainerEnvironment {
     // A new view for one component, not yet in any view tree; null for a kind without a view.
-    // The component-view factory by default.
+    // The component-view factory with the services below by default.
     std::function<std::unique_ptr<ComponentView>(const config::ComponentItem&)> makeComponentView;
+    ComponentServices components;
     ContentManager* store = nullptr;
     ContainerView::ImageRetrieval retrieveImage;
 };

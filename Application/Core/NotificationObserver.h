@@ -8,8 +8,7 @@ namespace vestril::app {
 // removes the registration. Owners keep these in a list named `observers`.
 class NotificationObserver {
 public:
-    NotificationObserver(std::string name, NotificationCenter::Block block,
-                         NotificationCenter& center = NotificationCenter::defaultCenter());
+    NotificationObserver(std::string name, NotificationCenter::Block block, NotificationCenter& center);
     ~NotificationObserver();
     NotificationObserver(NotificationObserver&& other) noexcept;
     NotificationObserver& operator=(NotificationObserver&& other) noexcept;

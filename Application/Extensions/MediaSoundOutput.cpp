@@ -47,17 +47,12 @@ void startPlayer(const LoadedSound& sound) {
 
 } // namespace
 
-MediaSoundOutput& MediaSoundOutput::shared() {
-    static MediaSoundOutput output;
-    return output;
-}
-
 void MediaSoundOutput::play(const LoadedSound& sound) {
-    // The process's output, never released: no object owns the sound.
+    // No object owns the sound: the player is the process's until it ends.
     platform::MainQueue::shared().async([sound] { startPlayer(sound); });
 }
 
-int MediaSoundOutput::activePlayers() const {
+int MediaSoundOutput::activePlayers() {
     return players.load();
 }
 

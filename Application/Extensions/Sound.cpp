@@ -117,7 +117,8 @@ std::optional<LoadedSound> SoundLibrary::load(std::string_view soundNameOrFilePa
 }
 
 bool playSound(std::string_view soundNameOrFilePath, const SoundDelegate& delegate) {
-    return playSound(soundNameOrFilePath, delegate, MediaSoundOutput::shared(), SoundLibrary::system());
+    MediaSoundOutput output;
+    return playSound(soundNameOrFilePath, delegate, output, SoundLibrary::system());
 }
 
 bool playSound(std::string_view soundNameOrFilePath, const SoundDelegate& delegate, SoundOutput& output,

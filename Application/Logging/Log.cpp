@@ -22,9 +22,10 @@ platform::LogFacility& log() {
         // written first.
         auto* facility = new platform::LogFacility();
         const LogFilePlaces places = LogFilePlaces::ofConsoleUser();
-        facility->addDestination(std::make_unique<VestrilLogConsoleDestination>());
-        facility->addDestination(std::make_unique<VestrilLogFileDestination>(places));
-        facility->addDestination(std::make_unique<VestrilLogFilePermanentDestination>(places));
+        const std::string name = VestrilLogDestination::runningApplicationName();
+        facility->addDestination(std::make_unique<VestrilLogConsoleDestination>(stdout, name));
+        facility->addDestination(std::make_unique<VestrilLogFileDestination>(places, name));
+        facility->addDestination(std::make_unique<VestrilLogFilePermanentDestination>(places, name));
         std::atexit([] { log().flush(); });
         return facility;
     }();

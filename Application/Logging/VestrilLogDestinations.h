@@ -15,9 +15,9 @@ namespace vestril::app {
 // level words, and hands it every record it receives.
 class VestrilLogDestination : public platform::LogDestination {
 public:
-    // The application name of the lines: the running application's name, else Domain::appName.
-    explicit VestrilLogDestination(std::unique_ptr<platform::LogDestination> finalDestination,
-                                   const std::string& applicationName = runningApplicationName());
+    // The application name of the lines; the process's own is runningApplicationName().
+    VestrilLogDestination(std::unique_ptr<platform::LogDestination> finalDestination,
+                          const std::string& applicationName);
 
     std::optional<std::string> write(const platform::LogRecord& record) override;
     void flush() override;
@@ -27,17 +27,17 @@ public:
     // "[" + name + "] $DHH:mm:ss$d $L > $M $X"
     static std::string lineFormat(const std::string& applicationName);
     static const platform::LevelWords& levelWords();
+    // The running application's name, else Domain::appName.
     static std::string runningApplicationName();
 
 private:
     std::unique_ptr<platform::LogDestination> m_finalDestination;
 };
 
-// Standard output (or the given stream), every level.
+// The given stream (the process's is standard output), every level.
 class VestrilLogConsoleDestination : public VestrilLogDestination {
 public:
-    explicit VestrilLogConsoleDestination(std::FILE* stream = stdout,
-                                          const std::string& applicationName = runningApplicationName());
+    VestrilLogConsoleDestination(std::FILE* stream, const std::string& applicationName);
 };
 
 // Where the two log files go: built from the console user's name and real home folder.
@@ -57,8 +57,7 @@ struct LogFilePlaces {
 // The temporary file, every level.
 class VestrilLogFileDestination : public VestrilLogDestination {
 public:
-    explicit VestrilLogFileDestination(const LogFilePlaces& places = LogFilePlaces::ofConsoleUser(),
-                                       const std::string& applicationName = runningApplicationName());
+    VestrilLogFileDestination(const LogFilePlaces& places, const std::string& applicationName);
 
 protected:
     platform::FileDestination& fileDestination();
@@ -67,9 +66,7 @@ protected:
 // The permanent file: every level but verbose.
 class VestrilLogFilePermanentDestination final : public VestrilLogFileDestination {
 public:
-    explicit VestrilLogFilePermanentDestination(
-        const LogFilePlaces& places = LogFilePlaces::ofConsoleUser(),
-        const std::string& applicationName = runningApplicationName());
+    VestrilLogFilePermanentDestination(const LogFilePlaces& places, const std::string& applicationName);
 
     std::optional<std::string> write(const platform::LogRecord& record) override;
 };

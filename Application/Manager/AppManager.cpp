@@ -47,13 +47,17 @@ AppManager::AppManager(AppManagerSettings settings)
 }
 
 AppManager::~AppManager() {
-    // Never released: the action-set manager observes the variables store, whose queue may be gone
-    // by the time static objects are destroyed at exit, and releasing it then would wait on that
-    // queue for ever.
-    // Held by a list that is never destroyed either, so that the leak checker sees it still held.
-    static auto* const kept = new std::vector<std::shared_ptr<ActionSetManager>>();
+    // Never released: the action-set manager and the API request manager observe the variables
+    // store, whose queue may be gone by the time static objects are destroyed at exit, and releasing
+    // them then would wait on that queue for ever; the API requests may still be answered while the
+    // process ends. Held by a list that is never destroyed either, so that the leak checker sees
+    // them still held.
+    static auto* const kept = new std::vector<std::shared_ptr<void>>();
     if (m_actionSetManager) {
         kept->push_back(std::move(m_actionSetManager));
+    }
+    if (m_apiRequestManager) {
+        kept->push_back(std::move(m_apiRequestManager));
     }
 }
 
@@ -224,6 +228,15 @@ void AppManager::startActionSets(const std::vector<config::TriggeredActionSetIte
                         *m_settings.notificationCenter, *m_settings.store));
     std::lock_guard lock(m_managersMutex);
     m_actionSetManager = std::move(manager);
+}
+
+std::shared_ptr<APIRequestManager>
+AppManager::apiRequestManager(const std::function<std::shared_ptr<APIRequestManager>()>& make) {
+    std::lock_guard lock(m_apiRequestManagerMutex);
+    if (!m_apiRequestManager) {
+        m_apiRequestManager = make();
+    }
+    return m_apiRequestManager;
 }
 
 std::shared_ptr<const config::LoadedConfiguration> AppManager::configuration() const {

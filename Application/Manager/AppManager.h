@@ -31,6 +31,7 @@ class ActionSetRunner;
 class AppManager;
 class AppTerminationManager;
 class AppTerminationService;
+class APIRequestManager;
 class ContentManager;
 class CurrentConfiguration;
 class LastConfigurationStore;
@@ -140,6 +141,12 @@ public:
     std::shared_ptr<MonitorManager> monitorManager() const;
     std::shared_ptr<ActionSetManager> actionSetManager() const;
 
+    // The API request manager, made by `make` at the first call and kept for the manager's life;
+    // later calls get that one whatever they pass. The composition makes it over the store and
+    // configuration above.
+    std::shared_ptr<APIRequestManager>
+    apiRequestManager(const std::function<std::shared_ptr<APIRequestManager>()>& make);
+
 private:
     void terminate();
 
@@ -159,6 +166,10 @@ private:
     mutable std::mutex m_managersMutex;
     std::shared_ptr<MonitorManager> m_monitorManager;
     std::shared_ptr<ActionSetManager> m_actionSetManager;
+    // A lock of its own: making the API request manager subscribes it to the variables store,
+    // which must not wait behind a reader of the managers above.
+    std::mutex m_apiRequestManagerMutex;
+    std::shared_ptr<APIRequestManager> m_apiRequestManager;
     std::filesystem::path m_configurationFileURL;
 };
 

@@ -73,8 +73,8 @@ std::string NavigationViewController::waitingText() const {
     return configuredText(m_configuration, &NavigationSection::pendingActionsLoadingQuitText, localized);
 }
 
-NavigationViewController::NavigationViewController(CurrentConfiguration& configuration, QWidget* parent,
-                                                   NotificationCenter& center)
+NavigationViewController::NavigationViewController(CurrentConfiguration& configuration,
+                                                   NotificationCenter& center, QWidget* parent)
     : AbstractViewController(parent), m_configuration(configuration), m_center(center),
       m_viewModel(std::make_unique<NavigationViewModel>(center)),
       m_previousButton(new StyleConfigurableButton(

@@ -28,9 +28,10 @@ public:
     // How long a position's animation group runs before its "didReach…" notification.
     static constexpr std::chrono::milliseconds animationDuration{1000};
 
-    // The texts and colours are read from the configuration.
-    explicit NavigationViewController(CurrentConfiguration& configuration, QWidget* parent = nullptr,
-                                      NotificationCenter& center = NotificationCenter::defaultCenter());
+    // The texts and colours are read from the configuration; the buttons post to the center and the
+    // bar follows its notifications.
+    NavigationViewController(CurrentConfiguration& configuration, NotificationCenter& center,
+                             QWidget* parent = nullptr);
     ~NavigationViewController() override;
 
     StyleConfigurableButton& previousButton() const { return *m_previousButton; }

@@ -23,7 +23,7 @@ public:
 // a worker thread) and read by the bar on the main thread, hence atomic.
 class NavigationViewModel {
 public:
-    explicit NavigationViewModel(NotificationCenter& center = NotificationCenter::defaultCenter());
+    explicit NavigationViewModel(NotificationCenter& center);
     NavigationViewModel(const NavigationViewModel&) = delete;
     NavigationViewModel& operator=(const NavigationViewModel&) = delete;
 

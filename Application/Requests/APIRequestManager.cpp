@@ -3,7 +3,6 @@
 #include "Application/Extensions/TextExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Logging/Logger.h"
-#include "Application/Manager/AppManager.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Configuration/Sections/APIRequestsSection.h"
@@ -102,13 +101,6 @@ std::shared_ptr<APIRequestManager> APIRequestManager::create(ContentManager& sto
     manager->m_contentVariables.setObserver(manager);
     manager->m_contentVariables.subscribe();
     return manager;
-}
-
-std::shared_ptr<APIRequestManager> APIRequestManager::shared() {
-    // Kept past the end of main: requests may still be answered while the process ends.
-    static const auto& instance = *new std::shared_ptr<APIRequestManager>(
-        create(ContentManager::shared(), AppManager::shared().current()));
-    return instance;
 }
 
 APIRequestManager::APIRequestManager(ContentManager& store, CurrentConfiguration& current)

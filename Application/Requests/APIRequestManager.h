@@ -54,8 +54,6 @@ public:
 
     // A manager over that store and configuration, registered as an observer of the store.
     static std::shared_ptr<APIRequestManager> create(ContentManager& store, CurrentConfiguration& current);
-    // The process's manager, over the process's store and configuration; never released.
-    static std::shared_ptr<APIRequestManager> shared();
 
     APIRequestManager(const APIRequestManager&) = delete;
     APIRequestManager& operator=(const APIRequestManager&) = delete;

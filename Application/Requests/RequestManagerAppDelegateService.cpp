@@ -2,12 +2,10 @@
 
 #include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/Logger.h"
-#include "Application/Manager/HelperAccess.h"
 #include "Application/Requests/APIRequestManager.h"
 #include "Application/Requests/CommandLineMasking.h"
 #include "Application/Requests/CredentialsKeychain.h"
 #include "Application/Requests/MDMCredentials.h"
-#include "HelperClient/HelperRemote.h"
 
 #include <mutex>
 #include <utility>
@@ -60,10 +58,11 @@ std::vector<std::string> secretOptions() {
 
 } // namespace
 
-RequestManagerAppDelegateService::Dependencies RequestManagerAppDelegateService::Dependencies::standard() {
-    return {[] { return processArguments(); },
-            [] { return CredentialsKeychain::helper(applicationHelperRemote()); },
-            [] { return APIRequestManager::shared(); }, maskProcessArguments};
+RequestManagerAppDelegateService::Dependencies RequestManagerAppDelegateService::Dependencies::standard(
+    std::function<std::shared_ptr<CredentialsKeychain>()> keychain,
+    std::function<std::shared_ptr<APIRequestManager>()> requestManager) {
+    return {[] { return processArguments(); }, std::move(keychain), std::move(requestManager),
+            maskProcessArguments};
 }
 
 RequestManagerAppDelegateService::RequestManagerAppDelegateService(Dependencies dependencies)

@@ -24,9 +24,10 @@ public:
         // Hides the values after these options from the process list; false when it could not.
         std::function<bool(const std::vector<std::string>& options)> maskArguments;
 
-        // The process's arguments, the helper's keychain, the shared API request manager and the
-        // process's own argument area.
-        static Dependencies standard();
+        // The process's arguments and its own argument area, with the given keychain and API
+        // request manager.
+        static Dependencies standard(std::function<std::shared_ptr<CredentialsKeychain>()> keychain,
+                                     std::function<std::shared_ptr<APIRequestManager>()> requestManager);
     };
 
     explicit RequestManagerAppDelegateService(Dependencies dependencies);

@@ -54,20 +54,24 @@ QRect qtRect(const config::Rect& rect) {
 
 } // namespace
 
-VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current, NotificationCenter& center)
-    : configuration(&current), notificationCenter(&center), makeContent([&current, &center] {
-          return new ContentViewController(ContentViewModel::Dependencies(current, center));
+VestrilViewController::Dependencies::Dependencies(CurrentConfiguration& current, NotificationCenter& center,
+                                                  const ComponentServices& components)
+    : configuration(&current), notificationCenter(&center), makeContent([&current, &center, components] {
+          return new ContentViewController(ContentViewModel::Dependencies(current, center), components);
       }),
-      makeNavigation([&current] { return new NavigationViewController(current); }),
-      makeSideContainer([&current](const config::ContainerItem& item, bool inSidebar) {
+      makeNavigation([&current, &center] { return new NavigationViewController(current, center); }),
+      makeSideContainer([&current, components](const config::ContainerItem& item, bool inSidebar) {
+          ContainerEnvironment environment;
+          environment.components = components;
           // The placeholder, made before any side container is configured, supervises nothing.
           if (!inSidebar) {
-              return SideContainer{
-                  new ContainerViewController(item, ContainerViewController::Kind::inSlide, nullptr, current),
-                  nullptr};
+              return SideContainer{new ContainerViewController(item, ContainerViewController::Kind::inSlide,
+                                                               nullptr, current, nullptr,
+                                                               std::move(environment)),
+                                   nullptr};
           }
-          auto* container =
-              new ContainerViewController(item, ContainerViewController::Kind::inSidebar, nullptr, current);
+          auto* container = new ContainerViewController(item, ContainerViewController::Kind::inSidebar,
+                                                        nullptr, current, nullptr, std::move(environment));
           auto supervisor = std::make_shared<SideContainerMandatorySupervisor>(container->viewModel());
           container->viewModel().setMandatorySupervisor(supervisor.get());
           return SideContainer{container, std::move(supervisor)};
@@ -199,19 +203,22 @@ void VestrilViewController::setupObservers() {
                                 const char* localizedKey) {
         const QPointer<VestrilViewController> self(this);
         CurrentConfiguration& current = *m_dependencies.configuration;
-        m_observers.emplace_back(std::string(name), [self, &current, key,
-                                                     localizedKey](const AppNotification&) {
-            if (!self) {
-                return;
-            }
-            const Config<std::optional<std::string>> text(
-                [key](const config::Configuration& configuration, const config::PluginList& fillers) {
-                    return (configuration.navigation.*key)->wrappedValue(fillers);
-                },
-                current);
-            const auto configured = text.wrappedValue();
-            self->showAlert(QString::fromStdString(configured ? *configured : localizedText(localizedKey)));
-        });
+        m_observers.emplace_back(
+            std::string(name),
+            [self, &current, key, localizedKey](const AppNotification&) {
+                if (!self) {
+                    return;
+                }
+                const Config<std::optional<std::string>> text(
+                    [key](const config::Configuration& configuration, const config::PluginList& fillers) {
+                        return (configuration.navigation.*key)->wrappedValue(fillers);
+                    },
+                    current);
+                const auto configured = text.wrappedValue();
+                self->showAlert(
+                    QString::fromStdString(configured ? *configured : localizedText(localizedKey)));
+            },
+            *m_dependencies.notificationCenter);
     };
     observe(notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled,
             &config::NavigationSection::installationIncompleteQuitText,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
 #include "Application/Core/NotificationObserver.h"
 #include "Application/Monitoring/MonitoringSimulation.h"
 #include "Application/Root/MainMenu.h"
@@ -31,11 +32,14 @@ public:
         std::shared_ptr<ContentViewModelTerminationDelegate> supervisor;
     };
 
-    // How the children are made and what the controller talks to: the children read the given
-    // configuration and the slides talk over the given center by default.
+    // How the children are made and what the controller talks to: by default the children read the
+    // given configuration, post to and follow the given center, and their components get the given
+    // services.
     struct Dependencies {
-        Dependencies(CurrentConfiguration& configuration, NotificationCenter& center);
+        Dependencies(CurrentConfiguration& configuration, NotificationCenter& center,
+                     const ComponentServices& components);
         CurrentConfiguration* configuration;
+        // Where the refusals of the quit gate are heard.
         NotificationCenter* notificationCenter;
         std::function<ContentViewController*()> makeContent;
         std::function<QWidget*()> makeNavigation;

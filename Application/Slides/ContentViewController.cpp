@@ -44,8 +44,10 @@ bool composesThroughTheGpu() {
 
 } // namespace
 
-ContentViewController::ContentViewController(ContentViewModel::Dependencies dependencies, QWidget* parent)
-    : AbstractViewController(parent), m_viewModel(ContentViewModel::make(std::move(dependencies))) {
+ContentViewController::ContentViewController(ContentViewModel::Dependencies dependencies,
+                                             ComponentServices components, QWidget* parent)
+    : AbstractViewController(parent), m_center(*dependencies.notificationCenter),
+      m_components(std::move(components)), m_viewModel(ContentViewModel::make(std::move(dependencies))) {
     m_viewModel->setupNotifications();
     m_viewModel->controller = this;
     // A web page is drawn through the GPU. A window that begins to need that once shown has its
@@ -89,8 +91,9 @@ void ContentViewController::setupView() {
         m_viewModel->setSelectedIndex(m_currentSlideIndex, false);
     }
     for (std::size_t index = 0; index < slides.size(); ++index) {
-        auto* slide = new SlideViewController(std::make_shared<SlideViewModel>(slides[index]), kind, this,
-                                              SlideViewController::defaultContainerFactory(current));
+        auto* slide =
+            new SlideViewController(std::make_shared<SlideViewModel>(slides[index], m_center), kind, this,
+                                    SlideViewController::defaultContainerFactory(current, m_components));
         slide->setObjectName(QStringLiteral("slide-%1").arg(index));
         slide->hide();
         // Built at once, with every container and component.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
 #include "Application/Slides/ContentViewModel.h"
 #include "Application/UI/AbstractViewController.h"
 
@@ -23,7 +24,10 @@ public:
     // The animation of a move between two slides.
     static constexpr int transitionMilliseconds = 250;
 
-    explicit ContentViewController(ContentViewModel::Dependencies dependencies, QWidget* parent = nullptr);
+    // The slides' models post to the model's notification center; their components get those
+    // services.
+    ContentViewController(ContentViewModel::Dependencies dependencies, ComponentServices components,
+                          QWidget* parent = nullptr);
     ~ContentViewController() override;
 
     ContentViewModel& viewModel() const { return *m_viewModel; }
@@ -62,6 +66,8 @@ private:
     // Ends the running move: the picture goes, the slide it was going to is shown where it stays.
     void finishTransition();
 
+    NotificationCenter& m_center;
+    const ComponentServices m_components;
     std::shared_ptr<ContentViewModel> m_viewModel;
     std::int64_t m_currentSlideIndex = 0;
     std::vector<SlideViewController*> m_slides;

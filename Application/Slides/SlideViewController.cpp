@@ -113,12 +113,17 @@ void SlideViewController::viewWillDisappear() {
 }
 
 SlideViewController::ContainerFactory
-SlideViewController::defaultContainerFactory(CurrentConfiguration& configuration) {
-    return [&configuration](const config::ContainerItem& item, Kind kind, SlideViewModel& model) {
+SlideViewController::defaultContainerFactory(CurrentConfiguration& configuration,
+                                             ComponentServices services) {
+    return [&configuration, services = std::move(services)](const config::ContainerItem& item, Kind kind,
+                                                            SlideViewModel& model) {
         const auto containerKind = kind == Kind::standard ? ContainerViewController::Kind::inSlide
                                    : kind == Kind::sole   ? ContainerViewController::Kind::inSoleSlide
                                                           : ContainerViewController::Kind::inMenuBarSlide;
-        auto* container = new ContainerViewController(item, containerKind, &model, configuration);
+        ContainerEnvironment environment;
+        environment.components = services;
+        auto* container = new ContainerViewController(item, containerKind, &model, configuration, nullptr,
+                                                      std::move(environment));
         // The container is the slide's child, so it lives exactly as long as this function's user.
         QPointer<ContainerViewController> guarded(container);
         return Container{container, [guarded](bool visible) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
 #include "Application/UI/AbstractViewController.h"
 #include "Configuration/Components/ContainerItem.h"
 
@@ -35,8 +36,10 @@ public:
                         ContainerFactory makeContainer);
     ~SlideViewController() override;
 
-    // Containers that read their values from that configuration.
-    static ContainerFactory defaultContainerFactory(CurrentConfiguration& configuration);
+    // Containers that read their values from that configuration, their components given those
+    // services.
+    static ContainerFactory defaultContainerFactory(CurrentConfiguration& configuration,
+                                                    ComponentServices services);
 
     Kind kind() const { return m_kind; }
     SlideViewModel& viewModel() const { return *m_viewModel; }

@@ -6,9 +6,6 @@
 
 namespace vestril::app {
 
-SlideViewModel::SlideViewModel(config::SlideItem slide)
-    : SlideViewModel(std::move(slide), NotificationCenter::defaultCenter()) {}
-
 SlideViewModel::SlideViewModel(config::SlideItem slide, NotificationCenter& notificationCenter)
     : m_slide(std::move(slide)), m_notificationCenter(notificationCenter) {}
 

@@ -12,7 +12,6 @@ class NotificationCenter;
 // forward ("slideHasInvalidMandatoryElements" or "allMandatoryElementsInSlideAreValid").
 class SlideViewModel : public MandatorySupervisor {
 public:
-    explicit SlideViewModel(config::SlideItem slide);
     SlideViewModel(config::SlideItem slide, NotificationCenter& notificationCenter);
 
     const config::SlideItem& slide() const { return m_slide; }

@@ -13,7 +13,7 @@ namespace vestril::app {
 
 Appearance::Appearance(SchemeSource source) : m_source(std::move(source)) {}
 
-Appearance& Appearance::shared() {
+Appearance& Appearance::desktop() {
     static Appearance appearance;
     return appearance;
 }
@@ -131,7 +131,7 @@ void Appearance::notifyWidgets() {
         return;
     }
     // Only the application's own appearance decides its palette (tests make others).
-    if (this == &shared()) {
+    if (this == &desktop()) {
         applyToApplication();
     }
     // A widget may close others while it applies its look.

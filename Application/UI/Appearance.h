@@ -16,6 +16,9 @@ namespace vestril::app {
 // else the desktop's colour-scheme preference, read from the desktop portal once and again at each
 // refresh(); else, when the desktop states none, the lightness of the window colour of the
 // palette the application started with.
+//
+// The process reads the desktop's through desktop(): like the main queue it is the platform's
+// state, not the application's, and every colour resolution asks it, so it is not handed around.
 class Appearance {
 public:
     using SchemeSource = std::function<std::optional<platform::ColorScheme>()>;
@@ -24,7 +27,9 @@ public:
     Appearance(const Appearance&) = delete;
     Appearance& operator=(const Appearance&) = delete;
 
-    static Appearance& shared();
+    // The desktop's appearance as this process sees it; the only one that gives the application
+    // its palette.
+    static Appearance& desktop();
 
     bool isDark();
 

@@ -39,7 +39,7 @@ Color::Color(const config::ColorItem& item, const config::PluginList& fillers) {
 }
 
 std::optional<QColor> Color::forCurrentAppearance() const {
-    return forAppearance(Appearance::shared().isDark());
+    return forAppearance(Appearance::desktop().isDark());
 }
 
 std::string colorWarningSubject(const config::ColorItem& item) {

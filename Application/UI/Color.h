@@ -29,7 +29,7 @@ struct Color {
     explicit Color(const config::ColorItem& item, const config::PluginList& fillers = {});
 
     std::optional<QColor> forAppearance(bool dark) const { return dark ? darkMode : lightMode; }
-    // The variant of the current appearance (Appearance::shared()).
+    // The variant of the current appearance (Appearance::desktop()).
     std::optional<QColor> forCurrentAppearance() const;
 
     friend bool operator==(const Color&, const Color&) = default;

@@ -35,7 +35,7 @@ QColor systemColor(SystemColor color, bool dark) {
 }
 
 QColor systemColor(SystemColor color) {
-    return systemColor(color, Appearance::shared().isDark());
+    return systemColor(color, Appearance::desktop().isDark());
 }
 
 } // namespace vestril::app

@@ -24,7 +24,7 @@ enum class SystemColor {
 };
 
 QColor systemColor(SystemColor color, bool dark);
-// The colour for the current appearance (Appearance::shared()).
+// The colour for the current appearance (Appearance::desktop()).
 QColor systemColor(SystemColor color);
 
 // The palette of the application's windows in that appearance, so that the standard controls

@@ -70,7 +70,7 @@ void StatusItem::configure(const std::optional<std::string>& iconPath, const std
 }
 
 QImage StatusItem::templateIcon() const {
-    return templateImage(m_image, templateColour(Appearance::shared().isDark()));
+    return templateImage(m_image, templateColour(Appearance::desktop().isDark()));
 }
 
 std::optional<QRect> StatusItem::iconGeometry() const {

@@ -510,13 +510,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            "transitionning.title")}),
     [](const testing::TestParamInfo<AlertRow>& row) { return std::string(row.param.name); });
 
-TEST_F(AppMonitoringTest, TheFactoryMakesTheTable) {
+TEST_F(AppMonitoringTest, TheFactoryMakesTheTableOverTheMonitorsOfItsServices) {
     const test::ScopedComponents components(table(), monitoring({appMonitor("A")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto monitors = fakeMonitors(components);
+    ComponentServices services;
+    services.appMonitors = sourceOf(monitors);
+    const auto view = makeComponentView(components.at(0), components.configuration(), services);
     auto* table = dynamic_cast<ComponentViews::AppMonitoring*>(view.get());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->tableView()->objectName(), QStringLiteral("table"));
+    test::processPendingEvents();
+    EXPECT_EQ(table->tableView()->rowCount(), 1);
 }
 
 } // namespace

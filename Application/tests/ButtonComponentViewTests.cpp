@@ -221,7 +221,9 @@ TEST(ButtonPopoverPlacement, OpensOnTheEdgeTheConfigurationNames) {
 TEST(ComponentViewFactory, MakesTheViewsOfButtonsWebPagesDocumentsAndVideos) {
     test::widgetApplication();
     const test::ScopedComponents components(
-        "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string></dict>"
+        "<dict><key>Type</key><string>Button</string><key>Style</key><string>Simple</string>"
+        "<key>OnClick</key><dict><key>Type</key><string>Chained</string><key>Actions</key><array/></dict>"
+        "<key>Trigger</key><string>help-opened</string></dict>"
         "<dict><key>Type</key><string>Web</string><key>URL</key><string>http://127.0.0.1:9/</string></dict>"
         "<dict><key>Type</key><string>PDF</string><key>URL</key><string>/nonexistent/guide.pdf</string></"
         "dict>"
@@ -229,13 +231,24 @@ TEST(ComponentViewFactory, MakesTheViewsOfButtonsWebPagesDocumentsAndVideos) {
         "dict>");
     ASSERT_TRUE(components.loaded());
     const test::LogRecorder log;
-    const auto button = makeComponentView(components.at(0), components.configuration());
-    EXPECT_TRUE(dynamic_cast<ComponentViews::Button*>(button.get()));
-    const auto web = makeComponentView(components.at(1), components.configuration());
+    // The button's clicks go where the services given to the factory send them.
+    Recorded recorded;
+    ComponentServices services;
+    services.button.dispatchActionSet = [&recorded](const config::ActionSetItem&, const std::string&) {
+        recorded.events.push_back("set");
+    };
+    services.button.fireCustomTrigger = [&recorded](const std::string& trigger) {
+        recorded.events.push_back("trigger " + trigger);
+    };
+    const auto button = makeComponentView(components.at(0), components.configuration(), services);
+    ASSERT_TRUE(dynamic_cast<ComponentViews::Button*>(button.get()));
+    dynamic_cast<ComponentViews::Button&>(*button).buttonView()->click();
+    EXPECT_EQ(recorded.events, (std::vector<std::string>{"set", "trigger help-opened"}));
+    const auto web = makeComponentView(components.at(1), components.configuration(), {});
     EXPECT_TRUE(dynamic_cast<ComponentViews::Web*>(web.get()));
-    const auto pdf = makeComponentView(components.at(2), components.configuration());
+    const auto pdf = makeComponentView(components.at(2), components.configuration(), {});
     EXPECT_TRUE(dynamic_cast<ComponentViews::PDF*>(pdf.get()));
-    const auto video = makeComponentView(components.at(3), components.configuration());
+    const auto video = makeComponentView(components.at(3), components.configuration(), {});
     ASSERT_TRUE(dynamic_cast<ComponentViews::Video*>(video.get()));
     EXPECT_TRUE(dynamic_cast<ComponentViews::Video&>(*video).isLoaded());
 }

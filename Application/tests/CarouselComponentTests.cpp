@@ -121,7 +121,7 @@ class CarouselTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
 
@@ -278,9 +278,9 @@ TEST_F(CarouselTest, TheIndicatorsShowTheSelectionAndSelectTheirPage) {
     EXPECT_EQ(indicators->indicatorOpacity(2), 1.0);
     EXPECT_EQ(view->carouselView()->forwardButton()->symbolOpacity(), 0.0) << "the edges follow";
 
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(CarouselPageIndicators::barColor(), QColor(Qt::white));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(CarouselPageIndicators::barColor(), QColor(Qt::black));
 }
 
@@ -313,7 +313,7 @@ TEST_F(CarouselTest, HoverShowsTheControlsAndTheAlwaysFlagsKeepThem) {
 TEST_F(CarouselTest, TheFactoryMakesTheCarousel) {
     const test::ScopedComponents components(carousel({text("a")}));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     auto* carouselView = dynamic_cast<ComponentViews::Carousel*>(view.get());
     ASSERT_NE(carouselView, nullptr);
     EXPECT_NE(carouselView->carouselView(), nullptr);
@@ -335,7 +335,7 @@ TEST_F(CarouselTest, AVideoPageStaysInsideItsRoundedPageAndUnderTheButtons) {
     window.setPalette(palette);
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
                                   components.configuration(),
-                                  CarouselOptions::defaults(components.configuration()));
+                                  CarouselOptions::defaults(components.configuration(), {}));
     view.setParent(&window);
     view.load();
     window.resize(500, 400);
@@ -372,7 +372,7 @@ TEST_F(CarouselTest, AVideoPageLeavesItsClicksToTheCarouselAndItsCentrePlaysAndP
     ASSERT_TRUE(components.loaded());
     ComponentViews::Carousel view(*components.at(0).as<config::CarouselComponent>(), ContentManager::shared(),
                                   components.configuration(),
-                                  CarouselOptions::defaults(components.configuration()));
+                                  CarouselOptions::defaults(components.configuration(), {}));
     view.load();
     view.resize(400, 400);
     view.show();

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AppearanceTest : public testing::Test {
 protected:
-    void TearDown() override { Appearance::shared().force(std::nullopt); }
+    void TearDown() override { Appearance::desktop().force(std::nullopt); }
 };
 
 TEST_F(AppearanceTest, AForcedAppearanceWinsOverTheDesktop) {
@@ -173,11 +173,11 @@ protected:
 TEST_F(AppearanceTest, EveryWidgetIsToldOfAForcedChangeAndColoursFollow) {
     CountingWidget widget;
     const Color pair(QColor(Qt::red), QColor(Qt::blue));
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(widget.changes, 1);
     EXPECT_EQ(pair.forCurrentAppearance(), QColor(Qt::red));
     EXPECT_EQ(systemColor(SystemColor::windowBackground), systemColor(SystemColor::windowBackground, true));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(widget.changes, 2);
     EXPECT_EQ(pair.forCurrentAppearance(), QColor(Qt::blue));
     EXPECT_EQ(Color(std::nullopt, QColor(Qt::blue)).forAppearance(true), std::nullopt)
@@ -190,7 +190,7 @@ TEST_F(AppearanceTest, TheAdaptiveViewsPaintWhatTheAppearanceAsks) {
     auto* scroll = new NonVibrantScrollView(&view);
     scroll->setGeometry(0, 0, 20, 30);
     for (const bool dark : {true, false}) {
-        Appearance::shared().force(dark);
+        Appearance::desktop().force(dark);
         const QImage picture = view.grab().toImage();
         const QColor background = systemColor(SystemColor::windowBackground, dark);
         EXPECT_EQ(picture.pixelColor(30, 15), background) << "the window background, dark " << dark;

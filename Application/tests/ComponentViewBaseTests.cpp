@@ -76,7 +76,7 @@ class ComponentViewTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
 };
@@ -154,9 +154,9 @@ TEST_F(ComponentViewTest, ASpacerOfAHeightIsTwoPointsTallerThanIt) {
         spacer("<key>Height</key><real>40</real><key>Margins</key><dict><key>Top</key><real>5</real>"
                "<key>Bottom</key><real>7</real></dict>"));
     ASSERT_TRUE(components.loaded());
-    const auto fixed = makeComponentView(components.at(0), components.configuration());
-    const auto filling = makeComponentView(components.at(1), components.configuration());
-    const auto withMargins = makeComponentView(components.at(2), components.configuration());
+    const auto fixed = makeComponentView(components.at(0), components.configuration(), {});
+    const auto filling = makeComponentView(components.at(1), components.configuration(), {});
+    const auto withMargins = makeComponentView(components.at(2), components.configuration(), {});
     ASSERT_TRUE(fixed && filling && withMargins);
     EXPECT_FALSE(fixed->shouldFillSpace());
     EXPECT_TRUE(filling->shouldFillSpace());
@@ -181,9 +181,9 @@ TEST_F(ComponentViewTest, ASpacerOfAHeightIsTwoPointsTallerThanIt) {
     auto* layout = new QVBoxLayout(&column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* above = makeComponentView(components.at(0), components.configuration()).release();
-    auto* middle = makeComponentView(components.at(1), components.configuration()).release();
-    auto* below = makeComponentView(components.at(0), components.configuration()).release();
+    auto* above = makeComponentView(components.at(0), components.configuration(), {}).release();
+    auto* middle = makeComponentView(components.at(1), components.configuration(), {}).release();
+    auto* below = makeComponentView(components.at(0), components.configuration(), {}).release();
     layout->addWidget(above);
     layout->addWidget(middle, 1);
     layout->addWidget(below);
@@ -205,9 +205,9 @@ TEST_F(ComponentViewTest, TheBorderLineIsPlacedAndColouredForTheAppearance) {
                "<string>#FF0000</string></dict></dict>"));
     ASSERT_TRUE(components.loaded());
     for (const bool dark : {false, true}) {
-        Appearance::shared().force(dark);
-        const auto top = makeComponentView(components.at(0), components.configuration());
-        const auto bottom = makeComponentView(components.at(1), components.configuration());
+        Appearance::desktop().force(dark);
+        const auto top = makeComponentView(components.at(0), components.configuration(), {});
+        const auto bottom = makeComponentView(components.at(1), components.configuration(), {});
         auto* topView = dynamic_cast<ComponentViews::FramedView*>(top.get());
         auto* bottomView = dynamic_cast<ComponentViews::FramedView*>(bottom.get());
         ASSERT_TRUE(topView && bottomView);
@@ -232,12 +232,12 @@ TEST_F(ComponentViewTest, TheBorderLineIsPlacedAndColouredForTheAppearance) {
             << "dark " << dark;
     }
     // A change of appearance recolours a line already shown.
-    Appearance::shared().force(false);
-    const auto bottom = makeComponentView(components.at(1), components.configuration());
+    Appearance::desktop().force(false);
+    const auto bottom = makeComponentView(components.at(1), components.configuration(), {});
     bottom->resize(200, 24);
     bottom->show();
     test::processPendingEvents();
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     test::processPendingEvents();
     EXPECT_EQ(bottom->grab().toImage().pixelColor(100, 23), QColor(255, 0, 0));
 }
@@ -247,15 +247,15 @@ TEST_F(ComponentViewTest, TheFactoryMakesANewLoadedViewEachTimeAndLogsNothing) {
         spacer("") + "<dict><key>Type</key><string>Carousel</string><key>Components</key><array>" +
         spacer("") + "</array></dict>");
     ASSERT_TRUE(components.loaded());
-    const auto first = makeComponentView(components.at(0), components.configuration());
-    const auto second = makeComponentView(components.at(0), components.configuration());
+    const auto first = makeComponentView(components.at(0), components.configuration(), {});
+    const auto second = makeComponentView(components.at(0), components.configuration(), {});
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
     EXPECT_NE(dynamic_cast<ComponentViews::Spacer&>(*first).id(),
               dynamic_cast<ComponentViews::Spacer&>(*second).id());
     EXPECT_TRUE(dynamic_cast<ComponentViews::Spacer&>(*first).isLoaded());
     const test::LogRecorder recorder;
-    EXPECT_NE(makeComponentView(components.at(1), components.configuration()), nullptr);
+    EXPECT_NE(makeComponentView(components.at(1), components.configuration(), {}), nullptr);
     EXPECT_TRUE(recorder.entries().empty());
 }
 

@@ -146,7 +146,7 @@ protected:
     std::unique_ptr<SlideViewController> shown(const config::SlideItem& slide, QSize size) {
         auto controller = std::make_unique<SlideViewController>(
             std::make_shared<SlideViewModel>(slide, m_center), SlideViewController::Kind::standard, nullptr,
-            SlideViewController::defaultContainerFactory(m_configuration));
+            SlideViewController::defaultContainerFactory(m_configuration, {}));
         controller->loadView();
         controller->resize(size);
         controller->show();

@@ -105,7 +105,7 @@ TEST(Fonts, AnItemIsCompletedFromTheDefaultStyle) {
 class StyledText : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
-    void TearDown() override { Appearance::shared().force(std::nullopt); }
+    void TearDown() override { Appearance::desktop().force(std::nullopt); }
 
     // No configuration loaded: the styles are read as written.
     CurrentConfiguration configuration;
@@ -115,7 +115,7 @@ TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
     config::FontItem item = fontWith(std::nullopt, 18.0, Weight::bold);
     item.textAlignment->setValue(config::FontTextAlignment::center);
     item.color->setValue(colorItem("#FF0000", "#0000FF"));
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     StyleConfigurableTextField field(QStringLiteral("Name"), item, std::nullopt, configuration);
     field.show();
     test::processPendingEvents();
@@ -129,7 +129,7 @@ TEST_F(StyledText, ATextFieldTakesItsStyleAndFollowsTheAppearance) {
     QPalette outside = field.palette();
     outside.setColor(QPalette::WindowText, QColor(0, 255, 0));
     field.setPalette(outside);
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(field.palette().color(QPalette::WindowText), QColor(0, 0, 255))
         << "the light variant replaces the colour set from outside";
 }
@@ -138,7 +138,7 @@ TEST_F(StyledText, ATextFieldWithoutStyleKeepsTheToolkitsLook) {
     const QLabel plain;
     StyleConfigurableTextField field(QStringLiteral("Name"), std::nullopt, std::nullopt, configuration);
     field.show();
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(field.fontItem(), std::nullopt);
     EXPECT_EQ(field.font(), plain.font());
     EXPECT_EQ(field.palette().color(QPalette::WindowText), plain.palette().color(QPalette::WindowText));
@@ -155,7 +155,7 @@ TEST_F(StyledText, ATextFieldWithoutStyleKeepsTheToolkitsLook) {
 TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     config::FontItem item = fontWith(std::nullopt, 22.0, std::nullopt);
     item.color->setValue(colorItem("#FF0000", "#0000FF"));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt, configuration));
     const QFont unstyled = view->font();
     EXPECT_NE(view->font().pointSizeF(), 22.0) << "not styled yet";
@@ -164,7 +164,7 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255));
     EXPECT_EQ(view->palette().color(QPalette::Base).alpha(), 0) << "clear background";
     view->setPlainText(QStringLiteral("Words"));
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(255, 0, 0)) << "follows the appearance";
     QTextCursor shown(view->document());
     shown.setPosition(2);

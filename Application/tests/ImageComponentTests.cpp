@@ -97,7 +97,7 @@ class ImageLoadingTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
     void TearDown() override {
-        Appearance::shared().force(std::nullopt);
+        Appearance::desktop().force(std::nullopt);
         test::processPendingEvents();
     }
     testsupport::TemporaryFolder folder{"vestril-images"};
@@ -172,7 +172,7 @@ struct RecordedView {
 TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
     const test::ScopedComponents components(lightAndDark + onlyURL);
     ASSERT_TRUE(components.loaded());
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     RecordedView both(components, 0);
     RecordedView single(components, 1);
     EXPECT_TRUE(both.addresses.empty()) << "nothing before the first layout pass";
@@ -185,7 +185,7 @@ TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
         test::processPendingEvents();
     }
     EXPECT_EQ(both.addresses, (std::vector<std::string>{"file:///light%20one.png"}));
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     test::processPendingEvents();
     EXPECT_EQ(both.addresses, (std::vector<std::string>{"file:///light%20one.png", "file:///dark.png"}));
     EXPECT_EQ(single.addresses, (std::vector<std::string>{"file:///only.png"})) << "same address: no reload";
@@ -194,7 +194,7 @@ TEST_F(ImageLoadingTest, TheViewLoadsTheAddressOfTheAppearanceOnceEach) {
 TEST_F(ImageLoadingTest, AFailedLoadIsLoggedOnceAndKeepsThePictureShown) {
     const test::ScopedComponents components(lightAndDark);
     ASSERT_TRUE(components.loaded());
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     RecordedView recorded(components, 0);
     recorded.parent.show();
     test::processPendingEvents();
@@ -253,9 +253,9 @@ TEST_F(ImageLoadingTest, TheComponentBoxesOrFillsThePicture) {
                   "<dict><key>Type</key><string>Image</string><key>URL</key><string>file:///a.png</string>"
                   "<key>ShouldFillSpace</key><true/></dict>");
     ASSERT_TRUE(components.loaded());
-    const auto boxed = makeComponentView(components.at(0), components.configuration());
-    const auto high = makeComponentView(components.at(1), components.configuration());
-    const auto filling = makeComponentView(components.at(2), components.configuration());
+    const auto boxed = makeComponentView(components.at(0), components.configuration(), {});
+    const auto high = makeComponentView(components.at(1), components.configuration(), {});
+    const auto filling = makeComponentView(components.at(2), components.configuration(), {});
     ASSERT_TRUE(boxed && high && filling);
     auto& boxedImage = *dynamic_cast<ComponentViews::Image&>(*boxed).imageView();
     EXPECT_EQ(boxedImage.maximumHeight(), 200);
@@ -278,7 +278,7 @@ TEST_F(ImageLoadingTest, AVariableOfTheAddressLoadsTheNewPictureOnce) {
     ContentManager::shared().setVariable("ICT_PICTURE", "first", VariableLogging::silent);
     test::processPendingEvents();
     const test::LogRecorder recorder;
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     ASSERT_TRUE(view);
     auto& image = *dynamic_cast<ComponentViews::Image&>(*view).imageView();
     EXPECT_EQ(image.imageURL()->absoluteString(), "file:///first.png");

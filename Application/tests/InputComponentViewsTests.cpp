@@ -277,15 +277,15 @@ TEST_F(InputViewsTest, TheFactoryMakesTheViewOfEachInputKind) {
                                             input("SecureText", key("Variable", "B")) +
                                             input("List", key("Variable", "C") + items({"x"})) +
                                             input("Checkboxes", key("Variable", "D") + items({"y"})));
-    EXPECT_NE(dynamic_cast<Text*>(makeComponentView(components.at(0), components.configuration()).get()),
+    EXPECT_NE(dynamic_cast<Text*>(makeComponentView(components.at(0), components.configuration(), {}).get()),
               nullptr);
     EXPECT_NE(
-        dynamic_cast<SecureText*>(makeComponentView(components.at(1), components.configuration()).get()),
+        dynamic_cast<SecureText*>(makeComponentView(components.at(1), components.configuration(), {}).get()),
         nullptr);
-    EXPECT_NE(dynamic_cast<List*>(makeComponentView(components.at(2), components.configuration()).get()),
+    EXPECT_NE(dynamic_cast<List*>(makeComponentView(components.at(2), components.configuration(), {}).get()),
               nullptr);
     EXPECT_NE(
-        dynamic_cast<Checkboxes*>(makeComponentView(components.at(3), components.configuration()).get()),
+        dynamic_cast<Checkboxes*>(makeComponentView(components.at(3), components.configuration(), {}).get()),
         nullptr);
 }
 

@@ -61,5 +61,30 @@ TEST(ManagedApplicationsTest, TheIconLoadedByTheTableIsKeptByTheMonitor) {
     EXPECT_EQ(managedApplication(monitor)->icon()->pixelColor(0, 0), QColor(Qt::red));
 }
 
+// A monitor manager of one application monitor, as the table's source finds it.
+class OneMonitorLists : public MonitorLists {
+public:
+    explicit OneMonitorLists(std::shared_ptr<Monitors::Application> monitor)
+        : m_monitor(std::move(monitor)) {}
+    ApplicationMonitors appMonitors() const override { return {m_monitor}; }
+    FileMonitors fileMonitors() const override { return {}; }
+    MonitorList monitors() const override { return {m_monitor}; }
+
+private:
+    std::shared_ptr<Monitors::Application> m_monitor;
+};
+
+TEST(ManagedApplicationsTest, TheTablesSourceReadsTheManagerItIsGivenAtEachRead) {
+    ContentManager store;
+    const auto monitor = std::make_shared<Monitors::Application>(test::appItem("Editor"), store);
+    std::shared_ptr<const MonitorLists> manager;
+    const auto applications = managedApplications([&manager] { return manager; });
+    EXPECT_TRUE(applications().empty()) << "no manager yet";
+    manager = std::make_shared<OneMonitorLists>(monitor);
+    const auto read = applications();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.front()->identifier(), monitor->identifier());
+}
+
 } // namespace
 } // namespace vestril::app

@@ -30,7 +30,7 @@ class NavigationBarTest : public testing::Test {
 protected:
     void SetUp() override {
         useConfiguration("");
-        bar = std::make_unique<NavigationViewController>(configuration, nullptr, center);
+        bar = std::make_unique<NavigationViewController>(configuration, center);
         bar->loadView();
     }
     void TearDown() override { bar.reset(); }
@@ -132,7 +132,7 @@ TEST_F(NavigationBarTest, TextsComeFromTheNavigationSectionOrTheApplicationsOwn)
 TEST_F(NavigationBarTest, TheConfiguredColoursTintTheButtons) {
     useConfiguration("<key>NextButtonTextColor</key><dict><key>LightMode</key><string>#FF0000</string>"
                      "<key>DarkMode</key><string>#00FF00</string></dict>");
-    NavigationViewController tinted(configuration, nullptr, center);
+    NavigationViewController tinted(configuration, center);
     ASSERT_TRUE(tinted.nextButton().tintColor().has_value());
     EXPECT_EQ(tinted.nextButton().tintColor()->lightMode, QColor("#FF0000"));
     EXPECT_FALSE(tinted.previousButton().tintColor().has_value());

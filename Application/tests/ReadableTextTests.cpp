@@ -188,16 +188,16 @@ class ReadableText : public testing::Test {
 protected:
     void SetUp() override {
         test::widgetApplication();
-        Appearance::shared().force(false);
+        Appearance::desktop().force(false);
     }
-    void TearDown() override { Appearance::shared().force(std::nullopt); }
+    void TearDown() override { Appearance::desktop().force(std::nullopt); }
 
     // Measures in the light appearance, then again once the appearance turned dark.
     static void expectReadableInBothAppearances(QWidget& root, const std::string& what) {
         root.show();
         settle(300);
         expectReadable(root, what + " (light)");
-        Appearance::shared().force(true);
+        Appearance::desktop().force(true);
         settle(100);
         expectReadable(root, what + " (dark)");
     }
@@ -237,7 +237,7 @@ TEST_F(ReadableText, TheNavigationBar) {
     CurrentConfiguration configuration;
     configuration.replace(test::loadEntries("<key>Navigation</key><dict/>"));
     NotificationCenter center;
-    NavigationViewController bar(configuration, nullptr, center);
+    NavigationViewController bar(configuration, center);
     bar.loadView();
     bar.resize(600, 60);
     center.post(notifications::currentSlideWantsToShowPreviousButton);

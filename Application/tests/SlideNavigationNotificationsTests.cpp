@@ -31,11 +31,13 @@ TEST(SlideNavigationNotifications, EachIsDeliveredOnThePostingThreadBeforeThePos
         std::thread::id deliveredOn;
         std::vector<NotificationObserver> observers;
         for (const auto other : notifications::slideNavigationNotifications) {
-            observers.emplace_back(std::string(other),
-                                   [&heard, &deliveredOn](const AppNotification& notification) {
-                                       heard.push_back(notification.name);
-                                       deliveredOn = std::this_thread::get_id();
-                                   });
+            observers.emplace_back(
+                std::string(other),
+                [&heard, &deliveredOn](const AppNotification& notification) {
+                    heard.push_back(notification.name);
+                    deliveredOn = std::this_thread::get_id();
+                },
+                NotificationCenter::defaultCenter());
         }
         std::vector<std::string> heardWhenReturned;
         std::thread poster([&] {

@@ -92,7 +92,7 @@ TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScree
     auto model = std::make_shared<SlideViewModel>(anySlide(), center);
     CurrentConfiguration unloaded;
     SlideViewController controller(model, SlideViewController::Kind::standard, nullptr,
-                                   SlideViewController::defaultContainerFactory(unloaded));
+                                   SlideViewController::defaultContainerFactory(unloaded, {}));
     controller.view();
     controller.viewWillAppear();
     EXPECT_EQ(journal.take(), (Names{"allMandatoryElementsInSlideAreValid"}));
@@ -102,7 +102,7 @@ TEST(SlideViewModelTest, ASlideWithoutMandatoryElementsIsValidWhenItComesOnScree
 
     auto sole = std::make_shared<SlideViewModel>(anySlide(), center);
     SlideViewController soleController(sole, SlideViewController::Kind::sole, nullptr,
-                                       SlideViewController::defaultContainerFactory(unloaded));
+                                       SlideViewController::defaultContainerFactory(unloaded, {}));
     soleController.view();
     soleController.viewWillAppear();
     EXPECT_TRUE(journal.take().empty()) << "only the main window's slides report";
@@ -124,7 +124,7 @@ protected:
         ContentViewModel::Dependencies dependencies(configuration, NotificationCenter::defaultCenter());
         dependencies.store = publishingInto ? publishingInto : &store;
         dependencies.relay = &relay;
-        content = std::make_unique<ContentViewController>(std::move(dependencies));
+        content = std::make_unique<ContentViewController>(std::move(dependencies), ComponentServices{});
         content->resize(900, 500);
         content->show();
         test::processPendingEvents();
@@ -292,13 +292,14 @@ TEST(SlideViewControllerTest, LaysItsContainersSideBySide) {
             "<dict><key>Components</key><array/></dict></array></dict></array></dict></plist>")
             ->configuration()
             .slides.at(0);
+    NotificationCenter center;
     CurrentConfiguration unloaded;
     for (const auto& [kind, spacing] : std::vector<std::pair<SlideViewController::Kind, int>>{
              {SlideViewController::Kind::standard, 15},
              {SlideViewController::Kind::sole, 0},
              {SlideViewController::Kind::menuBarSole, 0}}) {
-        SlideViewController controller(std::make_shared<SlideViewModel>(slide), kind, nullptr,
-                                       SlideViewController::defaultContainerFactory(unloaded));
+        SlideViewController controller(std::make_shared<SlideViewModel>(slide, center), kind, nullptr,
+                                       SlideViewController::defaultContainerFactory(unloaded, {}));
         controller.resize(900 + 3 * spacing, 400 + 2 * spacing);
         controller.show();
         ASSERT_EQ(controller.containerViews().size(), 2u);

@@ -33,8 +33,8 @@ class SoleSlideWindowTest : public testing::Test, protected test::ActionsFixture
 protected:
     SoleSlideWindowTest() {
         test::widgetApplication();
-        environment->windows =
-            std::make_shared<SoleSlideViews>(SlideViewController::defaultContainerFactory(current));
+        environment->windows = std::make_shared<SoleSlideViews>(
+            SlideViewController::defaultContainerFactory(current, {}), NotificationCenter::defaultCenter());
     }
     ~SoleSlideWindowTest() override {
         Actions::OpenWindow::closeOpenedWindows({});
@@ -100,14 +100,17 @@ TEST_F(SoleSlideWindowTest, ASecondWindowReplacesTheFirstWithItsOwnSlide) {
 
 TEST(SoleSlideViewsTest, TheSlideComesAndGoesWithItsWindowAndKeepsItsValidityToItself) {
     test::widgetApplication();
-    test::NotificationJournal journal(NotificationCenter::defaultCenter());
+    NotificationCenter center;
+    test::NotificationJournal journal(center);
     int shown = 0;
     int hidden = 0;
-    SoleSlideViews views([&](const config::ContainerItem&, SlideViewController::Kind kind, SlideViewModel&) {
-        EXPECT_EQ(kind, SlideViewController::Kind::sole);
-        return SlideViewController::Container{new QWidget,
-                                              [&](bool visible) { ++(visible ? shown : hidden); }};
-    });
+    SoleSlideViews views(
+        [&](const config::ContainerItem&, SlideViewController::Kind kind, SlideViewModel&) {
+            EXPECT_EQ(kind, SlideViewController::Kind::sole);
+            return SlideViewController::Container{new QWidget,
+                                                  [&](bool visible) { ++(visible ? shown : hidden); }};
+        },
+        center);
     config::SlideItem slide;
     slide.containers->setValue({config::ContainerItem()});
     QWidget window;

@@ -142,8 +142,12 @@ TEST(MediaSoundOutputTest, StartsASoundWithoutASoundDevice) {
     test::guiApplication();
     // The real player, offscreen and maybe without any sound device: starting must not crash, and
     // nothing waits for the end.
-    EXPECT_TRUE(playSound("Hero", {}, MediaSoundOutput::shared(), SoundLibrary()));
-    EXPECT_TRUE(platform::test::waitUntil([] { return MediaSoundOutput::shared().activePlayers() > 0; }));
+    {
+        MediaSoundOutput output;
+        EXPECT_TRUE(playSound("Hero", {}, output, SoundLibrary()));
+    }
+    // The output is gone; its player plays on.
+    EXPECT_TRUE(platform::test::waitUntil([] { return MediaSoundOutput::activePlayers() > 0; }));
     platform::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
 }
 

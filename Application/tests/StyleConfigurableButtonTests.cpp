@@ -37,7 +37,7 @@ QColor overBlack(const QColor& color) {
 class StyleConfigurableButtonTest : public testing::Test {
 protected:
     void SetUp() override { test::widgetApplication(); }
-    void TearDown() override { Appearance::shared().force(std::nullopt); }
+    void TearDown() override { Appearance::desktop().force(std::nullopt); }
 };
 
 TEST_F(StyleConfigurableButtonTest, SimpleWithoutTintKeepsTheToolkitsColours) {
@@ -50,30 +50,30 @@ TEST_F(StyleConfigurableButtonTest, SimpleWithoutTintKeepsTheToolkitsColours) {
     EXPECT_EQ(button.bezelStyle(), Bezel::rounded);
     EXPECT_TRUE(button.isBordered());
     EXPECT_TRUE(button.image().isNull());
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     EXPECT_EQ(button.palette().color(QPalette::ButtonText), plain.palette().color(QPalette::ButtonText));
     button.click();
     EXPECT_EQ(clicks, 1) << "the action runs on a click";
 }
 
 TEST_F(StyleConfigurableButtonTest, SimpleWithTintFollowsTheAppearance) {
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     StyleConfigurableButton button(Style::simple, QStringLiteral("Next"), redInDarkBlueInLight, {});
     EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(0, 0, 255));
     button.setText(QStringLiteral("Quit"));
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(button.text(), QStringLiteral("Quit"));
     EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(0, 0, 255))
         << "a new title keeps the tint";
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     StyleConfigurableButton lightOnly(Style::simple, QStringLiteral("Next"),
                                       Color(std::nullopt, QColor(0, 0, 255)), {});
     const QPushButton plain;
     EXPECT_EQ(lightOnly.palette().color(QPalette::ButtonText), plain.palette().color(QPalette::ButtonText))
         << "no variant for the appearance: left alone";
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     EXPECT_EQ(lightOnly.palette().color(QPalette::ButtonText), QColor(0, 0, 255));
 }
 
@@ -92,7 +92,7 @@ TEST_F(StyleConfigurableButtonTest, InfoShowsTheTintedSymbolAndNoTitle) {
          QColor(0, 0, 255)},
     };
     for (const auto& c : cases) {
-        Appearance::shared().force(true);
+        Appearance::desktop().force(true);
         StyleConfigurableButton button(Style::info, QStringLiteral("ignored"), c.tint, {});
         button.show();
         EXPECT_TRUE(button.text().isEmpty()) << c.what;
@@ -102,7 +102,7 @@ TEST_F(StyleConfigurableButtonTest, InfoShowsTheTintedSymbolAndNoTitle) {
         ASSERT_FALSE(button.image().isNull()) << c.what;
         EXPECT_FALSE(button.icon().isNull()) << c.what;
         EXPECT_EQ(symbolColor(button.image()), c.dark) << c.what;
-        Appearance::shared().force(false);
+        Appearance::desktop().force(false);
         EXPECT_EQ(symbolColor(button.image()), c.light) << c.what;
     }
 }

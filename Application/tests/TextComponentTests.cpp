@@ -93,7 +93,7 @@ TEST_F(TextComponentTest, ShowsItsTextAndFollowsItsVariables) {
     ASSERT_TRUE(components.loaded());
     ContentManager::shared().setVariable("TCT_NAME", "Ada", VariableLogging::silent);
     test::processPendingEvents();
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     ASSERT_TRUE(view);
     auto* text = textView(view).textView();
     EXPECT_EQ(text->objectName(), QStringLiteral("text"));
@@ -117,7 +117,7 @@ TEST_F(TextComponentTest, TheBorderWaitsForTheText) {
     const test::ScopedComponents components(
         textComponent("Bordered", "<key>Border</key><dict><key>Edge</key><string>Bottom</string></dict>"));
     ASSERT_TRUE(components.loaded());
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     auto& text = textView(view);
     ASSERT_TRUE(text.borderView());
     EXPECT_TRUE(text.borderView()->isHidden());
@@ -135,7 +135,7 @@ TEST_F(TextComponentTest, LinksAreBlueAndOpenTheirAddresses) {
     ASSERT_TRUE(components.loaded());
     ContentManager::shared().setVariable("TCT_MAIL", "help@example.com", VariableLogging::silent);
     test::processPendingEvents();
-    const auto view = makeComponentView(components.at(0), components.configuration());
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
     auto& text = textView(view);
     std::vector<std::string> opened;
     text.setLinkOpener([&](const Url& address) { opened.push_back(address.absoluteString()); });
@@ -178,7 +178,7 @@ TEST_F(TextComponentTest, WithoutItsOwnFontEnablingLinksThereAreNone) {
         "dict>");
     ASSERT_TRUE(components.loaded());
     for (std::size_t index = 0; index < 2; ++index) {
-        const auto view = makeComponentView(components.at(index), components.configuration());
+        const auto view = makeComponentView(components.at(index), components.configuration(), {});
         view->resize(400, view->heightForWidth(400));
         view->show();
         test::processPendingEvents();

@@ -50,17 +50,18 @@ protected:
         configuration.replace(test::loadedConfiguration(file));
         host = std::make_unique<QWidget>();
         host->resize(1000, 600);
-        root = new VestrilViewController(
-            dependencies
-                ? std::move(*dependencies)
-                : VestrilViewController::Dependencies(configuration, NotificationCenter::defaultCenter()),
-            host.get());
+        root = new VestrilViewController(dependencies
+                                             ? std::move(*dependencies)
+                                             : VestrilViewController::Dependencies(configuration, center, {}),
+                                         host.get());
         host->show();
         root->setGeometry(0, 0, 1000, 600);
         test::processPendingEvents();
         return *root;
     }
 
+    // The root's own: it hears the quit gate's refusals here, not on the process's center.
+    NotificationCenter center;
     CurrentConfiguration configuration;
     std::unique_ptr<QWidget> host;
     VestrilViewController* root = nullptr;
@@ -174,41 +175,30 @@ TEST_F(VestrilViewControllerTest, ARefusedQuitShowsTheConfiguredTextOrTheApplica
                           "<key>Navigation</key><dict><key>InstallationIncompleteQuitText</key>"
                           "<string>Wait for the installs</string></dict>"));
     bool hasIcon = false;
-    EXPECT_EQ(alertShownAfter(
-                  [] {
-                      NotificationCenter::defaultCenter().post(
-                          notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled);
-                  },
-                  &hasIcon),
-              "Wait for the installs");
+    EXPECT_EQ(
+        alertShownAfter([this] { center.post(notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled); },
+                        &hasIcon),
+        "Wait for the installs");
     EXPECT_TRUE(hasIcon) << "the application's icon";
-    EXPECT_EQ(alertShownAfter([] {
-                  NotificationCenter::defaultCenter().post(
-                      notifications::userTriesToQuitWhenNotAllMonitoredFilesArePresent);
-              }),
+    EXPECT_EQ(alertShownAfter(
+                  [this] { center.post(notifications::userTriesToQuitWhenNotAllMonitoredFilesArePresent); }),
               localizedText("general.alerts.wait-for-mandatory-files-before-quitting.title"));
 
     show(test::slidesFile("Simple", {""}));
-    EXPECT_EQ(alertShownAfter([] {
-                  NotificationCenter::defaultCenter().post(
-                      notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled);
-              }),
+    EXPECT_EQ(alertShownAfter(
+                  [this] { center.post(notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled); }),
               localizedText("general.alerts.wait-for-complete-installation-before-quitting.title"));
 
     host.reset();
-    EXPECT_EQ(alertShownAfter([] {
-                  NotificationCenter::defaultCenter().post(
-                      notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled);
-              }),
+    EXPECT_EQ(alertShownAfter(
+                  [this] { center.post(notifications::userTriesToQuitWhenNotAllMonitorsAreInstalled); }),
               std::nullopt)
         << "the controller is gone";
     {
-        VestrilViewController alone{
-            VestrilViewController::Dependencies(configuration, NotificationCenter::defaultCenter())};
+        VestrilViewController alone{VestrilViewController::Dependencies(configuration, center, {})};
         alone.view();
-        EXPECT_EQ(alertShownAfter([] {
-                      NotificationCenter::defaultCenter().post(
-                          notifications::userTriesToQuitWhenNotAllMonitoredFilesArePresent);
+        EXPECT_EQ(alertShownAfter([this] {
+                      center.post(notifications::userTriesToQuitWhenNotAllMonitoredFilesArePresent);
                   }),
                   std::nullopt)
             << "no window around the view";
@@ -243,7 +233,7 @@ TEST(SideContainerMandatorySupervisorTest, ItsInvalidElementsShowAndHoldTheQuitB
 class AdminMenuReloadTest : public VestrilViewControllerTest {
 protected:
     VestrilViewController::Dependencies dependencies() {
-        VestrilViewController::Dependencies dependencies(configuration, NotificationCenter::defaultCenter());
+        VestrilViewController::Dependencies dependencies(configuration, center, {});
         dependencies.menu = [this] { return menu.get(); };
         dependencies.reloadConfiguration = [this](bool resetting) {
             reloads.push_back(resetting);

@@ -136,9 +136,9 @@ TEST(WebComponentView, APageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
         return page(
             "<style>@media (prefers-color-scheme: dark) { body { background: rgb(1, 2, 3); } }</style>x");
     });
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     auto view = makeWeb(webItem(server.url("/")));
-    Appearance::shared().force(std::nullopt);
+    Appearance::desktop().force(std::nullopt);
     if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
             .contains(QStringLiteral("preferredColorScheme=1"))) {
         GTEST_SKIP() << "the engine of this process started in the light appearance";

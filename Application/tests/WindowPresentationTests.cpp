@@ -449,11 +449,11 @@ TEST(TemplateImageTest, KeepsTheShapeInTheStatusAreasTextColour) {
 
     StatusItem item;
     item.configure(std::nullopt, "Window.MenuBarIconPath", [] {});
-    Appearance::shared().force(true);
+    Appearance::desktop().force(true);
     const QImage dark = item.templateIcon();
-    Appearance::shared().force(false);
+    Appearance::desktop().force(false);
     const QImage light = item.templateIcon();
-    Appearance::shared().force(std::nullopt);
+    Appearance::desktop().force(std::nullopt);
     ASSERT_FALSE(dark.isNull());
     EXPECT_EQ(dark.size(), item.image().size());
     bool drawn = false;

@@ -59,7 +59,8 @@ const std::string jamfLine = "Mon Mar 05 10:00:09 host jamf[1]: Successfully ins
 
 // A configuration with what only the whole application runs: a monitor of a Jamf log, a request to
 // a loopback server, a launch set, custom and termination triggers, a variable's update, a timer,
-// an alert, a list input, and a line with a line break.
+// an alert, a list input, a button that runs a set and fires a custom trigger, and a line with a
+// line break.
 std::string applicationConfiguration(const std::string& folder, const std::string& requestUrl) {
     const std::string monitoring = "<key>Monitoring</key><dict>" + key("JamfLogPath", folder + "/jamf.log") +
                                    "<key>Monitors</key><array><dict>" + key("Type", "Application") +
@@ -75,10 +76,14 @@ std::string applicationConfiguration(const std::string& folder, const std::strin
     const std::string list = "<dict>" + key("Type", "Input") + key("InputType", "List") +
                              key("Variable", "COLOR") + "<key>Items</key>" + array({"Red", "Green", "Blue"}) +
                              "</dict>";
+    const std::string button = "<dict>" + key("Type", "Button") + key("Style", "Simple") + key("Text", "Go") +
+                               "<key>OnClick</key><dict>" + key("Type", "Chained") +
+                               "<key>Actions</key><array>" + logAction("button set ran") + "</array></dict>" +
+                               key("Trigger", "Hello") + "</dict>";
     const std::string slides =
         "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</"
         "key><array>" +
-        list + "</array></dict></array></dict><dict><key>Containers</key><array/></dict></array>";
+        list + button + "</array></dict></array></dict><dict><key>Containers</key><array/></dict></array>";
     const std::string sets =
         "<key>ActionSets</key><array>" +
         actionSet("Launch", logAction("launch set ran") + action("SendRequest", key("Request", "Greeting"))) +
@@ -317,6 +322,35 @@ TEST_F(DriverApplication, MonitorsTriggersTimersPlaceholdersAndInputsRunAsInTheA
     const auto computerName = vestril::platform::HostnamedComputerName().computerName();
     ASSERT_TRUE(computerName.has_value());
     EXPECT_EQ(ask("get DEVICE_NAME"), *computerName);
+}
+
+TEST_F(DriverApplication, AButtonsClickRunsItsSetAndFiresItsTriggerInTheApplication) {
+    writeConfiguration(applicationConfiguration(folder(), "http://127.0.0.1:9/greeting"));
+    startDriver();
+    const std::string button = "main-window/root/content/slide-0/container-0/component-1";
+    std::string path;
+    std::vector<Json> views{Json::parse(ask("dump " + button))};
+    while (!views.empty()) {
+        const Json view = views.back();
+        views.pop_back();
+        if (view.at("name") == "button") {
+            path = view.at("path");
+        }
+        views.insert(views.end(), view.at("children").begin(), view.at("children").end());
+    }
+    ASSERT_FALSE(path.empty()) << ask("dump " + button);
+    EXPECT_EQ(ask("click " + path), "ok");
+    // Both reach the log, in either order and maybe in one read.
+    std::set<std::string> wanted{"button set ran", "custom trigger ran"};
+    for (int attempt = 0; attempt < 50 && !wanted.empty(); ++attempt) {
+        for (const auto& line : Json::parse(ask("log"))) {
+            std::erase_if(wanted, [&line](const std::string& message) {
+                return line.get<std::string>().find(" > " + message) != std::string::npos;
+            });
+        }
+        ask("wait 100");
+    }
+    EXPECT_TRUE(wanted.empty()) << "through the application's dispatcher and action-set manager";
 }
 
 TEST_F(DriverApplication, WhatTheApplicationPrintsNeverReachesTheAnswers) {

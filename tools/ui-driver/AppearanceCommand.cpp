@@ -6,9 +6,9 @@ namespace vestril::uidriver {
 
 std::string runAppearance(Driver&, const std::string& arguments) {
     if (arguments == "dark") {
-        app::Appearance::shared().force(true);
+        app::Appearance::desktop().force(true);
     } else if (arguments == "light") {
-        app::Appearance::shared().force(false);
+        app::Appearance::desktop().force(false);
     } else {
         throw CommandError("appearance needs dark or light");
     }

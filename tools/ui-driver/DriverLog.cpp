@@ -43,8 +43,8 @@ private:
 
 std::shared_ptr<LogLines> recordApplicationLog() {
     auto lines = std::make_shared<RecordedLines>();
-    app::log().addDestination(
-        std::make_unique<app::VestrilLogDestination>(std::make_unique<RecordingDestination>(lines)));
+    app::log().addDestination(std::make_unique<app::VestrilLogDestination>(
+        std::make_unique<RecordingDestination>(lines), app::VestrilLogDestination::runningApplicationName()));
     return lines;
 }
 

@@ -36,11 +36,13 @@ void NotificationJournal::start() {
         return;
     }
     for (const auto name : app::notifications::slideNavigationNotifications) {
-        journal.observers.emplace_back(std::string(name),
-                                       [&journal](const app::AppNotification& notification) {
-                                           std::lock_guard lock(journal.mutex);
-                                           journal.names.push_back(notification.name);
-                                       });
+        journal.observers.emplace_back(
+            std::string(name),
+            [&journal](const app::AppNotification& notification) {
+                std::lock_guard lock(journal.mutex);
+                journal.names.push_back(notification.name);
+            },
+            app::NotificationCenter::defaultCenter());
     }
 }
 

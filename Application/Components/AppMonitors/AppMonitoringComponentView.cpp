@@ -43,8 +43,9 @@ private:
     const QUuid m_identifier;
 };
 
-AppMonitoring::AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration)
-    : AppMonitoring(std::move(item), ContentManager::shared(), configuration, currentAppMonitors) {}
+AppMonitoring::AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration,
+                             MonitorsSource appMonitors)
+    : AppMonitoring(std::move(item), ContentManager::shared(), configuration, std::move(appMonitors)) {}
 
 AppMonitoring::AppMonitoring(config::AppMonitorComponent item, ContentManager& store,
                              const CurrentConfiguration& configuration, MonitorsSource appMonitors,

@@ -28,7 +28,8 @@ public:
     static constexpr double columnWidth = 256.0;
     static constexpr double columnMinimumWidth = 128.0;
 
-    AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration);
+    AppMonitoring(config::AppMonitorComponent item, const CurrentConfiguration& configuration,
+                  MonitorsSource appMonitors);
     AppMonitoring(config::AppMonitorComponent item, ContentManager& store,
                   const CurrentConfiguration& configuration, MonitorsSource appMonitors,
                   AppMonitoringRowSources rowSources = AppMonitoringRowSources::defaults());
@@ -77,8 +78,5 @@ private:
 };
 
 } // namespace ComponentViews
-
-// The application monitors of the running monitor manager; none while there is none.
-MonitoredApplications currentAppMonitors();
 
 } // namespace vestril::app

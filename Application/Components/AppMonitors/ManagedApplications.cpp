@@ -1,10 +1,6 @@
 #include "Application/Components/AppMonitors/ManagedApplications.h"
 
-#include "Application/Components/AppMonitors/AppMonitoringComponentView.h"
-#include "Application/Manager/AppManager.h"
 #include "Application/Monitoring/ApplicationMonitor.h"
-#include "Application/Monitoring/MonitorLists.h"
-#include "Application/Monitoring/MonitorManager.h"
 
 namespace vestril::app {
 
@@ -76,13 +72,14 @@ std::shared_ptr<MonitoredApplication> managedApplication(std::shared_ptr<Monitor
     return std::make_shared<ManagedApplication>(std::move(monitor));
 }
 
-MonitoredApplications currentAppMonitors() {
-    MonitoredApplications monitors;
-    for (const auto& monitor :
-         appMonitorsWrapper([] { return AppManager::shared().monitorManager(); }).wrappedValue()) {
-        monitors.push_back(managedApplication(monitor));
-    }
-    return monitors;
+std::function<MonitoredApplications()> managedApplications(MonitorListsSource manager) {
+    return [monitorsOfManager = appMonitorsWrapper(std::move(manager))] {
+        MonitoredApplications monitors;
+        for (const auto& monitor : monitorsOfManager.wrappedValue()) {
+            monitors.push_back(managedApplication(monitor));
+        }
+        return monitors;
+    };
 }
 
 } // namespace vestril::app

@@ -1,9 +1,6 @@
 #include "Application/Components/Button/ButtonComponentView.h"
 
-#include "Application/Actions/ActionDispatcher.h"
-#include "Application/Actions/ActionSetManager.h"
 #include "Application/Components/Button/ButtonPopoverPlacement.h"
-#include "Application/Manager/AppManager.h"
 #include "Application/Popover/PopoverViewController.h"
 #include "Application/UI/StyleConfigurableButton.h"
 #include "Application/Variables/ContentManager.h"
@@ -24,22 +21,8 @@ constexpr int infoSymbolSide = 20;
 
 } // namespace
 
-Button::Runtime Button::applicationRuntime() {
-    Runtime runtime;
-    runtime.dispatchActionSet = [](const config::ActionSetItem& onClick, const std::string& identifier) {
-        ActionDispatcher::shared()->dispatch(onClick, identifier);
-    };
-    runtime.fireCustomTrigger = [](const std::string& trigger) {
-        // No manager before the start step has made one: nothing is listening yet.
-        if (const auto manager = AppManager::shared().actionSetManager()) {
-            manager->dispatchSetsFor(trigger);
-        }
-    };
-    return runtime;
-}
-
-Button::Button(config::ButtonComponent item, const CurrentConfiguration& configuration)
-    : Button(std::move(item), ContentManager::shared(), configuration, applicationRuntime()) {}
+Button::Button(config::ButtonComponent item, const CurrentConfiguration& configuration, Runtime runtime)
+    : Button(std::move(item), ContentManager::shared(), configuration, std::move(runtime)) {}
 
 Button::Button(config::ButtonComponent item, ContentManager& store, const CurrentConfiguration& configuration,
                Runtime runtime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Components/ComponentServices.h"
 #include "Application/Components/ComponentViewBase.h"
 #include "Application/Window/Popover.h"
 // The whole component enumeration: a button's action set reaches back to it.
@@ -20,17 +21,9 @@ namespace ComponentViews {
 // "Popover" next to the button and fires the custom "Trigger", in that order, each when configured.
 class Button : public Base<config::ButtonComponent> {
 public:
-    // Where a click's action set and custom trigger go: the dispatcher, which runs the set with
-    // its new identifier on its own queues, and the custom trigger handler of the moment.
-    struct Runtime {
-        std::function<void(const config::ActionSetItem& onClick, const std::string& identifier)>
-            dispatchActionSet;
-        std::function<void(const std::string& trigger)> fireCustomTrigger;
-    };
-    // The application's dispatcher and trigger handler.
-    static Runtime applicationRuntime();
+    using Runtime = ButtonRuntime;
 
-    Button(config::ButtonComponent item, const CurrentConfiguration& configuration);
+    Button(config::ButtonComponent item, const CurrentConfiguration& configuration, Runtime runtime);
     Button(config::ButtonComponent item, ContentManager& store, const CurrentConfiguration& configuration,
            Runtime runtime);
 

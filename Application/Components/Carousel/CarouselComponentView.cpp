@@ -30,10 +30,11 @@ bool isPageKind(config::ComponentItem::TypeIdentifier type) {
 
 } // namespace
 
-CarouselOptions CarouselOptions::defaults(const CurrentConfiguration& configuration) {
+CarouselOptions CarouselOptions::defaults(const CurrentConfiguration& configuration,
+                                          ComponentServices services) {
     CarouselOptions options;
-    options.makePage = [&configuration](const config::ComponentItem& item) {
-        return makeComponentView(item, configuration);
+    options.makePage = [&configuration, services = std::move(services)](const config::ComponentItem& item) {
+        return makeComponentView(item, configuration, services);
     };
     options.interval = [](double seconds) {
         return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
@@ -43,9 +44,10 @@ CarouselOptions CarouselOptions::defaults(const CurrentConfiguration& configurat
 
 namespace ComponentViews {
 
-Carousel::Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration)
+Carousel::Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration,
+                   const ComponentServices& services)
     : Carousel(std::move(item), ContentManager::shared(), configuration,
-               CarouselOptions::defaults(configuration)) {}
+               CarouselOptions::defaults(configuration, services)) {}
 
 Carousel::Carousel(config::CarouselComponent item, ContentManager& store,
                    const CurrentConfiguration& configuration, CarouselOptions options)

@@ -2,6 +2,7 @@
 
 #include "Application/Components/Carousel/CarouselControls.h"
 #include "Application/Components/Carousel/CarouselSelection.h"
+#include "Application/Components/ComponentServices.h"
 #include "Application/Components/ComponentViewBase.h"
 #include "Configuration/Components/CarouselComponent.h"
 
@@ -28,8 +29,8 @@ struct CarouselOptions {
     // The interval of the automatic advance for a "ScrollDelay" in seconds.
     std::function<std::chrono::milliseconds(double seconds)> interval;
 
-    // The pages' views are made with that configuration.
-    static CarouselOptions defaults(const CurrentConfiguration& configuration);
+    // The pages' views are made with that configuration and those services.
+    static CarouselOptions defaults(const CurrentConfiguration& configuration, ComponentServices services);
 };
 
 namespace ComponentViews {
@@ -44,7 +45,8 @@ public:
     // Room for the indicator row below the page row.
     static constexpr double extraHeight = 50.0;
 
-    Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration);
+    Carousel(config::CarouselComponent item, const CurrentConfiguration& configuration,
+             const ComponentServices& services);
     Carousel(config::CarouselComponent item, ContentManager& store, const CurrentConfiguration& configuration,
              CarouselOptions options);
     ~Carousel() override;

@@ -101,7 +101,7 @@ double CarouselPageIndicators::indicatorOpacity(std::size_t index) const {
 }
 
 QColor CarouselPageIndicators::barColor() {
-    return Appearance::shared().isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    return Appearance::desktop().isDark() ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void CarouselPageIndicators::resizeEvent(QResizeEvent* event) {

@@ -55,7 +55,7 @@ std::string Web::userScriptSource(const std::string& styleSheet) {
 
 QWebEngineView* Web::makeWebView() {
     prepareWebEngineSandbox();
-    prepareWebColorScheme(Appearance::shared().isDark());
+    prepareWebColorScheme(Appearance::desktop().isDark());
     auto* view = new QWebEngineView(contentView());
     if (const auto sheet = overflowStyleSheet()) {
         QWebEngineScript script;
