@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <mutex>
+
 namespace vestril::api {
 
 namespace {
@@ -49,11 +52,50 @@ CurlLibrary load() {
     return library;
 }
 
+// Never destroyed: workers may still ask for the library while static objects are destroyed.
+struct Loader {
+    std::mutex mutex;
+    std::atomic<const CurlLibrary*> library{nullptr};
+    bool ending = false;
+};
+
+Loader& loader() {
+    static auto* const instance = new Loader();
+    return *instance;
+}
+
+const CurlLibrary& notLoadedAtTheEnd() {
+    static const auto* const library = [] {
+        auto* unloaded = new CurlLibrary();
+        unloaded->failure = "libcurl is not loaded: the program is ending";
+        return unloaded;
+    }();
+    return *library;
+}
+
 } // namespace
 
 const CurlLibrary& curlLibrary() {
-    static const CurlLibrary library = load();
-    return library;
+    Loader& state = loader();
+    if (const CurlLibrary* library = state.library.load(std::memory_order_acquire)) {
+        return *library;
+    }
+    const std::lock_guard lock(state.mutex);
+    if (const CurlLibrary* library = state.library.load(std::memory_order_relaxed)) {
+        return *library;
+    }
+    if (state.ending) {
+        return notLoadedAtTheEnd();
+    }
+    const auto* library = new CurlLibrary(load());
+    state.library.store(library, std::memory_order_release);
+    return *library;
+}
+
+void endCurlLibraryLoading() {
+    Loader& state = loader();
+    const std::lock_guard lock(state.mutex);
+    state.ending = true;
 }
 
 } // namespace vestril::api

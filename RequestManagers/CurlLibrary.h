@@ -34,7 +34,13 @@ struct CurlLibrary {
 };
 
 // Loaded and initialised once, by its name through the system's library search (which ignores
-// LD_LIBRARY_PATH in a process started with granted privileges); thread-safe.
+// LD_LIBRARY_PATH in a process started with granted privileges); thread-safe. After
+// endCurlLibraryLoading(), a library not loaded yet stays unloaded, with the failure saying why.
 const CurlLibrary& curlLibrary();
+
+// Called once the program's work is over, before it returns from main: libcurl's start brings up
+// the TLS library, and a start on a worker thread while the process ends would run beside that
+// library's clean-up at exit. Waits for a start under way.
+void endCurlLibraryLoading();
 
 } // namespace vestril::api

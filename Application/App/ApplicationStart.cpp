@@ -16,6 +16,7 @@
 #include "Platform/Files/FileOwnership.h"
 #include "Platform/Session/AccountDatabase.h"
 #include "Platform/Session/ConsoleUser.h"
+#include "RequestManagers/CurlLibrary.h"
 
 #include <QApplication>
 #include <charconv>
@@ -128,7 +129,11 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
                            [] { AppTerminationManager::shared().tryToQuitApplication(); });
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
     lifecycle.finishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Requests still running on workers start libcurl no more: its start would run beside the TLS
+    // library's clean-up as the process ends.
+    api::endCurlLibraryLoading();
+    return status;
 }
 
 } // namespace vestril::app

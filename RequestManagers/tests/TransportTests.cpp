@@ -1,15 +1,18 @@
 #include "LoopbackServer.h"
+#include "RequestManagers/CurlLibrary.h"
 #include "RequestManagers/CurlSession.h"
 #include "RequestManagers/DeviceManagementRequestManagers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +89,24 @@ TEST(Transport, ATransportErrorGivesNoHTTPAnswer) {
     DirectRequestManager manager;
     EXPECT_EQ(describe(sendAndWait(manager, *manager.request(closedPort))),
               "error: Response not HTTP Response");
+}
+
+// In a process of its own, where nothing started libcurl yet: a request sent once the program's
+// end has begun fails at once instead of starting libcurl beside the clean-up at exit.
+TEST(Transport, ARequestAfterTheEndOfLoadingFailsWithoutStartingLibcurl) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            endCurlLibraryLoading();
+            DirectRequestManager manager;
+            const std::string result =
+                describe(sendAndWait(manager, *manager.request("http://127.0.0.1:9/")));
+            const bool mapped = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+            std::fprintf(stderr, "%s; %s; mapped: %d\n", result.c_str(), curlLibrary().failure.c_str(),
+                         mapped ? 1 : 0);
+            std::exit(curlLibrary().loaded || mapped ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "libcurl is not loaded: the program is ending; mapped: 0");
 }
 
 TEST(Transport, ThePostProcessingPluginsReadAtSendSeeTheResult) {
