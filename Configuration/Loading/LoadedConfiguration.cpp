@@ -29,14 +29,19 @@ LoadedConfiguration::LoadedConfiguration(Configuration configuration,
                                          std::shared_ptr<const DecodingContext> context)
     : m_configuration(std::make_unique<const Configuration>(std::move(configuration))),
       m_context(std::move(context)) {
+    std::set<std::string> declaredNames;
     for (const auto& record : variables().registeredExpressions()) {
-        m_declaredVariableNames.insert(record.expression);
+        declaredNames.insert(record.expression);
     }
     m_expressionBooks = std::make_unique<const RegisteredExpressionBooks>(
-        conditions().protocolModels(), variables().protocolModels(), m_declaredVariableNames);
+        conditions().protocolModels(), variables().protocolModels(), std::move(declaredNames));
 }
 
 LoadedConfiguration::~LoadedConfiguration() = default;
+
+const std::set<std::string>& LoadedConfiguration::declaredVariableNames() const {
+    return m_expressionBooks->declaredVariables();
+}
 
 const ConditionsBook& LoadedConfiguration::conditions() const {
     return *m_context->conditions;

@@ -49,7 +49,7 @@ public:
     // (the built-in placeholders among them) with the path where it is declared.
     const VariablesBook& variables() const;
     // The names of the declared variables (not those of the named variables).
-    const std::set<std::string>& declaredVariableNames() const { return m_declaredVariableNames; }
+    const std::set<std::string>& declaredVariableNames() const;
 
     // The named conditions for evaluation, in ascending order of names.
     std::vector<NamedCondition> namedConditions() const override;
@@ -76,8 +76,8 @@ public:
 private:
     std::unique_ptr<const Configuration> m_configuration;
     std::shared_ptr<const DecodingContext> m_context;
+    // Holds the declared names, which a file may hold very many of, once for both readers.
     std::unique_ptr<const RegisteredExpressionBooks> m_expressionBooks;
-    std::set<std::string> m_declaredVariableNames;
 };
 
 } // namespace vestril::config

@@ -30,7 +30,7 @@ Frame frameOf(const AnyExpression& expression, std::string name) {
 
 namespace detail {
 
-ExpressionChecker::ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered)
+ExpressionChecker::ExpressionChecker(const ExpressionModels& models, RegisteredNames registered)
     : m_models(models), m_registered(registered) {}
 
 // `following` holds the models on the current path of references: books refuse cycles before
@@ -62,7 +62,7 @@ void ExpressionChecker::check(const AnyExpression& expression) {
 }
 
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
-                              const std::set<std::string>& registered) {
+                              RegisteredNames registered) {
     ExpressionChecker(models, registered).check(expression);
 }
 

@@ -47,23 +47,42 @@ template <ExpressionValue T> ExpressionModels expressionModels(const std::map<st
     return converted;
 }
 
+// The names a check accepts besides the models: a set of names, and possibly the names of further
+// models (a condition may use the named variables as well as the declared ones). It only looks at
+// them: a file may declare very many names, which are not worth a copy per check.
+class RegisteredNames {
+public:
+    RegisteredNames(const std::set<std::string>& names) // implicit: a set is the usual case
+        : m_names(&names) {}
+    RegisteredNames(const std::set<std::string>& names, const ExpressionModels& modelNames)
+        : m_names(&names), m_modelNames(&modelNames) {}
+
+    bool contains(const std::string& name) const {
+        return m_names->contains(name) || (m_modelNames && m_modelNames->contains(name));
+    }
+
+private:
+    const std::set<std::string>* m_names;
+    const ExpressionModels* m_modelNames = nullptr;
+};
+
 namespace detail {
 
 // The check of many expressions against the same models and registered names: a model found
 // sound once is not walked again.
 class ExpressionChecker {
 public:
-    ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered);
+    ExpressionChecker(const ExpressionModels& models, RegisteredNames registered);
     void check(const AnyExpression& expression);
 
 private:
     const ExpressionModels& m_models;
-    const std::set<std::string>& m_registered;
+    RegisteredNames m_registered;
     std::set<std::string> m_passed;
 };
 
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
-                              const std::set<std::string>& registered);
+                              RegisteredNames registered);
 std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
                                                  const ExpressionModels& models);
 } // namespace detail

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -102,8 +103,13 @@ public:
                 return absent;
             }
             const std::size_t mask = m_slots.size() - 1;
-            for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-                const std::size_t position = m_slots[slot] - 1;
+            const auto fragment = static_cast<std::uint32_t>(hash);
+            for (std::size_t slot = fragment & mask; m_slots[slot].position != 0; slot = (slot + 1) & mask) {
+                // The slot's part of the hash rules out most other records without reading them.
+                if (m_slots[slot].hash != fragment) {
+                    continue;
+                }
+                const std::size_t position = m_slots[slot].position - 1;
                 if (m_hashes[position] == hash && m_records[position] == record) {
                     return position;
                 }
@@ -125,7 +131,7 @@ public:
                 while (capacity < m_records.size() * 4) {
                     capacity *= 2;
                 }
-                m_slots.assign(capacity, 0);
+                m_slots.assign(capacity, Slot{});
                 for (std::size_t position = 0; position < m_records.size(); ++position) {
                     place(position);
                 }
@@ -136,17 +142,24 @@ public:
 
         void place(std::size_t position) {
             const std::size_t mask = m_slots.size() - 1;
-            std::size_t slot = m_hashes[position] & mask;
-            while (m_slots[slot] != 0) {
+            const auto fragment = static_cast<std::uint32_t>(m_hashes[position]);
+            std::size_t slot = fragment & mask;
+            while (m_slots[slot].position != 0) {
                 slot = (slot + 1) & mask;
             }
-            m_slots[slot] = position + 1;
+            m_slots[slot] = Slot{static_cast<std::uint32_t>(position + 1), fragment};
         }
+
+        // Position + 1 of a record (0 for an empty slot) and the low half of its hash: a probe
+        // reads one small slot, not the hashes and records of the others met on the way.
+        struct Slot {
+            std::uint32_t position = 0;
+            std::uint32_t hash = 0;
+        };
 
         std::deque<ExpressionRecord> m_records;
         std::vector<std::size_t> m_hashes;
-        // Position + 1 of a record per slot; 0 for an empty slot.
-        std::vector<std::size_t> m_slots;
+        std::vector<Slot> m_slots;
     };
 
     ExpressionsBook() = default;
