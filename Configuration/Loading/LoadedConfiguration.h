@@ -76,8 +76,11 @@ public:
 private:
     std::unique_ptr<const Configuration> m_configuration;
     std::shared_ptr<const DecodingContext> m_context;
-    // Holds the declared names, which a file may hold very many of, once for both readers.
     std::unique_ptr<const RegisteredExpressionBooks> m_expressionBooks;
+    // The set of declared names, made on first request: a file may declare very many, which the
+    // checks find in the books without it.
+    struct DeclaredNames;
+    std::unique_ptr<DeclaredNames> m_declaredNames;
 };
 
 } // namespace vestril::config
