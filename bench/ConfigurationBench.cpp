@@ -110,12 +110,15 @@ PlistValue grown(const PlistValue& example, int factor) {
 
 // The heap in use and its peak, counted by this program's own malloc, which every library in the
 // process (libplist included) calls in place of the C library's: the bytes each block really
-// takes (malloc_usable_size), whatever the heap's pages and their reuse.
+// takes (malloc_usable_size), whatever the heap's pages and their reuse. Only the run that
+// measures the heap counts: the count's atomic updates would otherwise be part of the timed
+// runs, and charge the side that allocates more.
+std::atomic<bool> counting{false};
 std::atomic<long> heapInUse{0};
 std::atomic<long> heapPeak{0};
 
 void counted(void* block) {
-    if (block) {
+    if (block && counting.load(std::memory_order_relaxed)) {
         const long now = heapInUse += static_cast<long>(malloc_usable_size(block));
         long peak = heapPeak.load();
         while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
@@ -124,17 +127,19 @@ void counted(void* block) {
 }
 
 void uncounted(void* block) {
-    if (block) {
+    if (block && counting.load(std::memory_order_relaxed)) {
         heapInUse -= static_cast<long>(malloc_usable_size(block));
     }
 }
 
 // The peak heap one run adds past what was in use before it, in KiB.
 long addedPeakKilobytes(const std::function<void()>& work) {
-    const long before = heapInUse.load();
-    heapPeak = before;
+    heapInUse = 0;
+    heapPeak = 0;
+    counting = true;
     work();
-    return (heapPeak.load() - before) / 1024;
+    counting = false;
+    return heapPeak.load() / 1024;
 }
 
 // The processor time of this process: on a machine shared with other work, the time the process

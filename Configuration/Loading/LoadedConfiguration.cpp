@@ -10,9 +10,15 @@
 #include "Configuration/Variables/ExpressionsBook.h"
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
+#include <mutex>
 #include <utility>
 
 namespace vestril::config {
+
+struct LoadedConfiguration::DeclaredNames {
+    std::once_flag made;
+    std::set<std::string> names;
+};
 
 namespace {
 
@@ -28,15 +34,21 @@ template <class Model> std::optional<Model> modelNamed(const Book<Model>& book, 
 LoadedConfiguration::LoadedConfiguration(Configuration configuration,
                                          std::shared_ptr<const DecodingContext> context)
     : m_configuration(std::make_unique<const Configuration>(std::move(configuration))),
-      m_context(std::move(context)) {
-    for (const auto& record : variables().registeredExpressions()) {
-        m_declaredVariableNames.insert(record.expression);
-    }
-    m_expressionBooks = std::make_unique<const RegisteredExpressionBooks>(
-        conditions().protocolModels(), variables().protocolModels(), m_declaredVariableNames);
+      m_context(std::move(context)), m_declaredNames(std::make_unique<DeclaredNames>()) {
+    m_expressionBooks =
+        std::make_unique<const RegisteredExpressionBooks>(conditions().protocolModels(), variables());
 }
 
 LoadedConfiguration::~LoadedConfiguration() = default;
+
+const std::set<std::string>& LoadedConfiguration::declaredVariableNames() const {
+    std::call_once(m_declaredNames->made, [&] {
+        for (const auto& record : variables().registeredExpressions()) {
+            m_declaredNames->names.insert(record.expression);
+        }
+    });
+    return m_declaredNames->names;
+}
 
 const ConditionsBook& LoadedConfiguration::conditions() const {
     return *m_context->conditions;

@@ -49,7 +49,7 @@ public:
     // (the built-in placeholders among them) with the path where it is declared.
     const VariablesBook& variables() const;
     // The names of the declared variables (not those of the named variables).
-    const std::set<std::string>& declaredVariableNames() const { return m_declaredVariableNames; }
+    const std::set<std::string>& declaredVariableNames() const;
 
     // The named conditions for evaluation, in ascending order of names.
     std::vector<NamedCondition> namedConditions() const override;
@@ -77,7 +77,10 @@ private:
     std::unique_ptr<const Configuration> m_configuration;
     std::shared_ptr<const DecodingContext> m_context;
     std::unique_ptr<const RegisteredExpressionBooks> m_expressionBooks;
-    std::set<std::string> m_declaredVariableNames;
+    // The set of declared names, made on first request: a file may declare very many, which the
+    // checks find in the books without it.
+    struct DeclaredNames;
+    std::unique_ptr<DeclaredNames> m_declaredNames;
 };
 
 } // namespace vestril::config

@@ -9,8 +9,6 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace vestril::config {
@@ -155,19 +153,12 @@ void Configuration::validateAfterDecoding() {
     const ExpressionModels namedConditions = conditions.protocolModels();
     general.validateAfterDecoding({GeneralSection::sectionKey()}, namedConditions);
     *context->variables = general.variables->rawValue();
-    conditions.validate({conditionsKey}, general.expressionBooks(namedConditions));
+    const RegisteredExpressionBooks books = general.expressionBooks(namedConditions);
+    conditions.validate({conditionsKey}, books);
 
-    const VariablesBook& variables = general.variables->rawValue();
-    // Views of the book's own names, which outlive this check: a file may declare very many (one
-    // per checkbox item), and a tree of copies was most of this check's cost.
-    std::unordered_set<std::string_view> definedNames;
-    definedNames.reserve(variables.models().size() + variables.registeredExpressions().size());
-    for (const auto& entry : variables.models()) {
-        definedNames.insert(entry.first);
-    }
-    for (const auto& record : variables.registeredExpressions()) {
-        definedNames.insert(record.expression);
-    }
+    // A placeholder may name a named or a declared variable: what a condition may use besides
+    // the named conditions.
+    const RegisteredNames definedNames = books.conditionOperandNames();
     for (const auto& record : context->populatableRecords.records) {
         std::set<std::string> undefined;
         for (const std::string& name : record.variables) {

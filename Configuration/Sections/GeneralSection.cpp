@@ -24,12 +24,7 @@ void GeneralSection::validateAfterDecoding(const CodingPath& codingPath,
 }
 
 RegisteredExpressionBooks GeneralSection::expressionBooks(ExpressionModels namedConditions) const {
-    const VariablesBook& book = variables->rawValue();
-    std::set<std::string> declared;
-    for (const auto& record : book.registeredExpressions()) {
-        declared.insert(record.expression);
-    }
-    return RegisteredExpressionBooks(std::move(namedConditions), book.protocolModels(), std::move(declared));
+    return RegisteredExpressionBooks(std::move(namedConditions), variables->rawValue());
 }
 
 } // namespace vestril::config

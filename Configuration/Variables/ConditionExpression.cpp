@@ -17,7 +17,8 @@ std::set<std::string> ConditionExpression::resolvedVariables(const ExpressionMod
 }
 
 void checkVariables(const ConditionExpression& condition, const RegisteredExpressionBooks& books) {
-    checkVariables(condition, books.namedConditions(), books.conditionOperandNames());
+    detail::checkExpressionVariables(AnyExpression(condition), books.namedConditions(),
+                                     books.conditionOperandNames());
 }
 
 ConditionExpression Coding<ConditionExpression>::decode(const Decoder& decoder) {

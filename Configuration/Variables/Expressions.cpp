@@ -3,6 +3,8 @@
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,9 +30,52 @@ Frame frameOf(const AnyExpression& expression, std::string name) {
 
 } // namespace
 
+void NameTable::add(std::string_view name) {
+    // Many declarations repeat a name (the same checkbox input on many slides): the table grows
+    // with the distinct names, kept at most three quarters full.
+    if ((m_names.size() + 1) * 4 > m_slots.size() * 3) {
+        std::vector<Slot> grown(std::max<std::size_t>(16, m_slots.size() * 2));
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot& each : m_slots) {
+            if (each.position != 0) {
+                std::size_t slot = each.hash & mask;
+                while (grown[slot].position != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                grown[slot] = each;
+            }
+        }
+        m_slots = std::move(grown);
+    }
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; m_slots[slot].position != 0; slot = (slot + 1) & mask) {
+        if (m_slots[slot].hash == hash && m_names[m_slots[slot].position - 1] == name) {
+            return;
+        }
+    }
+    m_names.push_back(name);
+    m_slots[slot] = Slot{static_cast<std::uint32_t>(m_names.size()), hash};
+}
+
+bool NameTable::contains(std::string_view name) const {
+    if (m_slots.empty()) {
+        return false;
+    }
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask; m_slots[slot].position != 0; slot = (slot + 1) & mask) {
+        if (m_slots[slot].hash == hash && m_names[m_slots[slot].position - 1] == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace detail {
 
-ExpressionChecker::ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered)
+ExpressionChecker::ExpressionChecker(const ExpressionModels& models, RegisteredNames registered)
     : m_models(models), m_registered(registered) {}
 
 // `following` holds the models on the current path of references: books refuse cycles before
@@ -62,7 +107,7 @@ void ExpressionChecker::check(const AnyExpression& expression) {
 }
 
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
-                              const std::set<std::string>& registered) {
+                              RegisteredNames registered) {
     ExpressionChecker(models, registered).check(expression);
 }
 

@@ -3,11 +3,16 @@
 #include "Configuration/Variables/ExpressionProtocol.h"
 
 #include <concepts>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace vestril::config {
 
@@ -47,23 +52,68 @@ template <ExpressionValue T> ExpressionModels expressionModels(const std::map<st
     return converted;
 }
 
+// Names found through their hash, as views of texts that `owner` keeps alive: a check looks up a
+// few of the many names a file may declare, which are not worth a tree of copies.
+class NameTable {
+public:
+    NameTable() = default;
+    explicit NameTable(std::shared_ptr<const void> owner) : m_owner(std::move(owner)) {}
+
+    // A name already held is held once.
+    void add(std::string_view name);
+    bool contains(std::string_view name) const;
+
+private:
+    // Position + 1 of a name (0 for an empty slot) and the low half of its hash.
+    struct Slot {
+        std::uint32_t position = 0;
+        std::uint32_t hash = 0;
+    };
+
+    std::shared_ptr<const void> m_owner;
+    std::vector<std::string_view> m_names;
+    std::vector<Slot> m_slots;
+};
+
+// The names a check accepts besides the models: a set or table of names, and possibly the names
+// of further models (a condition may use the named variables as well as the declared ones). It
+// only looks at them, so a check copies none.
+class RegisteredNames {
+public:
+    RegisteredNames(const std::set<std::string>& names) // implicit: a set is the usual case
+        : m_names(&names) {}
+    RegisteredNames(const NameTable& table) : m_table(&table) {}
+    RegisteredNames(const NameTable& table, const ExpressionModels& modelNames)
+        : m_table(&table), m_modelNames(&modelNames) {}
+
+    bool contains(const std::string& name) const {
+        return (m_names && m_names->contains(name)) || (m_table && m_table->contains(name)) ||
+               (m_modelNames && m_modelNames->contains(name));
+    }
+
+private:
+    const std::set<std::string>* m_names = nullptr;
+    const NameTable* m_table = nullptr;
+    const ExpressionModels* m_modelNames = nullptr;
+};
+
 namespace detail {
 
 // The check of many expressions against the same models and registered names: a model found
 // sound once is not walked again.
 class ExpressionChecker {
 public:
-    ExpressionChecker(const ExpressionModels& models, const std::set<std::string>& registered);
+    ExpressionChecker(const ExpressionModels& models, RegisteredNames registered);
     void check(const AnyExpression& expression);
 
 private:
     const ExpressionModels& m_models;
-    const std::set<std::string>& m_registered;
+    RegisteredNames m_registered;
     std::set<std::string> m_passed;
 };
 
 void checkExpressionVariables(const AnyExpression& expression, const ExpressionModels& models,
-                              const std::set<std::string>& registered);
+                              RegisteredNames registered);
 std::set<std::string> resolveExpressionVariables(const AnyExpression& expression,
                                                  const ExpressionModels& models);
 } // namespace detail

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -50,25 +51,45 @@ public:
     };
 
     // The declared expressions in the order they were declared, each equal record once. Records
-    // with one path and different expressions are all kept. A record is found through its hash:
-    // among the first few by reading the hashes in order, past them through a table of positions,
-    // so a file that declares many variables stays linear. The records are kept in blocks of a
-    // few (a deque): growing never moves them nor asks the allocator for one large block.
+    // with one path and different expressions are all kept. Records are found by their path
+    // first, then among that path's records through the expression's hash: the records of one
+    // path (a checkbox input declares one variable per item) are declared together, so a look-up
+    // stays within a small table that is still in the cache, and a file that declares many
+    // variables stays linear. The records are kept in blocks of a few (a deque): growing never
+    // moves them nor asks the allocator for one large block.
     class RecordSet {
     public:
+        RecordSet() = default;
+        // The copy indexes its own records.
+        RecordSet(const RecordSet& other) : m_records(other.m_records) { reindex(); }
+        RecordSet& operator=(const RecordSet& other) {
+            if (this != &other) {
+                m_records = other.m_records;
+                reindex();
+            }
+            return *this;
+        }
+        RecordSet(RecordSet&&) = default;
+        RecordSet& operator=(RecordSet&&) = default;
+
         // False when an equal record was already held.
         bool insert(ExpressionRecord record) {
-            const std::size_t hash = hashOf(record);
-            if (positionOf(record, hash) != absent) {
+            const std::size_t hash = ExpressionTraits<T>::hash(record.expression);
+            std::size_t group = groupOf(record.codingPath);
+            if (group != absent && positionIn(m_groups[group], record.expression, hash) != absent) {
                 return false;
             }
+            if (group == absent) {
+                group = addGroup(record.codingPath);
+            }
             m_records.push_back(std::move(record));
-            m_hashes.push_back(hash);
-            index();
+            addTo(m_groups[group], m_records.size() - 1, hash);
             return true;
         }
         bool contains(const ExpressionRecord& record) const {
-            return positionOf(record, hashOf(record)) != absent;
+            const std::size_t group = groupOf(record.codingPath);
+            return group != absent && positionIn(m_groups[group], record.expression,
+                                                 ExpressionTraits<T>::hash(record.expression)) != absent;
         }
         std::size_t size() const { return m_records.size(); }
         bool empty() const { return m_records.empty(); }
@@ -84,69 +105,132 @@ public:
 
     private:
         static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+        // Up to this many records of one path a look-up reads their hashes in order.
+        static constexpr std::size_t inOrderLimit = 16;
 
-        // Equal records have equal expressions and paths, hence equal hashes.
-        static std::size_t hashOf(const ExpressionRecord& record) {
-            const std::size_t text = ExpressionTraits<T>::hash(record.expression);
-            const std::size_t path = std::hash<std::string>()(record.codingPath);
-            return text ^ (path + 0x9e3779b97f4a7c15ULL + (text << 6) + (text >> 2));
-        }
+        // Position + 1 of a record or group (0 for an empty slot) and the low half of its hash:
+        // a probe reads one small slot, not the hashes and records of the others met on the way.
+        struct Slot {
+            std::uint32_t position = 0;
+            std::uint32_t hash = 0;
+        };
 
-        std::size_t positionOf(const ExpressionRecord& record, std::size_t hash) const {
-            if (m_slots.empty()) {
-                for (std::size_t position = 0; position < m_records.size(); ++position) {
-                    if (m_hashes[position] == hash && m_records[position] == record) {
-                        return position;
-                    }
-                }
-                return absent;
-            }
-            const std::size_t mask = m_slots.size() - 1;
-            for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-                const std::size_t position = m_slots[slot] - 1;
-                if (m_hashes[position] == hash && m_records[position] == record) {
-                    return position;
+        // The records of one path: their positions in declaration order, and past a few a table
+        // of them by the expression's hash.
+        struct Group {
+            std::vector<std::uint32_t> positions;
+            std::vector<Slot> table;
+        };
+
+        static std::size_t pathHash(const std::string& path) { return std::hash<std::string>()(path); }
+
+        // Probes a table for the entry of `hash` that `matches`; the position found, or absent.
+        template <class Matches>
+        static std::size_t probe(const std::vector<Slot>& table, std::size_t hash, Matches&& matches) {
+            const std::size_t mask = table.size() - 1;
+            const auto fragment = static_cast<std::uint32_t>(hash);
+            for (std::size_t slot = fragment & mask; table[slot].position != 0; slot = (slot + 1) & mask) {
+                if (table[slot].hash == fragment && matches(table[slot].position - 1)) {
+                    return table[slot].position - 1;
                 }
             }
             return absent;
         }
 
-        // Up to this many records a look-up reads their hashes in order.
-        static constexpr std::size_t inOrderLimit = 64;
-
-        // Enters the last record in the table, once the set needs one; the table is kept at most
-        // half full.
-        void index() {
-            if (m_records.size() <= inOrderLimit) {
-                return;
-            }
-            if (m_records.size() * 2 > m_slots.size()) {
-                std::size_t capacity = 16;
-                while (capacity < m_records.size() * 4) {
-                    capacity *= 2;
-                }
-                m_slots.assign(capacity, 0);
-                for (std::size_t position = 0; position < m_records.size(); ++position) {
-                    place(position);
-                }
-                return;
-            }
-            place(m_records.size() - 1);
-        }
-
-        void place(std::size_t position) {
-            const std::size_t mask = m_slots.size() - 1;
-            std::size_t slot = m_hashes[position] & mask;
-            while (m_slots[slot] != 0) {
+        static void place(std::vector<Slot>& table, std::size_t position, std::size_t hash) {
+            const std::size_t mask = table.size() - 1;
+            const auto fragment = static_cast<std::uint32_t>(hash);
+            std::size_t slot = fragment & mask;
+            while (table[slot].position != 0) {
                 slot = (slot + 1) & mask;
             }
-            m_slots[slot] = position + 1;
+            table[slot] = Slot{static_cast<std::uint32_t>(position + 1), fragment};
+        }
+
+        // Makes the table hold `count` entries at most three quarters full (a probe reads small
+        // slots of a table that is in the cache); true when it was remade empty.
+        static bool fit(std::vector<Slot>& table, std::size_t count) {
+            if (count * 4 <= table.size() * 3) {
+                return false;
+            }
+            std::size_t capacity = 16;
+            while (capacity < count * 2) {
+                capacity *= 2;
+            }
+            table.assign(capacity, Slot{});
+            return true;
+        }
+
+        std::size_t groupOf(const std::string& path) const {
+            // Records of one path come one after the other: the last group first.
+            if (!m_groups.empty() && m_records[m_groups.back().positions.front()].codingPath == path) {
+                return m_groups.size() - 1;
+            }
+            if (m_groupSlots.empty()) {
+                return absent;
+            }
+            return probe(m_groupSlots, pathHash(path), [&](std::size_t group) {
+                return m_records[m_groups[group].positions.front()].codingPath == path;
+            });
+        }
+
+        // A new group for `path`, whose first record is about to be added.
+        std::size_t addGroup(const std::string& path) {
+            m_groups.emplace_back();
+            const std::size_t group = m_groups.size() - 1;
+            if (fit(m_groupSlots, m_groups.size())) {
+                for (std::size_t each = 0; each < group; ++each) {
+                    place(m_groupSlots, each,
+                          pathHash(m_records[m_groups[each].positions.front()].codingPath));
+                }
+            }
+            place(m_groupSlots, group, pathHash(path));
+            return group;
+        }
+
+        std::size_t positionIn(const Group& group, const T& expression, std::size_t hash) const {
+            const auto matches = [&](std::size_t position) {
+                return m_records[position].expression == expression;
+            };
+            if (group.table.empty()) {
+                for (const std::uint32_t position : group.positions) {
+                    if (matches(position)) {
+                        return position;
+                    }
+                }
+                return absent;
+            }
+            return probe(group.table, hash, matches);
+        }
+
+        void addTo(Group& group, std::size_t position, std::size_t hash) {
+            group.positions.push_back(static_cast<std::uint32_t>(position));
+            if (group.positions.size() <= inOrderLimit) {
+                return;
+            }
+            if (fit(group.table, group.positions.size())) {
+                for (const std::uint32_t each : group.positions) {
+                    place(group.table, each, ExpressionTraits<T>::hash(m_records[each].expression));
+                }
+                return;
+            }
+            place(group.table, position, hash);
+        }
+
+        void reindex() {
+            m_groups.clear();
+            m_groupSlots.clear();
+            std::deque<ExpressionRecord> records = std::move(m_records);
+            m_records.clear();
+            for (ExpressionRecord& record : records) {
+                insert(std::move(record));
+            }
         }
 
         std::deque<ExpressionRecord> m_records;
-        std::vector<std::size_t> m_hashes;
-        // Position + 1 of a record per slot; 0 for an empty slot.
-        std::vector<std::size_t> m_slots;
+        std::vector<Group> m_groups;
+        // The groups by the hash of their path.
+        std::vector<Slot> m_groupSlots;
     };
 
     ExpressionsBook() = default;

@@ -6,10 +6,12 @@
 #include "Configuration/Variables/ConditionExpression.h"
 #include "Configuration/Variables/ExpressionError.h"
 #include "Configuration/Variables/Expressions.h"
+#include "Configuration/Variables/ExpressionsBook.h"
 #include "Configuration/Variables/RegisteredExpressionBooks.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -190,6 +192,36 @@ TEST_F(ExpressionRegisteredBooks, ResolvedVariablesExpandTheNamedConditions) {
     EXPECT_EQ(condition("Ready").resolvedVariables({}), std::set<std::string>{"Ready"});
     EXPECT_EQ(outcomeOf([&] { checkVariables(condition("Ready"), RegisteredExpressionBooks()); }),
               "Use of undefined variable 'Ready' in condition [ Ready ].");
+}
+
+// Books made from a variables book read its records' names where the book keeps them: names
+// repeated at many paths count once, and the books keep what they read when the book takes more
+// records or goes away.
+TEST(ExpressionBooksOfAVariablesBook, DeclaredNamesAreTheRecordsNames) {
+    auto book = std::make_unique<VariablesBook>(VariablesBook::Models{{"GREETING", "Hello"}});
+    for (int slide = 0; slide < 50; ++slide) {
+        for (int item = 0; item < 40; ++item) {
+            book->registeredExpressions().insert(
+                {"CHOICE-" + std::to_string(item), "Slides[" + std::to_string(slide) + "]"});
+        }
+    }
+    book->registeredExpressions().insert({"", "Slides[0]"});
+    const RegisteredExpressionBooks books({}, *book);
+    book->registeredExpressions().insert({"LATER", "Slides[1]"});
+    book.reset();
+
+    for (int item = 0; item < 40; ++item) {
+        EXPECT_TRUE(books.declaredVariables().contains("CHOICE-" + std::to_string(item))) << item;
+    }
+    EXPECT_TRUE(books.declaredVariables().contains(""));
+    for (const std::string absent : {"CHOICE-40", "CHOICE", "LATER", "GREETING"}) {
+        EXPECT_FALSE(books.declaredVariables().contains(absent)) << absent;
+    }
+    EXPECT_TRUE(books.conditionOperandNames().contains("GREETING"));
+    EXPECT_EQ(outcomeOf([&] { checkVariables(condition("CHOICE-39 == 1 || GREETING == 'x'"), books); }),
+              "passes");
+    EXPECT_EQ(outcomeOf([&] { checkVariables(std::string("${LATER}"), books); }),
+              "Use of undefined variable 'LATER' in condition [ ${LATER} ].");
 }
 
 PlistValue dictionaryOf(const std::string& key, PlistValue value) {

@@ -182,27 +182,40 @@ TEST(ExpressionsBookRecords, EqualRecordsAreKeptOnce) {
     EXPECT_EQ(conditions.registeredExpressions().size(), 3U);
 }
 
-// Past the first few records the set finds them through a table; before and after it fills, every
-// record is found, an equal one is refused and the order of declaration stays.
+// Past the first few records of a path the set finds them through a table, and past a few paths
+// it finds the path through one; before and after they fill, every record is found, an equal one
+// is refused and the order of declaration stays, whether the records of one path come together
+// or in turn with others. A copy that adds a record finds every record of the original too.
 TEST(ExpressionsBookRecords, ManyRecordsAreFoundKeptOnceAndInOrder) {
-    VariablesBook book;
     constexpr int count = 300;
-    for (int i = 0; i < count; ++i) {
-        EXPECT_TRUE(book.registeredExpressions().insert({"NAME_" + std::to_string(i), "Slides[0]"}));
-        EXPECT_FALSE(book.registeredExpressions().insert({"NAME_" + std::to_string(i / 2), "Slides[0]"}));
+    for (const int pathCount : {1, 3, 40}) {
+        SCOPED_TRACE(pathCount);
+        const auto pathOf = [&](int i) { return "Slides[" + std::to_string(i % pathCount) + "]"; };
+        VariablesBook book;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(book.registeredExpressions().insert({"NAME_" + std::to_string(i), pathOf(i)}));
+            EXPECT_FALSE(
+                book.registeredExpressions().insert({"NAME_" + std::to_string(i / 2), pathOf(i / 2)}));
+        }
+        const auto& records = book.registeredExpressions();
+        ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+        int position = 0;
+        for (const auto& record : records) {
+            EXPECT_EQ(record.expression, "NAME_" + std::to_string(position));
+            EXPECT_EQ(record.codingPath, pathOf(position++));
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(records.contains({"NAME_" + std::to_string(i), pathOf(i)}));
+            EXPECT_FALSE(records.contains({"NAME_" + std::to_string(i), pathOf(i + 1) + ".Other"}));
+        }
+        VariablesBook copy = book;
+        EXPECT_TRUE(copy == book);
+        EXPECT_TRUE(copy.registeredExpressions().insert({"NAME_0", "Slides[0].Other"}));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_FALSE(copy.registeredExpressions().insert({"NAME_" + std::to_string(i), pathOf(i)}));
+        }
+        EXPECT_EQ(copy.registeredExpressions().size(), static_cast<std::size_t>(count + 1));
     }
-    const auto& records = book.registeredExpressions();
-    ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
-    int position = 0;
-    for (const auto& record : records) {
-        EXPECT_EQ(record.expression, "NAME_" + std::to_string(position++));
-    }
-    for (int i = 0; i < count; ++i) {
-        EXPECT_TRUE(records.contains({"NAME_" + std::to_string(i), "Slides[0]"}));
-        EXPECT_FALSE(records.contains({"NAME_" + std::to_string(i), "Slides[1]"}));
-    }
-    VariablesBook copy = book;
-    EXPECT_TRUE(copy == book);
 }
 
 // Copies share their models and records until one adds a record; the other never sees it.
