@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace vestril::app {
 
@@ -21,6 +22,8 @@ struct ModuleState {
 };
 
 constexpr std::size_t moduleCount = 3;
+// The GPU composition marker's module.
+constexpr std::string_view gpuModuleName = "gpu";
 
 GpuCompositionMarkerMaker gpuCompositionMarkerMaker = nullptr;
 
@@ -57,12 +60,36 @@ bool runsFromBuildFolder() {
     return !relative.empty() && *relative.begin() != "..";
 }
 
+std::string modulePath(std::string_view name) {
+    const std::string folder =
+        runsFromBuildFolder() ? VESTRIL_BUILD_MODULE_FOLDER : VESTRIL_INSTALLED_MODULE_FOLDER;
+    return folder + "/libvestril-" + std::string(name) + "-views.so";
+}
+
+// Loads the module and has it register what it holds; logs why it cannot.
+void loadModule(std::string_view name) {
+    const std::string path = modulePath(name);
+    // Kept for the process's life: its views and their Qt types may outlive any one of them.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = ::dlerror();
+        log().error("The " + std::string(name) + " views cannot be loaded from '" + path +
+                    "': " + (reason ? reason : "unknown error"));
+        return;
+    }
+    const std::string entry = "vestril_" + std::string(name) + "_views_register";
+    auto* registerViews = reinterpret_cast<void (*)()>(::dlsym(handle, entry.c_str()));
+    if (!registerViews) {
+        log().error("The module '" + path + "' has no entry " + entry);
+        return;
+    }
+    registerViews();
+}
+
 } // namespace
 
 std::string componentModulePath(ComponentModule module) {
-    const std::string folder =
-        runsFromBuildFolder() ? VESTRIL_BUILD_MODULE_FOLDER : VESTRIL_INSTALLED_MODULE_FOLDER;
-    return folder + "/libvestril-" + std::string(moduleName(module)) + "-views.so";
+    return modulePath(moduleName(module));
 }
 
 void registerComponentViewMaker(ComponentModule module, ComponentViewMaker maker) {
@@ -74,32 +101,19 @@ void registerGpuCompositionMarkerMaker(GpuCompositionMarkerMaker maker) {
 }
 
 QWidget* makeGpuCompositionMarker(QWidget* parent) {
-    componentViewMaker(ComponentModule::web);
+    static bool tried = false;
+    if (!gpuCompositionMarkerMaker && !std::exchange(tried, true)) {
+        loadModule(gpuModuleName);
+    }
     return gpuCompositionMarkerMaker ? gpuCompositionMarkerMaker(parent) : nullptr;
 }
 
 ComponentViewMaker componentViewMaker(ComponentModule module) {
     auto& state = states()[static_cast<std::size_t>(module)];
-    if (state.maker || state.tried) {
-        return state.maker;
+    if (!state.maker && !state.tried) {
+        state.tried = true;
+        loadModule(moduleName(module));
     }
-    state.tried = true;
-    const std::string path = componentModulePath(module);
-    // Kept for the process's life: its views and their Qt types may outlive any one of them.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = ::dlerror();
-        log().error("The " + std::string(moduleName(module)) + " views cannot be loaded from '" + path +
-                    "': " + (reason ? reason : "unknown error"));
-        return nullptr;
-    }
-    const std::string entry = "vestril_" + std::string(moduleName(module)) + "_views_register";
-    auto* registerViews = reinterpret_cast<void (*)()>(::dlsym(handle, entry.c_str()));
-    if (!registerViews) {
-        log().error("The module '" + path + "' has no entry " + entry);
-        return nullptr;
-    }
-    registerViews();
     return state.maker;
 }
 

@@ -28,8 +28,9 @@ void registerComponentViewMaker(ComponentModule module, ComponentViewMaker maker
 // cannot be loaded. On the main thread.
 ComponentViewMaker componentViewMaker(ComponentModule module);
 
-// A hidden widget from the web module (loaded for it) that has its window composed through the GPU
-// from the window's creation on, as a web page needs; null when the module cannot be loaded.
+// A hidden widget that has its window composed through the GPU from the window's creation on, as a
+// web page needs; from a module of its own (loaded for it) that maps no web engine, so that the web
+// engine waits for the first web view. Null when the module cannot be loaded.
 using GpuCompositionMarkerMaker = QWidget* (*)(QWidget* parent);
 void registerGpuCompositionMarkerMaker(GpuCompositionMarkerMaker maker);
 QWidget* makeGpuCompositionMarker(QWidget* parent);
@@ -42,9 +43,10 @@ std::string componentModulePath(ComponentModule module);
 } // namespace vestril::app
 
 // Each module's entry: registers its views (its name is the module's, so that a program may link all
-// three).
+// of them).
 extern "C" {
 void vestril_web_views_register();
 void vestril_pdf_views_register();
 void vestril_video_views_register();
+void vestril_gpu_views_register();
 }

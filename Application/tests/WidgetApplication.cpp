@@ -37,7 +37,7 @@ void processPendingEvents() {
 namespace {
 
 // Made before any test runs, so that every test has its application. The web, PDF and video views
-// are linked in here, not loaded as modules.
+// and the GPU composition marker are linked in here, not loaded as modules.
 class WidgetApplicationEnvironment : public testing::Environment {
 public:
     void SetUp() override {
@@ -45,6 +45,7 @@ public:
         vestril_web_views_register();
         vestril_pdf_views_register();
         vestril_video_views_register();
+        vestril_gpu_views_register();
     }
 };
 

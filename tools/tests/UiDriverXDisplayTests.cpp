@@ -138,4 +138,31 @@ TEST_F(XDisplaySession, SlidesWithNativeSurfacesMoveWithoutACrash) {
     EXPECT_EQ(m_driver.exitCode(), 0) << m_driver.readAllStandardError().toStdString();
 }
 
+std::string mappedFiles(qint64 process) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+    return maps.readAll().toStdString();
+}
+
+TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsSlideIsShown) {
+    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
+          slide(component("Web", url("http://127.0.0.1:1/"))));
+    // The window was made composed through the GPU, for the web page to come, without the engine.
+    std::string maps = mappedFiles(m_driver.processId());
+    EXPECT_NE(maps.find("libvestril-gpu-views.so"), std::string::npos);
+    for (const char* library : {"libvestril-web-views.so", "libQt6WebEngineCore"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped before its slide is shown";
+    }
+
+    ASSERT_EQ(ask(next), "ok");
+    ASSERT_EQ(ask("wait 500"), "ok");
+    expectRunning("the move to the web page");
+    const std::string page = ask("dump main-window/root/content/slide-1/container-0/component-0");
+    EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
+    maps = mappedFiles(m_driver.processId());
+    EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+}
+
 } // namespace
