@@ -10,12 +10,18 @@
 
 namespace vestril::app::test {
 
+namespace {
+QApplication* application = nullptr;
+} // namespace
+
 QApplication& widgetApplication() {
     static int argc = 1;
     static char name[] = "VestrilUITests";
     static char* argv[] = {name, nullptr};
-    static auto* instance = new QApplication(argc, argv);
-    return *instance;
+    if (application == nullptr) {
+        application = new QApplication(argc, argv);
+    }
+    return *application;
 }
 
 std::shared_ptr<const config::LoadedConfiguration> loadEntries(const std::string& entriesXml) {
@@ -46,6 +52,13 @@ public:
         vestril_pdf_views_register();
         vestril_video_views_register();
         vestril_gpu_views_register();
+    }
+    // Ended before main returns: left to the exit, the platform's threads (the X connection's
+    // reader among them) still ran while Qt's own static objects were destroyed.
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete application;
+        application = nullptr;
     }
 };
 
