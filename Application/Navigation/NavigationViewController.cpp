@@ -91,6 +91,9 @@ NavigationViewController::NavigationViewController(CurrentConfiguration& configu
     m_nextButton->setObjectName(QStringLiteral("next"));
     m_alertModal->setObjectName(QStringLiteral("waiting"));
     m_alertModal->resize(300, 200);
+    // Owned by the alert from the start: a bar never shown never lays them out into it.
+    m_alertProgressIndicator->setParent(m_alertModal);
+    m_alertText->setParent(m_alertModal);
     m_viewModel->setDelegate(this);
     m_viewModel->setupNotifications();
 }
