@@ -7,9 +7,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace vestril::platform {
@@ -47,8 +49,24 @@ bool MainQueue::isMainThread() {
 }
 
 void MainQueue::async(Work work) {
+    // Handed over through Qt's event queue, which the thread sanitizer does not see into: the
+    // release and acquire on the work's own flag make what the poster did before visible to it as
+    // happening before the work.
+    struct Handed {
+        Work work;
+        std::atomic<bool> posted{false};
+    };
+    auto handed = std::make_shared<Handed>();
+    handed->work = std::move(work);
+    handed->posted.store(true, std::memory_order_release);
     QMetaObject::invokeMethod(
-        &application(), [work = std::move(work)] { runReporting(work); }, Qt::QueuedConnection);
+        &application(),
+        [handed] {
+            if (handed->posted.load(std::memory_order_acquire)) {
+                runReporting(handed->work);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MainQueue::asyncAfter(std::chrono::milliseconds delay, Work work) {
