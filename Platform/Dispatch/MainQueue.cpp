@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace vestril::platform {
@@ -25,6 +26,35 @@ QCoreApplication& application() {
     }
     return *instance;
 }
+
+// Whether the application object lives, as the posters see it. Workers that are never joined (an
+// image's load, a script's completion) may post while the application is being destroyed or after
+// it: their work is dropped, as nothing would run it, instead of reaching a dying object.
+struct Lifetime {
+    std::mutex mutex;
+    bool living = false;
+    bool ended = false;
+};
+
+Lifetime& lifetime() {
+    static Lifetime* const state = new Lifetime;
+    return *state;
+}
+
+// Runs as each application object is made, and as it starts to be destroyed.
+void applicationEnded() {
+    const std::lock_guard lock(lifetime().mutex);
+    lifetime().living = false;
+    lifetime().ended = true;
+}
+void applicationMade() {
+    {
+        const std::lock_guard lock(lifetime().mutex);
+        lifetime().living = true;
+    }
+    qAddPostRoutine(applicationEnded);
+}
+Q_COREAPP_STARTUP_FUNCTION(applicationMade)
 
 // Exceptions must not cross Qt's event loop.
 void runReporting(const DispatchQueue::Work& work) {
@@ -45,10 +75,20 @@ MainQueue& MainQueue::shared() {
 }
 
 bool MainQueue::isMainThread() {
+    if (QCoreApplication::instance() == nullptr) {
+        const std::lock_guard lock(lifetime().mutex);
+        if (lifetime().ended) {
+            return false;
+        }
+    }
     return QThread::currentThread() == application().thread();
 }
 
 void MainQueue::async(Work work) {
+    post(std::move(work));
+}
+
+bool MainQueue::post(Work work) {
     // Handed over through Qt's event queue, which the thread sanitizer does not see into: the
     // release and acquire on the work's own flag make what the poster did before visible to it as
     // happening before the work.
@@ -59,6 +99,14 @@ void MainQueue::async(Work work) {
     auto handed = std::make_shared<Handed>();
     handed->work = std::move(work);
     handed->posted.store(true, std::memory_order_release);
+    // Held while posting, so the application cannot start its destruction in between.
+    const std::lock_guard lock(lifetime().mutex);
+    if (!lifetime().living) {
+        if (lifetime().ended) {
+            return false;
+        }
+        application();
+    }
     QMetaObject::invokeMethod(
         &application(),
         [handed] {
@@ -67,6 +115,7 @@ void MainQueue::async(Work work) {
             }
         },
         Qt::QueuedConnection);
+    return true;
 }
 
 void MainQueue::asyncAfter(std::chrono::milliseconds delay, Work work) {
@@ -98,7 +147,13 @@ void assertMainThread(SourceLocation caller) {
 }
 
 void MainQueue::runAndWait(const std::function<void()>& work) {
-    detail::postAndWait([this](Work job) { async(std::move(job)); }, work);
+    detail::postAndWait(
+        [this](Work job) {
+            if (!post(std::move(job))) {
+                throw std::runtime_error("the application has ended: the main thread runs no more work");
+            }
+        },
+        work);
 }
 
 } // namespace vestril::platform

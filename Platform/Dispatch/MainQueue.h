@@ -13,7 +13,8 @@ namespace vestril::platform {
 
 // The main thread's queue: work posted onto the Qt event loop of the application object, and run
 // there one piece at a time as the loop turns. Needs a QCoreApplication (or a subclass): without
-// one every operation throws std::logic_error.
+// one every operation throws std::logic_error. Once the application object starts to be
+// destroyed, posted work is dropped and sync throws std::runtime_error.
 class MainQueue final : public DispatchQueue {
 public:
     static MainQueue& shared();
@@ -58,6 +59,8 @@ private:
     MainQueue() = default;
 
     void runAndWait(const std::function<void()>& work);
+    // False, with the work dropped, once the application object is being destroyed or is gone.
+    bool post(Work work);
 
     std::string m_label = "main";
 };

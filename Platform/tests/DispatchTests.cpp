@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -257,6 +258,26 @@ TEST_F(MainQueueTest, WorkWithAContextRunsOnlyWhileTheContextLives) {
     EXPECT_TRUE(test::waitUntil([&] { return ran.size() == 2; }));
     test::waitUntil([] { return false; }, 50ms);
     EXPECT_EQ(ran, (std::vector<std::string>{"kept", "kept later"}));
+}
+
+// Workers that are never joined may post while the application ends: their work is dropped, and a
+// worker waiting for the main thread is told, instead of the process ending on a throw.
+TEST_F(MainQueueTest, OnceTheApplicationIsGoneWorkIsDroppedAndSyncFails) {
+    EXPECT_EXIT(
+        {
+            delete QCoreApplication::instance();
+            int outcome = 1;
+            std::thread([&outcome] {
+                MainQueue::shared().async([] { std::_Exit(2); });
+                try {
+                    MainQueue::shared().sync([] { return 0; });
+                } catch (const std::runtime_error& failure) {
+                    outcome = std::string(failure.what()).find("the application has ended") == 0 ? 0 : 3;
+                }
+            }).join();
+            std::_Exit(outcome);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainQueueTest, AssertMainThreadEndsTheProcessOffTheMainThreadOnly) {
