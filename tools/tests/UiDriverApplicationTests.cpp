@@ -61,6 +61,20 @@ const std::string jamfLine = "Mon Mar 05 10:00:09 host jamf[1]: Successfully ins
 // a loopback server, a launch set, custom and termination triggers, a variable's update, a timer,
 // an alert, a list input, a button that runs a set and fires a custom trigger, and a line with a
 // line break.
+// The path of a view in a dumped tree whose field has the value; empty when none has.
+std::string pathOfFirst(const Json& tree, const std::string& field, const std::string& value) {
+    std::vector<Json> views{tree};
+    while (!views.empty()) {
+        const Json view = views.back();
+        views.pop_back();
+        if (view.at(field) == value) {
+            return view.at("path");
+        }
+        views.insert(views.end(), view.at("children").begin(), view.at("children").end());
+    }
+    return {};
+}
+
 std::string applicationConfiguration(const std::string& folder, const std::string& requestUrl) {
     const std::string monitoring = "<key>Monitoring</key><dict>" + key("JamfLogPath", folder + "/jamf.log") +
                                    "<key>Monitors</key><array><dict>" + key("Type", "Application") +
@@ -328,16 +342,7 @@ TEST_F(DriverApplication, AButtonsClickRunsItsSetAndFiresItsTriggerInTheApplicat
     writeConfiguration(applicationConfiguration(folder(), "http://127.0.0.1:9/greeting"));
     startDriver();
     const std::string button = "main-window/root/content/slide-0/container-0/component-1";
-    std::string path;
-    std::vector<Json> views{Json::parse(ask("dump " + button))};
-    while (!views.empty()) {
-        const Json view = views.back();
-        views.pop_back();
-        if (view.at("name") == "button") {
-            path = view.at("path");
-        }
-        views.insert(views.end(), view.at("children").begin(), view.at("children").end());
-    }
+    const std::string path = pathOfFirst(Json::parse(ask("dump " + button)), "name", "button");
     ASSERT_FALSE(path.empty()) << ask("dump " + button);
     EXPECT_EQ(ask("click " + path), "ok");
     // Both reach the log, in either order and maybe in one read.
@@ -422,16 +427,7 @@ TEST_F(DriverApplication, AnAlertOpenedDuringAWaitIsAnsweredThroughTheDriver) {
     EXPECT_EQ(ask("wait 1000"), "ok");
     const Json alert = Json::parse(ask("dump alert"));
     EXPECT_EQ(alert.at("path"), "alert");
-    std::string no;
-    std::vector<Json> views{alert};
-    while (!views.empty()) {
-        const Json view = views.back();
-        views.pop_back();
-        if (view.at("text") == "No") {
-            no = view.at("path");
-        }
-        views.insert(views.end(), view.at("children").begin(), view.at("children").end());
-    }
+    const std::string no = pathOfFirst(alert, "text", "No");
     ASSERT_FALSE(no.empty()) << alert.dump();
     bool listed = false;
     for (const auto& window : Json::parse(ask("dump"))) {
