@@ -19,7 +19,7 @@ class FreedesktopNotificationCenter : public QObject, public UserNotificationCen
     Q_OBJECT
 
 public:
-    explicit FreedesktopNotificationCenter(QDBusConnection bus = QDBusConnection::sessionBus());
+    explicit FreedesktopNotificationCenter(QDBusConnection bus);
     ~FreedesktopNotificationCenter() override;
 
     void removeAllDeliveredNotifications() override;
