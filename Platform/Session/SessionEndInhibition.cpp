@@ -47,6 +47,29 @@ struct SessionEndInhibition::State {
     }
 };
 
+namespace {
+
+// Asks without waiting; a failed answer counts as a refusal, a value goes to `taken`. The watcher is
+// owned by the application until answered: an answer may come after the inhibition is gone, and a
+// call still pending when the application ends goes with it.
+template <class Value, class State, class Taken>
+void askFor(const QDBusConnection& bus, const QDBusMessage& call, std::shared_ptr<State> state, Taken taken) {
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus.asyncCall(call, askingTimeout), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [state = std::move(state), taken = std::move(taken)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         const QDBusPendingReply<Value> reply = *finished;
+                         if (reply.isError()) {
+                             state->refused();
+                         } else {
+                             taken(*state, reply.value());
+                         }
+                     });
+}
+
+} // namespace
+
 SessionEndInhibition::SessionEndInhibition(QString who, QString reason, std::function<void()> neitherAnswered)
     : SessionEndInhibition(std::move(who), std::move(reason), std::move(neitherAnswered),
                            Buses{QDBusConnection::sessionBus(), QDBusConnection::systemBus()}) {}
@@ -79,41 +102,27 @@ void SessionEndInhibition::hold(const QString& window) {
     portal << window << portalFlags
            << QVariantMap{{QStringLiteral("reason"), m_state->reason},
                           {QStringLiteral("handle_token"), token}};
-    // Owned by the application until answered: an answer may come after this object is gone, and a
-    // call still pending when the application ends goes with it.
-    auto* portalWatcher = new QDBusPendingCallWatcher(m_state->buses.portal.asyncCall(portal, askingTimeout),
-                                                      QCoreApplication::instance());
-    QObject::connect(portalWatcher, &QDBusPendingCallWatcher::finished, portalWatcher,
-                     [state = m_state](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-                         if (reply.isError()) {
-                             state->refused();
-                         } else if (state->wanted) {
-                             state->portalRequest = reply.value();
-                         } else {
-                             // Let go while the portal answered.
-                             state->closePortalRequest(reply.value());
-                         }
-                     });
+    askFor<QDBusObjectPath>(m_state->buses.portal, portal, m_state,
+                            [](State& state, const QDBusObjectPath& request) {
+                                if (state.wanted) {
+                                    state.portalRequest = request;
+                                } else {
+                                    // Let go while the portal answered.
+                                    state.closePortalRequest(request);
+                                }
+                            });
 
     QDBusMessage logind = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     logind << QString::fromLatin1(logindWhat) << m_state->who << m_state->reason << QStringLiteral("block");
-    auto* logindWatcher = new QDBusPendingCallWatcher(m_state->buses.logind.asyncCall(logind, askingTimeout),
-                                                      QCoreApplication::instance());
-    QObject::connect(logindWatcher, &QDBusPendingCallWatcher::finished, logindWatcher,
-                     [state = m_state](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
-                         if (reply.isError()) {
-                             state->refused();
-                         } else if (state->wanted) {
-                             state->logindHold = reply.value();
-                         }
-                         // Otherwise the descriptor closes with the reply: logind lets go.
-                     });
+    askFor<QDBusUnixFileDescriptor>(m_state->buses.logind, logind, m_state,
+                                    [](State& state, const QDBusUnixFileDescriptor& hold) {
+                                        // Otherwise the descriptor closes with the answer: logind lets go.
+                                        if (state.wanted) {
+                                            state.logindHold = hold;
+                                        }
+                                    });
 }
 
 void SessionEndInhibition::release() {
