@@ -15,8 +15,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "admin")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is loaded, not linked, so the package names it itself.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "systemd, dpkg, libcurl4")
+# libcurl and libcmark are loaded, not linked, so the package names them itself.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "systemd, dpkg, libcurl4, libcmark${libcmark_VERSION}")
 
 set(VESTRIL_PROGRAM "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Vestril")
 set(VESTRIL_SYSUSERS_FILE "${CMAKE_INSTALL_PREFIX}/${VESTRIL_SYSUSERS_DIR}/vestril.conf")

@@ -1,15 +1,10 @@
 #include "Application/Components/ComponentViewModules.h"
 
-#include "Application/Logging/Log.h"
-
-#include <dlfcn.h>
-#include <sys/auxv.h>
+#include "Application/Extensions/LoadableModules.h"
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace vestril::app {
@@ -44,52 +39,19 @@ std::string_view moduleName(ComponentModule module) {
     return "";
 }
 
-// Whether this process runs a program of the build folder, and may load that folder's modules. A
-// process started set-group-ID never does: what it maps must not depend on where its caller put it.
-bool runsFromBuildFolder() {
-    if (::getauxval(AT_SECURE) != 0) {
-        return false;
-    }
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return false;
-    }
-    const std::filesystem::path build(VESTRIL_BUILD_FOLDER);
-    const auto relative = program.lexically_relative(build);
-    return !relative.empty() && *relative.begin() != "..";
+// The module of the kind's views ("web" -> "libvestril-web-views.so").
+std::string moduleFile(std::string_view name) {
+    return std::string(name) + "-views";
 }
 
-std::string modulePath(std::string_view name) {
-    const std::string folder =
-        runsFromBuildFolder() ? VESTRIL_BUILD_MODULE_FOLDER : VESTRIL_INSTALLED_MODULE_FOLDER;
-    return folder + "/libvestril-" + std::string(name) + "-views.so";
-}
-
-// Loads the module and has it register what it holds; logs why it cannot.
 void loadModule(std::string_view name) {
-    const std::string path = modulePath(name);
-    // Kept for the process's life: its views and their Qt types may outlive any one of them.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = ::dlerror();
-        log().error("The " + std::string(name) + " views cannot be loaded from '" + path +
-                    "': " + (reason ? reason : "unknown error"));
-        return;
-    }
-    const std::string entry = "vestril_" + std::string(name) + "_views_register";
-    auto* registerViews = reinterpret_cast<void (*)()>(::dlsym(handle, entry.c_str()));
-    if (!registerViews) {
-        log().error("The module '" + path + "' has no entry " + entry);
-        return;
-    }
-    registerViews();
+    loadAndRegisterApplicationModule(moduleFile(name), std::string(name) + " views");
 }
 
 } // namespace
 
 std::string componentModulePath(ComponentModule module) {
-    return modulePath(moduleName(module));
+    return applicationModulePath(moduleFile(moduleName(module)));
 }
 
 void registerComponentViewMaker(ComponentModule module, ComponentViewMaker maker) {

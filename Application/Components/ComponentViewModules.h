@@ -35,9 +35,7 @@ using GpuCompositionMarkerMaker = QWidget* (*)(QWidget* parent);
 void registerGpuCompositionMarkerMaker(GpuCompositionMarkerMaker maker);
 QWidget* makeGpuCompositionMarker(QWidget* parent);
 
-// The module's file. In a process started set-group-ID, or run from anywhere but the build folder,
-// the installed library folder compiled in; the build folder's modules otherwise. Never taken from
-// the environment.
+// The module's file, where applicationModulePath() finds the application's modules.
 std::string componentModulePath(ComponentModule module);
 
 } // namespace vestril::app

@@ -17,3 +17,6 @@ public:
 };
 
 } // namespace vestril::app
+
+// The module's entry: registers the output's player.
+extern "C" void vestril_sound_output_register();

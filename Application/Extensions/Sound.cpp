@@ -1,16 +1,41 @@
 #include "Application/Extensions/Sound.h"
 
-#include "Application/Extensions/MediaSoundOutput.h"
+#include "Application/Extensions/LoadableModules.h"
 #include "Application/Logging/Log.h"
 #include "Foundation/Url.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace vestril::app {
 
 namespace {
+
+std::atomic<SoundPlayer> registeredPlayer{nullptr};
+
+// The player of the system's sound device, its module loaded on the first sound (from any thread);
+// null, logged once, when it cannot be loaded.
+SoundPlayer systemSoundPlayer() {
+    if (SoundPlayer player = registeredPlayer.load(std::memory_order_acquire)) {
+        return player;
+    }
+    static std::once_flag loading;
+    std::call_once(loading, [] { loadAndRegisterApplicationModule("sound-output", "sound output"); });
+    return registeredPlayer.load(std::memory_order_acquire);
+}
+
+// Plays on the system's sound device through the module's player.
+class SystemSoundOutput final : public SoundOutput {
+public:
+    void play(const LoadedSound& sound) override {
+        if (SoundPlayer player = systemSoundPlayer()) {
+            player(sound);
+        }
+    }
+};
 
 // Far beyond any sound worth playing; a bound against reading a huge file whole.
 constexpr qint64 maximumSoundSize = qint64{64} * 1024 * 1024;
@@ -116,8 +141,12 @@ std::optional<LoadedSound> SoundLibrary::load(std::string_view soundNameOrFilePa
     return loadAddress(soundNameOrFilePath);
 }
 
+void registerSoundPlayer(SoundPlayer player) {
+    registeredPlayer.store(player, std::memory_order_release);
+}
+
 bool playSound(std::string_view soundNameOrFilePath, const SoundDelegate& delegate) {
-    MediaSoundOutput output;
+    SystemSoundOutput output;
     return playSound(soundNameOrFilePath, delegate, output, SoundLibrary::system());
 }
 

@@ -28,6 +28,12 @@ public:
     virtual void play(const LoadedSound& sound) = 0;
 };
 
+// What the system's sound device plays through: MediaSoundOutput, from a module of its own loaded with
+// the first sound, so that a start that plays none never maps Qt Multimedia and its decoders. A
+// program that links the output in (the tests) registers it itself and never loads the module.
+using SoundPlayer = void (*)(const LoadedSound& sound);
+void registerSoundPlayer(SoundPlayer player);
+
 // Where sound names are looked up: the sounds the application ships, then the freedesktop sound
 // theme.
 struct SoundLibrary {

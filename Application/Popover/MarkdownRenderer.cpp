@@ -8,16 +8,51 @@
 #include <QTextDocument>
 
 #include <cmark.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace vestril::app {
 
+namespace {
+
+// libcmark's renderer, the library loaded with the first Markdown text (kept for the process's
+// life): only a configuration with popovers needs it. Null, with the reason, when it cannot be had.
+struct CmarkRenderer {
+    decltype(&cmark_markdown_to_html) toHtml = nullptr;
+    std::string failure;
+};
+
+const CmarkRenderer& cmarkRenderer() {
+    static const CmarkRenderer renderer = [] {
+        CmarkRenderer loaded;
+        void* handle = ::dlopen(VESTRIL_CMARK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = ::dlerror();
+            loaded.failure = reason ? reason : "unknown error";
+            return loaded;
+        }
+        loaded.toHtml =
+            reinterpret_cast<decltype(&cmark_markdown_to_html)>(::dlsym(handle, "cmark_markdown_to_html"));
+        if (!loaded.toHtml) {
+            loaded.failure = VESTRIL_CMARK_LIBRARY " has no cmark_markdown_to_html";
+        }
+        return loaded;
+    }();
+    return renderer;
+}
+
+} // namespace
+
 Result<std::string, MarkdownRenderError> markdownToHtml(std::string_view markdown) {
+    const CmarkRenderer& renderer = cmarkRenderer();
+    if (!renderer.toHtml) {
+        return failure(MarkdownRenderError{"The Markdown renderer cannot be loaded: " + renderer.failure});
+    }
     // Without CMARK_OPT_UNSAFE, raw HTML and dangerous links are left out.
     const std::unique_ptr<char, decltype(&std::free)> html(
-        cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), &std::free);
+        renderer.toHtml(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), &std::free);
     if (!html) {
         return failure(MarkdownRenderError{"The Markdown text could not be rendered."});
     }

@@ -1,3 +1,4 @@
+#include "Application/Extensions/LoadableModules.h"
 #include "Application/Extensions/MediaSoundOutput.h"
 #include "Application/Extensions/Sound.h"
 #include "Application/tests/LogRecorder.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <dlfcn.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -149,6 +152,20 @@ TEST(MediaSoundOutputTest, StartsASoundWithoutASoundDevice) {
     // The output is gone; its player plays on.
     EXPECT_TRUE(platform::test::waitUntil([] { return MediaSoundOutput::activePlayers() > 0; }));
     platform::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+}
+
+TEST(SystemSoundOutputTest, PlaysThroughTheRegisteredPlayerAndLoadsNoModule) {
+    // As a program that links the output in: what it registers plays, and the module stays unmapped.
+    static std::vector<QString> played;
+    registerSoundPlayer([](const LoadedSound& sound) { played.push_back(sound.origin); });
+    bool told = false;
+    EXPECT_TRUE(playSound("Hero", [&told](bool success) { told = success; }));
+    EXPECT_TRUE(told);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(played.front().endsWith(QStringLiteral("Hero.wav"))) << played.front().toStdString();
+    const std::string module = applicationModulePath("sound-output");
+    EXPECT_EQ(::dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << module << " is mapped";
+    registerSoundPlayer(nullptr);
 }
 
 } // namespace

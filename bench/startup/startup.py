@@ -6,9 +6,9 @@
 Times, over RUNS runs (10) of each, interleaved, from the process's start to its first painted
 window: Vestril on examples/Vestril.plist, Vestril on the one-slide, one-text OneSlide.plist, and the
 bare window of BareWindow.cpp; prints min, median and max of each and their ratios to the bare
-window. Then starts Vestril once more on each file and prints its resident memory once it has
-painted, and on the example its CPU use over 10 idle seconds. Runs under Xvfb when there is no
-display.
+window, and the CPU time each used until its paint (less moved by the machine's load). Then starts
+Vestril once more on each file and prints its resident memory once it has painted, and on the
+example its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
 """
 import os
 import pathlib
@@ -54,10 +54,24 @@ def stop(process):
         process.wait()
 
 
+def cpu_time_so_far(pid):
+    """The CPU time all the process's threads have run, in seconds (the scheduler's count, in ns)."""
+    total = 0
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
 def time_to_paint(command, environment):
+    """The time to the first paint and the CPU time the process used until then: on a loaded
+    machine the first moves with the other work, the second much less."""
     process, read_end, started = start(command, environment)
     try:
-        return wait_for_paint(read_end, started)
+        elapsed = wait_for_paint(read_end, started)
+        return elapsed, cpu_time_so_far(process.pid)
     finally:
         stop(process)
 
@@ -103,12 +117,14 @@ def main():
     example = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
     one_slide = [str(vestril), "-c", str(ROOT / "bench" / "startup" / "OneSlide.plist")]
     try:
-        example_times, one_slide_times, bare_times = [], [], []
+        runs_of = {"example": [], "one slide": [], "bare": []}
+        commands = {"example": example, "one slide": one_slide, "bare": [str(bare)]}
         for _ in range(runs):
             # Interleaved, so that a busy moment of the machine weighs on all three.
-            example_times.append(time_to_paint(example, environment))
-            one_slide_times.append(time_to_paint(one_slide, environment))
-            bare_times.append(time_to_paint([str(bare)], environment))
+            for name, command in commands.items():
+                runs_of[name].append(time_to_paint(command, environment))
+        example_times, one_slide_times, bare_times = ([elapsed for elapsed, _ in runs_of[name]]
+                                                      for name in ("example", "one slide", "bare"))
         print(f"Time from process start to the first painted window, {runs} runs each:")
         print(summary("Vestril, example", example_times))
         print(summary("Vestril, one slide", one_slide_times))
@@ -117,6 +133,10 @@ def main():
             print(f"ratio, {name:<10} min {min(times) / min(bare_times):.2f}x   "
                   f"median {statistics.median(times) / statistics.median(bare_times):.2f}x   "
                   f"max {max(times) / max(bare_times):.2f}x   (target: under {target}x)")
+        cpu = {name: statistics.median(used for _, used in values) for name, values in runs_of.items()}
+        print("CPU time until the first paint, all threads, median: " +
+              ", ".join(f"{name} {used * 1000:.1f} ms" for name, used in cpu.items()) +
+              f"; ratios {cpu['example'] / cpu['bare']:.2f}x and {cpu['one slide'] / cpu['bare']:.2f}x")
 
         for name, command, target in (("one slide", one_slide, 80), ("example", example, 150)):
             process, read_end, started = start(command, environment)

@@ -165,4 +165,46 @@ TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsS
     ASSERT_TRUE(m_driver.waitForFinished(20000));
 }
 
+TEST_F(XDisplaySession, SoundOutputAndMarkdownLibrariesWaitForTheirFirstUse) {
+    // The button plays a sound and opens a popover of Markdown.
+    const std::string playSound = "<dict><key>Type</key><string>PlaySound</string>"
+                                  "<key>SoundNameOrFilePath</key><string>Hero</string></dict>";
+    start(slide(
+        component("Button", "<key>Style</key><string>Simple</string><key>Text</key><string>Help</string>"
+                            "<key>OnClick</key><dict><key>Type</key><string>Chained</string>"
+                            "<key>Actions</key><array>" +
+                                playSound +
+                                "</array></dict><key>Popover</key><dict><key>Edge</key><string>Right</"
+                                "string><key>Text</key><string>**IT help desk**</string></dict>")));
+    struct Library {
+        const char* file;
+        const char* usedBy;
+    };
+    const std::vector<Library> libraries{{"libvestril-sound-output.so", "the sound"},
+                                         {"libQt6Multimedia", "the sound"},
+                                         {"libcmark", "the popover's Markdown"}};
+    std::string maps = mappedFiles(m_driver.processId());
+    for (const Library& library : libraries) {
+        EXPECT_EQ(maps.find(library.file), std::string::npos)
+            << library.file << " is mapped before " << library.usedBy;
+    }
+
+    ASSERT_EQ(ask("click main-window/root/content/slide-0/container-0/component-0/button"), "ok");
+    ASSERT_EQ(ask("wait 1000"), "ok");
+    expectRunning("the click");
+    maps = mappedFiles(m_driver.processId());
+    for (const Library& library : libraries) {
+        EXPECT_NE(maps.find(library.file), std::string::npos)
+            << library.file << " is not mapped for " << library.usedBy;
+    }
+    // The Markdown went through the renderer: its emphasis marks are gone from the popover's text.
+    const std::string text = ask("dump popover/markdown/scroll/qt_scrollarea_viewport/text");
+    EXPECT_NE(text.find("\"text\":\"IT help desk"), std::string::npos) << text;
+    // Nothing failed to load.
+    const std::string log = ask("log");
+    EXPECT_EQ(log.find("cannot be loaded"), std::string::npos) << log;
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+}
+
 } // namespace
