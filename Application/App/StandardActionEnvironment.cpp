@@ -39,7 +39,8 @@ ActionEnvironment standardActionEnvironment(AppManager& root) {
     environment.windows = std::make_shared<SoleSlideViews>(
         SlideViewController::defaultContainerFactory(root.current(), componentServicesOf(root)),
         NotificationCenter::defaultCenter());
-    environment.notifications = std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus());
+    environment.notifications =
+        std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus());
     environment.customTriggers = [&root]() -> std::shared_ptr<CustomTriggerHandler> {
         return root.actionSetManager();
     };
