@@ -204,7 +204,8 @@ URegularExpression* compiledByIcu(std::string_view pattern) {
 // ranges, each item with at most one quantifier ("*", "+", "?", "{n}", "{n,}", "{n,m}" with
 // n <= m <= 1000). No groups, alternatives or flags. A pattern within it is compiled when it is
 // first matched: ICU's first compilation in a process sets up tables that cost more than reading
-// a whole configuration, and most configurations hold only such patterns.
+// a whole configuration, and its libraries are loaded only then, while most configurations hold
+// only such patterns.
 class PlainPattern {
 public:
     static bool holds(std::string_view pattern) {
