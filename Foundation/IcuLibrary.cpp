@@ -90,7 +90,7 @@ template <typename Functions> const Functions& loadOnce(Loaded<Functions>& loade
     return loaded.functions;
 }
 
-bool isAscii(std::string_view text) {
+bool isAsciiText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -114,7 +114,7 @@ std::string asciiCaseMapped(std::string_view text, bool upper) {
 }
 
 std::string caseMapped(std::string_view utf8, bool upper) {
-    if (isAscii(utf8)) {
+    if (isAsciiText(utf8)) {
         return asciiCaseMapped(utf8, upper);
     }
     const CommonFunctions& library = common();
@@ -163,7 +163,7 @@ const RegexFunctions& regex() {
 std::u16string utf16Of(std::string_view utf8) {
     checkLength(utf8.size());
     std::u16string utf16(utf8.size(), u'\0');
-    if (isAscii(utf8)) {
+    if (isAsciiText(utf8)) {
         std::copy(utf8.begin(), utf8.end(), utf16.begin());
         return utf16;
     }
