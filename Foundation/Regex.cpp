@@ -1,8 +1,6 @@
 #include "Foundation/Regex.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-#include <unicode/utext.h>
+#include "Foundation/IcuLibrary.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,31 +31,35 @@ bool fitsIcu(std::string_view text) {
     return text.size() <= static_cast<std::size_t>(INT32_MAX);
 }
 
-icu::UnicodeString toIcu(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
 struct TextCloser {
-    void operator()(UText* text) const { utext_close(text); }
+    void operator()(UText* text) const { icu_library::common().textClose(text); }
+};
+
+struct ExpressionCloser {
+    void operator()(URegularExpression* expression) const { icu_library::regex().close(expression); }
 };
 
 // A matcher over the UTF-8 text itself, so that every position it reports is a byte offset.
 // The text must outlive the matcher, which only borrows its bytes.
 class Utf8Matcher {
 public:
-    Utf8Matcher(const icu::RegexPattern& pattern, std::string_view text, int32_t limit) {
+    Utf8Matcher(const URegularExpression& compiled, std::string_view text, int32_t limit)
+        : m_regex(icu_library::regex()) {
         UErrorCode status = U_ZERO_ERROR;
-        m_text.reset(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+        m_text.reset(icu_library::common().textOpenUTF8(nullptr, text.data(),
+                                                        static_cast<int64_t>(text.size()), &status));
         if (U_FAILURE(status) || !m_text) {
             return;
         }
-        m_matcher.reset(pattern.matcher(status));
+        // A clone shares the compiled pattern and has a matcher of its own, so that threads
+        // matching one pattern at once never share a matcher.
+        m_matcher.reset(m_regex.clone(&compiled, &status));
         if (U_FAILURE(status) || !m_matcher) {
             m_matcher.reset();
             return;
         }
-        m_matcher->reset(m_text.get());
-        m_matcher->setTimeLimit(limit, status);
+        m_regex.setUText(m_matcher.get(), m_text.get(), &status);
+        m_regex.setTimeLimit(m_matcher.get(), limit, &status);
         if (U_FAILURE(status)) {
             m_matcher.reset();
         }
@@ -69,7 +71,7 @@ public:
             return std::nullopt;
         }
         UErrorCode status = U_ZERO_ERROR;
-        const bool found = m_matcher->find(static_cast<int64_t>(from), status);
+        const bool found = m_regex.find64(m_matcher.get(), static_cast<int64_t>(from), &status);
         if (U_FAILURE(status)) {
             return std::nullopt;
         }
@@ -82,7 +84,8 @@ public:
             return std::nullopt;
         }
         UErrorCode status = U_ZERO_ERROR;
-        const bool found = m_matcher->lookingAt(status);
+        // -1: from the start of the text, as it was set.
+        const bool found = m_regex.lookingAt64(m_matcher.get(), -1, &status);
         if (U_FAILURE(status)) {
             return std::nullopt;
         }
@@ -93,15 +96,19 @@ public:
     // that took no part.
     std::optional<std::pair<std::size_t, std::size_t>> range(int32_t group) const {
         UErrorCode status = U_ZERO_ERROR;
-        const int64_t start = m_matcher->start64(group, status);
-        const int64_t end = m_matcher->end64(group, status);
+        const int64_t start = m_regex.start64(m_matcher.get(), group, &status);
+        const int64_t end = m_regex.end64(m_matcher.get(), group, &status);
         if (U_FAILURE(status) || start < 0 || end < start) {
             return std::nullopt;
         }
         return std::pair{static_cast<std::size_t>(start), static_cast<std::size_t>(end)};
     }
 
-    int32_t groupCount() const { return m_matcher->groupCount(); }
+    int32_t groupCount() const {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t count = m_regex.groupCount(m_matcher.get(), &status);
+        return U_FAILURE(status) ? 0 : count;
+    }
 
     // Makes the search also give up once the deadline has passed; the engine asks at the same
     // intervals as for its own time limit. The deadline must outlive the matcher.
@@ -110,7 +117,7 @@ public:
             return;
         }
         UErrorCode status = U_ZERO_ERROR;
-        m_matcher->setMatchCallback(&beforeDeadline, &deadline, status);
+        m_regex.setMatchCallback(m_matcher.get(), &beforeDeadline, &deadline, &status);
         if (U_FAILURE(status)) {
             m_matcher.reset();
         }
@@ -122,8 +129,9 @@ private:
         return std::chrono::steady_clock::now() < deadline;
     }
 
+    const icu_library::RegexFunctions& m_regex;
     std::unique_ptr<UText, TextCloser> m_text;
-    std::unique_ptr<icu::RegexMatcher> m_matcher;
+    std::unique_ptr<URegularExpression, ExpressionCloser> m_matcher;
 };
 
 // Whether the first match the matcher finds is the whole text; nothing where it gave up.
@@ -171,12 +179,21 @@ Result<std::optional<RegexMatch>, RegexGaveUp> outcomeOf(const Utf8Matcher& matc
     return match;
 }
 
-std::unique_ptr<const icu::RegexPattern> compiledByIcu(std::string_view pattern) {
+// Null when ICU refuses the pattern.
+URegularExpression* compiledByIcu(std::string_view pattern) {
+    const icu_library::RegexFunctions& regex = icu_library::regex();
+    const std::u16string text = icu_library::utf16Of(pattern);
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    std::unique_ptr<const icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(toIcu(pattern), 0, parseError, status));
+    // ICU's C interface takes a length of 0 for a mistake; the empty pattern is given as a
+    // terminated text instead.
+    URegularExpression* compiled =
+        text.empty() ? regex.open(u"", -1, 0, &parseError, &status)
+                     : regex.open(text.data(), static_cast<int32_t>(text.size()), 0, &parseError, &status);
     if (U_FAILURE(status)) {
+        if (compiled) {
+            regex.close(compiled);
+        }
         return nullptr;
     }
     return compiled;
@@ -187,7 +204,8 @@ std::unique_ptr<const icu::RegexPattern> compiledByIcu(std::string_view pattern)
 // ranges, each item with at most one quantifier ("*", "+", "?", "{n}", "{n,}", "{n,m}" with
 // n <= m <= 1000). No groups, alternatives or flags. A pattern within it is compiled when it is
 // first matched: ICU's first compilation in a process sets up tables that cost more than reading
-// a whole configuration, and most configurations hold only such patterns.
+// a whole configuration, and its libraries are loaded only then, while most configurations hold
+// only such patterns.
 class PlainPattern {
 public:
     static bool holds(std::string_view pattern) {
@@ -340,52 +358,45 @@ private:
     std::size_t m_at = 0;
 };
 
-// A pattern compiled on its first match, once for all the copies that share it.
-struct DeferredPattern {
-    std::string pattern;
-    std::once_flag once;
-    std::unique_ptr<const icu::RegexPattern> compiled;
-
-    const icu::RegexPattern* get() {
-        std::call_once(once, [this] { compiled = compiledByIcu(pattern); });
-        return compiled.get();
-    }
-};
-
-// Held as the deleter of an empty pointer, so that copies of a Regex share the deferred pattern
-// through the pointer they already share.
-struct DeferredHolder {
-    std::shared_ptr<DeferredPattern> deferred;
-    void operator()(const icu::RegexPattern*) const {}
-};
-
-// The compiled pattern, compiled now if it was deferred; null only if ICU refused a pattern the
-// plain subset holds, which the tests rule out.
-const icu::RegexPattern* compiledPattern(const std::shared_ptr<const icu::RegexPattern>& compiled) {
-    if (const icu::RegexPattern* pattern = compiled.get()) {
-        return pattern;
-    }
-    const auto* holder = std::get_deleter<DeferredHolder>(compiled);
-    return holder ? holder->deferred->get() : nullptr;
-}
-
 } // namespace
 
-Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget)
+// ICU's compiled pattern, compiled once for all the copies of a Regex that share it: at once for a
+// pattern outside the plain subset, on its first match for one within it.
+class CompiledRegex {
+public:
+    explicit CompiledRegex(std::string pattern) : m_pattern(std::move(pattern)) {}
+    ~CompiledRegex() {
+        if (m_compiled) {
+            icu_library::regex().close(m_compiled);
+        }
+    }
+    CompiledRegex(const CompiledRegex&) = delete;
+    CompiledRegex& operator=(const CompiledRegex&) = delete;
+
+    // Null when ICU refuses the pattern (for a plain one, which the tests rule out).
+    const URegularExpression* get() {
+        std::call_once(m_once, [this] {
+            m_compiled = compiledByIcu(m_pattern);
+            m_pattern = {};
+        });
+        return m_compiled;
+    }
+
+private:
+    std::string m_pattern;
+    std::once_flag m_once;
+    URegularExpression* m_compiled = nullptr;
+};
+
+Regex::Regex(std::string pattern, std::shared_ptr<CompiledRegex> compiled, RegexBudget budget)
     : m_pattern(std::move(pattern)), m_budget(budget), m_compiled(std::move(compiled)) {}
 
 std::optional<Regex> Regex::compile(std::string_view pattern, RegexBudget budget) {
     if (!fitsIcu(pattern)) {
         return std::nullopt;
     }
-    if (PlainPattern::holds(pattern)) {
-        auto deferred = std::make_shared<DeferredPattern>();
-        deferred->pattern = std::string(pattern);
-        std::shared_ptr<const icu::RegexPattern> holder(nullptr, DeferredHolder{std::move(deferred)});
-        return Regex(std::string(pattern), std::move(holder), budget);
-    }
-    std::shared_ptr<const icu::RegexPattern> compiled = compiledByIcu(pattern);
-    if (!compiled) {
+    auto compiled = std::make_shared<CompiledRegex>(std::string(pattern));
+    if (!PlainPattern::holds(pattern) && !compiled->get()) {
         return std::nullopt;
     }
     return Regex(std::string(pattern), std::move(compiled), budget);
@@ -395,7 +406,7 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;
     }
-    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    const URegularExpression* compiled = m_compiled->get();
     if (!compiled) {
         return std::nullopt;
     }
@@ -408,7 +419,7 @@ std::optional<bool> Regex::matchesEntirely(std::string_view text,
     if (!fitsIcu(text) || std::chrono::steady_clock::now() >= deadline) {
         return std::nullopt;
     }
-    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    const URegularExpression* compiled = m_compiled->get();
     if (!compiled) {
         return std::nullopt;
     }
@@ -425,7 +436,7 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::firstMatch(std::string_vie
     if (from > text.size()) {
         return std::optional<RegexMatch>();
     }
-    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    const URegularExpression* compiled = m_compiled->get();
     if (!compiled) {
         return failure(RegexGaveUp{});
     }
@@ -437,7 +448,7 @@ Result<std::optional<RegexMatch>, RegexGaveUp> Regex::matchAtStart(std::string_v
     if (!fitsIcu(text)) {
         return failure(RegexGaveUp{});
     }
-    const icu::RegexPattern* compiled = compiledPattern(m_compiled);
+    const URegularExpression* compiled = m_compiled->get();
     if (!compiled) {
         return failure(RegexGaveUp{});
     }

@@ -2,8 +2,6 @@
 
 #include "Foundation/Result.h"
 
-#include <unicode/uversion.h>
-
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -12,11 +10,9 @@
 #include <string_view>
 #include <vector>
 
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
-
 namespace vestril {
+
+class CompiledRegex;
 
 // One match of a pattern in a UTF-8 text: where it lies, in bytes, and what it and each capture
 // group caught.
@@ -44,6 +40,8 @@ enum class RegexBudget { fixed, growsWithText };
 
 // A compiled ICU regular expression (no options), matched with a time limit.
 // Immutable once compiled; copies share the compiled pattern and may be used from any thread.
+// ICU's library is loaded by the first pattern that needs it; when it cannot be, that compile or
+// match throws a std::runtime_error naming the library and why.
 class Regex {
 public:
     // Nothing when the pattern does not compile.
@@ -70,11 +68,11 @@ public:
     RegexBudget budget() const { return m_budget; }
 
 private:
-    Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled, RegexBudget budget);
+    Regex(std::string pattern, std::shared_ptr<CompiledRegex> compiled, RegexBudget budget);
 
     std::string m_pattern;
     RegexBudget m_budget = RegexBudget::fixed;
-    std::shared_ptr<const icu::RegexPattern> m_compiled;
+    std::shared_ptr<CompiledRegex> m_compiled;
 };
 
 } // namespace vestril

@@ -6,6 +6,8 @@ find_package(Threads REQUIRED)
 # Property lists, Unicode and the result type, under everything else.
 pkg_check_modules(libplist REQUIRED IMPORTED_TARGET libplist-2.0)
 add_library(Vestril::plist ALIAS PkgConfig::libplist)
+# ICU: its headers for everything; its libraries are opened on first use (Foundation/IcuLibrary)
+# and linked only by the tests that compare with ICU's own results.
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(tl-expected REQUIRED)
 

@@ -1,26 +1,15 @@
 #include "Application/Monitoring/TextCase.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "Foundation/IcuLibrary.h"
 
 namespace vestril::app {
 
 std::string upperCased(std::string_view text) {
-    auto unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
+    return icu_library::upperCased(text);
 }
 
 std::string lowerCased(std::string_view text) {
-    auto unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
+    return icu_library::lowerCased(text);
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {

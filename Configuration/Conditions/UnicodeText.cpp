@@ -1,8 +1,6 @@
 #include "Configuration/Conditions/UnicodeText.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "Foundation/IcuLibrary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,12 +83,19 @@ std::vector<CodePoint> decode(std::string_view text) {
     return points;
 }
 
+// ASCII is answered here, so that a text in ASCII needs no ICU: its properties never change.
 bool isWhiteSpace(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
+    if (c < 0x80) {
+        return c == U' ' || (c >= U'\t' && c <= U'\r');
+    }
+    return icu_library::common().isUWhiteSpace(static_cast<UChar32>(c));
 }
 
 bool isBlank(char32_t c) {
-    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+    if (c < 0x80) {
+        return c == U'\t' || c == U' ';
+    }
+    return icu_library::common().charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -102,21 +107,24 @@ std::string_view trimWhiteSpace(std::string_view text) {
 }
 
 std::string canonicalForm(std::string_view text) {
+    // ASCII is composed already.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
+    const icu_library::CommonFunctions& library = icu_library::common();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const UNormalizer2* nfc = library.getNFCInstance(&status);
+    const UNormalizer2* nfd = library.getNFDInstance(&status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalisation data is unavailable");
     }
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
         throw std::length_error("Text too long to normalise");
     }
-    const auto source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (nfc->quickCheck(source, status) == UNORM_YES && U_SUCCESS(status)) {
-        std::string result;
-        source.toUTF8String(result);
-        return result;
+    const std::u16string source = icu_library::utf16Of(text);
+    const auto sourceLength = static_cast<int32_t>(source.size());
+    if (library.quickCheck(nfc, source.data(), sourceLength, &status) == UNORM_YES && U_SUCCESS(status)) {
+        return icu_library::utf8Of(source);
     }
     status = U_ZERO_ERROR;
 
@@ -126,22 +134,32 @@ std::string canonicalForm(std::string_view text) {
     // then every run of marks sorted by combining class (stably, as canonical ordering asks),
     // gives the same decomposition in n log n; composing it is then linear.
     std::vector<UChar32> decomposed;
-    decomposed.reserve(static_cast<std::size_t>(source.length()));
-    icu::UnicodeString mapping;
-    for (int32_t index = 0; index < source.length();) {
-        const UChar32 c = source.char32At(index);
-        index += U16_LENGTH(c);
-        if (nfd->getDecomposition(c, mapping)) {
-            for (int32_t at = 0; at < mapping.length();) {
-                const UChar32 part = mapping.char32At(at);
-                at += U16_LENGTH(part);
+    decomposed.reserve(source.size());
+    // A canonical decomposition is a few characters long; a longer one is read again in full.
+    std::u16string mapping(32, u'\0');
+    for (int32_t index = 0; index < sourceLength;) {
+        UChar32 c = 0;
+        U16_NEXT(source.data(), index, sourceLength, c);
+        UErrorCode mappingStatus = U_ZERO_ERROR;
+        int32_t mappingLength = library.getDecomposition(
+            nfd, c, mapping.data(), static_cast<int32_t>(mapping.size()), &mappingStatus);
+        if (mappingStatus == U_BUFFER_OVERFLOW_ERROR) {
+            mapping.resize(static_cast<std::size_t>(mappingLength));
+            mappingStatus = U_ZERO_ERROR;
+            mappingLength = library.getDecomposition(nfd, c, mapping.data(),
+                                                     static_cast<int32_t>(mapping.size()), &mappingStatus);
+        }
+        if (mappingLength >= 0 && U_SUCCESS(mappingStatus)) {
+            for (int32_t at = 0; at < mappingLength;) {
+                UChar32 part = 0;
+                U16_NEXT(mapping.data(), at, mappingLength, part);
                 decomposed.push_back(part);
             }
         } else {
             decomposed.push_back(c);
         }
     }
-    const auto combiningClass = [](UChar32 c) { return u_getCombiningClass(c); };
+    const auto combiningClass = [&library](UChar32 c) { return library.getCombiningClass(c); };
     for (auto run = decomposed.begin(); run != decomposed.end();) {
         if (combiningClass(*run) == 0) {
             ++run;
@@ -155,17 +173,33 @@ std::string canonicalForm(std::string_view text) {
                          [&](UChar32 a, UChar32 b) { return combiningClass(a) < combiningClass(b); });
         run = end;
     }
-    icu::UnicodeString ordered;
+    std::u16string ordered;
+    ordered.reserve(decomposed.size());
     for (const UChar32 c : decomposed) {
-        ordered.append(c);
+        if (c <= 0xFFFF) {
+            ordered.push_back(static_cast<char16_t>(c));
+        } else {
+            ordered.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            ordered.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
     }
-    const icu::UnicodeString normalised = nfc->normalize(ordered, status);
+    // Composing never lengthens a decomposed text; a longer result is made again in full.
+    std::u16string normalised(ordered.size(), u'\0');
+    const auto compose = [&] {
+        return library.normalize(nfc, ordered.data(), static_cast<int32_t>(ordered.size()), normalised.data(),
+                                 static_cast<int32_t>(normalised.size()), &status);
+    };
+    int32_t length = compose();
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        normalised.resize(static_cast<std::size_t>(length));
+        status = U_ZERO_ERROR;
+        length = compose();
+    }
     if (U_FAILURE(status)) {
         throw std::runtime_error("Unicode normalisation failed");
     }
-    std::string result;
-    normalised.toUTF8String(result);
-    return result;
+    normalised.resize(static_cast<std::size_t>(length));
+    return icu_library::utf8Of(normalised);
 }
 
 } // namespace vestril::config::unicode

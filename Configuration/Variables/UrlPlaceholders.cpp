@@ -1,7 +1,6 @@
 #include "Configuration/Variables/Placeholders.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "Foundation/IcuLibrary.h"
 
 #include <climits>
 #include <optional>
@@ -42,6 +41,13 @@ std::string decodePlaceholderEscapes(std::string_view text) {
     return decoded;
 }
 
+// ASCII's only space separator is the space itself; ICU is asked only beyond ASCII.
+bool isSpaceSeparator(UChar32 character) {
+    if (character < 0x80)
+        return character == ' ';
+    return icu_library::common().charType(character) == U_SPACE_SEPARATOR;
+}
+
 // Space, tab and every other space separator as escapes of their UTF-8 bytes; line breaks and
 // the rest unchanged. Nothing when the text is not UTF-8.
 std::optional<std::string> percentEncodeWhiteSpace(std::string_view text) {
@@ -60,7 +66,7 @@ std::optional<std::string> percentEncodeWhiteSpace(std::string_view text) {
             return std::nullopt;
         const std::string_view bytes =
             text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
-        if (character == '\t' || u_charType(character) == U_SPACE_SEPARATOR) {
+        if (character == '\t' || isSpaceSeparator(character)) {
             for (const char byte : bytes) {
                 const auto value = static_cast<unsigned char>(byte);
                 encoded.push_back('%');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <chrono>
@@ -53,6 +54,25 @@ TEST(CanonicalForm, ALongRunOfMarksOutOfOrderIsQuick) {
     EXPECT_EQ(composed.substr(0, 4), icuComposed("a\u0301\u0316"));
     const ParsedCondition condition = ParsedCondition::parse("VALUE == VALUE");
     EXPECT_TRUE(condition.evaluate({{"VALUE", value}}));
+}
+
+// ASCII is answered without ICU; the answers must be ICU's all the same.
+TEST(CharacterClasses, AreIcusWhiteSpaceAndSpaceSeparators) {
+    std::vector<char32_t> characters;
+    for (char32_t c = 0; c < 0x100; ++c) {
+        characters.push_back(c);
+    }
+    for (const char32_t c :
+         {0x1680, 0x180E, 0x2000, 0x200A, 0x200B, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF}) {
+        characters.push_back(c);
+    }
+    for (const char32_t c : characters) {
+        const auto character = static_cast<UChar32>(c);
+        EXPECT_EQ(unicode::isWhiteSpace(c), static_cast<bool>(u_isUWhiteSpace(character)))
+            << std::hex << character;
+        EXPECT_EQ(unicode::isBlank(c), c == U'\t' || u_charType(character) == U_SPACE_SEPARATOR)
+            << std::hex << character;
+    }
 }
 
 } // namespace
