@@ -269,21 +269,21 @@ std::optional<std::string> Parser::presenceVariable() const {
     const auto delegate = subscriber();
     if (!delegate)
         return std::nullopt;
-    using Installer = config::MonitorAppInstaller;
-    switch (delegate->installer().value_or(Installer::system)) {
-    case Installer::jamf:
+    using AppInstaller = config::MonitorAppInstaller;
+    switch (delegate->installer().value_or(AppInstaller::system)) {
+    case AppInstaller::jamf:
         return "IS_JAMF_LOG_FILE_PRESENT";
-    case Installer::intune:
+    case AppInstaller::intune:
         return "IS_INTUNE_LOG_FILE_PRESENT";
-    case Installer::airWatch:
+    case AppInstaller::airWatch:
         if (specificStateToLookFor == InstallationState::installing)
             return "IS_AIRWATCH_MANAGEDSOFTWAREUPDATE_LOG_FILE_PRESENT";
         if (specificStateToLookFor == InstallationState::installed ||
             specificStateToLookFor == InstallationState::notInstalled)
             return "IS_AIRWATCH_INSTALL_LOG_FILE_PRESENT";
         return std::nullopt;
-    case Installer::system:
-    case Installer::managed:
+    case AppInstaller::system:
+    case AppInstaller::managed:
         return std::nullopt;
     }
     return std::nullopt;

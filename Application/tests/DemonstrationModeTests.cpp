@@ -128,12 +128,12 @@ TEST_F(DemonstrationModeTest, AppStoreListingDownloadsThenInstallsEachApplicatio
         simulator->tick();
         listings.push_back(*simulator->applicationEntries("/anywhere"));
     }
-    using Names = std::vector<std::string>;
-    EXPECT_EQ(listings, (std::vector<Names>{{"A.appdownload"},
-                                            {"A.app"},
-                                            {"A.app", "B.appdownload"},
-                                            {"A.app", "B.app"},
-                                            {"A.app", "B.app"}}));
+    using Listing = std::vector<std::string>;
+    EXPECT_EQ(listings, (std::vector<Listing>{{"A.appdownload"},
+                                              {"A.app"},
+                                              {"A.app", "B.appdownload"},
+                                              {"A.app", "B.app"},
+                                              {"A.app", "B.app"}}));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Started System installation simulation",
                                                     "App Store installation simulation installing A...",
                                                     "App Store installation simulation installed A.",

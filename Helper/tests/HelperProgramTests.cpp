@@ -216,11 +216,11 @@ TEST_F(ProgramTest, AMessageThatIsNotWholeAfterTenSecondsClosesItsConnection) {
 TEST_F(ProgramTest, OutputPastOneMebibyteEndsTheCommandAndTheHelperStaysSmall) {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForListeningSocket(socket));
-    RawConnection client(socket);
+    RawConnection connection(socket);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(
-        client.send(Request{1, ExecuteCommand{"/usr/bin/head", {"-c", "200000000", "/dev/zero"}}, true}));
-    const auto reply = client.receive(30s);
+        connection.send(Request{1, ExecuteCommand{"/usr/bin/head", {"-c", "200000000", "/dev/zero"}}, true}));
+    const auto reply = connection.receive(30s);
     ASSERT_TRUE(reply);
     ASSERT_TRUE(reply->error);
     EXPECT_EQ(reply->error->description,

@@ -62,36 +62,36 @@ TEST(RequestError, RendersTheTextOfEveryCase) {
 
 TEST(PathReadError, RendersTheTextOfEveryCaseBehindThePathWalked) {
     using E = PathReadError;
-    const std::string arrow = "' \u25B6\uFE0E ";
+    const std::string pointer = "' \u25B6\uFE0E ";
     const std::vector<std::pair<E, std::string>> rows{
         {E::invalidPath("->b"), "The part '->b' of the path is invalid"},
         {E::at("a", E::MissingKey{"nme", "name"}),
-         "'a" + arrow + "Missing key 'nme' in dictionary. Best match found: 'name'"},
+         "'a" + pointer + "Missing key 'nme' in dictionary. Best match found: 'name'"},
         {E::at("", E::MissingKey{"zz", std::nullopt}),
-         "'" + arrow + "Missing key 'zz' in dictionary. Best match found: 'none'"},
+         "'" + pointer + "Missing key 'zz' in dictionary. Best match found: 'none'"},
         {E::at("a", E::NotADictionary{}),
-         "'a" + arrow + "The value cannot be subscripted with a string as it is not a dictionary"},
+         "'a" + pointer + "The value cannot be subscripted with a string as it is not a dictionary"},
         {E::at("a", E::NotAnArray{}),
-         "'a" + arrow + "The value cannot be subscripted with an index as it is not an array"},
+         "'a" + pointer + "The value cannot be subscripted with an index as it is not an array"},
         {E::at("items", E::IndexOutOfBounds{"5", 3}),
-         "'items" + arrow + "Index 5 out of bounds to subscript the array with 3 elements"},
+         "'items" + pointer + "Index 5 out of bounds to subscript the array with 3 elements"},
         {E::at("a", E::InvalidPattern{"("}),
-         "'a" + arrow + "The string '(' is not a valid regular expression pattern"},
+         "'a" + pointer + "The string '(' is not a valid regular expression pattern"},
         {E::at("a", E::PatternGaveUp{"(a+)+$", "aaab"}),
-         "'a" + arrow + "The regular expression '(a+)+$' took too long to match the key 'aaab'"},
+         "'a" + pointer + "The regular expression '(a+)+$' took too long to match the key 'aaab'"},
         {E::at("a", E::SliceOutOfBounds{"[1:5]", 3}),
-         "'a" + arrow + "Slice [1:5] out of bounds to slice the array with 3 elements"},
-        {E::at("a", E::NotSliceable{}), "'a" + arrow + "The value cannot be sliced as it is not an array"},
+         "'a" + pointer + "Slice [1:5] out of bounds to slice the array with 3 elements"},
+        {E::at("a", E::NotSliceable{}), "'a" + pointer + "The value cannot be sliced as it is not an array"},
         {E::at("a", E::CountNotLast{}),
-         "'a" + arrow + "The count [#] can only be the last element of the path"},
+         "'a" + pointer + "The count [#] can only be the last element of the path"},
         {E::at("a", E::NotCountable{}),
-         "'a" + arrow + "The value cannot be counted as it is not an array or a dictionary"},
+         "'a" + pointer + "The value cannot be counted as it is not an array or a dictionary"},
         {E::at("a", E::KeysOfNonDictionary{}),
-         "'a" + arrow + "The keys cannot be listed as the value is not a dictionary"},
+         "'a" + pointer + "The keys cannot be listed as the value is not a dictionary"},
         {E::at("a", E::NotFilterable{}),
-         "'a" + arrow + "The value cannot be filtered with a regular expression as it is not a dictionary"},
+         "'a" + pointer + "The value cannot be filtered with a regular expression as it is not a dictionary"},
         {E::at("a", E::NotASingleValue{"a Boolean"}),
-         "'a" + arrow + "The value is not a single value but a Boolean"},
+         "'a" + pointer + "The value is not a single value but a Boolean"},
     };
     for (const auto& [error, text] : rows) {
         EXPECT_EQ(error.description(), text);

@@ -326,12 +326,12 @@ TEST_F(ConfCheckFileRoot, EncodingDecodesBackToTheSameConfiguration) {
         "<key>WidthRatio</key><real>0.4</real></dict><dict><key>Components</key><array/></dict></array>"
         "<key>HideNextButton</key><true/></dict></array>"
         "<key>SideContainer</key><dict><key>Container</key><dict><key>Components</key><array/></dict></dict>";
-    const FileOutcome first = runWith({"--encode", writePlist(body)});
-    ASSERT_EQ(first.exitCode, exitSuccess) << first.out;
-    ASSERT_EQ(runWith({writeFile("encoded.plist", first.out)}).out, "OK\n");
-    const FileOutcome second = runWith({"--encode", writeFile("encoded.plist", first.out)});
-    EXPECT_EQ(second.out, first.out);
-    EXPECT_EQ(runWith({"--declared", writeFile("encoded.plist", first.out)}).out,
+    const FileOutcome encoding = runWith({"--encode", writePlist(body)});
+    ASSERT_EQ(encoding.exitCode, exitSuccess) << encoding.out;
+    ASSERT_EQ(runWith({writeFile("encoded.plist", encoding.out)}).out, "OK\n");
+    const FileOutcome reencoding = runWith({"--encode", writeFile("encoded.plist", encoding.out)});
+    EXPECT_EQ(reencoding.out, encoding.out);
+    EXPECT_EQ(runWith({"--declared", writeFile("encoded.plist", encoding.out)}).out,
               runWith({"--declared", writePlist(body)}).out);
 
     // What the encoding holds: the books whole, a style's completed model, what the file gave;
@@ -341,21 +341,21 @@ TEST_F(ConfCheckFileRoot, EncodingDecodesBackToTheSameConfiguration) {
           "<key>IsAdminModeEnabled</key>\n\t\t<true/>",
           "<key>OnScreen</key>\n\t\t<string>BlurredBackground</string>",
           "<key>IS_MAC</key>\n\t\t<string>OS_NAME == 'macOS'</string>"}) {
-        EXPECT_NE(first.out.find(piece), std::string::npos) << piece << "\n" << first.out;
+        EXPECT_NE(encoding.out.find(piece), std::string::npos) << piece << "\n" << encoding.out;
     }
-    EXPECT_EQ(first.out.find("<key>MaximumSize</key>"), std::string::npos) << first.out;
+    EXPECT_EQ(encoding.out.find("<key>MaximumSize</key>"), std::string::npos) << encoding.out;
 }
 
 TEST_F(ConfCheckFileRoot, TheExampleWithEveryKindEncodesBackToItself) {
     // Every action, component, input and monitor kind: each is written with the text naming it.
     const char* example = std::getenv("VESTRIL_EXAMPLE");
     const std::string path = example ? example : "examples/Vestril.plist";
-    const FileOutcome first = runWith({"--encode", path});
-    ASSERT_EQ(first.exitCode, exitSuccess) << first.out;
-    const std::string encoded = writeFile("encoded.plist", first.out);
-    ASSERT_EQ(runWith({encoded}).out, "OK\n") << first.out;
-    EXPECT_EQ(runWith({"--encode", encoded}).out, first.out);
-    const std::string compact = withoutLayout(first.out);
+    const FileOutcome encoding = runWith({"--encode", path});
+    ASSERT_EQ(encoding.exitCode, exitSuccess) << encoding.out;
+    const std::string encoded = writeFile("encoded.plist", encoding.out);
+    ASSERT_EQ(runWith({encoded}).out, "OK\n") << encoding.out;
+    EXPECT_EQ(runWith({"--encode", encoded}).out, encoding.out);
+    const std::string compact = withoutLayout(encoding.out);
     for (const char* piece :
          {"<key>Type</key><string>Input</string><key>InputType</key><string>Checkboxes</string>",
           "<key>Type</key><string>UpdateVariable</string>", "<key>Type</key><string>Application</string>"}) {
