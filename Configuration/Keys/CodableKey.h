@@ -32,7 +32,7 @@ public:
 
     // Wrappers are made by the thousand per load, one per key per item, and released together:
     // they come from large blocks that each go back to the heap whole once the last wrapper in
-    // them is gone (KeyWrapperBase.cpp), not one heap block each.
+    // them is gone (Foundation/SmallBlocks.h), not one heap block each.
     static void* operator new(std::size_t size);
     static void operator delete(void* wrapper, std::size_t size) noexcept;
 
