@@ -25,7 +25,7 @@ constexpr bool pooled = true;
 // Each small block is preceded by the address of its large block, and a large block starts with
 // the count of its small blocks still alive: a small block takes as many bytes as a heap block of
 // its own would (the heap's header holds its size instead).
-constexpr std::size_t largeBlockSize = std::size_t{32} * 1024;
+constexpr std::size_t largeBlockSize = std::size_t{16} * 1024;
 constexpr std::size_t grain = alignof(std::max_align_t);
 constexpr std::size_t prefixSize = sizeof(void*);
 // While a thread still takes small blocks from a large one, its count is raised by this much, so
@@ -98,15 +98,17 @@ private:
     std::size_t m_taken = 0;
 };
 
-thread_local LargeBlock largeBlock;
+// Per thread, one for each use.
+thread_local LargeBlock keptBlocks;
+thread_local LargeBlock passingBlocks;
 
 } // namespace
 
-void* takeSmallBlock(std::size_t size) {
+void* takeSmallBlock(std::size_t size, SmallBlockUse use) {
     if constexpr (!pooled) {
         return ::operator new(size);
     } else {
-        return largeBlock.take(size);
+        return (use == SmallBlockUse::kept ? keptBlocks : passingBlocks).take(size);
     }
 }
 

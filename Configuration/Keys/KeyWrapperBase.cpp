@@ -8,7 +8,7 @@
 namespace vestril::config {
 
 void* CodableKey::operator new(std::size_t size) {
-    return size <= smallBlockLimit ? takeSmallBlock(size) : ::operator new(size);
+    return size <= smallBlockLimit ? takeSmallBlock(size, SmallBlockUse::kept) : ::operator new(size);
 }
 
 void CodableKey::operator delete(void* wrapper, std::size_t size) noexcept {
