@@ -42,7 +42,7 @@ AliveCount& aliveIn(void* largeBlock) {
 
 void release(void* largeBlock, std::size_t count) {
     if (aliveIn(largeBlock).fetch_sub(count, std::memory_order_acq_rel) == count) {
-        ::operator delete(largeBlock, largeBlockSize);
+        ::operator delete(largeBlock);
     }
 }
 

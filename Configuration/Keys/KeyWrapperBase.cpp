@@ -15,7 +15,7 @@ void CodableKey::operator delete(void* wrapper, std::size_t size) noexcept {
     if (size <= smallBlockLimit) {
         releaseSmallBlock(wrapper);
     } else {
-        ::operator delete(wrapper, size);
+        ::operator delete(wrapper);
     }
 }
 
