@@ -1,5 +1,7 @@
 #include "Foundation/PlistValue.h"
 
+#include "Foundation/SmallBlocks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <variant>
@@ -11,6 +13,17 @@ struct PlistValue::Storage {
                  PlistData>
         value;
 };
+
+namespace {
+
+// A tree is made and released node by node: its nodes are small blocks, not one heap block each.
+// Most trees are released soon (a configuration's once it is decoded).
+template <class Storage> std::shared_ptr<const Storage> makeStorage(Storage&& storage) {
+    return std::allocate_shared<const Storage>(SmallBlockAllocator<Storage, SmallBlockUse::passing>(),
+                                               std::move(storage));
+}
+
+} // namespace
 
 std::optional<std::int64_t> PlistInteger::signedValue() const {
     if (m_isAboveSignedRange) {
@@ -66,21 +79,17 @@ std::string PlistDate::description() const {
 }
 
 PlistValue::PlistValue() : PlistValue(PlistDictionary()) {}
-PlistValue::PlistValue(PlistDictionary dictionary)
-    : m_storage(std::make_shared<const Storage>(Storage{std::move(dictionary)})) {}
-PlistValue::PlistValue(std::vector<PlistValue> array)
-    : m_storage(std::make_shared<const Storage>(Storage{std::move(array)})) {}
-PlistValue::PlistValue(std::string text)
-    : m_storage(std::make_shared<const Storage>(Storage{std::move(text)})) {}
+PlistValue::PlistValue(PlistDictionary dictionary) : m_storage(makeStorage(Storage{std::move(dictionary)})) {}
+PlistValue::PlistValue(std::vector<PlistValue> array) : m_storage(makeStorage(Storage{std::move(array)})) {}
+PlistValue::PlistValue(std::string text) : m_storage(makeStorage(Storage{std::move(text)})) {}
 PlistValue::PlistValue(const char* text) : PlistValue(std::string(text)) {}
-PlistValue::PlistValue(PlistInteger integer) : m_storage(std::make_shared<const Storage>(Storage{integer})) {}
+PlistValue::PlistValue(PlistInteger integer) : m_storage(makeStorage(Storage{integer})) {}
 PlistValue::PlistValue(std::int64_t integer) : PlistValue(PlistInteger::fromSigned(integer)) {}
 PlistValue::PlistValue(int integer) : PlistValue(PlistInteger::fromSigned(integer)) {}
-PlistValue::PlistValue(double real) : m_storage(std::make_shared<const Storage>(Storage{real})) {}
-PlistValue::PlistValue(bool boolean) : m_storage(std::make_shared<const Storage>(Storage{boolean})) {}
-PlistValue::PlistValue(PlistDate date) : m_storage(std::make_shared<const Storage>(Storage{date})) {}
-PlistValue::PlistValue(PlistData data)
-    : m_storage(std::make_shared<const Storage>(Storage{std::move(data)})) {}
+PlistValue::PlistValue(double real) : m_storage(makeStorage(Storage{real})) {}
+PlistValue::PlistValue(bool boolean) : m_storage(makeStorage(Storage{boolean})) {}
+PlistValue::PlistValue(PlistDate date) : m_storage(makeStorage(Storage{date})) {}
+PlistValue::PlistValue(PlistData data) : m_storage(makeStorage(Storage{std::move(data)})) {}
 
 PlistValue::Kind PlistValue::kind() const {
     // The variant's alternatives follow the order of Kind.

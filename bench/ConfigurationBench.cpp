@@ -142,6 +142,21 @@ long addedPeakKilobytes(const std::function<void()>& work) {
     return heapPeak.load() / 1024;
 }
 
+// The heap a loaded configuration holds once its load returned (the reader's tree released), in
+// KiB: what the application keeps while it runs.
+long keptKilobytes(const std::string& bytes) {
+    heapInUse = 0;
+    heapPeak = 0;
+    counting = true;
+    long kept = 0;
+    {
+        const auto loaded = vestril::config::loadConfigurationFromBytes(bytes);
+        kept = heapInUse.load();
+    }
+    counting = false;
+    return kept / 1024;
+}
+
 // The processor time of this process: on a machine shared with other work, the time the process
 // waited for a processor does not count.
 double processSeconds() {
@@ -223,8 +238,8 @@ int main(int argc, char** argv) {
     }
     const PlistValue example = vestril::PlistReader::readFile(examplePath);
 
-    std::printf("%8s %12s %12s %12s %8s %12s %12s %8s\n", "factor", "bytes", "libplist s", "load s", "ratio",
-                "libplist KiB", "load KiB", "ratio");
+    std::printf("%8s %12s %12s %12s %8s %12s %12s %8s %12s\n", "factor", "bytes", "libplist s", "load s",
+                "ratio", "libplist KiB", "load KiB", "ratio", "kept KiB");
     for (const int factor : factors) {
         const std::string bytes = vestril::PlistWriter::toXml(grown(example, factor));
         const int runs = factor >= 100 ? 3 : 7;
@@ -242,12 +257,13 @@ int main(int argc, char** argv) {
             continue;
         }
         const Measure ours = measure([&] { (void)vestril::config::loadConfigurationFromBytes(bytes); }, runs);
-        std::printf("%8d %12zu %12.4f %12.4f %8.2f %12ld %12ld %8.2f\n", factor, bytes.size(),
+        std::printf("%8d %12zu %12.4f %12.4f %8.2f %12ld %12ld %8.2f %12ld\n", factor, bytes.size(),
                     reference.seconds, ours.seconds, ours.seconds / reference.seconds,
                     reference.peakKilobytes, ours.peakKilobytes,
                     reference.peakKilobytes > 0 ? static_cast<double>(ours.peakKilobytes) /
                                                       static_cast<double>(reference.peakKilobytes)
-                                                : 0.0);
+                                                : 0.0,
+                    keptKilobytes(bytes));
         std::fflush(stdout);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "Configuration/Coding/ConfigurationUrl.h"
 #include "Configuration/Coding/StandardCoding.h"
+#include "Foundation/SmallBlocks.h"
 
 #include <utility>
 
@@ -13,8 +14,20 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
 
 namespace detail {
 
+namespace {
+
+// A decoding makes a node per value it reads and releases them once it ends; the texts of the
+// paths stay with the key wrappers that were decoded at them.
+template <class Value, SmallBlockUse use, class... Arguments>
+std::shared_ptr<const Value> madeOfSmallBlocks(Arguments&&... arguments) {
+    return std::allocate_shared<const Value>(SmallBlockAllocator<Value, use>(),
+                                             std::forward<Arguments>(arguments)...);
+}
+
+} // namespace
+
 CodingPathPointer CodingPathNode::of(const CodingPath& path) {
-    auto node = std::make_shared<const CodingPathNode>();
+    auto node = madeOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>();
     for (const ConfigCodingKey& key : path) {
         node = appending(std::move(node), key);
     }
@@ -22,7 +35,7 @@ CodingPathPointer CodingPathNode::of(const CodingPath& path) {
 }
 
 CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
-    return std::make_shared<const CodingPathNode>(std::move(parent), std::move(key));
+    return madeOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>(std::move(parent), std::move(key));
 }
 
 const CodingPath& CodingPathNode::path() const {
@@ -69,12 +82,15 @@ void CodingPathNode::makeText() const {
     const std::string component = m_key->pathComponentDescription();
     const CodingPathNode& parent = *m_parent;
     if (parent.m_componentsStartWithDot || !parent.m_text->empty()) {
-        m_text = std::make_shared<const std::string>(*parent.m_text + component);
+        std::string text;
+        text.reserve(parent.m_text->size() + component.size());
+        text.append(*parent.m_text).append(component);
+        m_text = madeOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
         m_componentsStartWithDot = parent.m_componentsStartWithDot;
     } else {
         m_componentsStartWithDot = !component.empty() && component.front() == '.';
-        m_text =
-            std::make_shared<const std::string>(m_componentsStartWithDot ? component.substr(1) : component);
+        m_text = madeOfSmallBlocks<std::string, SmallBlockUse::kept>(
+            m_componentsStartWithDot ? component.substr(1) : component);
     }
 }
 

@@ -65,14 +65,14 @@ void ExpressionRegistries::setVariables(VariablesBook book) {
 
 void ExpressionRegistries::registerVariable(const std::string& name, const std::string& codingPath) {
     if (DecodingContext* context = DecodingContext::current()) {
-        context->variables->registeredExpressions().insert({name, codingPath});
+        context->variables->registeredExpressions().insert(name, codingPath);
     }
 }
 
 void ExpressionRegistries::registerCondition(const ConditionExpression& condition,
                                              const std::string& codingPath) {
     if (DecodingContext* context = DecodingContext::current()) {
-        context->conditions->registeredExpressions().insert({condition, codingPath});
+        context->conditions->registeredExpressions().insert(condition, codingPath);
     }
 }
 

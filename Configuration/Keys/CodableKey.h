@@ -3,6 +3,7 @@
 #include "Configuration/Coding/ConfigCodingKey.h"
 #include "Configuration/Keys/KeyRequirement.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -28,6 +29,12 @@ public:
     CodableKey() = default;
     CodableKey& operator=(const CodableKey&) = delete;
     virtual ~CodableKey() = default;
+
+    // Wrappers are made by the thousand per load, one per key per item, and released together:
+    // they come from large blocks that each go back to the heap whole once the last wrapper in
+    // them is gone (Foundation/SmallBlocks.h), not one heap block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* wrapper, std::size_t size) noexcept;
 
     // A wrapper of the same kind holding a copy of everything this one holds: what a copy of an
     // item holds, so that copies never share a wrapper. Every kind of wrapper overrides it.

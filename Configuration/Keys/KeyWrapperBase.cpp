@@ -1,8 +1,23 @@
 #include "Configuration/Keys/KeyWrapperBase.h"
 
+#include "Foundation/SmallBlocks.h"
+
 #include <cmath>
+#include <new>
 
 namespace vestril::config {
+
+void* CodableKey::operator new(std::size_t size) {
+    return size <= smallBlockLimit ? takeSmallBlock(size, SmallBlockUse::kept) : ::operator new(size);
+}
+
+void CodableKey::operator delete(void* wrapper, std::size_t size) noexcept {
+    if (size <= smallBlockLimit) {
+        releaseSmallBlock(wrapper);
+    } else {
+        ::operator delete(wrapper);
+    }
+}
 
 KeyDeclaration& KeyWrapperBase::ownDeclaration() {
     if (m_declaration.use_count() > 1) {

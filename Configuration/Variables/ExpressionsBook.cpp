@@ -142,7 +142,7 @@ void ExpressionsBook<T>::validate(const CodingPath& codingPath,
         checkRecord(checker, AnyExpression(expression),
                     codingPathDescription(ConfigCodingKey(name), bookPath));
     }
-    for (const ExpressionRecord& record : registeredExpressions()) {
+    for (const RecordView& record : registeredExpressions()) {
         checkRecord(checker, AnyExpression(record.expression), record.codingPath);
     }
 }

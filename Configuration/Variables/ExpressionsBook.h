@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,63 +51,104 @@ public:
         friend bool operator==(const ExpressionRecord&, const ExpressionRecord&) = default;
     };
 
+    // A record as the set holds it: its expression, and its path as the records of that path
+    // share it.
+    struct RecordView {
+        const T& expression;
+        const std::string& codingPath;
+    };
+
     // The declared expressions in the order they were declared, each equal record once. Records
     // with one path and different expressions are all kept. Records are found by their path
     // first, then among that path's records through the expression's hash: the records of one
     // path (a checkbox input declares one variable per item) are declared together, so a look-up
     // stays within a small table that is still in the cache, and a file that declares many
-    // variables stays linear. The records are kept in blocks of a few (a deque): growing never
-    // moves them nor asks the allocator for one large block.
+    // variables stays linear. A path's text is held once, by its group of records. The records
+    // are kept in blocks of a few (a deque): growing never moves them nor asks the allocator for
+    // one large block.
     class RecordSet {
+        struct Stored;
+
     public:
-        RecordSet() = default;
-        // The copy indexes its own records.
-        RecordSet(const RecordSet& other) : m_records(other.m_records) { reindex(); }
-        RecordSet& operator=(const RecordSet& other) {
-            if (this != &other) {
-                m_records = other.m_records;
-                reindex();
+        // Visits the records in declaration order, each seen as a RecordView.
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = RecordView;
+            using difference_type = std::ptrdiff_t;
+            using reference = RecordView;
+            using pointer = void;
+
+            const_iterator() = default;
+            const_iterator(const RecordSet* set, typename std::deque<Stored>::const_iterator at)
+                : m_set(set), m_at(at) {}
+            RecordView operator*() const { return {m_at->expression, m_set->m_groups[m_at->group].path}; }
+            const_iterator& operator++() {
+                ++m_at;
+                return *this;
             }
-            return *this;
-        }
-        RecordSet(RecordSet&&) = default;
-        RecordSet& operator=(RecordSet&&) = default;
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++m_at;
+                return before;
+            }
+            friend bool operator==(const const_iterator& lhs, const const_iterator& rhs) {
+                return lhs.m_at == rhs.m_at;
+            }
+
+        private:
+            const RecordSet* m_set = nullptr;
+            typename std::deque<Stored>::const_iterator m_at;
+        };
 
         // False when an equal record was already held.
         bool insert(ExpressionRecord record) {
-            const std::size_t hash = ExpressionTraits<T>::hash(record.expression);
-            std::size_t group = groupOf(record.codingPath);
-            if (group != absent && positionIn(m_groups[group], record.expression, hash) != absent) {
+            return insert(std::move(record.expression), std::move(record.codingPath));
+        }
+        // The path is copied only for the first record of a path.
+        template <class Path> bool insert(T expression, Path&& codingPath) {
+            const std::size_t hash = ExpressionTraits<T>::hash(expression);
+            std::size_t group = groupOf(codingPath);
+            if (group != absent && positionIn(m_groups[group], expression, hash) != absent) {
                 return false;
             }
             if (group == absent) {
-                group = addGroup(record.codingPath);
+                group = addGroup(std::string(std::forward<Path>(codingPath)));
             }
-            m_records.push_back(std::move(record));
+            m_records.push_back(Stored{std::move(expression), static_cast<std::uint32_t>(group)});
             addTo(m_groups[group], m_records.size() - 1, hash);
             return true;
         }
         bool contains(const ExpressionRecord& record) const {
-            const std::size_t group = groupOf(record.codingPath);
-            return group != absent && positionIn(m_groups[group], record.expression,
-                                                 ExpressionTraits<T>::hash(record.expression)) != absent;
+            return contains(record.expression, record.codingPath);
+        }
+        bool contains(const T& expression, const std::string& codingPath) const {
+            const std::size_t group = groupOf(codingPath);
+            return group != absent &&
+                   positionIn(m_groups[group], expression, ExpressionTraits<T>::hash(expression)) != absent;
         }
         std::size_t size() const { return m_records.size(); }
         bool empty() const { return m_records.empty(); }
-        auto begin() const { return m_records.begin(); }
-        auto end() const { return m_records.end(); }
+        const_iterator begin() const { return {this, m_records.begin()}; }
+        const_iterator end() const { return {this, m_records.end()}; }
 
         // The same records, whatever their order.
         friend bool operator==(const RecordSet& lhs, const RecordSet& rhs) {
             return lhs.size() == rhs.size() &&
-                   std::all_of(lhs.begin(), lhs.end(),
-                               [&](const ExpressionRecord& record) { return rhs.contains(record); });
+                   std::all_of(lhs.begin(), lhs.end(), [&](const RecordView& record) {
+                       return rhs.contains(record.expression, record.codingPath);
+                   });
         }
 
     private:
         static constexpr std::size_t absent = static_cast<std::size_t>(-1);
         // Up to this many records of one path a look-up reads their hashes in order.
         static constexpr std::size_t inOrderLimit = 16;
+
+        struct Stored {
+            T expression;
+            std::uint32_t group;
+        };
 
         // Position + 1 of a record or group (0 for an empty slot) and the low half of its hash:
         // a probe reads one small slot, not the hashes and records of the others met on the way.
@@ -115,9 +157,10 @@ public:
             std::uint32_t hash = 0;
         };
 
-        // The records of one path: their positions in declaration order, and past a few a table
-        // of them by the expression's hash.
+        // The records of one path: the path, their positions in declaration order, and past a few
+        // a table of them by the expression's hash.
         struct Group {
+            std::string path;
             std::vector<std::uint32_t> positions;
             std::vector<Slot> table;
         };
@@ -163,28 +206,27 @@ public:
 
         std::size_t groupOf(const std::string& path) const {
             // Records of one path come one after the other: the last group first.
-            if (!m_groups.empty() && m_records[m_groups.back().positions.front()].codingPath == path) {
+            if (!m_groups.empty() && m_groups.back().path == path) {
                 return m_groups.size() - 1;
             }
             if (m_groupSlots.empty()) {
                 return absent;
             }
-            return probe(m_groupSlots, pathHash(path), [&](std::size_t group) {
-                return m_records[m_groups[group].positions.front()].codingPath == path;
-            });
+            return probe(m_groupSlots, pathHash(path),
+                         [&](std::size_t group) { return m_groups[group].path == path; });
         }
 
         // A new group for `path`, whose first record is about to be added.
-        std::size_t addGroup(const std::string& path) {
-            m_groups.emplace_back();
+        std::size_t addGroup(std::string path) {
+            const std::size_t hash = pathHash(path);
+            m_groups.push_back(Group{std::move(path), {}, {}});
             const std::size_t group = m_groups.size() - 1;
             if (fit(m_groupSlots, m_groups.size())) {
                 for (std::size_t each = 0; each < group; ++each) {
-                    place(m_groupSlots, each,
-                          pathHash(m_records[m_groups[each].positions.front()].codingPath));
+                    place(m_groupSlots, each, pathHash(m_groups[each].path));
                 }
             }
-            place(m_groupSlots, group, pathHash(path));
+            place(m_groupSlots, group, hash);
             return group;
         }
 
@@ -217,17 +259,8 @@ public:
             place(group.table, position, hash);
         }
 
-        void reindex() {
-            m_groups.clear();
-            m_groupSlots.clear();
-            std::deque<ExpressionRecord> records = std::move(m_records);
-            m_records.clear();
-            for (ExpressionRecord& record : records) {
-                insert(std::move(record));
-            }
-        }
-
-        std::deque<ExpressionRecord> m_records;
+        // Groups and tables refer to records and groups by position: a copy holds valid ones.
+        std::deque<Stored> m_records;
         std::vector<Group> m_groups;
         // The groups by the hash of their path.
         std::vector<Slot> m_groupSlots;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vestril::config::test {
@@ -417,6 +419,58 @@ TEST(KeyWrapperExpressionVariables, OnlyTextsAnswer) {
     EXPECT_TRUE(label.expressionVariables().empty());
     EXPECT_TRUE(condition.expressionVariables().empty());
     EXPECT_TRUE(url.expressionVariables().empty());
+}
+
+// Wrappers share the blocks they are taken from: whatever order they are released in, on
+// whichever thread, a wrapper still held keeps its own value, and wrappers made after a release
+// never lie over one still held.
+TEST(KeyWrapperBlocks, HeldWrappersKeepTheirValuesAcrossReleasesOnAnyThread) {
+    using Held = std::vector<std::pair<std::unique_ptr<CodableKey>, std::string>>;
+    int made = 0;
+    const auto make = [&](Held& into, int count) {
+        for (int each = 0; each < count; ++each) {
+            std::string value = "value number " + std::to_string(made++) + " of the wrappers";
+            into.emplace_back(
+                std::make_unique<KeyWrapper<std::string>>("Text", value, RequirementType::optional),
+                std::move(value));
+        }
+    };
+    const auto expectIntact = [](const Held& held, const char* stage) {
+        for (const auto& [wrapper, value] : held) {
+            ASSERT_EQ(static_cast<const KeyWrapper<std::string>&>(*wrapper).rawValue(), value) << stage;
+            ASSERT_EQ(wrapper->keyName(), "Text") << stage;
+        }
+    };
+
+    Held kept;
+    Held released;
+    for (int round = 0; round < 4; ++round) {
+        make(round % 2 ? kept : released, 2000);
+    }
+    released.clear();
+    make(kept, 3000);
+    expectIntact(kept, "after releasing every other run of wrappers");
+
+    // Half of them released on another thread while this one makes more.
+    Held elsewhere(std::make_move_iterator(kept.begin() + 2000), std::make_move_iterator(kept.end()));
+    kept.resize(2000);
+    std::thread releasing([&] { elsewhere.clear(); });
+    make(kept, 3000);
+    releasing.join();
+    expectIntact(kept, "after a release on another thread");
+
+    // Made on another thread, released on this one after the other thread ended.
+    Held fromThere;
+    std::thread making([&] { make(fromThere, 3000); });
+    making.join();
+    expectIntact(fromThere, "made on a thread that ended");
+    fromThere.clear();
+
+    kept.clear();
+    make(kept, 3000);
+    expectIntact(kept, "after every wrapper was released");
+    const auto copy = kept.front().first->clone();
+    EXPECT_TRUE(copy->isEqual(*kept.front().first));
 }
 
 } // namespace
