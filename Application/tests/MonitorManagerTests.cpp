@@ -276,7 +276,9 @@ TEST_F(MonitorManagerTest, TheAdminMenuDrivesTheRegisteredDemonstration) {
     wireMonitoringSimulationMenu(&menu, context, [manager] { return manager; });
     start->trigger();
     EXPECT_TRUE(manager->monitorSimulationManager().simulationIsOn());
-    EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::notInstalled);
+    // The simulator's first line may already have been read by now.
+    const State started = manager->appMonitors()[0]->installationState();
+    EXPECT_TRUE(started == State::notInstalled || started == State::installing) << caseName(started);
     end->trigger();
     EXPECT_FALSE(manager->monitorSimulationManager().simulationIsOn());
     EXPECT_EQ(manager->appMonitors()[0]->installationState(), State::installed);
