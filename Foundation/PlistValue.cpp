@@ -19,8 +19,7 @@ namespace {
 // A tree is made and released node by node: its nodes are small blocks, not one heap block each.
 // Most trees are released soon (a configuration's once it is decoded).
 template <class Storage> std::shared_ptr<const Storage> makeStorage(Storage&& storage) {
-    return std::allocate_shared<const Storage>(SmallBlockAllocator<Storage, SmallBlockUse::passing>(),
-                                               std::move(storage));
+    return makeSharedOfSmallBlocks<Storage, SmallBlockUse::passing>(std::move(storage));
 }
 
 } // namespace

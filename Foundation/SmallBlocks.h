@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 namespace vestril {
 
@@ -47,5 +49,12 @@ template <class T, SmallBlockUse use> struct SmallBlockAllocator {
         return true;
     }
 };
+
+// A shared value whose control block and value are one small block.
+template <class Value, SmallBlockUse use, class... Arguments>
+std::shared_ptr<const Value> makeSharedOfSmallBlocks(Arguments&&... arguments) {
+    return std::allocate_shared<const Value>(SmallBlockAllocator<Value, use>(),
+                                             std::forward<Arguments>(arguments)...);
+}
 
 } // namespace vestril

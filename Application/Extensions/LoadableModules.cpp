@@ -37,27 +37,21 @@ std::string applicationModulePath(std::string_view name) {
     return folder + "/libvestril-" + std::string(name) + ".so";
 }
 
-void* loadApplicationModule(std::string_view name, std::string_view what) {
+bool loadAndRegisterApplicationModule(std::string_view name, std::string_view what) {
     const std::string path = applicationModulePath(name);
+    // Kept for the process's life: what it registers may outlive any user of it.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = ::dlerror();
         log().error("The " + std::string(what) + " cannot be loaded from '" + path +
                     "': " + (reason ? reason : "unknown error"));
-    }
-    return handle;
-}
-
-bool loadAndRegisterApplicationModule(std::string_view name, std::string_view what) {
-    void* handle = loadApplicationModule(name, what);
-    if (!handle) {
         return false;
     }
     std::string entry = "vestril_" + std::string(name) + "_register";
     std::replace(entry.begin(), entry.end(), '-', '_');
     auto* registerContent = reinterpret_cast<void (*)()>(::dlsym(handle, entry.c_str()));
     if (!registerContent) {
-        log().error("The module '" + applicationModulePath(name) + "' has no entry " + entry);
+        log().error("The module '" + path + "' has no entry " + entry);
         return false;
     }
     registerContent();

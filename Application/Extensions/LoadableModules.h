@@ -13,13 +13,9 @@ namespace vestril::app {
 // the environment.
 std::string applicationModulePath(std::string_view name);
 
-// Loads the module, kept for the process's life, and gives its handle; null, with the reason
-// logged, when it cannot be loaded. `what` names its content in the log ("The web views cannot be
-// loaded ...").
-void* loadApplicationModule(std::string_view name, std::string_view what);
-
-// Loads the module and calls its entry "vestril_NAME_register" ('-' read as '_'), which registers
-// what it holds; false, logged, when either is missing.
+// Loads the module, kept for the process's life, and calls its entry "vestril_NAME_register" ('-'
+// read as '_'), which registers what it holds; false, with the reason logged, when either is
+// missing. `what` names its content in the log ("The web views cannot be loaded ...").
 bool loadAndRegisterApplicationModule(std::string_view name, std::string_view what);
 
 } // namespace vestril::app

@@ -14,20 +14,11 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
 
 namespace detail {
 
-namespace {
-
 // A decoding makes a node per value it reads and releases them once it ends; the texts of the
 // paths stay with the key wrappers that were decoded at them.
-template <class Value, SmallBlockUse use, class... Arguments>
-std::shared_ptr<const Value> madeOfSmallBlocks(Arguments&&... arguments) {
-    return std::allocate_shared<const Value>(SmallBlockAllocator<Value, use>(),
-                                             std::forward<Arguments>(arguments)...);
-}
-
-} // namespace
 
 CodingPathPointer CodingPathNode::of(const CodingPath& path) {
-    auto node = madeOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>();
+    auto node = makeSharedOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>();
     for (const ConfigCodingKey& key : path) {
         node = appending(std::move(node), key);
     }
@@ -35,7 +26,7 @@ CodingPathPointer CodingPathNode::of(const CodingPath& path) {
 }
 
 CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
-    return madeOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>(std::move(parent), std::move(key));
+    return makeSharedOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>(std::move(parent), std::move(key));
 }
 
 const CodingPath& CodingPathNode::path() const {
@@ -85,11 +76,11 @@ void CodingPathNode::makeText() const {
         std::string text;
         text.reserve(parent.m_text->size() + component.size());
         text.append(*parent.m_text).append(component);
-        m_text = madeOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
+        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
         m_componentsStartWithDot = parent.m_componentsStartWithDot;
     } else {
         m_componentsStartWithDot = !component.empty() && component.front() == '.';
-        m_text = madeOfSmallBlocks<std::string, SmallBlockUse::kept>(
+        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(
             m_componentsStartWithDot ? component.substr(1) : component);
     }
 }
