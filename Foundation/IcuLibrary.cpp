@@ -90,10 +90,6 @@ template <typename Functions> const Functions& loadOnce(Loaded<Functions>& loade
     return loaded.functions;
 }
 
-bool isAsciiText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 void checkLength(std::size_t length) {
     if (length > static_cast<std::size_t>(INT32_MAX / 3)) {
         throw std::length_error("Text too long for Unicode processing");
@@ -139,6 +135,10 @@ std::string caseMapped(std::string_view utf8, bool upper) {
 }
 
 } // namespace
+
+bool isAsciiText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 void* openLibrary(const std::string& fileName) {
     void* library = dlopen(fileName.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -65,6 +65,9 @@ const RegexFunctions& regex();
 // Opens a library by its file name; throws IcuUnavailable naming it and the loader's reason.
 void* openLibrary(const std::string& fileName);
 
+// Whether every byte is ASCII: such a text needs no ICU for its properties, case or composition.
+bool isAsciiText(std::string_view text);
+
 // UTF-8 to UTF-16 and back, an ill-formed sequence or lone surrogate read as U+FFFD.
 std::u16string utf16Of(std::string_view utf8);
 std::string utf8Of(std::u16string_view utf16);

@@ -108,7 +108,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
 
 std::string canonicalForm(std::string_view text) {
     // ASCII is composed already.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (icu_library::isAsciiText(text)) {
         return std::string(text);
     }
     const icu_library::CommonFunctions& library = icu_library::common();
