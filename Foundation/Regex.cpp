@@ -10,6 +10,13 @@
 
 namespace vestril {
 
+// An ICU expression (a compiled pattern or a matcher's clone of it), closed with its owner; named
+// outside this file's own namespace, as the shared compiled pattern below holds one.
+struct RegexExpressionCloser {
+    void operator()(URegularExpression* expression) const { icu_library::regex().close(expression); }
+};
+using OwnedExpression = std::unique_ptr<URegularExpression, RegexExpressionCloser>;
+
 namespace {
 
 // In ICU's processing steps (each some ten thousand engine steps, about a tenth of a
@@ -33,10 +40,6 @@ bool fitsIcu(std::string_view text) {
 
 struct TextCloser {
     void operator()(UText* text) const { icu_library::common().textClose(text); }
-};
-
-struct ExpressionCloser {
-    void operator()(URegularExpression* expression) const { icu_library::regex().close(expression); }
 };
 
 // A matcher over the UTF-8 text itself, so that every position it reports is a byte offset.
@@ -131,7 +134,7 @@ private:
 
     const icu_library::RegexFunctions& m_regex;
     std::unique_ptr<UText, TextCloser> m_text;
-    std::unique_ptr<URegularExpression, ExpressionCloser> m_matcher;
+    OwnedExpression m_matcher;
 };
 
 // Whether the first match the matcher finds is the whole text; nothing where it gave up.
@@ -180,20 +183,17 @@ Result<std::optional<RegexMatch>, RegexGaveUp> outcomeOf(const Utf8Matcher& matc
 }
 
 // Null when ICU refuses the pattern.
-URegularExpression* compiledByIcu(std::string_view pattern) {
+OwnedExpression compiledByIcu(std::string_view pattern) {
     const icu_library::RegexFunctions& regex = icu_library::regex();
     const std::u16string text = icu_library::utf16Of(pattern);
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     // ICU's C interface takes a length of 0 for a mistake; the empty pattern is given as a
     // terminated text instead.
-    URegularExpression* compiled =
+    OwnedExpression compiled(
         text.empty() ? regex.open(u"", -1, 0, &parseError, &status)
-                     : regex.open(text.data(), static_cast<int32_t>(text.size()), 0, &parseError, &status);
+                     : regex.open(text.data(), static_cast<int32_t>(text.size()), 0, &parseError, &status));
     if (U_FAILURE(status)) {
-        if (compiled) {
-            regex.close(compiled);
-        }
         return nullptr;
     }
     return compiled;
@@ -365,11 +365,6 @@ private:
 class CompiledRegex {
 public:
     explicit CompiledRegex(std::string pattern) : m_pattern(std::move(pattern)) {}
-    ~CompiledRegex() {
-        if (m_compiled) {
-            icu_library::regex().close(m_compiled);
-        }
-    }
     CompiledRegex(const CompiledRegex&) = delete;
     CompiledRegex& operator=(const CompiledRegex&) = delete;
 
@@ -379,13 +374,13 @@ public:
             m_compiled = compiledByIcu(m_pattern);
             m_pattern = {};
         });
-        return m_compiled;
+        return m_compiled.get();
     }
 
 private:
     std::string m_pattern;
     std::once_flag m_once;
-    URegularExpression* m_compiled = nullptr;
+    OwnedExpression m_compiled;
 };
 
 Regex::Regex(std::string pattern, std::shared_ptr<CompiledRegex> compiled, RegexBudget budget)
