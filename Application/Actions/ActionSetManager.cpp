@@ -105,7 +105,8 @@ ActionSetManager::create(const std::vector<config::TriggeredActionSetItem>& acti
         manager->registerActionSet(item);
     }
     const std::weak_ptr<ActionSetManager> weakManager = manager;
-    if (manager->m_dependencies.observeLaunchedApplications) {
+    // Watching launches reads every process's files: only worth it when a set waits for one.
+    if (manager->m_dependencies.observeLaunchedApplications && !manager->m_setsForTrigger.appLaunch.empty()) {
         manager->m_observation = manager->m_dependencies.observeLaunchedApplications(
             [weakManager](const std::vector<std::optional<std::string>>& applications) {
                 if (const auto strong = weakManager.lock()) {

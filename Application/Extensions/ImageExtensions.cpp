@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QPainter>
 
 namespace vestril::app {
@@ -36,7 +37,11 @@ QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view 
         }
         log().warning(std::string(context) + ": Could not retrieve icon at " + *path);
     }
-    QImage bundled(sources.bundledIcon);
+    // Read by Qt's own PNG reader: detecting the format would load every image plugin at start to
+    // ask each whether it knows the file.
+    QImageReader reader(sources.bundledIcon, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage bundled = reader.read();
     if (!bundled.isNull()) {
         return bundled;
     }

@@ -3,13 +3,58 @@
 #include "Application/UI/SystemColors.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
-#include <QStyle>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace vestril::app {
+
+namespace {
+
+// Fusion, but for the menu bar's extension arrow: Qt's own style reads that icon from its resources
+// with the image format detected, which loads every image plugin there is at start to ask each one
+// whether it knows the file. The same pictures are read here by the PNG reader alone.
+class FusionStyle : public QProxyStyle {
+public:
+    explicit FusionStyle(QStyle* fusion) : QProxyStyle(fusion) {}
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        const bool rightToLeft = option != nullptr ? option->direction == Qt::RightToLeft
+                                                   : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        if (icon == SP_ToolBarHorizontalExtensionButton) {
+            return fromPictures(rightToLeft ? QStringLiteral("toolbar-ext-h-rtl-%1.png")
+                                            : QStringLiteral("toolbar-ext-h-%1.png"),
+                                {8, 16, 32});
+        }
+        if (icon == SP_ToolBarVerticalExtensionButton) {
+            return fromPictures(QStringLiteral("toolbar-ext-v-%1.png"), {5, 10, 20});
+        }
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
+private:
+    static QIcon fromPictures(const QString& pattern, std::initializer_list<int> sizes) {
+        QIcon icon;
+        for (const int size : sizes) {
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + pattern.arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            if (const QImage image = reader.read(); !image.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(image));
+            }
+        }
+        return icon;
+    }
+};
+
+} // namespace
 
 Appearance::Appearance(SchemeSource source) : m_source(std::move(source)) {}
 
@@ -115,9 +160,9 @@ void Appearance::applyToApplication() {
     }
     // Desktop styles draw some controls from their own theme; this one draws them all from the
     // palette.
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+    if (dynamic_cast<FusionStyle*>(QApplication::style()) == nullptr) {
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-            QApplication::setStyle(fusion);
+            QApplication::setStyle(new FusionStyle(fusion));
         }
     }
     const QPalette palette = systemPalette(dark);

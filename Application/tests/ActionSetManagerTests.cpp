@@ -179,6 +179,16 @@ TEST_F(ActionSetManagerTest, ApplicationLaunchesRunTheSetsOfEveryPatternThatMatc
     EXPECT_EQ(dispatcher->messages(), (std::vector<std::string>{"example", "any"}));
 }
 
+TEST_F(ActionSetManagerTest, LaunchesAreWatchedOnlyWhileASetWaitsForOne) {
+    const auto withoutLaunchSets = manager(set("next", {"NextButtonClick"}) + set("custom", {"Custom(A)"}));
+    EXPECT_FALSE(launches);
+    const auto withALaunchSet =
+        manager(set("next", {"NextButtonClick"}) + set("editor", {"AppLaunch(Editor)"}));
+    ASSERT_TRUE(launches);
+    launches({std::string("Editor")});
+    EXPECT_EQ(dispatcher->messages(), std::vector<std::string>{"editor"});
+}
+
 TEST_F(ActionSetManagerTest, OneTimerRunsPerIntervalTextAndEachTickRunsItsSetsOnce) {
     const auto subject =
         manager(set("ten", {"Every(10)", "Every(10)"}) + set("alsoTen", {"Every(10)"}) +

@@ -7,10 +7,15 @@
 #include "Configuration/Sections/Configuration.h"
 #include "Foundation/tests/CaseNames.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -198,5 +203,29 @@ TEST_F(AppearanceTest, TheAdaptiveViewsPaintWhatTheAppearanceAsks) {
     }
 }
 
+TEST_F(AppearanceTest, TheApplicationsStyleIsFusionWithFusionsOwnExtensionArrows) {
+    Appearance::desktop().applyToApplication();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    QStyle* style = QApplication::style();
+    EXPECT_EQ(style->standardPalette(), fusion->standardPalette());
+    for (const auto icon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QStyleOption option;
+            option.direction = direction;
+            for (const int size : {8, 16, 32}) {
+                const QImage ours = style->standardIcon(icon, &option).pixmap(size).toImage();
+                EXPECT_FALSE(ours.isNull()) << "icon " << icon << ", size " << size;
+                EXPECT_EQ(ours, fusion->standardIcon(icon, &option).pixmap(size).toImage())
+                    << "icon " << icon << ", direction " << direction << ", size " << size;
+            }
+        }
+    }
+    Appearance::desktop().applyToApplication();
+    EXPECT_EQ(QApplication::style(), style) << "applied again, the style is kept";
+}
+
 } // namespace
+
 } // namespace vestril::app

@@ -207,4 +207,15 @@ TEST_F(XDisplaySession, SoundOutputAndMarkdownLibrariesWaitForTheirFirstUse) {
     ASSERT_TRUE(m_driver.waitForFinished(20000));
 }
 
+TEST_F(XDisplaySession, AWindowOfTextLoadsNoImagePlugin) {
+    // The application's icon and the menu bar's extension arrow are read as the PNG files they are:
+    // detecting their format would load every image plugin of Qt to ask each whether it knows them.
+    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")));
+    const std::string maps = mappedFiles(m_driver.processId());
+    const auto plugin = maps.find("/imageformats/");
+    EXPECT_EQ(plugin, std::string::npos) << maps.substr(plugin == std::string::npos ? 0 : plugin, 80);
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+}
+
 } // namespace
