@@ -30,7 +30,8 @@ ComponentViewMaker componentViewMaker(ComponentModule module);
 
 // A hidden widget that has its window composed through the GPU from the window's creation on, as a
 // web page needs; from a module of its own (loaded for it) that maps no web engine, so that the web
-// engine waits for the first web view. Null when the module cannot be loaded.
+// engine waits for the first web view. Null when the module cannot be loaded or the display has no
+// OpenGL.
 using GpuCompositionMarkerMaker = QWidget* (*)(QWidget* parent);
 void registerGpuCompositionMarkerMaker(GpuCompositionMarkerMaker maker);
 QWidget* makeGpuCompositionMarker(QWidget* parent);

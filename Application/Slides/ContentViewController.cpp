@@ -9,7 +9,6 @@
 #include "Platform/Dispatch/MainQueue.h"
 
 #include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -33,13 +32,10 @@ bool holdsWebPage(const std::vector<config::SlideItem>& slides) {
     return false;
 }
 
-// On X11 with OpenGL only: other platforms (offscreen) cannot draw a window through the GPU.
-bool composesThroughTheGpu() {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        return false;
-    }
-    QOpenGLContext context;
-    return context.create();
+// On X11 only: other platforms (offscreen) cannot draw a window through the GPU. Whether the display
+// has OpenGL is the marker's module's to tell, from the context it shares with the web views.
+bool mayComposeThroughTheGpu() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
 } // namespace
@@ -53,7 +49,7 @@ ContentViewController::ContentViewController(ContentViewModel::Dependencies depe
     // A web page is drawn through the GPU. A window that begins to need that once shown has its
     // native window made anew, and the video surfaces embedded in it are lost: moving their slide
     // later crashes. The window is asked for it before its creation instead.
-    if (holdsWebPage(m_viewModel->slides()) && composesThroughTheGpu()) {
+    if (holdsWebPage(m_viewModel->slides()) && mayComposeThroughTheGpu()) {
         if (auto* marker = makeGpuCompositionMarker(this)) {
             marker->setObjectName(QStringLiteral("gpu-composition"));
             marker->hide();

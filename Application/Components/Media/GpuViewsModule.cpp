@@ -10,6 +10,9 @@ extern "C" void vestril_gpu_views_register() {
     using namespace vestril;
     // The web views' contexts share the one the window is composed with.
     app::shareOpenGLContexts();
-    app::registerGpuCompositionMarkerMaker(
-        [](QWidget* parent) -> QWidget* { return new QOpenGLWidget(parent); });
+    // A display without OpenGL makes no context: the window is then drawn as before, without a marker.
+    app::registerGpuCompositionMarkerMaker([](QWidget* parent) -> QWidget* {
+        const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        return shared != nullptr && shared->isValid() ? new QOpenGLWidget(parent) : nullptr;
+    });
 }
