@@ -1,8 +1,12 @@
 // The measure Vestril's start-up is compared with: a bare Qt window that reports its first paint the
 // way the application does (the line "painted" on the descriptor VESTRIL_FIRST_PAINT_FD names).
+// Given a text as its argument, the window shows it in a label: what painting one line of text adds
+// to a bare window (the fonts found and loaded), for reference.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -39,6 +43,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
     window.resize(800, 600);
+    if (argc > 1) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QString::fromLocal8Bit(argv[1]), &window));
+    }
     const char* descriptor = std::getenv("VESTRIL_FIRST_PAINT_FD");
     FirstPaint probe(descriptor != nullptr ? std::atoi(descriptor) : 1);
     window.installEventFilter(&probe);

@@ -6,7 +6,9 @@
 Times, over RUNS runs (10) of each, interleaved, from the process's start to its first painted
 window: Vestril on examples/Vestril.plist, Vestril on the one-slide, one-text OneSlide.plist, and the
 bare window of BareWindow.cpp; prints min, median and max of each and their ratios to the bare
-window, and the CPU time each used until its paint (less moved by the machine's load). Then starts
+window, and the CPU time each used until its paint (less moved by the machine's load). The bare window
+showing the one-slide file's text in a label runs beside them, for reference: what painting one line
+of text adds to a bare window. Then starts
 Vestril once more on each file and prints its resident memory once it has painted, and on the
 example its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
 """
@@ -117,26 +119,32 @@ def main():
     example = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
     one_slide = [str(vestril), "-c", str(ROOT / "bench" / "startup" / "OneSlide.plist")]
     try:
-        runs_of = {"example": [], "one slide": [], "bare": []}
-        commands = {"example": example, "one slide": one_slide, "bare": [str(bare)]}
+        runs_of = {"example": [], "one slide": [], "bare": [], "bare + text": []}
+        commands = {"example": example, "one slide": one_slide, "bare": [str(bare)],
+                    "bare + text": [str(bare), "Welcome to your new computer."]}
         for _ in range(runs):
             # Interleaved, so that a busy moment of the machine weighs on all three.
             for name, command in commands.items():
                 runs_of[name].append(time_to_paint(command, environment))
-        example_times, one_slide_times, bare_times = ([elapsed for elapsed, _ in runs_of[name]]
-                                                      for name in ("example", "one slide", "bare"))
+        example_times, one_slide_times, bare_times, text_times = (
+            [elapsed for elapsed, _ in runs_of[name]] for name in ("example", "one slide", "bare", "bare + text"))
         print(f"Time from process start to the first painted window, {runs} runs each:")
         print(summary("Vestril, example", example_times))
         print(summary("Vestril, one slide", one_slide_times))
         print(summary("bare window", bare_times))
+        print(summary("bare + one text", text_times))
         for name, times, target in (("example", example_times, 2), ("one slide", one_slide_times, 1.5)):
             print(f"ratio, {name:<10} min {min(times) / min(bare_times):.2f}x   "
                   f"median {statistics.median(times) / statistics.median(bare_times):.2f}x   "
                   f"max {max(times) / max(bare_times):.2f}x   (target: under {target}x)")
+        print(f"ratio, bare + one text (reference, no target)   median "
+              f"{statistics.median(text_times) / statistics.median(bare_times):.2f}x; the one-slide file "
+              f"to it: {statistics.median(one_slide_times) / statistics.median(text_times):.2f}x")
         cpu = {name: statistics.median(used for _, used in values) for name, values in runs_of.items()}
         print("CPU time until the first paint, all threads, median: " +
               ", ".join(f"{name} {used * 1000:.1f} ms" for name, used in cpu.items()) +
-              f"; ratios {cpu['example'] / cpu['bare']:.2f}x and {cpu['one slide'] / cpu['bare']:.2f}x")
+              f"; ratios {cpu['example'] / cpu['bare']:.2f}x and {cpu['one slide'] / cpu['bare']:.2f}x "
+              f"(bare + one text {cpu['bare + text'] / cpu['bare']:.2f}x)")
 
         for name, command, target in (("one slide", one_slide, 80), ("example", example, 150)):
             process, read_end, started = start(command, environment)
