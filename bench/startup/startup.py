@@ -8,7 +8,8 @@ window: Vestril on examples/Vestril.plist, Vestril on the one-slide, one-text On
 bare window of BareWindow.cpp; prints min, median and max of each and their ratios to the bare
 window, and the CPU time each used until its paint (less moved by the machine's load). The bare window
 showing the one-slide file's text in a label runs beside them, for reference: what painting one line
-of text adds to a bare window. Then starts
+of text adds to a bare window; so does the same window composed through the GPU from its creation
+(vestril-bench-gpu-window), as the example's window is for its web page. Then starts
 Vestril once more on each file and prints its resident memory once it has painted, and on the
 example its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
 """
@@ -107,9 +108,11 @@ def main():
 
     vestril = build / "programs" / "Vestril" / "Vestril"
     bare = build / "bench" / "startup" / "vestril-bench-bare-window"
-    for program in (vestril, bare):
+    gpu = build / "bench" / "startup" / "vestril-bench-gpu-window"
+    for program in (vestril, bare, gpu):
         if not program.exists():
-            sys.exit(f"{program} is missing: cmake --build {build} --target VestrilProgram vestril-bench-bare-window")
+            sys.exit(f"{program} is missing: cmake --build {build} --target VestrilProgram "
+                     "vestril-bench-bare-window vestril-bench-gpu-window")
 
     home = pathlib.Path(tempfile.mkdtemp(prefix="vestril-bench-"))
     runtime = home / "runtime"
@@ -119,32 +122,38 @@ def main():
     example = [str(vestril), "-c", str(ROOT / "examples" / "Vestril.plist")]
     one_slide = [str(vestril), "-c", str(ROOT / "bench" / "startup" / "OneSlide.plist")]
     try:
-        runs_of = {"example": [], "one slide": [], "bare": [], "bare + text": []}
+        text = "Welcome to your new computer."
         commands = {"example": example, "one slide": one_slide, "bare": [str(bare)],
-                    "bare + text": [str(bare), "Welcome to your new computer."]}
+                    "bare + text": [str(bare), text], "GPU + text": [str(gpu), text]}
+        runs_of = {name: [] for name in commands}
         for _ in range(runs):
             # Interleaved, so that a busy moment of the machine weighs on all three.
             for name, command in commands.items():
                 runs_of[name].append(time_to_paint(command, environment))
-        example_times, one_slide_times, bare_times, text_times = (
-            [elapsed for elapsed, _ in runs_of[name]] for name in ("example", "one slide", "bare", "bare + text"))
+        example_times, one_slide_times, bare_times, text_times, gpu_times = (
+            [elapsed for elapsed, _ in runs_of[name]]
+            for name in ("example", "one slide", "bare", "bare + text", "GPU + text"))
         print(f"Time from process start to the first painted window, {runs} runs each:")
         print(summary("Vestril, example", example_times))
         print(summary("Vestril, one slide", one_slide_times))
         print(summary("bare window", bare_times))
         print(summary("bare + one text", text_times))
+        print(summary("GPU window + text", gpu_times))
         for name, times, target in (("example", example_times, 2), ("one slide", one_slide_times, 1.5)):
             print(f"ratio, {name:<10} min {min(times) / min(bare_times):.2f}x   "
                   f"median {statistics.median(times) / statistics.median(bare_times):.2f}x   "
                   f"max {max(times) / max(bare_times):.2f}x   (target: under {target}x)")
-        print(f"ratio, bare + one text (reference, no target)   median "
-              f"{statistics.median(text_times) / statistics.median(bare_times):.2f}x; the one-slide file "
-              f"to it: {statistics.median(one_slide_times) / statistics.median(text_times):.2f}x")
+        for name, times, ours, of in (("bare + one text", text_times, one_slide_times, "one-slide file"),
+                                      ("GPU window + text", gpu_times, example_times, "example")):
+            print(f"ratio, {name} (reference, no target)   median "
+                  f"{statistics.median(times) / statistics.median(bare_times):.2f}x; the {of} "
+                  f"to it: {statistics.median(ours) / statistics.median(times):.2f}x")
         cpu = {name: statistics.median(used for _, used in values) for name, values in runs_of.items()}
         print("CPU time until the first paint, all threads, median: " +
               ", ".join(f"{name} {used * 1000:.1f} ms" for name, used in cpu.items()) +
               f"; ratios {cpu['example'] / cpu['bare']:.2f}x and {cpu['one slide'] / cpu['bare']:.2f}x "
-              f"(bare + one text {cpu['bare + text'] / cpu['bare']:.2f}x)")
+              f"(bare + one text {cpu['bare + text'] / cpu['bare']:.2f}x, "
+              f"GPU window + text {cpu['GPU + text'] / cpu['bare']:.2f}x)")
 
         for name, command, target in (("one slide", one_slide, 80), ("example", example, 150)):
             process, read_end, started = start(command, environment)
