@@ -132,7 +132,11 @@ Decoder KeyedDecodingContainer::nestedDecoder(const ConfigCodingKey& key) const 
     if (!value) {
         throw DecodingFailure::keyNotFound(key, m_codingPath->path());
     }
-    return Decoder(detail::SharedPath(), *value, detail::CodingPathNode::appending(m_codingPath, key));
+    return nestedDecoder(key, *value);
+}
+
+Decoder KeyedDecodingContainer::nestedDecoder(const ConfigCodingKey& key, const PlistValue& value) const {
+    return Decoder(detail::SharedPath(), value, detail::CodingPathNode::appending(m_codingPath, key));
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedKeyedContainer(const ConfigCodingKey& key) const {

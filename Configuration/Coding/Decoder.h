@@ -142,10 +142,12 @@ public:
     }
 
     template <class T> std::optional<T> decodeIfPresent(const ConfigCodingKey& key) const {
-        if (!contains(key)) {
+        // The key is looked up once, present or not.
+        const PlistValue* value = dictionary().find(key.stringValue());
+        if (!value) {
             return std::nullopt;
         }
-        return decode<T>(key);
+        return Coding<T>::decode(nestedDecoder(key, *value));
     }
 
     // Typed decoding with the configuration's messages: a ConfigurationError raised inside passes
@@ -186,6 +188,9 @@ private:
     friend class Decoder;
 
     KeyedDecodingContainer(detail::SharedPath, PlistValue dictionary, detail::CodingPathPointer codingPath);
+
+    // The decoder of a value already found under the key.
+    Decoder nestedDecoder(const ConfigCodingKey& key, const PlistValue& value) const;
 
     PlistValue m_dictionary;
     detail::CodingPathPointer m_codingPath;
