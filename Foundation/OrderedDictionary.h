@@ -68,10 +68,17 @@ private:
 
     static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
 
+    // Keys of one dictionary mostly differ in length or first letter: those are read before the
+    // whole texts are compared.
+    static bool isKey(const std::string& entryKey, std::string_view key) {
+        return entryKey.size() == key.size() &&
+               (key.empty() || (entryKey.front() == key.front() && entryKey == key));
+    }
+
     std::size_t positionOf(std::string_view key) const {
         if (m_slots.empty()) {
             for (std::size_t position = 0; position < m_entries.size(); ++position) {
-                if (m_entries[position].first == key) {
+                if (isKey(m_entries[position].first, key)) {
                     return position;
                 }
             }
@@ -80,7 +87,7 @@ private:
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t slot = hashOf(key) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
             const std::size_t position = m_slots[slot] - 1;
-            if (m_entries[position].first == key) {
+            if (isKey(m_entries[position].first, key)) {
                 return position;
             }
         }

@@ -3,6 +3,7 @@
 #include "Foundation/PlistInputGuard.h"
 #include "Foundation/Utf8.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -112,6 +113,22 @@ private:
         expect(">");
     }
 
+    // What a byte of a text asks of its scan: nothing (printable ASCII, tab, line feed), or one
+    // of the cases below. One look-up per byte, so a run of plain bytes costs one branch each.
+    enum class TextByte : unsigned char { plain, tagStart, entityStart, control, nonAscii };
+
+    static constexpr std::array<TextByte, 256> textBytes = [] {
+        std::array<TextByte, 256> kinds{};
+        for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+            kinds[byte] = byte >= 0x80                                  ? TextByte::nonAscii
+                          : byte < 0x20 && byte != '\t' && byte != '\n' ? TextByte::control
+                                                                        : TextByte::plain;
+        }
+        kinds['<'] = TextByte::tagStart;
+        kinds['&'] = TextByte::entityStart;
+        return kinds;
+    }();
+
     // The text up to the next tag, with the five named entities replaced.
     std::string text() {
         std::string result;
@@ -119,24 +136,27 @@ private:
         // Most texts are ASCII, which needs no check of its sequences.
         bool isAscii = true;
         while (true) {
+            while (m_at < m_xml.size() &&
+                   textBytes[static_cast<unsigned char>(m_xml[m_at])] == TextByte::plain) {
+                ++m_at;
+            }
             if (m_at >= m_xml.size()) {
                 throw OutsideSubset{};
             }
-            const char c = m_xml[m_at];
-            if (c == '<') {
+            const TextByte kind = textBytes[static_cast<unsigned char>(m_xml[m_at])];
+            if (kind == TextByte::tagStart) {
                 break;
             }
-            if (c == '&') {
+            if (kind == TextByte::entityStart) {
                 result.append(m_xml.substr(runStart, m_at - runStart));
                 result.push_back(entity());
                 runStart = m_at;
                 continue;
             }
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 && c != '\t' && c != '\n') {
+            if (kind == TextByte::control) {
                 throw OutsideSubset{};
             }
-            isAscii = isAscii && byte < 0x80;
+            isAscii = false;
             ++m_at;
         }
         result.append(m_xml.substr(runStart, m_at - runStart));

@@ -90,16 +90,48 @@ void CodingPathNode::makeText() const {
 Decoder::Decoder(PlistValue value, CodingPath codingPath)
     : m_value(std::move(value)), m_codingPath(detail::CodingPathNode::of(codingPath)) {}
 
+Decoder::Decoder(Decoder&& other) : m_value(std::move(other.m_value)) {
+    other.node();
+    m_codingPath = std::move(other.m_codingPath);
+}
+
+Decoder& Decoder::operator=(const Decoder& other) {
+    if (this != &other) {
+        m_value = other.m_value;
+        m_codingPath = other.node();
+        m_pendingKey = nullptr;
+    }
+    return *this;
+}
+
+Decoder& Decoder::operator=(Decoder&& other) {
+    if (this != &other) {
+        m_value = std::move(other.m_value);
+        other.node();
+        m_codingPath = std::move(other.m_codingPath);
+        m_pendingKey = nullptr;
+    }
+    return *this;
+}
+
+const detail::CodingPathPointer& Decoder::node() const {
+    if (m_pendingKey) {
+        m_codingPath = detail::CodingPathNode::appending(m_codingPath, *m_pendingKey);
+        m_pendingKey = nullptr;
+    }
+    return m_codingPath;
+}
+
 KeyedDecodingContainer Decoder::keyedContainer() const {
-    return KeyedDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
+    return KeyedDecodingContainer(detail::SharedPath(), m_value, node());
 }
 
 UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
-    return UnkeyedDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
+    return UnkeyedDecodingContainer(detail::SharedPath(), m_value, node());
 }
 
 SingleValueDecodingContainer Decoder::singleValueContainer() const {
-    return SingleValueDecodingContainer(detail::SharedPath(), m_value, m_codingPath);
+    return SingleValueDecodingContainer(detail::SharedPath(), m_value, node());
 }
 
 KeyedDecodingContainer::KeyedDecodingContainer(PlistValue dictionary, CodingPath codingPath)
@@ -127,12 +159,16 @@ std::vector<ConfigCodingKey> KeyedDecodingContainer::allKeys() const {
     return keys;
 }
 
-Decoder KeyedDecodingContainer::nestedDecoder(const ConfigCodingKey& key) const {
+const PlistValue& KeyedDecodingContainer::valueOf(const ConfigCodingKey& key) const {
     const PlistValue* value = dictionary().find(key.stringValue());
     if (!value) {
         throw DecodingFailure::keyNotFound(key, m_codingPath->path());
     }
-    return Decoder(detail::SharedPath(), *value, detail::CodingPathNode::appending(m_codingPath, key));
+    return *value;
+}
+
+Decoder KeyedDecodingContainer::nestedDecoder(const ConfigCodingKey& key) const {
+    return Decoder(detail::SharedPath(), valueOf(key), detail::CodingPathNode::appending(m_codingPath, key));
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedKeyedContainer(const ConfigCodingKey& key) const {

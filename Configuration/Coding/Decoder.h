@@ -65,10 +65,16 @@ struct SharedPath {};
 class Decoder {
 public:
     explicit Decoder(PlistValue value, CodingPath codingPath = {});
+    // A copy holds its path whole, whatever the decoder it was made from refers to.
+    Decoder(const Decoder& other) : m_value(other.m_value), m_codingPath(other.node()) {}
+    Decoder(Decoder&& other);
+    Decoder& operator=(const Decoder& other);
+    Decoder& operator=(Decoder&& other);
+    ~Decoder() = default;
 
     const PlistValue& value() const { return m_value; }
-    const CodingPath& codingPath() const { return m_codingPath->path(); }
-    std::string codingPathText() const { return *m_codingPath->text(); }
+    const CodingPath& codingPath() const { return node()->path(); }
+    std::string codingPathText() const { return *node()->text(); }
 
     // The value as a dictionary; a DecodingFailure when it is none.
     KeyedDecodingContainer keyedContainer() const;
@@ -86,8 +92,19 @@ private:
     Decoder(detail::SharedPath, PlistValue value, detail::CodingPathPointer codingPath)
         : m_value(std::move(value)), m_codingPath(std::move(codingPath)) {}
 
+    // The decoder of a key's value that its container reads at once: the node of its path is made
+    // only when asked for (a failure, a nested container, a copy), most values being read without
+    // it. Meanwhile it refers to the key, which outlives the read.
+    Decoder(detail::SharedPath, PlistValue value, detail::CodingPathPointer parent,
+            const ConfigCodingKey& key)
+        : m_value(std::move(value)), m_codingPath(std::move(parent)), m_pendingKey(&key) {}
+
+    const detail::CodingPathPointer& node() const;
+
     PlistValue m_value;
-    detail::CodingPathPointer m_codingPath;
+    // The node of the path, or of its parent while a key is pending.
+    mutable detail::CodingPathPointer m_codingPath;
+    mutable const ConfigCodingKey* m_pendingKey = nullptr;
 };
 
 // The failure text of the typed decode operations: the failure's description, a line break,
@@ -138,14 +155,16 @@ public:
 
     // Plain decoding: failures pass unchanged.
     template <class T> T decode(const ConfigCodingKey& key) const {
-        return Coding<T>::decode(nestedDecoder(key));
+        return Coding<T>::decode(readDecoder(key, valueOf(key)));
     }
 
     template <class T> std::optional<T> decodeIfPresent(const ConfigCodingKey& key) const {
-        if (!contains(key)) {
+        // The key is looked up once, present or not.
+        const PlistValue* value = dictionary().find(key.stringValue());
+        if (!value) {
             return std::nullopt;
         }
-        return decode<T>(key);
+        return Coding<T>::decode(readDecoder(key, *value));
     }
 
     // Typed decoding with the configuration's messages: a ConfigurationError raised inside passes
@@ -186,6 +205,13 @@ private:
     friend class Decoder;
 
     KeyedDecodingContainer(detail::SharedPath, PlistValue dictionary, detail::CodingPathPointer codingPath);
+
+    // The value under the key; a DecodingFailure when the key is missing.
+    const PlistValue& valueOf(const ConfigCodingKey& key) const;
+    // The decoder of a value found under the key, to be read before the key goes.
+    Decoder readDecoder(const ConfigCodingKey& key, const PlistValue& value) const {
+        return Decoder(detail::SharedPath(), value, m_codingPath, key);
+    }
 
     PlistValue m_dictionary;
     detail::CodingPathPointer m_codingPath;

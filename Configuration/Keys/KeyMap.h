@@ -21,6 +21,8 @@ public:
     // in its place.
     void insert(std::shared_ptr<const CodableKey> key);
     void reserve(std::size_t count) { m_entries.reserve(count); }
+    // Stores the wrapper last, for a caller that knows no stored wrapper has an equal key.
+    void insertDistinct(std::shared_ptr<const CodableKey> key) { m_entries.push_back(std::move(key)); }
 
     // The wrapper stored under the key, or null.
     const CodableKey* find(const ConfigCodingKey& key) const;

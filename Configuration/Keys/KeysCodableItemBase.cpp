@@ -5,6 +5,9 @@
 #include "Configuration/Coding/Encoder.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
@@ -38,13 +41,69 @@ KeyFieldBase& KeyFieldBase::operator=(const KeyFieldBase& other) {
     return *this;
 }
 
-void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
-    if (m_keyOffsets.empty()) {
-        // Most items declare up to this many keys: one allocation rather than a growth per key.
-        constexpr std::size_t usualKeyCount = 24;
-        m_keyOffsets.reserve(usualKeyCount);
+// The key offsets an item has declared so far: one node of a tree that every item type walks
+// down as its fields are constructed, one offset per level. The items of one type end on the same
+// node, so they hold their offsets once between them, and declaring a key allocates nothing once
+// the first item of its type was made. Nodes live as long as the program; they are only added,
+// never changed, so that items made on several threads at once share them without a lock.
+struct KeysCodableItemBase::KeyLayout {
+    const KeyLayout* parent = nullptr;
+    std::ptrdiff_t offset = 0;
+    mutable std::atomic<const KeyLayout*> firstChild{nullptr};
+    const KeyLayout* nextSibling = nullptr;
+    // Every offset from the root to this node, made when an item of this layout is first walked.
+    mutable std::atomic<const std::vector<std::ptrdiff_t>*> offsets{nullptr};
+
+    const KeyLayout* child(std::ptrdiff_t childOffset) const {
+        const KeyLayout* head = firstChild.load(std::memory_order_acquire);
+        std::unique_ptr<KeyLayout> made;
+        while (true) {
+            for (const KeyLayout* node = head; node; node = node->nextSibling) {
+                if (node->offset == childOffset) {
+                    return node;
+                }
+            }
+            if (!made) {
+                made = std::make_unique<KeyLayout>();
+                made->parent = this;
+                made->offset = childOffset;
+            }
+            made->nextSibling = head;
+            if (firstChild.compare_exchange_weak(head, made.get(), std::memory_order_acq_rel,
+                                                 std::memory_order_acquire)) {
+                return made.release();
+            }
+            // Another thread added a child first: it may be this very offset.
+        }
     }
-    m_keyOffsets.push_back(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this));
+
+    const std::vector<std::ptrdiff_t>& all() const {
+        if (const auto* known = offsets.load(std::memory_order_acquire)) {
+            return *known;
+        }
+        auto made = std::make_unique<std::vector<std::ptrdiff_t>>();
+        for (const KeyLayout* node = this; node->parent; node = node->parent) {
+            made->push_back(node->offset);
+        }
+        std::reverse(made->begin(), made->end());
+        const std::vector<std::ptrdiff_t>* expected = nullptr;
+        if (offsets.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+            return *made.release();
+        }
+        return *expected;
+    }
+};
+
+void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
+    static KeyLayout root;
+    const std::ptrdiff_t offset = reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
+    m_keyLayout = (m_keyLayout ? m_keyLayout : &root)->child(offset);
+}
+
+const std::vector<std::ptrdiff_t>& KeysCodableItemBase::keyOffsets() const {
+    static const std::vector<std::ptrdiff_t> none;
+    return m_keyLayout ? m_keyLayout->all() : none;
 }
 
 const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
@@ -53,8 +112,8 @@ const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
 
 std::vector<const CodableKey*> KeysCodableItemBase::declaredKeys() const {
     std::vector<const CodableKey*> keys;
-    keys.reserve(m_keyOffsets.size());
-    for (const std::ptrdiff_t offset : m_keyOffsets) {
+    keys.reserve(keyOffsets().size());
+    for (const std::ptrdiff_t offset : keyOffsets()) {
         keys.push_back(&fieldAt(offset).key());
     }
     return keys;
@@ -62,19 +121,43 @@ std::vector<const CodableKey*> KeysCodableItemBase::declaredKeys() const {
 
 std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
     std::vector<CodableKey*> keys;
-    keys.reserve(m_keyOffsets.size());
-    for (const std::ptrdiff_t offset : m_keyOffsets) {
+    keys.reserve(keyOffsets().size());
+    for (const std::ptrdiff_t offset : keyOffsets()) {
         keys.push_back(&const_cast<KeyFieldBase&>(fieldAt(offset)).key());
     }
     return keys;
 }
 
 KeyMap KeysCodableItemBase::codableKeys() const {
+    const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
     KeyMap keys;
-    keys.reserve(m_keyOffsets.size());
-    for (const std::ptrdiff_t offset : m_keyOffsets) {
-        const KeyFieldBase& field = fieldAt(offset);
-        keys.insert(std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &field.key()));
+    keys.reserve(offsets.size());
+    const auto entry = [this](std::ptrdiff_t offset) {
+        return std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &fieldAt(offset).key());
+    };
+    // Every item's keys differ from each other: each name is read once and compared here, so that
+    // the map is then filled without a search per key.
+    constexpr std::size_t comparedAtMost = 64;
+    if (offsets.size() <= comparedAtMost) {
+        std::array<const ConfigCodingKey*, comparedAtMost> names{};
+        std::array<std::size_t, comparedAtMost> lengths{};
+        bool distinct = true;
+        for (std::size_t i = 0; i < offsets.size() && distinct; ++i) {
+            names[i] = &fieldAt(offsets[i]).key().name();
+            lengths[i] = names[i]->stringValue().size();
+            for (std::size_t j = 0; j < i && distinct; ++j) {
+                distinct = lengths[j] != lengths[i] || !(*names[j] == *names[i]);
+            }
+        }
+        if (distinct) {
+            for (const std::ptrdiff_t offset : offsets) {
+                keys.insertDistinct(entry(offset));
+            }
+            return keys;
+        }
+    }
+    for (const std::ptrdiff_t offset : offsets) {
+        keys.insert(entry(offset));
     }
     return keys;
 }
@@ -86,10 +169,10 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
 }
 
 std::string KeysCodableItemBase::itemCodingPath() const {
-    if (m_keyOffsets.empty()) {
+    if (keyOffsets().empty()) {
         return {};
     }
-    const std::string& path = fieldAt(m_keyOffsets.front()).key().decodingPath();
+    const std::string& path = fieldAt(keyOffsets().front()).key().decodingPath();
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -122,7 +205,7 @@ std::set<std::string> KeysCodableItemBase::expressionVariables() const {
 }
 
 void KeysCodableItemBase::forEachPopulatableValue(const PopulatableVisitor& visitor) const {
-    for (const std::ptrdiff_t offset : m_keyOffsets) {
+    for (const std::ptrdiff_t offset : keyOffsets()) {
         fieldAt(offset).key().forEachPopulatableValue(visitor);
     }
 }
@@ -136,7 +219,7 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
 }
 
 void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
-    for (const std::ptrdiff_t offset : m_keyOffsets) {
+    for (const std::ptrdiff_t offset : keyOffsets()) {
         const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
     }
     try {
@@ -159,8 +242,8 @@ PlistValue KeysCodableItemBase::encodeKeys(const Encoder& encoder) const {
 }
 
 bool operator==(const KeysCodableItemBase& lhs, const KeysCodableItemBase& rhs) {
-    return std::equal(lhs.m_keyOffsets.begin(), lhs.m_keyOffsets.end(), rhs.m_keyOffsets.begin(),
-                      rhs.m_keyOffsets.end(), [&](std::ptrdiff_t one, std::ptrdiff_t other) {
+    return std::equal(lhs.keyOffsets().begin(), lhs.keyOffsets().end(), rhs.keyOffsets().begin(),
+                      rhs.keyOffsets().end(), [&](std::ptrdiff_t one, std::ptrdiff_t other) {
                           return lhs.fieldAt(one).key().isEqual(rhs.fieldAt(other).key());
                       });
 }

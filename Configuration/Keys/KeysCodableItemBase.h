@@ -107,13 +107,16 @@ protected:
 
 private:
     friend class KeyFieldBase;
+    struct KeyLayout;
     void declareKey(const KeyFieldBase* field);
     const KeyFieldBase& fieldAt(std::ptrdiff_t offset) const;
+    const std::vector<std::ptrdiff_t>& keyOffsets() const;
 
     // Where each key field lies within the item, in declaration order. Offsets rather than
     // pointers, so that a copy of the item (of the same type, hence the same layout) finds its
-    // own fields.
-    std::vector<std::ptrdiff_t> m_keyOffsets;
+    // own fields. Every item of a type has the same offsets: they are held once for all of them,
+    // and the item refers to them.
+    const KeyLayout* m_keyLayout = nullptr;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vestril::config {
@@ -121,6 +122,42 @@ TEST(ConditionParsing, RejectedConditionsGiveTheExactMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
         EXPECT_EQ(messageOfParsing(c.condition), c.message);
+    }
+}
+
+// A condition holding a character past ASCII is cut on its decoded characters, any other on its
+// bytes: both give the same tokens, texts and messages.
+TEST(ConditionParsing, ReadsAlikeWithOrWithoutCharactersPastAscii) {
+    const std::vector<std::string> conditions{
+        "AGE > 40 && NAME == '%'",
+        "(AGE > 40 && FLAG) || NAME isIn '%, b'",
+        "NAME == \"it's %\"",
+        "((NAME == '%') ) && AGE <= 3",
+        "NAME == '%' junk!",
+        "AGE>40 && NAME == '%'",
+        "AGE > 40 \t@ \t&& NAME == '%'",
+        "NAME == 'it's %'",
+        "NAME == '%' && AGE > -5",
+        "NAME == '%'\n&& FLAG",
+    };
+    const auto outcome = [](const std::string& text) {
+        try {
+            return ParsedCondition::parse(text).text();
+        } catch (const ConditionError& error) {
+            return error.message();
+        }
+    };
+    const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    for (const auto& condition : conditions) {
+        SCOPED_TRACE(condition);
+        const std::string beyondAscii = replaced(condition, "%", "\u00e9\u4e2d");
+        EXPECT_EQ(replaced(outcome(beyondAscii), "\u00e9\u4e2d", "%"), outcome(condition));
     }
 }
 

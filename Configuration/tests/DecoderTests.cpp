@@ -108,6 +108,40 @@ TEST(KeyedDecodingContainer, KeysInFileOrderAndNestedPaths) {
     EXPECT_THROW(Decoder(PlistValue("text")).unkeyedContainer(), DecodingFailure);
 }
 
+// A value whose decoding keeps copies of its decoder, to read them after the key is gone.
+struct KeptDecoder {
+    static inline std::vector<Decoder> kept;
+
+    static std::string simpleTypeName() { return "KeptDecoder"; }
+    static KeptDecoder decode(const Decoder& decoder) {
+        kept.push_back(decoder);
+        Decoder assigned(PlistValue(0));
+        assigned = decoder;
+        kept.push_back(std::move(assigned));
+        return {};
+    }
+    static PlistValue encode(const KeptDecoder&, const Encoder&) { return PlistValue(std::string()); }
+};
+
+TEST(KeyedDecodingContainer, ADecoderKeptPastItsReadHoldsItsWholePath) {
+    const PlistValue value = PlistReader::read("<plist><dict><key>Window</key><dict>"
+                                               "<key>AKeyLongerThanASmallText</key><string>x</string>"
+                                               "</dict></dict></plist>");
+    const KeyedDecodingContainer window = Decoder(value).keyedContainer().nestedKeyedContainer("Window");
+    KeptDecoder::kept.clear();
+    // Keys made for the call alone: they are gone when the kept decoders are read.
+    window.decode<KeptDecoder>(ConfigCodingKey(std::string("AKeyLongerThanASmallText")));
+    EXPECT_TRUE(
+        window.decodeIfPresent<KeptDecoder>(ConfigCodingKey(std::string("AKeyLongerThanASmallText"))));
+    ASSERT_EQ(KeptDecoder::kept.size(), 4u);
+    for (const Decoder& kept : KeptDecoder::kept) {
+        EXPECT_EQ(kept.codingPathText(), "Window.AKeyLongerThanASmallText");
+        EXPECT_EQ(kept.codingPath().back().stringValue(), "AKeyLongerThanASmallText");
+        EXPECT_EQ(kept.value(), PlistValue("x"));
+    }
+    KeptDecoder::kept.clear();
+}
+
 TEST(UnkeyedDecodingContainer, FailureKeepsThePosition) {
     UnkeyedDecodingContainer container =
         Decoder(arrayOf({PlistValue(1), PlistValue("two"), PlistValue(3)}), {ConfigCodingKey("Items")})

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -238,6 +241,62 @@ TEST(ItemKeyMap, ACopyOfAnItemMapsItsOwnWrappers) {
     copy.text->setValue("changed");
     EXPECT_EQ(original.text->rawValue(), "");
     EXPECT_NE(original, copy);
+}
+
+// Two types whose first keys lie at the same places: their items share the start of their key
+// layouts, and each still lists its own keys, whichever type was made first and on whichever thread.
+struct TwoKeysItem : KeysCodableItem<TwoKeysItem> {
+    static std::string simpleTypeName() { return "TwoKeysItem"; }
+    Key<std::string> name{this, "Name", "", optional};
+    Key<int> count{this, "Count", 0, optional};
+};
+
+struct ThreeKeysItem : KeysCodableItem<ThreeKeysItem> {
+    static std::string simpleTypeName() { return "ThreeKeysItem"; }
+    Key<std::string> title{this, "Title", "", optional};
+    Key<int> size{this, "Size", 0, optional};
+    Key<bool> shown{this, "Shown", false, optional};
+};
+
+std::vector<std::string> declaredNames(const KeysCodableItemBase& item) {
+    std::vector<std::string> names;
+    for (const CodableKey* key : item.declaredKeys()) {
+        names.push_back(key->keyName());
+    }
+    return names;
+}
+
+TEST(ItemKeyMap, TypesWhoseFirstKeysLieAlikeEachListTheirOwnKeysOnEveryThread) {
+    const std::vector<std::string> twoNames{"Name", "Count"};
+    const std::vector<std::string> threeNames{"Title", "Size", "Shown"};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 200; ++round) {
+                // Half the threads make the longer type first, so both orders race.
+                std::optional<TwoKeysItem> two;
+                std::optional<ThreeKeysItem> three;
+                if ((thread + round) % 2 == 0) {
+                    three.emplace();
+                    two.emplace();
+                } else {
+                    two.emplace();
+                    three.emplace();
+                }
+                const ThreeKeysItem copy = *three;
+                if (declaredNames(*two) != twoNames || declaredNames(*three) != threeNames ||
+                    declaredNames(copy) != threeNames ||
+                    copy.codableKeys().find("Size") != copy.size.wrapper()) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 struct PathRow {
