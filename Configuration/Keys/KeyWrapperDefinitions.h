@@ -87,6 +87,13 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
     }
 }
 
+template <class T>
+std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defaultValue,
+                                                       KeyRequirement requirement, KeySettings settings) {
+    return std::make_unique<KeyWrapper>(
+        sharedDeclaration(name, std::move(defaultValue), std::move(requirement), settings));
+}
+
 template <class T> std::unique_ptr<CodableKey> KeyWrapper<T>::clone() const {
     return std::make_unique<KeyWrapper>(*this);
 }
