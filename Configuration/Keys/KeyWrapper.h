@@ -180,7 +180,6 @@ public:
     }
 
 private:
-    void record(std::set<std::string> variables) const;
     const TypedKeyDeclaration<T>& typedDeclaration() const {
         return static_cast<const TypedKeyDeclaration<T>&>(keyDeclaration());
     }
