@@ -51,6 +51,17 @@ public:
     using UpdateVariable = UpdateVariableAction;
 
     using KindVariant::KindVariant;
+
+    // Copied, moved, destroyed, compared, decoded and encoded in ActionItem.cpp: a list of actions then
+    // calls these, instead of compiling each of them over every kind wherever the list is.
+    ActionItem(const ActionItem&);
+    ActionItem(ActionItem&&) noexcept;
+    ActionItem& operator=(const ActionItem&);
+    ActionItem& operator=(ActionItem&&) noexcept;
+    ~ActionItem();
+    friend bool operator==(const ActionItem& lhs, const ActionItem& rhs);
+    static ActionItem decode(const Decoder& decoder);
+    static PlistValue encode(const ActionItem& action, const Encoder& encoder);
 };
 
 // Compiled once, in a key-wrapper file of the model.

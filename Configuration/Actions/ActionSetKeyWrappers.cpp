@@ -6,7 +6,6 @@
 namespace vestril::config {
 
 template class KeyWrapper<std::optional<ActionSetItem>>;
-template class KeyWrapper<std::vector<ActionTrigger>>;
 template class KeyWrapper<std::vector<NotificationAction>>;
 
 } // namespace vestril::config

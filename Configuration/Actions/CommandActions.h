@@ -13,6 +13,8 @@ namespace vestril::config {
 
 // Runs a command line; its output goes to "Variable" when the command succeeds.
 struct ExecuteCommandAction : ActionKind<ExecuteCommandAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ExecuteCommandAction);
+
     static std::string simpleTypeName() { return "ExecuteCommand"; }
 
     Key<std::string> command{this, "Command", "", required};
@@ -22,6 +24,8 @@ struct ExecuteCommandAction : ActionKind<ExecuteCommandAction> {
 
 // Runs the Jamf agent's policies for a trigger name.
 struct ExecuteJamfPolicyAction : ActionKind<ExecuteJamfPolicyAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ExecuteJamfPolicyAction);
+
     static std::string simpleTypeName() { return "ExecuteJamfPolicy"; }
 
     Key<std::string> name{this, "Name", "", required};
@@ -29,6 +33,8 @@ struct ExecuteJamfPolicyAction : ActionKind<ExecuteJamfPolicyAction> {
 
 // Runs a script file with its arguments (texts only); its output goes to "Variable".
 struct ExecuteScriptAction : ActionKind<ExecuteScriptAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ExecuteScriptAction);
+
     static std::string simpleTypeName() { return "ExecuteScript"; }
 
     Key<std::string> scriptPath{this, "ScriptPath", "", required};

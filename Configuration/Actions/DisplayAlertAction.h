@@ -13,6 +13,8 @@ namespace vestril::config {
 // Shows an alert with the given texts, style, icon and buttons; the title of the button the user
 // chose goes to "Variable", which the alert declares.
 struct DisplayAlertAction : ActionKind<DisplayAlertAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(DisplayAlertAction);
+
     using Style = DisplayAlertStyle;
 
     static std::string simpleTypeName() { return "DisplayAlert"; }

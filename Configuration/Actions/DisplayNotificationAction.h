@@ -18,6 +18,8 @@ struct NotificationAction : KeysCodableItem<NotificationAction> {
 
 // Posts a user notification with a title, a body, a sound and action buttons.
 struct DisplayNotificationAction : ActionKind<DisplayNotificationAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(DisplayNotificationAction);
+
     using NotificationAction = vestril::config::NotificationAction;
 
     static std::string simpleTypeName() { return "DisplayNotification"; }

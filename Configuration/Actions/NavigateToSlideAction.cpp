@@ -8,6 +8,8 @@
 
 namespace vestril::config {
 
+VESTRIL_KIND_MEMBERS_HERE(NavigateToSlideAction);
+
 NavigateToSlideAction::Jump NavigateToSlideAction::jump() const {
     if (slideIndex->wasGivenValueWhileDecoding()) {
         return Jump::index(slideIndex->wrappedValue());

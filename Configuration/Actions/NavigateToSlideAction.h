@@ -10,6 +10,8 @@ namespace vestril::config {
 // Moves the main window to the slide at "Index", or by "Offset" slides from the current one
 // (backwards when negative). Exactly one of the two keys is given.
 struct NavigateToSlideAction : ActionKind<NavigateToSlideAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(NavigateToSlideAction);
+
     // Where the action goes, resolved from the key that was given.
     struct Jump {
         enum class Kind { index, offset };

@@ -13,6 +13,8 @@ namespace vestril::config {
 
 // Opens a new window that shows one slide, placed and sized as the item says.
 struct OpenWindowAction : ActionKind<OpenWindowAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(OpenWindowAction);
+
     static std::string simpleTypeName() { return "OpenWindow"; }
 
     Key<SlideItem> slide{this, "Slide", SlideItem(), required};

@@ -12,6 +12,8 @@ namespace vestril::config {
 // section, in which case it is a copy of that model's keys with an identifier of its own.
 // Absent: the default request.
 struct SendRequestAction : ActionKind<SendRequestAction> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(SendRequestAction);
+
     static std::string simpleTypeName() { return "SendRequest"; }
 
     InheritableKey<APIRequestItem> request{this, "Request", APIRequestItem(), optional, Library::apiRequests};

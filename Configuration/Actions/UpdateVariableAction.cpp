@@ -5,6 +5,8 @@
 
 namespace vestril::config {
 
+VESTRIL_KIND_MEMBERS_HERE(UpdateVariableAction);
+
 void UpdateVariableAction::validateAfterDecoding() const {
     const std::string& name = variable->rawValue();
     if (enumFromRawText<GeneralSectionPlaceholders>(name)) {

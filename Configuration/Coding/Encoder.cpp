@@ -2,6 +2,10 @@
 
 namespace vestril::config {
 
+void KeyedEncodingContainer::encodePlistValue(PlistValue value, const ConfigCodingKey& key) {
+    m_dictionary.insertOrAssign(key.stringValue(), std::move(value));
+}
+
 EncodingFailure::EncodingFailure(const CodingPath& codingPath, const std::string& reason)
     : std::runtime_error("Cannot encode the value at '" + codingPathDescription(codingPath) + "': " + reason +
                          ".") {}

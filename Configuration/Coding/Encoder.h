@@ -57,9 +57,7 @@ public:
         }
     }
 
-    void encodePlistValue(PlistValue value, const ConfigCodingKey& key) {
-        m_dictionary.insertOrAssign(key.stringValue(), std::move(value));
-    }
+    void encodePlistValue(PlistValue value, const ConfigCodingKey& key);
 
     bool contains(const ConfigCodingKey& key) const { return m_dictionary.contains(key.stringValue()); }
     PlistValue value() const { return PlistValue(m_dictionary); }

@@ -11,6 +11,8 @@ namespace vestril::config {
 // The table that follows the installation of the monitored applications ("Type" "AppMonitor"):
 // one row per application monitor of the monitoring section.
 struct AppMonitorComponent : ComponentKind<AppMonitorComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(AppMonitorComponent);
+
     static std::string simpleTypeName() { return "AppMonitor"; }
 
     // clang-format off

@@ -17,6 +17,8 @@ namespace vestril::config {
 // A clickable button ("Type" "Button"). A click runs the "OnClick" action set, fires the custom
 // trigger named by "Trigger" and opens the popover, each when configured.
 struct ButtonComponent : ComponentKind<ButtonComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ButtonComponent);
+
     using Style = ButtonStyle;
     using Popover = ButtonPopover;
 

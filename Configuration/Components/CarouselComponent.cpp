@@ -7,6 +7,8 @@
 
 namespace vestril::config {
 
+VESTRIL_KIND_MEMBERS_HERE(CarouselComponent);
+
 void CarouselComponent::validateAfterDecoding() const {
     const std::int64_t index = defaultIndex->rawValue();
     const std::size_t count = components->rawValue().size();

@@ -13,6 +13,8 @@ namespace vestril::config {
 // Components shown as pages, one at a time ("Type" "Carousel"); a page may itself be a carousel.
 // Include ComponentItem.h to use its pages.
 struct CarouselComponent : ComponentKind<CarouselComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(CarouselComponent);
+
     static std::string simpleTypeName() { return "Carousel"; }
 
     // clang-format off

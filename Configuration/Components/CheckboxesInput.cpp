@@ -2,6 +2,10 @@
 
 namespace vestril::config {
 
+CheckboxesInput::CheckboxesInput() : ChoiceInput(VariableWrapper::noNameTransform) {}
+
+VESTRIL_KIND_COPIES_HERE(CheckboxesInput);
+
 std::string CheckboxesInput::checkboxVariableName(std::string_view variable, std::size_t index) {
     std::string name;
     const std::string number = std::to_string(index);

@@ -13,11 +13,11 @@ namespace vestril::config {
 // "true" or "false": the "Variable" text, "-" and the item's index from 0. The name itself is
 // never declared.
 struct CheckboxesInput : ChoiceInput<CheckboxesInput, CheckboxesInputValidation> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(CheckboxesInput);
+
     using ValidationItem = CheckboxesInputValidation;
 
     static std::string simpleTypeName() { return "Checkboxes"; }
-
-    CheckboxesInput() : ChoiceInput(VariableWrapper::noNameTransform) {}
 
     // The variable of the checkbox at the index: the base name, "-" and the index in decimal
     // ("TERMS-0"). The declared names, the starting values and the views all use it.

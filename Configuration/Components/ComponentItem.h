@@ -52,6 +52,17 @@ public:
         TypeIdentifier::input,  TypeIdentifier::carousel};
 
     explicit ComponentItem(Kind kind) : KindVariant(std::move(kind)) {}
+
+    // Copied, moved, destroyed, compared, decoded and encoded in ComponentItem.cpp: a list of components then
+    // calls these, instead of compiling each of them over every kind wherever the list is.
+    ComponentItem(const ComponentItem&);
+    ComponentItem(ComponentItem&&) noexcept;
+    ComponentItem& operator=(const ComponentItem&);
+    ComponentItem& operator=(ComponentItem&&) noexcept;
+    ~ComponentItem();
+    friend bool operator==(const ComponentItem& lhs, const ComponentItem& rhs);
+    static ComponentItem decode(const Decoder& decoder);
+    static PlistValue encode(const ComponentItem& component, const Encoder& encoder);
 };
 
 // Compiled once, in a key-wrapper file of the model.

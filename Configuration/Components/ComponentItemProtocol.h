@@ -4,6 +4,7 @@
 #include "Configuration/Items/MarginsItem.h"
 #include "Configuration/Keys/ConditionKeyWrapper.h"
 #include "Configuration/Keys/KeysCodableItem.h"
+#include "Configuration/Keys/KindVariant.h"
 
 #include <optional>
 #include <type_traits>

@@ -12,6 +12,8 @@ namespace vestril::config {
 // "URL", or both appearance addresses, or all three: one appearance address without the other is
 // refused even beside "URL", so the view never mixes a configured appearance with the fallback.
 struct ImageComponent : ComponentKind<ImageComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ImageComponent);
+
     static std::string simpleTypeName() { return "Image"; }
 
     // clang-format off

@@ -10,11 +10,11 @@ namespace vestril::config {
 // A pop-up list ("InputType" "List"); its variable holds the text of the picked item. It declares
 // its "Variable" as soon as that key is read.
 struct ListInput : ChoiceInput<ListInput, ListInputValidation> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(ListInput);
+
     using ValidationItem = ListInputValidation;
 
     static std::string simpleTypeName() { return "List"; }
-
-    ListInput() : ChoiceInput(VariableWrapper::singleNameTransform) {}
 };
 
 } // namespace vestril::config

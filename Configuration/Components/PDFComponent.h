@@ -9,6 +9,8 @@ namespace vestril::config {
 
 // A PDF document, local or remote, shown in a page view ("Type" "PDF").
 struct PDFComponent : ComponentKind<PDFComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(PDFComponent);
+
     static std::string simpleTypeName() { return "PDF"; }
 
     // clang-format off

@@ -10,6 +10,8 @@ namespace vestril::config {
 // A field that hides what is typed, optionally asked twice ("InputType" "SecureText"); a valid
 // text is published under "Variable" and logged masked.
 struct SecureTextInput : TextEntryInput<SecureTextInput, SecureTextInputValidation> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(SecureTextInput);
+
     using ValidationItem = SecureTextInputValidation;
 
     static std::string simpleTypeName() { return "SecureText"; }

@@ -9,6 +9,8 @@ namespace vestril::config {
 
 // Empty room in a container ("Type" "Spacer").
 struct SpacerComponent : ComponentKind<SpacerComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(SpacerComponent);
+
     static std::string simpleTypeName() { return "Spacer"; }
 
     //  field                          key           default       requirement

@@ -9,6 +9,8 @@ namespace vestril::config {
 
 // A text with clickable links ("Type" "Text").
 struct TextComponent : ComponentKind<TextComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(TextComponent);
+
     static std::string simpleTypeName() { return "Text"; }
 
     // clang-format off

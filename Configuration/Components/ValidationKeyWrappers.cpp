@@ -1,13 +1,11 @@
-// The key wrappers of the inputs' validations, compiled once.
+// The key wrappers of the list's validation and of the typed inputs' expressions, compiled once.
 #include "Configuration/Components/ListInputValidation.h"
-#include "Configuration/Components/SecureTextInputValidation.h"
-#include "Configuration/Components/TextInputValidation.h"
+#include "Configuration/Components/TextEntryInput.h"
 #include "Configuration/Keys/KeyWrapperDefinitions.h"
 
 namespace vestril::config {
 
+template class KeyWrapper<RegularExpression>;
 template class KeyWrapper<std::optional<ListInputValidation>>;
-template class KeyWrapper<std::optional<SecureTextInputValidation>>;
-template class KeyWrapper<std::optional<TextInputValidation>>;
 
 } // namespace vestril::config

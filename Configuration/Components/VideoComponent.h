@@ -10,6 +10,8 @@ namespace vestril::config {
 
 // A video: a file, a direct address, or a Vimeo or YouTube page ("Type" "Video").
 struct VideoComponent : ComponentKind<VideoComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(VideoComponent);
+
     static std::string simpleTypeName() { return "Video"; }
 
     // clang-format off

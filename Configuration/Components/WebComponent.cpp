@@ -2,6 +2,8 @@
 
 namespace vestril::config {
 
+VESTRIL_KIND_MEMBERS_HERE(WebComponent);
+
 std::optional<std::string> WebComponent::injectedStyle() const {
     std::string rules;
     if (isScrollDisabled->wrappedValue()) {

@@ -10,6 +10,8 @@ namespace vestril::config {
 
 // A web page in an embedded browser view ("Type" "Web").
 struct WebComponent : ComponentKind<WebComponent> {
+    VESTRIL_KIND_MEMBERS_ELSEWHERE(WebComponent);
+
     static std::string simpleTypeName() { return "Web"; }
 
     // clang-format off

@@ -37,8 +37,9 @@ public:
     template <std::size_t N, class Default = Value, class Requirement = KeyRequirement, class... More>
     KeyField(KeysCodableItemBase* owner, const char (&name)[N], Default&& defaultValue,
              Requirement&& requirement, More&&... more)
-        : KeyField(owner, declared(name, std::forward<Default>(defaultValue),
-                                   std::forward<Requirement>(requirement), std::forward<More>(more)...)) {}
+        : KeyFieldBase(owner, declared(name, std::forward<Default>(defaultValue),
+                                       std::forward<Requirement>(requirement), std::forward<More>(more)...)) {
+    }
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
         : KeyField(owner, std::make_unique<Wrapper>(std::move(name), std::move(defaultValue),
@@ -73,13 +74,12 @@ public:
 
 private:
     template <class Default, class Requirement, class... More>
-    static std::unique_ptr<Wrapper> declared(const char* name, Default&& defaultValue,
-                                             Requirement&& requirement, More&&... more) {
+    static std::unique_ptr<CodableKey> declared(const char* name, Default&& defaultValue,
+                                                Requirement&& requirement, More&&... more) {
         if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
-            return std::make_unique<Wrapper>(
-                Wrapper::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
-                                           KeyRequirement(std::forward<Requirement>(requirement)),
-                                           KeySettings(std::forward<More>(more)...)));
+            return Wrapper::declaredKey(name, Value(std::forward<Default>(defaultValue)),
+                                        KeyRequirement(std::forward<Requirement>(requirement)),
+                                        KeySettings(std::forward<More>(more)...));
         } else if constexpr (std::is_constructible_v<
                                  Wrapper, std::shared_ptr<const TypedKeyDeclaration<Value>>, More...>) {
             // A derived wrapper (condition, variable, inheritable) shares its declaration too; what

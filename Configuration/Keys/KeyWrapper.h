@@ -82,6 +82,12 @@ public:
     static std::shared_ptr<const TypedKeyDeclaration<T>>
     sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
+    // A wrapper of that shared declaration, made where the wrappers of T are compiled: an item's
+    // key list then calls it, instead of compiling the making of a wrapper for each of its keys in
+    // every file that includes the item.
+    static std::unique_ptr<CodableKey> declaredKey(const char* name, T defaultValue,
+                                                   KeyRequirement requirement, KeySettings settings);
+
     // An address key whose default is the file address of the root folder. A template, so that an
     // explicit instantiation of another value type leaves it out (clang 14 instantiates a
     // constrained non-template member there all the same).
@@ -174,7 +180,6 @@ public:
     }
 
 private:
-    void record(std::set<std::string> variables) const;
     const TypedKeyDeclaration<T>& typedDeclaration() const {
         return static_cast<const TypedKeyDeclaration<T>&>(keyDeclaration());
     }

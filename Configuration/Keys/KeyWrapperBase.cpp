@@ -1,9 +1,13 @@
 #include "Configuration/Keys/KeyWrapperBase.h"
 
+#include "Configuration/Decoding/DecodingContext.h"
 #include "Foundation/SmallBlocks.h"
 
 #include <cmath>
+#include <functional>
 #include <new>
+#include <unordered_map>
+#include <utility>
 
 namespace vestril::config {
 
@@ -50,6 +54,53 @@ void KeyWrapperBase::checkRealInRange(double value) const {
     if (keyRange && (std::isnan(value) || !keyRange->contains(value))) {
         throw ConfigurationError::wrongValueInRange(value, *keyRange, keyPath());
     }
+}
+
+void KeyWrapperBase::recordPopulatableVariables(std::set<std::string> variables) const {
+    if (DecodingContext* context = DecodingContext::current()) {
+        context->populatableRecords.insert({std::move(variables), decodingPath()});
+    }
+}
+
+void KeyWrapperBase::failMissingValue() const {
+    throw ConfigurationError::missingValueWithPath(name().stringValue(), decodingPath());
+}
+
+void KeyWrapperBase::failCopyFrom(const CodableKey& other) const {
+    throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
+}
+
+bool KeyDeclaration::declares(const char* keyName, const KeyRequirement& keyRequirement,
+                              const KeySettings& settings) const {
+    return name.stringValue() == keyName && requirement == keyRequirement && range == settings.range &&
+           arrayCodingStrategy == settings.arrayCodingStrategy;
+}
+
+namespace {
+
+// The value type by the address of its type information: a type that had two would share less,
+// never a declaration of another type.
+struct DeclarationPlace {
+    const std::type_info* valueType;
+    const char* name;
+
+    friend bool operator==(const DeclarationPlace&, const DeclarationPlace&) = default;
+};
+
+struct DeclarationPlaceHash {
+    std::size_t operator()(const DeclarationPlace& place) const noexcept {
+        return std::hash<const void*>()(place.valueType) * 31 ^ std::hash<const char*>()(place.name);
+    }
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<const KeyDeclaration>>&
+sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
+    thread_local std::unordered_map<DeclarationPlace, std::vector<std::shared_ptr<const KeyDeclaration>>,
+                                    DeclarationPlaceHash>
+        declared;
+    return declared[DeclarationPlace{&valueType, name}];
 }
 
 } // namespace vestril::config

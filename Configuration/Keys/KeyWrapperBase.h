@@ -9,7 +9,10 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace vestril::config {
 
@@ -41,7 +44,19 @@ struct KeyDeclaration {
     virtual ~KeyDeclaration() = default;
 
     virtual std::shared_ptr<KeyDeclaration> copy() const { return std::make_shared<KeyDeclaration>(*this); }
+
+    // Whether it declares the key of that text with that requirement and those settings.
+    bool declares(const char* keyName, const KeyRequirement& keyRequirement,
+                  const KeySettings& settings) const;
 };
+
+// The declarations written in items' key lists that later ones of the same key, value type,
+// default, requirement and settings share: per thread, so that no lock is taken; by value type and
+// the address of the key's text, compared whole all the same. A default that never equals itself
+// (a NaN) would add a declaration at every call: past a few, declarations are no longer shared.
+inline constexpr std::size_t sharedDeclarationsAtMost = 8;
+std::vector<std::shared_ptr<const KeyDeclaration>>&
+sharedDeclarationCandidates(const std::type_info& valueType, const char* name);
 
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
 // decoding path, and the declaration it shares with the other wrappers of its key.
@@ -91,6 +106,14 @@ protected:
     // Fails with `wrongValueInRange` when the key has a range and the real lies outside it; a NaN
     // lies outside every range.
     void checkRealInRange(double value) const;
+
+    // What every value type's wrapper does alike, compiled once here rather than once per type:
+    // the record of the placeholder names of the decoded value, with the decoding path, in the
+    // decoding's context (none outside a decoding); the failures of a missing required key and of
+    // a copy from a key of another value type.
+    void recordPopulatableVariables(std::set<std::string> variables) const;
+    [[noreturn]] void failMissingValue() const;
+    [[noreturn]] void failCopyFrom(const CodableKey& other) const;
 
 private:
     bool m_wasGivenValueWhileDecoding = false;

@@ -15,7 +15,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,25 +58,17 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
                                  KeySettings settings) {
     using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
-        // Per thread, so that no lock is taken; by the address of the key's text, compared whole
-        // all the same. A default that never equals itself (a NaN) would add a declaration at
-        // every call: past a few, declarations are no longer shared.
-        constexpr std::size_t sharedAtMost = 8;
-        thread_local std::unordered_map<const char*, std::vector<std::shared_ptr<const Declaration>>>
-            declared;
-        auto& candidates = declared[name];
+        auto& candidates = sharedDeclarationCandidates(typeid(T), name);
         for (const auto& candidate : candidates) {
-            if (candidate->name.stringValue() == name && candidate->requirement == requirement &&
-                candidate->range == settings.range &&
-                candidate->arrayCodingStrategy == settings.arrayCodingStrategy &&
-                candidate->initialDefaultValue == defaultValue) {
-                return candidate;
+            if (candidate->declares(name, requirement, settings) &&
+                static_cast<const Declaration&>(*candidate).initialDefaultValue == defaultValue) {
+                return std::static_pointer_cast<const Declaration>(candidate);
             }
         }
         auto declaration =
             std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
                                           std::move(requirement), settings);
-        if (candidates.size() < sharedAtMost) {
+        if (candidates.size() < sharedDeclarationsAtMost) {
             candidates.push_back(declaration);
         }
         return declaration;
@@ -85,6 +76,13 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
         return std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
                                              std::move(requirement), settings);
     }
+}
+
+template <class T>
+std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defaultValue,
+                                                       KeyRequirement requirement, KeySettings settings) {
+    return std::make_unique<KeyWrapper>(
+        sharedDeclaration(name, std::move(defaultValue), std::move(requirement), settings));
 }
 
 template <class T> std::unique_ptr<CodableKey> KeyWrapper<T>::clone() const {
@@ -113,7 +111,7 @@ template <class T> void KeyWrapper<T>::decode(const KeyedDecodingContainer& cont
     }
     if (requirement().isRequired()) {
         if (!container.contains(name())) {
-            throw ConfigurationError::missingValueWithPath(name().stringValue(), decodingPath());
+            failMissingValue();
         }
         setValue(container.decodeWithTypeMessage<T>(name()));
         setWasGivenValueWhileDecoding(true);
@@ -142,11 +140,11 @@ template <class T> void KeyWrapper<T>::encode(KeyedEncodingContainer& container)
 
 template <class T> void KeyWrapper<T>::registerPopulatableVariables() const {
     if constexpr (Populatable<T>) {
-        record(populatableVariables(rawValue()));
+        recordPopulatableVariables(populatableVariables(rawValue()));
     } else if constexpr (isOptional<T>) {
         if constexpr (Populatable<typename T::value_type>) {
             if (const T& value = rawValue()) {
-                record(populatableVariables(*value));
+                recordPopulatableVariables(populatableVariables(*value));
             }
         }
     }
@@ -165,7 +163,7 @@ template <class T> void KeyWrapper<T>::checkRange() const {
 template <class T> void KeyWrapper<T>::copy(const CodableKey& other) {
     const auto* source = dynamic_cast<const KeyWrapper<T>*>(&other);
     if (!source) {
-        throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
+        failCopyFrom(other);
     }
     setValue(source->rawValue());
 }
@@ -182,12 +180,6 @@ template <class T> bool KeyWrapper<T>::isEqual(const CodableKey& other) const {
         return wrapper && *this == *wrapper;
     } else {
         return this == &other;
-    }
-}
-
-template <class T> void KeyWrapper<T>::record(std::set<std::string> variables) const {
-    if (DecodingContext* context = DecodingContext::current()) {
-        context->populatableRecords.insert({std::move(variables), decodingPath()});
     }
 }
 

@@ -15,6 +15,31 @@
 #include <utility>
 #include <variant>
 
+// Declares the special members of a kind's item, defined in the kind's own source file with
+// VESTRIL_KIND_MEMBERS_HERE: a variant of kinds then makes, copies, moves and destroys an item
+// through one call, instead of compiling every key of every kind inline wherever a list of them
+// is decoded, copied or compared.
+#define VESTRIL_KIND_MEMBERS_ELSEWHERE(Item)                                                                 \
+    Item();                                                                                                  \
+    Item(const Item&);                                                                                       \
+    Item(Item&&) noexcept;                                                                                   \
+    Item& operator=(const Item&);                                                                            \
+    Item& operator=(Item&&) noexcept;                                                                        \
+    ~Item() override
+
+// The copies, moves and destructor of a kind declared with VESTRIL_KIND_MEMBERS_ELSEWHERE, for a
+// kind whose default constructor is written out.
+#define VESTRIL_KIND_COPIES_HERE(Item)                                                                       \
+    Item::Item(const Item&) = default;                                                                       \
+    Item::Item(Item&&) noexcept = default;                                                                   \
+    Item& Item::operator=(const Item&) = default;                                                            \
+    Item& Item::operator=(Item&&) noexcept = default;                                                        \
+    Item::~Item() = default
+
+#define VESTRIL_KIND_MEMBERS_HERE(Item)                                                                      \
+    Item::Item() = default;                                                                                  \
+    VESTRIL_KIND_COPIES_HERE(Item)
+
 namespace vestril::config {
 
 // The base of one kind's item: the keys of Protocol (the keys every kind shares, declared first),

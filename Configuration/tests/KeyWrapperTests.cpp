@@ -154,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
                      itemPath}),
     eventName);
 
+// Declarations are shared by key text and value type: keys of one text but of other value types,
+// or other defaults, must each keep their own.
+TEST(KeyWrapperSharedDeclaration, IsSharedOnlyByTheSameTextTypeAndDeclaration) {
+    static const char name[] = "SharedAcrossTypes";
+    const auto text = KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::optional, {});
+    const auto flag = KeyWrapper<bool>::sharedDeclaration(name, true, RequirementType::optional, {});
+    const auto number = KeyWrapper<double>::sharedDeclaration(name, 2.5, RequirementType::optional, {});
+    EXPECT_NE(static_cast<const void*>(flag.get()), static_cast<const void*>(text.get()));
+    EXPECT_NE(static_cast<const void*>(number.get()), static_cast<const void*>(flag.get()));
+    EXPECT_EQ(text->initialDefaultValue, "one");
+    EXPECT_TRUE(flag->initialDefaultValue);
+    EXPECT_EQ(number->initialDefaultValue, 2.5);
+
+    EXPECT_EQ(KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::optional, {}), text);
+    EXPECT_EQ(KeyWrapper<bool>::sharedDeclaration(name, true, RequirementType::optional, {}), flag);
+    EXPECT_NE(KeyWrapper<std::string>::sharedDeclaration(name, "two", RequirementType::optional, {}), text);
+    EXPECT_NE(KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::required, {}), text);
+    EXPECT_NE(KeyWrapper<double>::sharedDeclaration(name, 2.5, RequirementType::optional, ClosedRange{0, 3}),
+              number);
+
+    // A wrapper made from the key list reads its own type's default.
+    const auto made = KeyWrapper<bool>::declaredKey(name, false, RequirementType::optional, {});
+    EXPECT_FALSE(static_cast<const KeyWrapper<bool>&>(*made).rawValue());
+}
+
 TEST(KeyWrapperDecoding, RequiredKeyMissingNamesKeyAndItemPath) {
     KeyWrapper<std::string> text("Text", "", RequirementType::required);
     EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({}))); }),

@@ -1,0 +1,23 @@
+#include "Configuration/Actions/ActionItem.h"
+
+namespace vestril::config {
+
+ActionItem::ActionItem(const ActionItem&) = default;
+ActionItem::ActionItem(ActionItem&&) noexcept = default;
+ActionItem& ActionItem::operator=(const ActionItem&) = default;
+ActionItem& ActionItem::operator=(ActionItem&&) noexcept = default;
+ActionItem::~ActionItem() = default;
+
+bool operator==(const ActionItem& lhs, const ActionItem& rhs) {
+    return lhs.kind() == rhs.kind();
+}
+
+ActionItem ActionItem::decode(const Decoder& decoder) {
+    return KindVariant::decode(decoder);
+}
+
+PlistValue ActionItem::encode(const ActionItem& action, const Encoder& encoder) {
+    return KindVariant::encode(action, encoder);
+}
+
+} // namespace vestril::config

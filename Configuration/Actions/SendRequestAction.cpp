@@ -1,0 +1,8 @@
+// The special members of this kind of item, compiled once (VESTRIL_KIND_MEMBERS_ELSEWHERE).
+#include "Configuration/Actions/SendRequestAction.h"
+
+namespace vestril::config {
+
+VESTRIL_KIND_MEMBERS_HERE(SendRequestAction);
+
+} // namespace vestril::config
