@@ -2,11 +2,7 @@
 
 namespace vestril::config {
 
-ActionItem::ActionItem(const ActionItem&) = default;
-ActionItem::ActionItem(ActionItem&&) noexcept = default;
-ActionItem& ActionItem::operator=(const ActionItem&) = default;
-ActionItem& ActionItem::operator=(ActionItem&&) noexcept = default;
-ActionItem::~ActionItem() = default;
+VESTRIL_KIND_COPIES_HERE(ActionItem);
 
 bool operator==(const ActionItem& lhs, const ActionItem& rhs) {
     return lhs.kind() == rhs.kind();

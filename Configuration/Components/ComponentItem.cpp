@@ -2,11 +2,7 @@
 
 namespace vestril::config {
 
-ComponentItem::ComponentItem(const ComponentItem&) = default;
-ComponentItem::ComponentItem(ComponentItem&&) noexcept = default;
-ComponentItem& ComponentItem::operator=(const ComponentItem&) = default;
-ComponentItem& ComponentItem::operator=(ComponentItem&&) noexcept = default;
-ComponentItem::~ComponentItem() = default;
+VESTRIL_KIND_COPIES_HERE(ComponentItem);
 
 bool operator==(const ComponentItem& lhs, const ComponentItem& rhs) {
     return lhs.kind() == rhs.kind();

@@ -28,7 +28,7 @@
     ~Item() override
 
 // The copies, moves and destructor of a kind declared with VESTRIL_KIND_MEMBERS_ELSEWHERE, for a
-// kind whose default constructor is written out.
+// kind whose default constructor is written out, and of a list of kinds that declares them.
 #define VESTRIL_KIND_COPIES_HERE(Item)                                                                       \
     Item::Item(const Item&) = default;                                                                       \
     Item::Item(Item&&) noexcept = default;                                                                   \
