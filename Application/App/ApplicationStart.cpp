@@ -11,6 +11,7 @@
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/UI/Appearance.h"
+#include "Application/UI/FontPreloading.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/Files/FileOwnership.h"
@@ -114,6 +115,8 @@ AppDelegate::Settings applicationDelegateSettings() {
 
 int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     QApplication application(argc, argv);
+    // Beside the configuration's load and the window's making, until the first text needs them.
+    const FontPreloading fonts;
     // The logger needs the console user early; logind is asked while the rest starts.
     platform::startLookingUpConsoleUserName();
     QApplication::setApplicationName(

@@ -1,4 +1,5 @@
 #include "Application/UI/Appearance.h"
+#include "Application/UI/FontPreloading.h"
 #include "Application/UI/Fonts.h"
 #include "Application/UI/StyleConfigurableTextField.h"
 #include "Application/UI/StyledTextView.h"
@@ -7,6 +8,7 @@
 #include "Application/tests/WidgetApplication.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vestril::app {
 namespace {
@@ -188,6 +191,34 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     delete released.data();
     test::processPendingEvents();
     EXPECT_TRUE(released.isNull()) << "a view released first is simply not styled";
+}
+
+// Text measured on the main thread while the worker reads the fonts measures as it does alone.
+TEST(FontPreloading, TextMeasuredMeanwhileMeasuresAsWithoutIt) {
+    test::widgetApplication();
+    const QStringList texts{QStringLiteral("Welcome to your new computer."), QStringLiteral("Wi"),
+                            QStringLiteral("\u00c9t\u00e9 \u2013 \u4e2d\u6587")};
+    const auto measures = [&texts] {
+        std::vector<int> widths;
+        for (const int pointSize : {9, 13, 24}) {
+            for (const bool bold : {false, true}) {
+                QFont font = QGuiApplication::font();
+                font.setPointSize(pointSize);
+                font.setBold(bold);
+                const QFontMetrics metrics(font);
+                for (const QString& text : texts) {
+                    widths.push_back(metrics.horizontalAdvance(text));
+                }
+                widths.push_back(metrics.height());
+            }
+        }
+        return widths;
+    };
+    const std::vector<int> alone = measures();
+    for (int round = 0; round < 3; ++round) {
+        const FontPreloading preloading;
+        EXPECT_EQ(measures(), alone) << "round " << round;
+    }
 }
 
 } // namespace
