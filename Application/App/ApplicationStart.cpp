@@ -5,6 +5,7 @@
 #include "Application/App/StandardActionEnvironment.h"
 #include "Application/Core/Domain.h"
 #include "Application/Core/ProcessArguments.h"
+#include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigFilePermissions.h"
 #include "Application/Manager/ForceQuitShortcut.h"
@@ -16,13 +17,13 @@
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/Files/FileOwnership.h"
 #include "Platform/Session/AccountDatabase.h"
-#include "Platform/Session/ConsoleUser.h"
 #include "RequestManagers/CurlLibrary.h"
 
 #include <QApplication>
 #include <charconv>
 #include <cstdlib>
 #include <sys/auxv.h>
+#include <thread>
 
 namespace vestril::app {
 
@@ -114,13 +115,15 @@ AppDelegate::Settings applicationDelegateSettings() {
 }
 
 int runApplication(int& argc, char** argv, const ApplicationRun& run) {
+    // Named before the logging reads the name, on the thread below.
+    QApplication::setApplicationName(
+        QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
+    // The logging asks logind for the console user and opens its files while Qt connects to the
+    // display.
+    const std::jthread logging([] { (void)log(); });
     QApplication application(argc, argv);
     // Beside the configuration's load and the window's making, until the first text needs them.
     const FontPreloading fonts;
-    // The logger needs the console user early; logind is asked while the rest starts.
-    platform::startLookingUpConsoleUserName();
-    QApplication::setApplicationName(
-        QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));
     Appearance::desktop().applyToApplication();
 
     AppDelegate::Settings settings = applicationDelegateSettings();

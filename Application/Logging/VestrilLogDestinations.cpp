@@ -52,13 +52,10 @@ const platform::LevelWords& VestrilLogDestination::levelWords() {
 }
 
 std::string VestrilLogDestination::runningApplicationName() {
-    if (QCoreApplication::instance() != nullptr) {
-        const QString name = QCoreApplication::applicationName();
-        if (!name.isEmpty()) {
-            return name.toStdString();
-        }
-    }
-    return std::string(Domain::appName);
+    // The name alone, never the application object: the logging may be made on another thread
+    // while the main thread makes that object.
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? std::string(Domain::appName) : name.toStdString();
 }
 
 VestrilLogConsoleDestination::VestrilLogConsoleDestination(std::FILE* stream,

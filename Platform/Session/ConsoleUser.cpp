@@ -34,10 +34,6 @@ const std::shared_future<std::string>& lookUp() {
 
 } // namespace
 
-void startLookingUpConsoleUserName() {
-    lookUp();
-}
-
 const std::string& consoleUserName() {
     return lookUp().get();
 }

@@ -16,7 +16,4 @@ std::string resolveConsoleUserName(const std::string& processUser, const ActiveS
 // The console user of this process, asked of logind on the system bus; computed once.
 const std::string& consoleUserName();
 
-// Starts the look-up in the background, so that the first consoleUserName() waits less.
-void startLookingUpConsoleUserName();
-
 } // namespace vestril::platform
