@@ -124,7 +124,9 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     QApplication application(argc, argv);
     // Beside the configuration's load and the window's making, until the first text needs them.
     const FontPreloading fonts;
-    Appearance::desktop().applyToApplication();
+    // The desktop's portal is asked for its colour scheme while the configuration loads; the
+    // application takes its palette before the first window is made.
+    const std::jthread desktopPreference([] { Appearance::desktop().readDesktopPreferenceAhead(); });
 
     AppDelegate::Settings settings = applicationDelegateSettings();
     settings.leavesSessionAlone = run.leavesSessionAlone;
@@ -135,6 +137,7 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
                            [] { AppTerminationManager::shared().tryToQuitApplication(); });
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
     lifecycle.finishLaunching();
+    Appearance::desktop().applyToApplication();
     const int status = QApplication::exec();
     // Requests still running on workers start libcurl no more: its start would run beside the TLS
     // library's clean-up as the process ends.

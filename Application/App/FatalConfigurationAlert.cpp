@@ -3,6 +3,7 @@
 #include "Application/Core/ModalAlert.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/UI/Appearance.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 namespace vestril::app {
 
 void showFatalConfigurationAlert() {
+    // The configuration is read before the application takes its look.
+    Appearance::desktop().applyToApplication();
     QMessageBox alert;
     alert.setIcon(QMessageBox::Critical);
     alert.setText(QString::fromUtf8(AppManager::fatalAlertMessageText.data(),

@@ -109,6 +109,13 @@ void Appearance::refresh() {
     notifyWidgets();
 }
 
+void Appearance::readDesktopPreferenceAhead() {
+    std::lock_guard lock(m_mutex);
+    if (!m_forced && !m_desktopScheme) {
+        m_desktopScheme = m_source ? m_source() : std::nullopt;
+    }
+}
+
 QEvent::Type Appearance::changeEventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;

@@ -41,6 +41,11 @@ public:
     // Reads the desktop's preference again and tells every widget.
     void refresh();
 
+    // Reads the desktop's preference now unless it was read (or the appearance is forced), telling
+    // no widget: for a worker at launch, so that the first isDark() does not wait on the desktop.
+    // Until it has read, isDark() waits for it.
+    void readDesktopPreferenceAhead();
+
     // Gives the application the palette of the current appearance, with a style that follows
     // the palette everywhere, so that the standard controls look like the rest. At launch; every
     // change of appearance does it again.

@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vestril::app {
@@ -145,6 +148,47 @@ TEST_F(AppearanceTest, AForcedAppearanceWinsOverTheDesktop) {
     appearance.force(std::nullopt);
     EXPECT_FALSE(appearance.isDark()) << "the desktop decides again, as read at the refresh";
     EXPECT_EQ(reads, 2) << "read once, then at the refresh";
+}
+
+// Read ahead on a worker at launch: the desktop is asked once, never while the appearance is
+// forced, and the first test of darkness takes the answer read ahead, waiting for it if need be.
+TEST_F(AppearanceTest, ThePreferenceReadAheadIsTheOneTheFirstTestTakes) {
+    struct Case {
+        const char* name;
+        std::optional<bool> forced;
+        bool readBefore;
+        int readsAhead;
+    };
+    for (const Case& c : {Case{"unread", std::nullopt, false, 1}, Case{"forced", false, false, 0},
+                          Case{"read already", std::nullopt, true, 0}}) {
+        std::atomic<int> reads = 0;
+        Appearance appearance([&reads] {
+            ++reads;
+            return std::optional(ColorScheme::preferDark);
+        });
+        appearance.force(c.forced);
+        if (c.readBefore) {
+            EXPECT_TRUE(appearance.isDark()) << c.name;
+        }
+        const int before = reads;
+        appearance.readDesktopPreferenceAhead();
+        EXPECT_EQ(reads - before, c.readsAhead) << c.name;
+        appearance.force(std::nullopt);
+        EXPECT_TRUE(appearance.isDark()) << c.name;
+        EXPECT_EQ(reads, 1) << c.name << ": the desktop is asked once in all";
+    }
+
+    std::atomic<int> reads = 0;
+    Appearance slow([&reads] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++reads;
+        return std::optional(ColorScheme::preferDark);
+    });
+    std::jthread ahead([&slow] { slow.readDesktopPreferenceAhead(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(slow.isDark()) << "waits for the answer read ahead";
+    ahead.join();
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(AppearanceTest, WithoutADesktopPreferenceThePaletteDecides) {
