@@ -6,6 +6,8 @@
 #include "Application/Logging/Log.h"
 #include "Platform/Files/WholeFile.h"
 
+#include <fstream>
+
 namespace vestril::app {
 
 namespace {
@@ -59,6 +61,18 @@ std::string execArgument(const std::string& argument) {
 // A line break would start a new key of the entry: a file name cannot hold one here.
 bool isOneLine(const std::string& text) {
     return text.find_first_of("\r\n") == std::string::npos;
+}
+
+// Whether the file holds exactly these bytes; read no further than one byte past them.
+bool holds(const std::filesystem::path& file, const std::string& bytes) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return false;
+    }
+    std::string contents(bytes.size() + 1, '\0');
+    stream.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<std::size_t>(stream.gcount()));
+    return contents == bytes;
 }
 
 } // namespace
@@ -125,9 +139,15 @@ void LoginRelaunch::enable() const {
     if (!file || m_executable.empty() || !isOneLine(m_executable.string())) {
         return;
     }
+    const std::string wanted = entry();
+    // Enabled at every start: an entry already as wanted is left as it is, without a write and its
+    // sync to the disk before the window is painted.
+    if (holds(*file, wanted)) {
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(file->parent_path(), error);
-    if (const auto written = platform::writeWholeFile(*file, entry()); !written) {
+    if (const auto written = platform::writeWholeFile(*file, wanted); !written) {
         log().error(written.error());
     }
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
 namespace vestril::app {
 namespace {
 
@@ -25,6 +29,29 @@ TEST(LoginRelaunchTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) {
     relaunch.disable();
     EXPECT_FALSE(std::filesystem::exists(file));
     relaunch.disable();
+}
+
+// Enabled at every start: an entry as wanted is not written again; any other is replaced.
+TEST(LoginRelaunchTest, AnEntryAlreadyAsWantedIsLeftAsItIs) {
+    platform::test::TemporaryFolder folder;
+    const LoginRelaunch relaunch(folder.path(), "/opt/Vestril/bin/Vestril", {"-c", "Setup.plist"});
+    const auto file = folder.path() / "com.corvane.vestril.desktop";
+    const auto inode = [&file] {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    relaunch.enable();
+    const std::string wanted = platform::test::contentsOf(file);
+    const ino_t written = inode();
+    relaunch.enable();
+    EXPECT_EQ(inode(), written) << "the same entry is not written again";
+
+    for (const std::string& other : {std::string(), wanted.substr(0, wanted.size() - 1), wanted + "\n",
+                                     std::string("[Desktop Entry]\nType=Application\nHidden=true\n")}) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << other; }
+        relaunch.enable();
+        EXPECT_EQ(platform::test::contentsOf(file), wanted) << "replaces: " << other;
+    }
 }
 
 TEST(LoginRelaunchTest, ArgumentsAreQuotedAsTheDesktopEntryFormatWants) {
