@@ -60,7 +60,11 @@ void KeyWrapperBase::checkRealInRange(double value) const {
 
 void KeyWrapperBase::recordPopulatableVariables(std::set<std::string> variables) const {
     if (DecodingContext* context = DecodingContext::current()) {
-        context->populatableRecords.insert({std::move(variables), decodingPath()});
+        if (m_decodingPath) {
+            context->populatableRecords.insert(std::move(variables), m_decodingPath);
+        } else {
+            context->populatableRecords.insert({std::move(variables), decodingPath()});
+        }
     }
 }
 
