@@ -1,9 +1,7 @@
 #include "Foundation/SmallBlocks.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <new>
 
 namespace vestril {
@@ -42,38 +40,9 @@ AliveCount& aliveIn(void* largeBlock) {
     return *static_cast<AliveCount*>(largeBlock);
 }
 
-// Large blocks released whole and kept for the next ones taken, up to a few hundred KiB: a load
-// of a small configuration takes and releases a few dozen, and each trip through the heap cost it
-// a request and a release of 16 KiB, which make the heap merge every small free block it holds.
-class SpareLargeBlocks {
-public:
-    void* take() {
-        const std::lock_guard lock(m_mutex);
-        return m_count > 0 ? m_blocks[--m_count] : nullptr;
-    }
-
-    void give(void* largeBlock) {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_count < m_blocks.size()) {
-                m_blocks[m_count++] = largeBlock;
-                return;
-            }
-        }
-        ::operator delete(largeBlock);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::array<void*, 32> m_blocks{};
-    std::size_t m_count = 0;
-};
-
-SpareLargeBlocks spareLargeBlocks;
-
 void release(void* largeBlock, std::size_t count) {
     if (aliveIn(largeBlock).fetch_sub(count, std::memory_order_acq_rel) == count) {
-        spareLargeBlocks.give(largeBlock);
+        ::operator delete(largeBlock);
     }
 }
 
@@ -111,10 +80,7 @@ private:
             }
             retire();
         }
-        m_block = spareLargeBlocks.take();
-        if (!m_block) {
-            m_block = ::operator new(largeBlockSize);
-        }
+        m_block = ::operator new(largeBlockSize);
         new (m_block) AliveCount(taking);
         m_used = prefixSize;
         m_taken = 0;

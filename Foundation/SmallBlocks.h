@@ -8,10 +8,9 @@ namespace vestril {
 
 // Small blocks made by the thousand and released together (the nodes of a property-list tree, the
 // key wrappers of a loaded configuration): they are taken in order from blocks of 16 KiB, and each
-// of those is free again whole once the last small block in it is released, on whichever thread (a
-// few are kept for the next large blocks taken, the others go back to the heap). A small block costs the heap
-// no header and no merging on release; memory released in a large block is reused only once the whole large
-// block is free.
+// of those goes back to the heap whole once the last small block in it is released, on whichever
+// thread. A small block costs the heap no header and no merging on release; memory released in a
+// large block is reused only once the whole large block is free.
 inline constexpr std::size_t smallBlockLimit = 1024;
 
 // What small blocks are for. Blocks that live as long as what a load made (key wrappers) and
