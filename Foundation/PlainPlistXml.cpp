@@ -30,32 +30,14 @@ constexpr std::string_view plainDoctype =
     R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
 constexpr std::string_view plainRoots[] = {R"(<plist version="1.0">)", "<plist>"};
 
-// The stacks on which a read gathers the entries and elements of its open containers. They
-// outlive a read on their thread, so that a read does not grow them anew from nothing (a few
-// large heap blocks per read, each of which makes the heap merge its free small blocks first);
-// past a large read they are given back.
-struct PendingValues {
-    static constexpr std::size_t keptAtMost = 4096;
-
-    std::vector<PlistDictionary::Entry> entries;
-    std::vector<PlistValue> elements;
-
-    void reset() {
-        entries.clear();
-        elements.clear();
-        if (entries.capacity() > keptAtMost) {
-            std::vector<PlistDictionary::Entry>().swap(entries);
-        }
-        if (elements.capacity() > keptAtMost) {
-            std::vector<PlistValue>().swap(elements);
-        }
-    }
-};
-
 class PlainParser {
 public:
-    PlainParser(std::string_view xml, PendingValues& pending)
-        : m_xml(xml), m_entries(pending.entries), m_elements(pending.elements) {}
+    explicit PlainParser(std::string_view xml) : m_xml(xml) {
+        // Room for the open containers of a usual document at once, rather than a growth of each
+        // stack through every size up to it (each a larger heap block, copied).
+        m_entries.reserve(pendingAtFirst);
+        m_elements.reserve(pendingAtFirst);
+    }
 
     PlistValue document() {
         for (const auto declaration : plainDeclarations) {
@@ -331,20 +313,17 @@ private:
     std::string_view m_xml;
     std::size_t m_at = 0;
     std::size_t m_valueCount = 0;
-    std::vector<PlistDictionary::Entry>& m_entries;
-    std::vector<PlistValue>& m_elements;
+    static constexpr std::size_t pendingAtFirst = 64;
+
+    std::vector<PlistDictionary::Entry> m_entries;
+    std::vector<PlistValue> m_elements;
 };
 
 } // namespace
 
 std::optional<PlistValue> readPlainPlistXml(std::string_view xml) {
-    thread_local PendingValues pending;
-    struct Reset {
-        PendingValues& values;
-        ~Reset() { values.reset(); }
-    } const reset{pending};
     try {
-        return PlainParser(xml, pending).document();
+        return PlainParser(xml).document();
     } catch (const OutsideSubset&) {
         return std::nullopt;
     }
