@@ -109,7 +109,7 @@ struct RecentPlace {
     const char* name;
     Candidates* candidates;
 };
-constexpr std::size_t recentPlaceCount = 1024;
+constexpr std::size_t recentPlaceCount = 512;
 
 } // namespace
 
