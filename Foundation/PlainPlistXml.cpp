@@ -32,7 +32,12 @@ constexpr std::string_view plainRoots[] = {R"(<plist version="1.0">)", "<plist>"
 
 class PlainParser {
 public:
-    explicit PlainParser(std::string_view xml) : m_xml(xml) {}
+    explicit PlainParser(std::string_view xml) : m_xml(xml) {
+        // Room for the open containers of a usual document at once, rather than a growth of each
+        // stack through every size up to it (each a larger heap block, copied).
+        m_entries.reserve(pendingAtFirst);
+        m_elements.reserve(pendingAtFirst);
+    }
 
     PlistValue document() {
         for (const auto declaration : plainDeclarations) {
@@ -308,6 +313,8 @@ private:
     std::string_view m_xml;
     std::size_t m_at = 0;
     std::size_t m_valueCount = 0;
+    static constexpr std::size_t pendingAtFirst = 64;
+
     std::vector<PlistDictionary::Entry> m_entries;
     std::vector<PlistValue> m_elements;
 };

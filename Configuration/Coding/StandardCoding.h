@@ -47,6 +47,15 @@ template <class T> bool kindMayDecodeAs(const PlistValue& value) {
         return kind == Kind::string;
     } else if constexpr (std::is_same_v<T, bool>) {
         return kind == Kind::boolean;
+    } else if constexpr (std::is_integral_v<T>) {
+        // A real only when whole and in range, so that a reader trying an integer first does not
+        // fail on every fraction.
+        if (const double* real = value.asReal()) {
+            const auto whole = detail::integralValue(*real);
+            const auto unsignedWhole = detail::unsignedIntegralValue(*real);
+            return (whole && std::in_range<T>(*whole)) || (unsignedWhole && std::in_range<T>(*unsignedWhole));
+        }
+        return kind == Kind::integer;
     } else if constexpr (std::is_arithmetic_v<T>) {
         return kind == Kind::integer || kind == Kind::real;
     } else if constexpr (isList<T>) {

@@ -61,10 +61,15 @@ private:
 // begin, so the scan stays linear whatever the text.
 template <class Scalars> class Scanner {
 public:
-    explicit Scanner(std::string_view text)
-        : m_text(text), m_points(text), m_size(m_points.size()), m_tables(3 * (m_size + 1)) {
+    explicit Scanner(std::string_view text) : m_text(text), m_points(text), m_size(m_points.size()) {
+        if (m_size + 1 <= inlineTableSize) {
+            m_tables = m_inlineTables.data();
+        } else {
+            m_heapTables.resize(3 * (m_size + 1));
+            m_tables = m_heapTables.data();
+        }
         // closingRunEnd[i]: the first position at or after i that is no ")".
-        std::size_t* const closingRunEnd = m_tables.data();
+        std::size_t* const closingRunEnd = m_tables;
         closingRunEnd[m_size] = m_size;
         for (std::size_t i = m_size; i-- > 0;) {
             closingRunEnd[i] = m_points[i] == U')' ? closingRunEnd[i + 1] : i;
@@ -82,6 +87,9 @@ public:
             nextDouble[i] = closes && c == quotes[1] ? i : nextDouble[i + 1];
         }
     }
+    // The tables may lie inside the scanner.
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
 
     std::vector<std::string_view> tokens() const {
         std::vector<std::string_view> result;
@@ -116,10 +124,8 @@ private:
     std::size_t closingRunEnd(std::size_t position) const { return m_tables[position]; }
 
     // The first quote of kind q at or after a position that closes a quoted text, or none.
-    std::size_t* nextClosingQuote(std::size_t q) { return m_tables.data() + (q + 1) * (m_size + 1); }
-    const std::size_t* nextClosingQuote(std::size_t q) const {
-        return m_tables.data() + (q + 1) * (m_size + 1);
-    }
+    std::size_t* nextClosingQuote(std::size_t q) { return m_tables + (q + 1) * (m_size + 1); }
+    const std::size_t* nextClosingQuote(std::size_t q) const { return m_tables + (q + 1) * (m_size + 1); }
 
     Attempt matchAt(std::size_t start) const {
         const char32_t c = m_points[start];
@@ -221,8 +227,11 @@ private:
     Scalars m_points;
     std::size_t m_size;
     // Three tables of m_size + 1 positions in one block: closingRunEnd, then nextClosingQuote
-    // for each kind of quote.
-    std::vector<std::size_t> m_tables;
+    // for each kind of quote. A usual condition's lie on the stack; a long one's on the heap.
+    static constexpr std::size_t inlineTableSize = 160;
+    std::array<std::size_t, 3 * inlineTableSize> m_inlineTables;
+    std::vector<std::size_t> m_heapTables;
+    std::size_t* m_tables = nullptr;
 };
 
 } // namespace

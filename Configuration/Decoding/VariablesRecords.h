@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -22,6 +23,24 @@ struct VariablesRecords {
     std::set<Record> records;
 
     void insert(Record record) { records.insert(std::move(record)); }
+
+    // The record of a value at a path that the keys of its item share. Most values hold no
+    // placeholder: once one such is recorded at a path, the others at that same shared path add
+    // nothing and are not looked up in the set again.
+    void insert(std::set<std::string> variables, const std::shared_ptr<const std::string>& path) {
+        const bool none = variables.empty();
+        if (none && path == m_lastPathWithoutNames) {
+            return;
+        }
+        records.insert({std::move(variables), *path});
+        if (none) {
+            m_lastPathWithoutNames = path;
+        }
+    }
+
+private:
+    // Held, so that its text cannot be released and another path made at its address.
+    std::shared_ptr<const std::string> m_lastPathWithoutNames;
 };
 
 } // namespace vestril::config

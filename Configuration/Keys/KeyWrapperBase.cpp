@@ -3,7 +3,9 @@
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Foundation/SmallBlocks.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <unordered_map>
@@ -58,7 +60,11 @@ void KeyWrapperBase::checkRealInRange(double value) const {
 
 void KeyWrapperBase::recordPopulatableVariables(std::set<std::string> variables) const {
     if (DecodingContext* context = DecodingContext::current()) {
-        context->populatableRecords.insert({std::move(variables), decodingPath()});
+        if (m_decodingPath) {
+            context->populatableRecords.insert(std::move(variables), m_decodingPath);
+        } else {
+            context->populatableRecords.insert({std::move(variables), decodingPath()});
+        }
     }
 }
 
@@ -93,14 +99,31 @@ struct DeclarationPlaceHash {
     }
 };
 
+using Candidates = std::vector<std::shared_ptr<const KeyDeclaration>>;
+
+// The candidates of a place, found last time, by a few bits of its addresses: every item made
+// declares its keys again, and one slot read is cheaper than a look-up in the table of places.
+// Plain pointers, so that the cache needs no construction or destruction per thread.
+struct RecentPlace {
+    const std::type_info* valueType;
+    const char* name;
+    Candidates* candidates;
+};
+constexpr std::size_t recentPlaceCount = 512;
+
 } // namespace
 
-std::vector<std::shared_ptr<const KeyDeclaration>>&
-sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
-    thread_local std::unordered_map<DeclarationPlace, std::vector<std::shared_ptr<const KeyDeclaration>>,
-                                    DeclarationPlaceHash>
-        declared;
-    return declared[DeclarationPlace{&valueType, name}];
+Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
+    // The table's values keep their address while it grows, so a slot may point into it.
+    thread_local std::unordered_map<DeclarationPlace, Candidates, DeclarationPlaceHash> declared;
+    thread_local std::array<RecentPlace, recentPlaceCount> recent{};
+    const auto bits =
+        reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(&valueType) >> 4);
+    RecentPlace& slot = recent[(bits ^ (bits >> 10)) % recentPlaceCount];
+    if (slot.name != name || slot.valueType != &valueType) {
+        slot = {&valueType, name, &declared[DeclarationPlace{&valueType, name}]};
+    }
+    return *slot.candidates;
 }
 
 } // namespace vestril::config

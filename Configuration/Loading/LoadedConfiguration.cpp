@@ -15,9 +15,11 @@
 
 namespace vestril::config {
 
-struct LoadedConfiguration::DeclaredNames {
-    std::once_flag made;
+struct LoadedConfiguration::MadeOnRequest {
+    std::once_flag namesMade;
     std::set<std::string> names;
+    std::once_flag booksMade;
+    std::unique_ptr<const RegisteredExpressionBooks> books;
 };
 
 namespace {
@@ -34,20 +36,25 @@ template <class Model> std::optional<Model> modelNamed(const Book<Model>& book, 
 LoadedConfiguration::LoadedConfiguration(Configuration configuration,
                                          std::shared_ptr<const DecodingContext> context)
     : m_configuration(std::make_unique<const Configuration>(std::move(configuration))),
-      m_context(std::move(context)), m_declaredNames(std::make_unique<DeclaredNames>()) {
-    m_expressionBooks =
-        std::make_unique<const RegisteredExpressionBooks>(conditions().protocolModels(), variables());
-}
+      m_context(std::move(context)), m_madeOnRequest(std::make_unique<MadeOnRequest>()) {}
 
 LoadedConfiguration::~LoadedConfiguration() = default;
 
 const std::set<std::string>& LoadedConfiguration::declaredVariableNames() const {
-    std::call_once(m_declaredNames->made, [&] {
+    std::call_once(m_madeOnRequest->namesMade, [&] {
         for (const auto& record : variables().registeredExpressions()) {
-            m_declaredNames->names.insert(record.expression);
+            m_madeOnRequest->names.insert(record.expression);
         }
     });
-    return m_declaredNames->names;
+    return m_madeOnRequest->names;
+}
+
+const RegisteredExpressionBooks& LoadedConfiguration::expressionBooks() const {
+    std::call_once(m_madeOnRequest->booksMade, [&] {
+        m_madeOnRequest->books =
+            std::make_unique<const RegisteredExpressionBooks>(conditions().protocolModels(), variables());
+    });
+    return *m_madeOnRequest->books;
 }
 
 const ConditionsBook& LoadedConfiguration::conditions() const {
@@ -67,7 +74,7 @@ std::vector<NamedCondition> LoadedConfiguration::namedConditions() const {
 }
 
 std::set<std::string> LoadedConfiguration::resolvedVariables(const ConditionExpression& condition) const {
-    return condition.resolvedVariables(m_expressionBooks->namedConditions());
+    return condition.resolvedVariables(expressionBooks().namedConditions());
 }
 
 const Book<ColorItem>& LoadedConfiguration::colorStyles() const {

@@ -56,7 +56,7 @@ public:
     // The names a condition depends on, each named condition replaced by the names it depends on.
     std::set<std::string> resolvedVariables(const ConditionExpression& condition) const;
     // The books the expression checks read.
-    const RegisteredExpressionBooks& expressionBooks() const { return *m_expressionBooks; }
+    const RegisteredExpressionBooks& expressionBooks() const;
 
     // The books of named models, already completed from their parents.
     const Book<ColorItem>& colorStyles() const;
@@ -76,11 +76,11 @@ public:
 private:
     std::unique_ptr<const Configuration> m_configuration;
     std::shared_ptr<const DecodingContext> m_context;
-    std::unique_ptr<const RegisteredExpressionBooks> m_expressionBooks;
-    // The set of declared names, made on first request: a file may declare very many, which the
-    // checks find in the books without it.
-    struct DeclaredNames;
-    std::unique_ptr<DeclaredNames> m_declaredNames;
+    // The set of declared names and the expression books, each made on first request: a file may
+    // declare very many names, which the checks find in the books without the set, and most
+    // loads never ask for the books.
+    struct MadeOnRequest;
+    std::unique_ptr<MadeOnRequest> m_madeOnRequest;
 };
 
 } // namespace vestril::config

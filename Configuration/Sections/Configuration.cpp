@@ -151,9 +151,9 @@ void Configuration::validateAfterDecoding() {
     // the completed book back below.
     general.variables->setValue(std::move(*context->variables));
     const ExpressionModels namedConditions = conditions.protocolModels();
-    general.validateAfterDecoding({GeneralSection::sectionKey()}, namedConditions);
+    const RegisteredExpressionBooks books =
+        general.validateAfterDecoding({GeneralSection::sectionKey()}, namedConditions);
     *context->variables = general.variables->rawValue();
-    const RegisteredExpressionBooks books = general.expressionBooks(namedConditions);
     conditions.validate({conditionsKey}, books);
 
     // A placeholder may name a named or a declared variable: what a condition may use besides

@@ -10,8 +10,8 @@ std::vector<std::string> GeneralSection::placeholderNames() {
     return names;
 }
 
-void GeneralSection::validateAfterDecoding(const CodingPath& codingPath,
-                                           const ExpressionModels& namedConditions) {
+RegisteredExpressionBooks GeneralSection::validateAfterDecoding(const CodingPath& codingPath,
+                                                                const ExpressionModels& namedConditions) {
     const std::string sectionPath = codingPathDescription(codingPath);
     variables->changeValue([&](VariablesBook& book) {
         for (const std::string& name : placeholderNames()) {
@@ -19,8 +19,9 @@ void GeneralSection::validateAfterDecoding(const CodingPath& codingPath,
                 {name, codingPathDescription(ConfigCodingKey(name), sectionPath)});
         }
     });
-    variables->rawValue().validate(appendingKey(codingPath, variables->name()),
-                                   expressionBooks(namedConditions));
+    RegisteredExpressionBooks books = expressionBooks(namedConditions);
+    variables->rawValue().validate(appendingKey(codingPath, variables->name()), books);
+    return books;
 }
 
 RegisteredExpressionBooks GeneralSection::expressionBooks(ExpressionModels namedConditions) const {

@@ -34,9 +34,10 @@ struct GeneralSection : KeysCodableItem<GeneralSection> {
     // named conditions: registers each built-in placeholder as declared at that path followed by
     // its name (General.USER_NAME), then checks the names every named variable and every declared
     // variable uses, at the path followed by "Variables". Throws ExpressionError
-    // `undefinedVariableAtPath`.
+    // `undefinedVariableAtPath`. Returns the books it checked with (expressionBooks()).
     using KeysCodableItemBase::validateAfterDecoding;
-    void validateAfterDecoding(const CodingPath& codingPath, const ExpressionModels& namedConditions);
+    RegisteredExpressionBooks validateAfterDecoding(const CodingPath& codingPath,
+                                                    const ExpressionModels& namedConditions);
 
     // The books the checks read: the given named conditions, the named variables and the declared
     // variables of this section.

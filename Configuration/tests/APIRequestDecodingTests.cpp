@@ -260,6 +260,9 @@ TEST(BodyItem, TakesTheFirstKindThatFitsInItsOrder) {
     // A whole real reads as an integer, as the integer is tried first.
     EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(4.0))).value(), BodyItem::Value(std::int64_t{4}));
     EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(4.5))).value(), BodyItem::Value(4.5));
+    // Whole but past every integer: a real.
+    EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(1e19))).value(), BodyItem::Value(1e19));
+    EXPECT_EQ(Coding<BodyItem>::decode(Decoder(PlistValue(-1e300))).value(), BodyItem::Value(-1e300));
 }
 
 TEST(BodyItem, UsesAndFillsThePlaceholdersOfItsTextsOnly) {

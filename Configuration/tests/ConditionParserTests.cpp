@@ -81,6 +81,19 @@ TEST(ConditionParsing, AcceptedConditionsGiveTheirTextFormAndVariables) {
     }
 }
 
+// A short condition is scanned with its tables on the stack, a longer one with them on the heap:
+// both sides of that length read alike, up to the closing quote and bracket at the very end.
+TEST(ConditionParsing, ReadsAlikeOnEitherSideOfTheLengthOfItsStackTables) {
+    for (std::size_t length = 150; length <= 170; ++length) {
+        const std::string condition = "(NAME == '" + std::string(length - 12, 'x') + "')";
+        SCOPED_TRACE(condition.size());
+        ASSERT_EQ(condition.size(), length);
+        const ParsedCondition parsed = ParsedCondition::parse(condition);
+        EXPECT_EQ(parsed.text(), condition);
+        EXPECT_EQ(parsed.variables(), std::set<std::string>{"NAME"});
+    }
+}
+
 TEST(ConditionParsing, ATextHoldingAQuoteIsWrittenSoThatItReadsBackWhole) {
     for (const std::string text :
          {"XX == \"it' s\"", "NAME == \"it's\"", "NAME == 'say \"hi\"'", "\"'\" == QUOTE || QUOTE == '\"'"}) {

@@ -200,6 +200,11 @@ TEST(StandardCoding, WhatEachTypeAccepts) {
             }
         };
         EXPECT_EQ(attempt([&] { return decoder.decode<std::int64_t>(); }), c.asInteger) << described;
+        // The look before a decoding (a reader trying several types) never skips a real that
+        // decodes as an integer, and skips every other one.
+        if (c.value.asReal()) {
+            EXPECT_EQ(kindMayDecodeAs<std::int64_t>(c.value), c.asInteger.has_value()) << described;
+        }
         if (c.asReal && std::isnan(*c.asReal)) {
             continue;
         }
@@ -221,6 +226,9 @@ TEST(StandardCoding, NarrowIntegersCheckTheirRange) {
     EXPECT_EQ(
         Decoder(PlistValue(PlistInteger::fromUnsigned(18446744073709551615ULL))).decode<std::uint64_t>(),
         18446744073709551615ULL);
+    EXPECT_TRUE(kindMayDecodeAs<std::uint32_t>(PlistValue(4294967295.0)));
+    EXPECT_FALSE(kindMayDecodeAs<int>(PlistValue(2147483648.0)));
+    EXPECT_FALSE(kindMayDecodeAs<std::uint32_t>(PlistValue(-1.0)));
 }
 
 TEST(DecodeWithTypeMessage, WrongKindNamesTheKeyPathAndTheExpectedType) {

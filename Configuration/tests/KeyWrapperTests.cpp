@@ -433,6 +433,34 @@ TEST(KeyWrapperPlaceholderRecords, RecordsEveryPopulatableValueWithTheItemPath) 
                                 {{"C"}, itemPath}}));
 }
 
+// A value without placeholders is recorded once per item path, whichever paths came between, and
+// again in a later decoding.
+TEST(KeyWrapperPlaceholderRecords, ValuesWithoutPlaceholdersAreRecordedAtEachPath) {
+    const PlistValue plain = dictionaryOf({{"Text", "no placeholder"}, {"Label", "${B}"}});
+    const auto decodeInto = [&](const KeyedDecodingContainer& container) {
+        KeyWrapper<std::string>("Text", "", RequirementType::required).decode(container);
+        KeyWrapper<std::optional<std::string>>("Label", std::nullopt, RequirementType::optional)
+            .decode(container);
+    };
+    using Record = VariablesRecords::Record;
+    const CodingPath otherPath{"Slides", ConfigCodingKey::index(1)};
+    {
+        DecodingSession session;
+        const auto first = containerOf(plain);
+        const auto second = containerOf(plain, otherPath);
+        decodeInto(first);
+        decodeInto(second);
+        decodeInto(first);
+        EXPECT_EQ(
+            session.context().populatableRecords.records,
+            (std::set<Record>{{{}, itemPath}, {{"B"}, itemPath}, {{}, "Slides[1]"}, {{"B"}, "Slides[1]"}}));
+    }
+    DecodingSession later;
+    decodeInto(containerOf(plain));
+    EXPECT_EQ(later.context().populatableRecords.records,
+              (std::set<Record>{{{}, itemPath}, {{"B"}, itemPath}}));
+}
+
 TEST(KeyWrapperExpressionVariables, OnlyTextsAnswer) {
     KeyWrapper<std::string> text("Text", "${A} and ${B}", RequirementType::required);
     KeyWrapper<std::optional<std::string>> label("Label", "${C}", RequirementType::optional);
