@@ -38,6 +38,9 @@ pkg_check_modules(poppler_qt6 REQUIRED IMPORTED_TARGET poppler-qt6)
 add_library(Vestril::popplerQt ALIAS PkgConfig::poppler_qt6)
 find_package(CLI11 REQUIRED)
 
+# The fonts read ahead at start (Qt reads them through fontconfig).
+pkg_check_modules(fontconfig REQUIRED IMPORTED_TARGET fontconfig)
+
 # The button popover's Markdown.
 pkg_check_modules(libcmark REQUIRED IMPORTED_TARGET libcmark)
 add_library(Vestril::cmark ALIAS PkgConfig::libcmark)

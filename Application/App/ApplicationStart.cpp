@@ -121,9 +121,10 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     // The logging asks logind for the console user and opens its files while Qt connects to the
     // display.
     const std::jthread logging([] { (void)log(); });
-    QApplication application(argc, argv);
     // Beside the configuration's load and the window's making, until the first text needs them.
-    const FontPreloading fonts;
+    FontPreloading fonts;
+    QApplication application(argc, argv);
+    fonts.readDatabase(QGuiApplication::font());
     // The desktop's portal is asked for its colour scheme while the configuration loads; the
     // application takes its palette before the first window is made.
     const std::jthread desktopPreference([] { Appearance::desktop().readDesktopPreferenceAhead(); });

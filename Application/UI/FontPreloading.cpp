@@ -2,16 +2,36 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
+
+#include <fontconfig/fontconfig.h>
+#include <utility>
 
 namespace vestril::app {
 
 FontPreloading::FontPreloading()
-    : m_worker([font = QGuiApplication::font()] {
-          // Reading the database is most of the cost: fontconfig's configuration and caches.
+    : m_worker([application = m_application.get_future()]() mutable {
+          // Most of the cost: fontconfig parsing its configuration and mapping its caches, which
+          // needs no application object.
+          FcInit();
+          const std::optional<QFont> font = application.get();
+          if (!font) {
+              return;
+          }
           (void)QFontDatabase::families();
           // Matching the font and its fallbacks; the engine itself stays with this thread.
-          (void)QFontMetrics(font).height();
+          (void)QFontMetrics(*font).height();
       }) {}
+
+FontPreloading::~FontPreloading() {
+    if (!m_told) {
+        m_application.set_value(std::nullopt);
+    }
+}
+
+void FontPreloading::readDatabase(const QFont& applicationFont) {
+    if (!std::exchange(m_told, true)) {
+        m_application.set_value(applicationFont);
+    }
+}
 
 } // namespace vestril::app

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -216,9 +218,17 @@ TEST(FontPreloading, TextMeasuredMeanwhileMeasuresAsWithoutIt) {
     };
     const std::vector<int> alone = measures();
     for (int round = 0; round < 3; ++round) {
-        const FontPreloading preloading;
+        FontPreloading preloading;
+        preloading.readDatabase(QGuiApplication::font());
         EXPECT_EQ(measures(), alone) << "round " << round;
     }
+}
+
+// A start that ends before its application object exists (a fatal error on the way) does not wait
+// for the application's font forever.
+TEST(FontPreloading, EndsWhenTheApplicationsFontNeverComes) {
+    auto ended = std::async(std::launch::async, [] { const FontPreloading preloading; });
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 }
 
 } // namespace
