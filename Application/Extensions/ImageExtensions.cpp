@@ -28,6 +28,12 @@ QImage imageAtFile(const QString& file) {
     return QFileInfo(file).isFile() ? QImage(file) : QImage();
 }
 
+QImage pngImageAt(const QString& file) {
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,
                        const AppIconSources& sources) {
     if (path) {
@@ -37,11 +43,8 @@ QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view 
         }
         log().warning(std::string(context) + ": Could not retrieve icon at " + *path);
     }
-    // Read by Qt's own PNG reader: detecting the format would load every image plugin at start to
-    // ask each whether it knows the file.
-    QImageReader reader(sources.bundledIcon, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage bundled = reader.read();
+    // Without loading every image plugin at start.
+    const QImage bundled = pngImageAt(sources.bundledIcon);
     if (!bundled.isNull()) {
         return bundled;
     }

@@ -24,6 +24,10 @@ struct AppIconSources {
 // never end.
 QImage imageAtFile(const QString& file);
 
+// The PNG image of the file (resources included), or a null image; read by Qt's PNG reader alone:
+// detecting the format would load every image plugin there is to ask each whether it knows the file.
+QImage pngImageAt(const QString& file);
+
 // The icon image at the path, when given and readable as an image; else the bundled icon; else the
 // running application's icon. A path that gives no image is logged with the caller's context.
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,

@@ -1,10 +1,10 @@
 #include "Application/UI/Appearance.h"
 
+#include "Application/Extensions/ImageExtensions.h"
 #include "Application/UI/SystemColors.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -43,10 +43,9 @@ private:
     static QIcon fromPictures(const QString& pattern, std::initializer_list<int> sizes) {
         QIcon icon;
         for (const int size : sizes) {
-            QImageReader reader(
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + pattern.arg(size), "png");
-            reader.setAutoDetectImageFormat(false);
-            if (const QImage image = reader.read(); !image.isNull()) {
+            if (const QImage image = pngImageAt(
+                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + pattern.arg(size));
+                !image.isNull()) {
                 icon.addPixmap(QPixmap::fromImage(image));
             }
         }
@@ -71,9 +70,7 @@ bool Appearance::isDark() {
         if (m_forced) {
             return *m_forced;
         }
-        if (!m_desktopScheme) {
-            m_desktopScheme = m_source ? m_source() : std::nullopt;
-        }
+        askDesktopOnce();
         scheme = *m_desktopScheme;
         startPaletteWasDark = m_startPaletteWasDark;
     }
@@ -111,7 +108,13 @@ void Appearance::refresh() {
 
 void Appearance::readDesktopPreferenceAhead() {
     std::lock_guard lock(m_mutex);
-    if (!m_forced && !m_desktopScheme) {
+    if (!m_forced) {
+        askDesktopOnce();
+    }
+}
+
+void Appearance::askDesktopOnce() {
+    if (!m_desktopScheme) {
         m_desktopScheme = m_source ? m_source() : std::nullopt;
     }
 }

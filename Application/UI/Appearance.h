@@ -59,6 +59,9 @@ public:
     static bool isReapplyEvent(const QEvent* event);
 
 private:
+    // Asks the desktop for its preference unless it was asked already; the lock held.
+    void askDesktopOnce();
+
     void notifyWidgets();
 
     SchemeSource m_source;
