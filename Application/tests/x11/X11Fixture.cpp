@@ -142,7 +142,9 @@ int pattern() {
     const std::uint32_t background[] = {pixmap};
     xcb_change_window_attributes(display.connection, display.screen->root, XCB_CW_BACK_PIXMAP, background);
     xcb_clear_area(display.connection, 0, display.screen->root, 0, 0, 0, 0);
-    xcb_flush(display.connection);
+    // A reply comes once the server has drawn the stripes: a test's picture of the screen after
+    // "ready" has them.
+    std::free(xcb_get_input_focus_reply(display.connection, xcb_get_input_focus(display.connection), nullptr));
     say("ready");
     while (xcb_generic_event_t* event = xcb_wait_for_event(display.connection)) {
         std::free(event);
