@@ -167,9 +167,16 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
         break;
     }
     FirstPaintProbe::attachIfRequested(*m_window);
+    // The first slide is selected on the next turn, which the window's first exposure can come
+    // before: the window paints once it is selected, rather than first without the slide and its
+    // buttons and again a moment later. Posted after the selection, so it runs after it.
+    m_window->setUpdatesEnabled(false);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    platform::MainQueue::shared().async(m_window.get(), [window = m_window.get()] {
+        window->setUpdatesEnabled(true);
+    });
 }
 
 void CustomWindowAppDelegateService::configureAppIcon(const WindowSettings& settings) {

@@ -4,6 +4,7 @@
 #include "Application/tests/TestApplication.h"
 #include "Application/tests/WindowContentChecks.h"
 #include "Application/tests/x11/X11TestSupport.h"
+#include "Platform/Dispatch/MainQueue.h"
 #include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <chrono>
+#include <thread>
 
 namespace vestril::app {
 namespace {
@@ -95,6 +98,21 @@ TEST(ContentSizeOnX11, AMenuTheDesktopShowsLeavesTheWindowAtTheContentSize) {
     // Before the first menu is made: the desktop's menu support is looked for once.
     test::x11::Fixture registrar(QStringLiteral("registrar"));
     expectContentSizesAndWorkingMenu(true, &registrar);
+}
+
+TEST(ContentSizeOnX11, TheFirstPaintShowsTheSelectedSlide) {
+    test::guiApplication();
+    test::FirstPaintWatch watch;
+    test::FileConfiguration configuration(test::configurationFile("Simple"));
+    CustomWindowAppDelegateService service(configuration);
+    // As the application launches: on a turn of its own, whose remaining work gives the X server
+    // the time to map and expose the window before the turn ends.
+    platform::MainQueue::shared().async([&service] {
+        service.applicationDidFinishLaunching(AppNotification{"did"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    });
+    ASSERT_TRUE(platform::test::waitUntil([&watch] { return watch.painted; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(watch.quitButtonShown) << "the first frame has the sole slide's quit button";
 }
 
 } // namespace
