@@ -174,9 +174,8 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    platform::MainQueue::shared().async(m_window.get(), [window = m_window.get()] {
-        window->setUpdatesEnabled(true);
-    });
+    platform::MainQueue::shared().async(m_window.get(),
+                                        [window = m_window.get()] { window->setUpdatesEnabled(true); });
 }
 
 void CustomWindowAppDelegateService::configureAppIcon(const WindowSettings& settings) {

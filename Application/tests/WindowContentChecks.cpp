@@ -50,7 +50,8 @@ FirstPaintWatch::~FirstPaintWatch() {
 }
 
 bool FirstPaintWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && !painted && watched->objectName() == QStringLiteral("main-window")) {
+    if (event->type() == QEvent::Paint && !painted &&
+        watched->objectName() == QStringLiteral("main-window")) {
         painted = true;
         const auto* button = static_cast<QWidget*>(watched)->findChild<QWidget*>(QStringLiteral("quit"));
         quitButtonShown = button != nullptr && button->isVisible();

@@ -144,7 +144,8 @@ int pattern() {
     xcb_clear_area(display.connection, 0, display.screen->root, 0, 0, 0, 0);
     // A reply comes once the server has drawn the stripes: a test's picture of the screen after
     // "ready" has them.
-    std::free(xcb_get_input_focus_reply(display.connection, xcb_get_input_focus(display.connection), nullptr));
+    std::free(
+        xcb_get_input_focus_reply(display.connection, xcb_get_input_focus(display.connection), nullptr));
     say("ready");
     while (xcb_generic_event_t* event = xcb_wait_for_event(display.connection)) {
         std::free(event);
