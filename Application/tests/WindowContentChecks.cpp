@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -39,24 +37,6 @@ int menuHeightInWindow(const QMainWindow& window) {
     EXPECT_EQ(menu->geometry().bottom() + 1, window.centralWidget()->y())
         << "the menu sits above the content";
     return menu->height();
-}
-
-FirstPaintWatch::FirstPaintWatch() {
-    qApp->installEventFilter(this);
-}
-
-FirstPaintWatch::~FirstPaintWatch() {
-    qApp->removeEventFilter(this);
-}
-
-bool FirstPaintWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && !painted &&
-        watched->objectName() == QStringLiteral("main-window")) {
-        painted = true;
-        const auto* button = static_cast<QWidget*>(watched)->findChild<QWidget*>(QStringLiteral("quit"));
-        quitButtonShown = button != nullptr && button->isVisible();
-    }
-    return false;
 }
 
 } // namespace vestril::app::test

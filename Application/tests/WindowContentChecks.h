@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QSize>
 #include <string>
 
@@ -18,18 +17,5 @@ void expectContentOfSize(const QMainWindow& window, const QSize& size);
 // The height the main menu adds to the window: its own when it is inside the window, none when
 // the desktop shows it.
 int menuHeightInWindow(const QMainWindow& window);
-
-// Sees the main window's first paint, wherever and whenever the window is made, and whether the
-// sole slide's quit button showed then (it shows once the slide is selected).
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch();
-    ~FirstPaintWatch() override;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    bool painted = false;
-    bool quitButtonShown = false;
-};
 
 } // namespace vestril::app::test

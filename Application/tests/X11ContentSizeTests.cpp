@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -100,9 +102,30 @@ TEST(ContentSizeOnX11, AMenuTheDesktopShowsLeavesTheWindowAtTheContentSize) {
     expectContentSizesAndWorkingMenu(true, &registrar);
 }
 
+// Sees the main window's first paint, wherever and whenever the window is made, and whether the
+// sole slide's quit button showed then (it shows once the slide is selected).
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch() { qApp->installEventFilter(this); }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted &&
+            watched->objectName() == QStringLiteral("main-window")) {
+            painted = true;
+            const auto* button = static_cast<QWidget*>(watched)->findChild<QWidget*>(QStringLiteral("quit"));
+            quitButtonShown = button != nullptr && button->isVisible();
+        }
+        return false;
+    }
+
+    bool painted = false;
+    bool quitButtonShown = false;
+};
+
 TEST(ContentSizeOnX11, TheFirstPaintShowsTheSelectedSlide) {
     test::guiApplication();
-    test::FirstPaintWatch watch;
+    FirstPaintWatch watch;
     test::FileConfiguration configuration(test::configurationFile("Simple"));
     CustomWindowAppDelegateService service(configuration);
     // As the application launches: on a turn of its own, whose remaining work gives the X server
