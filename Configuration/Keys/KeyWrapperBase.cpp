@@ -126,4 +126,23 @@ Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const c
     return *slot.candidates;
 }
 
+const std::shared_ptr<const KeyDeclaration>*
+findSharedDeclaration(const std::type_info& valueType, const char* name, const KeyRequirement& requirement,
+                      const KeySettings& settings, SameDefault sameDefault, const void* defaultValue) {
+    for (const auto& candidate : sharedDeclarationCandidates(valueType, name)) {
+        if (candidate->declares(name, requirement, settings) && sameDefault(*candidate, defaultValue)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+void rememberSharedDeclaration(const std::type_info& valueType, const char* name,
+                               std::shared_ptr<const KeyDeclaration> declaration) {
+    auto& candidates = sharedDeclarationCandidates(valueType, name);
+    if (candidates.size() < sharedDeclarationsAtMost) {
+        candidates.push_back(std::move(declaration));
+    }
+}
+
 } // namespace vestril::config
