@@ -14,6 +14,19 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
 
 namespace detail {
 
+void rethrowWithTypeMessage(PathText pathText, const void* path, std::string (*typeText)()) {
+    try {
+        throw;
+    } catch (const ConfigurationError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw ConfigurationError::decodingError(pathText(path),
+                                                describeWithExpectedType(failure.what(), typeText()));
+    }
+}
+
 // A decoding makes a node per value it reads and releases them once it ends; the texts of the
 // paths stay with the key wrappers that were decoded at them.
 
