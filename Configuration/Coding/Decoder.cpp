@@ -4,6 +4,8 @@
 #include "Configuration/Coding/StandardCoding.h"
 #include "Foundation/SmallBlocks.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vestril::config {
@@ -60,13 +62,25 @@ const CodingPath& CodingPathNode::path() const {
 
 const std::shared_ptr<const std::string>& CodingPathNode::text() const {
     if (!m_text) {
-        // From the nearest node that has its text, down to this one, without recursion.
-        std::vector<const CodingPathNode*> pending;
+        // From the nearest node that has its text, down to this one, without recursion; the
+        // nodes that wait are kept on the stack, as paths are seldom deeper than that.
+        constexpr std::size_t pendingOnStack = 16;
+        std::array<const CodingPathNode*, pendingOnStack> nearest;
+        std::vector<const CodingPathNode*> farther;
+        std::size_t pending = 0;
         for (const CodingPathNode* node = this; node && !node->m_text; node = node->m_parent.get()) {
-            pending.push_back(node);
+            if (pending < pendingOnStack) {
+                nearest[pending] = node;
+            } else {
+                farther.push_back(node);
+            }
+            ++pending;
         }
-        for (auto node = pending.rbegin(); node != pending.rend(); ++node) {
+        for (auto node = farther.rbegin(); node != farther.rend(); ++node) {
             (*node)->makeText();
+        }
+        for (std::size_t index = std::min(pending, pendingOnStack); index > 0; --index) {
+            nearest[index - 1]->makeText();
         }
     }
     return m_text;
@@ -83,19 +97,22 @@ void CodingPathNode::makeText() const {
         m_componentsStartWithDot = false;
         return;
     }
-    const std::string component = m_key->pathComponentDescription();
     const CodingPathNode& parent = *m_parent;
+    std::string text;
     if (parent.m_componentsStartWithDot || !parent.m_text->empty()) {
-        std::string text;
-        text.reserve(parent.m_text->size() + component.size());
-        text.append(*parent.m_text).append(component);
-        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
+        // Room for the parent's text and a named component; an index's is shorter than its key.
+        text.reserve(parent.m_text->size() + m_key->stringValue().size() + 1);
+        text.append(*parent.m_text);
+        m_key->appendPathComponent(text);
         m_componentsStartWithDot = parent.m_componentsStartWithDot;
     } else {
-        m_componentsStartWithDot = !component.empty() && component.front() == '.';
-        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(
-            m_componentsStartWithDot ? component.substr(1) : component);
+        m_key->appendPathComponent(text);
+        m_componentsStartWithDot = !text.empty() && text.front() == '.';
+        if (m_componentsStartWithDot) {
+            text.erase(0, 1);
+        }
     }
+    m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
 }
 
 } // namespace detail
