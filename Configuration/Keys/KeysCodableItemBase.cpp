@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -128,6 +129,37 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
     return keys;
 }
 
+bool KeysCodableItemBase::keysWithDistinctNames(ComparedKeys& keys) const {
+    const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
+    if (offsets.size() > comparedKeysAtMost) {
+        return false;
+    }
+    // Each name marks a bit of its length and first letters; only a name whose bit an earlier one
+    // marked is compared with the earlier names, so an item's distinct names are mostly read once.
+    std::array<const ConfigCodingKey*, comparedKeysAtMost> names{};
+    std::array<std::uint64_t, 4> marked{};
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        keys[i] = &fieldAt(offsets[i]).key();
+        names[i] = &keys[i]->name();
+        const std::string& text = names[i]->stringValue();
+        const std::size_t mark =
+            (text.size() * 31 + (text.empty() ? 0 : static_cast<unsigned char>(text.front()) * 7) +
+             (text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0)) %
+            256;
+        std::uint64_t& word = marked[mark / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (mark % 64);
+        if (word & bit) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (*names[j] == *names[i]) {
+                    return false;
+                }
+            }
+        }
+        word |= bit;
+    }
+    return true;
+}
+
 KeyMap KeysCodableItemBase::codableKeys() const {
     const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
     KeyMap keys;
@@ -135,26 +167,13 @@ KeyMap KeysCodableItemBase::codableKeys() const {
     const auto entry = [this](std::ptrdiff_t offset) {
         return std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &fieldAt(offset).key());
     };
-    // Every item's keys differ from each other: each name is read once and compared here, so that
-    // the map is then filled without a search per key.
-    constexpr std::size_t comparedAtMost = 64;
-    if (offsets.size() <= comparedAtMost) {
-        std::array<const ConfigCodingKey*, comparedAtMost> names{};
-        std::array<std::size_t, comparedAtMost> lengths{};
-        bool distinct = true;
-        for (std::size_t i = 0; i < offsets.size() && distinct; ++i) {
-            names[i] = &fieldAt(offsets[i]).key().name();
-            lengths[i] = names[i]->stringValue().size();
-            for (std::size_t j = 0; j < i && distinct; ++j) {
-                distinct = lengths[j] != lengths[i] || !(*names[j] == *names[i]);
-            }
+    // With names known to differ, the map is filled without a search per key.
+    ComparedKeys distinct;
+    if (keysWithDistinctNames(distinct)) {
+        for (const std::ptrdiff_t offset : offsets) {
+            keys.insertDistinct(entry(offset));
         }
-        if (distinct) {
-            for (const std::ptrdiff_t offset : offsets) {
-                keys.insertDistinct(entry(offset));
-            }
-            return keys;
-        }
+        return keys;
     }
     for (const std::ptrdiff_t offset : offsets) {
         keys.insert(entry(offset));
@@ -166,6 +185,25 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
     for (const auto& key : keys) {
         key->validate(keys);
     }
+}
+
+void KeysCodableItemBase::validateDecodedKeys() const {
+    // Most items' keys have names that differ and requirements that list no other key: the map
+    // would hold them in declaration order and no check would read it, so none is built.
+    ComparedKeys keys;
+    if (keysWithDistinctNames(keys)) {
+        const std::size_t count = keyOffsets().size();
+        const bool listsKeys = std::any_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
+                                           [](const CodableKey* key) { return !key->requirement().keys.empty(); });
+        if (!listsKeys) {
+            static const KeyMap unread;
+            for (std::size_t i = 0; i < count; ++i) {
+                keys[i]->validate(unread);
+            }
+            return;
+        }
+    }
+    validateKeys(codableKeys());
 }
 
 std::string KeysCodableItemBase::itemCodingPath() const {
@@ -223,7 +261,7 @@ void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
         const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
     }
     try {
-        validateKeys(codableKeys());
+        validateDecodedKeys();
         registerDeclaredVariables();
         validateAfterDecoding();
     } catch (const std::bad_alloc&) {
