@@ -131,26 +131,31 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
 
 bool KeysCodableItemBase::keysWithDistinctNames(ComparedKeys& keys) const {
     const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
-    if (offsets.size() > comparedKeysAtMost) {
+    const std::size_t count = offsets.size();
+    if (count > comparedKeysAtMost) {
         return false;
     }
     // Each name marks a bit of its length and first letters; only a name whose bit an earlier one
     // marked is compared with the earlier names, so an item's distinct names are mostly read once.
-    std::array<const ConfigCodingKey*, comparedKeysAtMost> names{};
+    // Read through plain pointers: the walk runs for every item decoded.
+    const std::ptrdiff_t* const offset = offsets.data();
+    const CodableKey** const found = keys.data();
     std::array<std::uint64_t, 4> marked{};
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        keys[i] = &fieldAt(offsets[i]).key();
-        names[i] = &keys[i]->name();
-        const std::string& text = names[i]->stringValue();
-        const std::size_t mark =
-            (text.size() * 31 + (text.empty() ? 0 : static_cast<unsigned char>(text.front()) * 7) +
-             (text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0)) %
-            256;
-        std::uint64_t& word = marked[mark / 64];
+    for (std::size_t i = 0; i < count; ++i) {
+        const CodableKey& key = fieldAt(offset[i]).key();
+        found[i] = &key;
+        const std::string& text = key.name().stringValue();
+        const std::size_t size = text.size();
+        const char* letters = text.data();
+        const std::size_t mark = (size * 31 + (size > 0 ? static_cast<unsigned char>(letters[0]) * 7u : 0u) +
+                                  (size > 1 ? static_cast<unsigned char>(letters[1]) : 0u)) %
+                                 256;
+        std::uint64_t& word = marked.data()[mark / 64];
         const std::uint64_t bit = std::uint64_t{1} << (mark % 64);
         if (word & bit) {
+            const ConfigCodingKey& name = key.name();
             for (std::size_t j = 0; j < i; ++j) {
-                if (*names[j] == *names[i]) {
+                if (found[j]->name() == name) {
                     return false;
                 }
             }
