@@ -40,7 +40,7 @@ CodingPathPointer CodingPathNode::of(const CodingPath& path) {
     return node;
 }
 
-CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
+[[gnu::hot]] CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
     return makeSharedOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>(std::move(parent), std::move(key));
 }
 
@@ -60,7 +60,7 @@ const CodingPath& CodingPathNode::path() const {
     return *m_path;
 }
 
-const std::shared_ptr<const std::string>& CodingPathNode::text() const {
+[[gnu::hot]] const std::shared_ptr<const std::string>& CodingPathNode::text() const {
     if (!m_text) {
         // From the nearest node that has its text, down to this one, without recursion; the
         // nodes that wait are kept on the stack, as paths are seldom deeper than that.
@@ -90,7 +90,7 @@ const std::shared_ptr<const std::string>& CodingPathNode::text() const {
 // after a parent whose components started with ".", or whose text is not empty, this key's
 // component follows the parent's text; after an empty text that did not drop a ".", the component
 // is the start and loses its own leading ".".
-void CodingPathNode::makeText() const {
+[[gnu::hot]] void CodingPathNode::makeText() const {
     if (!m_key) {
         static const auto empty = std::make_shared<const std::string>();
         m_text = empty;
@@ -144,7 +144,7 @@ Decoder& Decoder::operator=(Decoder&& other) {
     return *this;
 }
 
-const detail::CodingPathPointer& Decoder::node() const {
+[[gnu::hot]] const detail::CodingPathPointer& Decoder::node() const {
     if (m_pendingKey) {
         m_codingPath = detail::CodingPathNode::appending(m_codingPath, *m_pendingKey);
         m_pendingKey = nullptr;
@@ -152,7 +152,7 @@ const detail::CodingPathPointer& Decoder::node() const {
     return m_codingPath;
 }
 
-KeyedDecodingContainer Decoder::keyedContainer() const {
+[[gnu::hot]] KeyedDecodingContainer Decoder::keyedContainer() const {
     return KeyedDecodingContainer(detail::SharedPath(), m_value, node());
 }
 
@@ -176,7 +176,7 @@ KeyedDecodingContainer::KeyedDecodingContainer(detail::SharedPath, PlistValue di
     }
 }
 
-bool KeyedDecodingContainer::contains(const ConfigCodingKey& key) const {
+[[gnu::hot]] bool KeyedDecodingContainer::contains(const ConfigCodingKey& key) const {
     return dictionary().contains(key.stringValue());
 }
 
@@ -189,7 +189,7 @@ std::vector<ConfigCodingKey> KeyedDecodingContainer::allKeys() const {
     return keys;
 }
 
-const PlistValue& KeyedDecodingContainer::valueOf(const ConfigCodingKey& key) const {
+[[gnu::hot]] const PlistValue& KeyedDecodingContainer::valueOf(const ConfigCodingKey& key) const {
     const PlistValue* value = dictionary().find(key.stringValue());
     if (!value) {
         throw DecodingFailure::keyNotFound(key, m_codingPath->path());

@@ -43,7 +43,7 @@ std::string requiredExcludingMessage(const std::string& key, const std::vector<C
 
 } // namespace
 
-void checkRequirement(const CodableKey& key, const KeyMap& keys) {
+[[gnu::hot]] void checkRequirement(const CodableKey& key, const KeyMap& keys) {
     const KeyRequirement& requirement = key.requirement();
     const std::string& text = key.name().stringValue();
 

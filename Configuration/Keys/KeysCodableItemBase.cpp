@@ -15,7 +15,7 @@
 
 namespace vestril::config {
 
-KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key)
+[[gnu::hot]] KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key)
     : m_key(std::move(key)) {
     owner->declareKey(this);
 }
@@ -55,7 +55,7 @@ struct KeysCodableItemBase::KeyLayout {
     // Every offset from the root to this node, made when an item of this layout is first walked.
     mutable std::atomic<const std::vector<std::ptrdiff_t>*> offsets{nullptr};
 
-    const KeyLayout* child(std::ptrdiff_t childOffset) const {
+    [[gnu::hot]] const KeyLayout* child(std::ptrdiff_t childOffset) const {
         const KeyLayout* head = firstChild.load(std::memory_order_acquire);
         std::unique_ptr<KeyLayout> made;
         while (true) {
@@ -78,7 +78,7 @@ struct KeysCodableItemBase::KeyLayout {
         }
     }
 
-    const std::vector<std::ptrdiff_t>& all() const {
+    [[gnu::hot]] const std::vector<std::ptrdiff_t>& all() const {
         if (const auto* known = offsets.load(std::memory_order_acquire)) {
             return *known;
         }
@@ -96,18 +96,18 @@ struct KeysCodableItemBase::KeyLayout {
     }
 };
 
-void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
+[[gnu::hot]] void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
     static KeyLayout root;
     const std::ptrdiff_t offset = reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
     m_keyLayout = (m_keyLayout ? m_keyLayout : &root)->child(offset);
 }
 
-const std::vector<std::ptrdiff_t>& KeysCodableItemBase::keyOffsets() const {
+[[gnu::hot]] const std::vector<std::ptrdiff_t>& KeysCodableItemBase::keyOffsets() const {
     static const std::vector<std::ptrdiff_t> none;
     return m_keyLayout ? m_keyLayout->all() : none;
 }
 
-const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
+[[gnu::hot]] const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
     return *reinterpret_cast<const KeyFieldBase*>(reinterpret_cast<const char*>(this) + offset);
 }
 
@@ -129,7 +129,7 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
     return keys;
 }
 
-bool KeysCodableItemBase::keysWithDistinctNames(ComparedKeys& keys) const {
+[[gnu::hot]] bool KeysCodableItemBase::keysWithDistinctNames(ComparedKeys& keys) const {
     const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
     const std::size_t count = offsets.size();
     if (count > comparedKeysAtMost) {
@@ -192,7 +192,7 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
     }
 }
 
-void KeysCodableItemBase::validateDecodedKeys() const {
+[[gnu::hot]] void KeysCodableItemBase::validateDecodedKeys() const {
     // Most items' keys have names that differ and requirements that list no other key: the map
     // would hold them in declaration order and no check would read it, so none is built.
     ComparedKeys keys;
@@ -261,7 +261,7 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
     return names;
 }
 
-void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
+[[gnu::hot]] void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
     for (const std::ptrdiff_t offset : keyOffsets()) {
         const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
     }
