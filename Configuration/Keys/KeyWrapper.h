@@ -75,7 +75,7 @@ public:
 
     // A wrapper of a declaration other wrappers may share.
     explicit KeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration)
-        : KeyWrapperBase(declaration), m_value(declaration->initialDefaultValue) {}
+        : KeyWrapperBase(std::move(declaration)), m_value(typedDeclaration().initialDefaultValue) {}
 
     // The declaration of a key written in an item's key list, shared with every earlier
     // declaration of the same key, default, requirement and settings made on this thread.
