@@ -98,21 +98,20 @@ const CodingPath& CodingPathNode::path() const {
         return;
     }
     const CodingPathNode& parent = *m_parent;
-    std::string text;
+    // Most components fit in the string's own room; the text kept is sized to what it holds.
+    std::string component;
+    m_key->appendPathComponent(component);
     if (parent.m_componentsStartWithDot || !parent.m_text->empty()) {
-        // Room for the parent's text and a named component; an index's is shorter than its key.
-        text.reserve(parent.m_text->size() + m_key->stringValue().size() + 1);
-        text.append(*parent.m_text);
-        m_key->appendPathComponent(text);
+        std::string text;
+        text.reserve(parent.m_text->size() + component.size());
+        text.append(*parent.m_text).append(component);
+        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
         m_componentsStartWithDot = parent.m_componentsStartWithDot;
     } else {
-        m_key->appendPathComponent(text);
-        m_componentsStartWithDot = !text.empty() && text.front() == '.';
-        if (m_componentsStartWithDot) {
-            text.erase(0, 1);
-        }
+        m_componentsStartWithDot = !component.empty() && component.front() == '.';
+        m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(
+            m_componentsStartWithDot ? component.substr(1) : component);
     }
-    m_text = makeSharedOfSmallBlocks<std::string, SmallBlockUse::kept>(std::move(text));
 }
 
 } // namespace detail
