@@ -135,7 +135,7 @@ private:
     }();
 
     // The text up to the next tag, with the five named entities replaced.
-    std::string text() {
+    [[gnu::hot]] std::string text() {
         std::string result;
         std::size_t runStart = m_at;
         // Most texts are ASCII, which needs no check of its sequences.
@@ -217,7 +217,7 @@ private:
         return PlistValue(value);
     }
 
-    PlistValue value(std::size_t depth) {
+    [[gnu::hot]] PlistValue value(std::size_t depth) {
         bool isEmpty = false;
         const std::string_view name = startTag(isEmpty);
         if (name == "dict") {

@@ -104,7 +104,7 @@ thread_local LargeBlock passingBlocks;
 
 } // namespace
 
-void* takeSmallBlock(std::size_t size, SmallBlockUse use) {
+[[gnu::hot]] void* takeSmallBlock(std::size_t size, SmallBlockUse use) {
     if constexpr (!pooled) {
         return ::operator new(size);
     } else {
@@ -112,7 +112,7 @@ void* takeSmallBlock(std::size_t size, SmallBlockUse use) {
     }
 }
 
-void releaseSmallBlock(void* block) noexcept {
+[[gnu::hot]] void releaseSmallBlock(void* block) noexcept {
     if constexpr (!pooled) {
         ::operator delete(block);
     } else {

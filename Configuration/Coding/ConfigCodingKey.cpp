@@ -73,10 +73,20 @@ const ConfigCodingKey& ConfigCodingKey::typeKey() {
 }
 
 std::string ConfigCodingKey::pathComponentDescription() const {
+    std::string component;
+    appendPathComponent(component);
+    return component;
+}
+
+void ConfigCodingKey::appendPathComponent(std::string& text) const {
     if (const auto position = arrayPosition(m_stringValue)) {
-        return "[" + std::to_string(*position) + "]";
+        text += '[';
+        text += std::to_string(*position);
+        text += ']';
+    } else {
+        text += '.';
+        text += m_stringValue;
     }
-    return "." + m_stringValue;
 }
 
 std::string ConfigCodingKey::description() const {

@@ -32,6 +32,8 @@ public:
 
     // "[n]" for an array position, "." and the key text otherwise; the integer is not consulted.
     std::string pathComponentDescription() const;
+    // The same component, written at the end of the text.
+    void appendPathComponent(std::string& text) const;
 
     // ConfigCodingKey(stringValue: "Text", intValue: nil)
     std::string description() const;

@@ -4,6 +4,8 @@
 #include "Configuration/Coding/StandardCoding.h"
 #include "Foundation/SmallBlocks.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vestril::config {
@@ -13,6 +15,19 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
 }
 
 namespace detail {
+
+void rethrowWithTypeMessage(PathText pathText, const void* path, std::string (*typeText)()) {
+    try {
+        throw;
+    } catch (const ConfigurationError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw ConfigurationError::decodingError(pathText(path),
+                                                describeWithExpectedType(failure.what(), typeText()));
+    }
+}
 
 // A decoding makes a node per value it reads and releases them once it ends; the texts of the
 // paths stay with the key wrappers that were decoded at them.
@@ -25,7 +40,7 @@ CodingPathPointer CodingPathNode::of(const CodingPath& path) {
     return node;
 }
 
-CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
+[[gnu::hot]] CodingPathPointer CodingPathNode::appending(CodingPathPointer parent, ConfigCodingKey key) {
     return makeSharedOfSmallBlocks<CodingPathNode, SmallBlockUse::passing>(std::move(parent), std::move(key));
 }
 
@@ -45,15 +60,27 @@ const CodingPath& CodingPathNode::path() const {
     return *m_path;
 }
 
-const std::shared_ptr<const std::string>& CodingPathNode::text() const {
+[[gnu::hot]] const std::shared_ptr<const std::string>& CodingPathNode::text() const {
     if (!m_text) {
-        // From the nearest node that has its text, down to this one, without recursion.
-        std::vector<const CodingPathNode*> pending;
+        // From the nearest node that has its text, down to this one, without recursion; the
+        // nodes that wait are kept on the stack, as paths are seldom deeper than that.
+        constexpr std::size_t pendingOnStack = 16;
+        std::array<const CodingPathNode*, pendingOnStack> nearest;
+        std::vector<const CodingPathNode*> farther;
+        std::size_t pending = 0;
         for (const CodingPathNode* node = this; node && !node->m_text; node = node->m_parent.get()) {
-            pending.push_back(node);
+            if (pending < pendingOnStack) {
+                nearest[pending] = node;
+            } else {
+                farther.push_back(node);
+            }
+            ++pending;
         }
-        for (auto node = pending.rbegin(); node != pending.rend(); ++node) {
+        for (auto node = farther.rbegin(); node != farther.rend(); ++node) {
             (*node)->makeText();
+        }
+        for (std::size_t index = std::min(pending, pendingOnStack); index > 0; --index) {
+            nearest[index - 1]->makeText();
         }
     }
     return m_text;
@@ -63,15 +90,17 @@ const std::shared_ptr<const std::string>& CodingPathNode::text() const {
 // after a parent whose components started with ".", or whose text is not empty, this key's
 // component follows the parent's text; after an empty text that did not drop a ".", the component
 // is the start and loses its own leading ".".
-void CodingPathNode::makeText() const {
+[[gnu::hot]] void CodingPathNode::makeText() const {
     if (!m_key) {
         static const auto empty = std::make_shared<const std::string>();
         m_text = empty;
         m_componentsStartWithDot = false;
         return;
     }
-    const std::string component = m_key->pathComponentDescription();
     const CodingPathNode& parent = *m_parent;
+    // Most components fit in the string's own room; the text kept is sized to what it holds.
+    std::string component;
+    m_key->appendPathComponent(component);
     if (parent.m_componentsStartWithDot || !parent.m_text->empty()) {
         std::string text;
         text.reserve(parent.m_text->size() + component.size());
@@ -114,7 +143,7 @@ Decoder& Decoder::operator=(Decoder&& other) {
     return *this;
 }
 
-const detail::CodingPathPointer& Decoder::node() const {
+[[gnu::hot]] const detail::CodingPathPointer& Decoder::node() const {
     if (m_pendingKey) {
         m_codingPath = detail::CodingPathNode::appending(m_codingPath, *m_pendingKey);
         m_pendingKey = nullptr;
@@ -122,7 +151,7 @@ const detail::CodingPathPointer& Decoder::node() const {
     return m_codingPath;
 }
 
-KeyedDecodingContainer Decoder::keyedContainer() const {
+[[gnu::hot]] KeyedDecodingContainer Decoder::keyedContainer() const {
     return KeyedDecodingContainer(detail::SharedPath(), m_value, node());
 }
 
@@ -146,7 +175,7 @@ KeyedDecodingContainer::KeyedDecodingContainer(detail::SharedPath, PlistValue di
     }
 }
 
-bool KeyedDecodingContainer::contains(const ConfigCodingKey& key) const {
+[[gnu::hot]] bool KeyedDecodingContainer::contains(const ConfigCodingKey& key) const {
     return dictionary().contains(key.stringValue());
 }
 
@@ -159,7 +188,7 @@ std::vector<ConfigCodingKey> KeyedDecodingContainer::allKeys() const {
     return keys;
 }
 
-const PlistValue& KeyedDecodingContainer::valueOf(const ConfigCodingKey& key) const {
+[[gnu::hot]] const PlistValue& KeyedDecodingContainer::valueOf(const ConfigCodingKey& key) const {
     const PlistValue* value = dictionary().find(key.stringValue());
     if (!value) {
         throw DecodingFailure::keyNotFound(key, m_codingPath->path());

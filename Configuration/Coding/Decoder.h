@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vestril::config {
@@ -113,6 +114,14 @@ std::string describeWithExpectedType(std::string_view failureDescription, std::s
 
 namespace detail {
 
+// Called from a handler only: the failure being handled passes unchanged when it is a
+// ConfigurationError, an allocation failure or no std::exception; any other becomes
+// `decodingError` at the path with its description and the type text. Compiled once, apart
+// from the decodings that succeed, which every type's would otherwise carry inline.
+using PathText = std::string (*)(const void* path);
+[[noreturn, gnu::cold]] void rethrowWithTypeMessage(PathText pathText, const void* path,
+                                                    std::string (*typeText)());
+
 // Runs a decoding; a ConfigurationError passes unchanged, any other failure becomes
 // `decodingError` at the path with the failure's description and T's type text.
 // The path is made only on failure: most keys decode, and their paths are long texts.
@@ -120,13 +129,10 @@ template <class T, class Path, class Operation>
 auto withTypeMessage(Path&& path, Operation&& operation) -> decltype(operation()) {
     try {
         return operation();
-    } catch (const ConfigurationError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& failure) {
-        throw ConfigurationError::decodingError(
-            path(), describeWithExpectedType(failure.what(), plistTypeDescription<T>()));
+    } catch (...) {
+        using PathMaker = std::remove_reference_t<Path>;
+        rethrowWithTypeMessage([](const void* maker) { return (*static_cast<const PathMaker*>(maker))(); },
+                               &path, &plistTypeDescription<T>);
     }
 }
 

@@ -43,22 +43,27 @@ std::string requiredExcludingMessage(const std::string& key, const std::vector<C
 
 } // namespace
 
-void checkRequirement(const CodableKey& key, const KeyMap& keys) {
+[[gnu::hot]] void checkRequirement(const CodableKey& key, const KeyMap& keys) {
     const KeyRequirement& requirement = key.requirement();
     const std::string& text = key.name().stringValue();
 
-    std::vector<const CodableKey*> listed;
-    listed.reserve(requirement.keys.size());
-    for (const auto& listedKey : requirement.keys) {
-        const CodableKey* found = keys.find(listedKey);
-        if (!found) {
-            throw ConfigurationError::missingValue(listedKey.stringValue());
+    // Most keys list none: every listed key then counts as specified, and none as present.
+    bool allListedSpecified = true;
+    bool anyListedSpecified = false;
+    if (!requirement.keys.empty()) {
+        std::vector<const CodableKey*> listed;
+        listed.reserve(requirement.keys.size());
+        for (const auto& listedKey : requirement.keys) {
+            const CodableKey* found = keys.find(listedKey);
+            if (!found) {
+                throw ConfigurationError::missingValue(listedKey.stringValue());
+            }
+            listed.push_back(found);
         }
-        listed.push_back(found);
+        const auto isSpecified = [](const CodableKey* other) { return other->wasGivenValueWhileDecoding(); };
+        allListedSpecified = std::all_of(listed.begin(), listed.end(), isSpecified);
+        anyListedSpecified = std::any_of(listed.begin(), listed.end(), isSpecified);
     }
-    const auto isSpecified = [](const CodableKey* other) { return other->wasGivenValueWhileDecoding(); };
-    const bool allListedSpecified = std::all_of(listed.begin(), listed.end(), isSpecified);
-    const bool anyListedSpecified = std::any_of(listed.begin(), listed.end(), isSpecified);
     const bool specified = key.wasGivenValueWhileDecoding();
 
     switch (requirement.type) {

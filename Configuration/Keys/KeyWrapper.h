@@ -75,17 +75,17 @@ public:
 
     // A wrapper of a declaration other wrappers may share.
     explicit KeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration)
-        : KeyWrapperBase(declaration), m_value(declaration->initialDefaultValue) {}
+        : KeyWrapperBase(std::move(declaration)), m_value(typedDeclaration().initialDefaultValue) {}
 
     // The declaration of a key written in an item's key list, shared with every earlier
     // declaration of the same key, default, requirement and settings made on this thread.
-    static std::shared_ptr<const TypedKeyDeclaration<T>>
+    [[gnu::hot]] static std::shared_ptr<const TypedKeyDeclaration<T>>
     sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
     // A wrapper of that shared declaration, made where the wrappers of T are compiled: an item's
     // key list then calls it, instead of compiling the making of a wrapper for each of its keys in
     // every file that includes the item.
-    static std::unique_ptr<CodableKey> declaredKey(const char* name, T defaultValue,
+    [[gnu::hot]] static std::unique_ptr<CodableKey> declaredKey(const char* name, T defaultValue,
                                                    KeyRequirement requirement, KeySettings settings);
 
     // An address key whose default is the file address of the root folder. A template, so that an
@@ -153,7 +153,7 @@ public:
         setValueWasSet(false);
     }
 
-    void decode(const KeyedDecodingContainer& container) override;
+    [[gnu::hot]] void decode(const KeyedDecodingContainer& container) override;
 
     void encodeIfNeeded(KeyedEncodingContainer& container) const override;
 
@@ -162,9 +162,9 @@ public:
 
     // Records the placeholder names of a populatable value (also none), with the decoding path,
     // in the decoding's context. An absent optional records nothing.
-    virtual void registerPopulatableVariables() const;
+    [[gnu::hot]] virtual void registerPopulatableVariables() const;
 
-    void checkRange() const override;
+    [[gnu::hot]] void checkRange() const override;
 
     // Only from a wrapper of the same value type (a derived kind of wrapper included).
     void copy(const CodableKey& other) override;

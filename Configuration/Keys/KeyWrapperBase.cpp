@@ -13,11 +13,11 @@
 
 namespace vestril::config {
 
-void* CodableKey::operator new(std::size_t size) {
+[[gnu::hot]] void* CodableKey::operator new(std::size_t size) {
     return size <= smallBlockLimit ? takeSmallBlock(size, SmallBlockUse::kept) : ::operator new(size);
 }
 
-void CodableKey::operator delete(void* wrapper, std::size_t size) noexcept {
+[[gnu::hot]] void CodableKey::operator delete(void* wrapper, std::size_t size) noexcept {
     if (size <= smallBlockLimit) {
         releaseSmallBlock(wrapper);
     } else {
@@ -33,12 +33,12 @@ KeyDeclaration& KeyWrapperBase::ownDeclaration() {
     return const_cast<KeyDeclaration&>(*m_declaration);
 }
 
-void KeyWrapperBase::validate(const KeyMap& keys) const {
+[[gnu::hot]] void KeyWrapperBase::validate(const KeyMap& keys) const {
     checkRange();
     checkRequirement(*this, keys);
 }
 
-const std::string& KeyWrapperBase::decodingPath() const {
+[[gnu::hot]] const std::string& KeyWrapperBase::decodingPath() const {
     static const std::string none;
     return m_decodingPath ? *m_decodingPath : none;
 }
@@ -58,7 +58,7 @@ void KeyWrapperBase::checkRealInRange(double value) const {
     }
 }
 
-void KeyWrapperBase::recordPopulatableVariables(std::set<std::string> variables) const {
+[[gnu::hot]] void KeyWrapperBase::recordPopulatableVariables(std::set<std::string> variables) const {
     if (DecodingContext* context = DecodingContext::current()) {
         if (m_decodingPath) {
             context->populatableRecords.insert(std::move(variables), m_decodingPath);
@@ -76,7 +76,7 @@ void KeyWrapperBase::failCopyFrom(const CodableKey& other) const {
     throw ConfigurationError::copyTypeError(name().stringValue(), other.description());
 }
 
-bool KeyDeclaration::declares(const char* keyName, const KeyRequirement& keyRequirement,
+[[gnu::hot]] bool KeyDeclaration::declares(const char* keyName, const KeyRequirement& keyRequirement,
                               const KeySettings& settings) const {
     return name.stringValue() == keyName && requirement == keyRequirement && range == settings.range &&
            arrayCodingStrategy == settings.arrayCodingStrategy;
@@ -113,7 +113,7 @@ constexpr std::size_t recentPlaceCount = 512;
 
 } // namespace
 
-Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
+[[gnu::hot]] Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
     // The table's values keep their address while it grows, so a slot may point into it.
     thread_local std::unordered_map<DeclarationPlace, Candidates, DeclarationPlaceHash> declared;
     thread_local std::array<RecentPlace, recentPlaceCount> recent{};
@@ -124,6 +124,25 @@ Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const c
         slot = {&valueType, name, &declared[DeclarationPlace{&valueType, name}]};
     }
     return *slot.candidates;
+}
+
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>*
+findSharedDeclaration(const std::type_info& valueType, const char* name, const KeyRequirement& requirement,
+                      const KeySettings& settings, SameDefault sameDefault, const void* defaultValue) {
+    for (const auto& candidate : sharedDeclarationCandidates(valueType, name)) {
+        if (candidate->declares(name, requirement, settings) && sameDefault(*candidate, defaultValue)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+void rememberSharedDeclaration(const std::type_info& valueType, const char* name,
+                               std::shared_ptr<const KeyDeclaration> declaration) {
+    auto& candidates = sharedDeclarationCandidates(valueType, name);
+    if (candidates.size() < sharedDeclarationsAtMost) {
+        candidates.push_back(std::move(declaration));
+    }
 }
 
 } // namespace vestril::config

@@ -58,6 +58,17 @@ inline constexpr std::size_t sharedDeclarationsAtMost = 8;
 std::vector<std::shared_ptr<const KeyDeclaration>>&
 sharedDeclarationCandidates(const std::type_info& valueType, const char* name);
 
+// The shared declaration of that place with that requirement and settings whose default the
+// comparison finds equal to `defaultValue`; null when there is none yet. Compiled once here, so
+// that each value type adds only its comparison of defaults to the path every item takes.
+using SameDefault = bool (*)(const KeyDeclaration& candidate, const void* defaultValue);
+const std::shared_ptr<const KeyDeclaration>*
+findSharedDeclaration(const std::type_info& valueType, const char* name, const KeyRequirement& requirement,
+                      const KeySettings& settings, SameDefault sameDefault, const void* defaultValue);
+// Keeps a new declaration for the later ones of its place, while it has room.
+void rememberSharedDeclaration(const std::type_info& valueType, const char* name,
+                               std::shared_ptr<const KeyDeclaration> declaration);
+
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
 // decoding path, and the declaration it shares with the other wrappers of its key.
 class KeyWrapperBase : public CodableKey {

@@ -52,29 +52,37 @@ void visitPopulatable(const T& value, const CodableKey& key, const PopulatableVi
 
 template <class T> KeyWrapper<T>::~KeyWrapper() = default;
 
+namespace detail {
+
+// A declaration made anew: once per place and thread, off the path that finds a shared one.
+template <class T>
+[[gnu::cold, gnu::noinline]] std::shared_ptr<const TypedKeyDeclaration<T>>
+newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requirement, const KeySettings& settings) {
+    return std::make_shared<TypedKeyDeclaration<T>>(ConfigCodingKey(std::string_view(name)),
+                                                    std::move(defaultValue), std::move(requirement), settings);
+}
+
+} // namespace detail
+
 template <class T>
 std::shared_ptr<const TypedKeyDeclaration<T>>
 KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement,
                                  KeySettings settings) {
     using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
-        auto& candidates = sharedDeclarationCandidates(typeid(T), name);
-        for (const auto& candidate : candidates) {
-            if (candidate->declares(name, requirement, settings) &&
-                static_cast<const Declaration&>(*candidate).initialDefaultValue == defaultValue) {
-                return std::static_pointer_cast<const Declaration>(candidate);
-            }
+        const SameDefault sameDefault = [](const KeyDeclaration& candidate, const void* value) {
+            return static_cast<const Declaration&>(candidate).initialDefaultValue == *static_cast<const T*>(value);
+        };
+        if (const auto* found =
+                findSharedDeclaration(typeid(T), name, requirement, settings, sameDefault, &defaultValue)) {
+            return std::static_pointer_cast<const Declaration>(*found);
         }
         auto declaration =
-            std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
-                                          std::move(requirement), settings);
-        if (candidates.size() < sharedDeclarationsAtMost) {
-            candidates.push_back(declaration);
-        }
+            detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
+        rememberSharedDeclaration(typeid(T), name, declaration);
         return declaration;
     } else {
-        return std::make_shared<Declaration>(ConfigCodingKey(std::string_view(name)), std::move(defaultValue),
-                                             std::move(requirement), settings);
+        return detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
     }
 }
 

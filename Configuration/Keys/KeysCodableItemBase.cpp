@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -14,7 +15,7 @@
 
 namespace vestril::config {
 
-KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key)
+[[gnu::hot]] KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key)
     : m_key(std::move(key)) {
     owner->declareKey(this);
 }
@@ -54,7 +55,7 @@ struct KeysCodableItemBase::KeyLayout {
     // Every offset from the root to this node, made when an item of this layout is first walked.
     mutable std::atomic<const std::vector<std::ptrdiff_t>*> offsets{nullptr};
 
-    const KeyLayout* child(std::ptrdiff_t childOffset) const {
+    [[gnu::hot]] const KeyLayout* child(std::ptrdiff_t childOffset) const {
         const KeyLayout* head = firstChild.load(std::memory_order_acquire);
         std::unique_ptr<KeyLayout> made;
         while (true) {
@@ -77,7 +78,7 @@ struct KeysCodableItemBase::KeyLayout {
         }
     }
 
-    const std::vector<std::ptrdiff_t>& all() const {
+    [[gnu::hot]] const std::vector<std::ptrdiff_t>& all() const {
         if (const auto* known = offsets.load(std::memory_order_acquire)) {
             return *known;
         }
@@ -95,18 +96,18 @@ struct KeysCodableItemBase::KeyLayout {
     }
 };
 
-void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
+[[gnu::hot]] void KeysCodableItemBase::declareKey(const KeyFieldBase* field) {
     static KeyLayout root;
     const std::ptrdiff_t offset = reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
     m_keyLayout = (m_keyLayout ? m_keyLayout : &root)->child(offset);
 }
 
-const std::vector<std::ptrdiff_t>& KeysCodableItemBase::keyOffsets() const {
+[[gnu::hot]] const std::vector<std::ptrdiff_t>& KeysCodableItemBase::keyOffsets() const {
     static const std::vector<std::ptrdiff_t> none;
     return m_keyLayout ? m_keyLayout->all() : none;
 }
 
-const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
+[[gnu::hot]] const KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) const {
     return *reinterpret_cast<const KeyFieldBase*>(reinterpret_cast<const char*>(this) + offset);
 }
 
@@ -128,6 +129,42 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
     return keys;
 }
 
+[[gnu::hot]] bool KeysCodableItemBase::keysWithDistinctNames(ComparedKeys& keys) const {
+    const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
+    const std::size_t count = offsets.size();
+    if (count > comparedKeysAtMost) {
+        return false;
+    }
+    // Each name marks a bit of its length and first letters; only a name whose bit an earlier one
+    // marked is compared with the earlier names, so an item's distinct names are mostly read once.
+    // Read through plain pointers: the walk runs for every item decoded.
+    const std::ptrdiff_t* const offset = offsets.data();
+    const CodableKey** const found = keys.data();
+    std::array<std::uint64_t, 4> marked{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const CodableKey& key = fieldAt(offset[i]).key();
+        found[i] = &key;
+        const std::string& text = key.name().stringValue();
+        const std::size_t size = text.size();
+        const char* letters = text.data();
+        const std::size_t mark = (size * 31 + (size > 0 ? static_cast<unsigned char>(letters[0]) * 7u : 0u) +
+                                  (size > 1 ? static_cast<unsigned char>(letters[1]) : 0u)) %
+                                 256;
+        std::uint64_t& word = marked.data()[mark / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (mark % 64);
+        if (word & bit) {
+            const ConfigCodingKey& name = key.name();
+            for (std::size_t j = 0; j < i; ++j) {
+                if (found[j]->name() == name) {
+                    return false;
+                }
+            }
+        }
+        word |= bit;
+    }
+    return true;
+}
+
 KeyMap KeysCodableItemBase::codableKeys() const {
     const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
     KeyMap keys;
@@ -135,26 +172,13 @@ KeyMap KeysCodableItemBase::codableKeys() const {
     const auto entry = [this](std::ptrdiff_t offset) {
         return std::shared_ptr<const CodableKey>(std::shared_ptr<const void>(), &fieldAt(offset).key());
     };
-    // Every item's keys differ from each other: each name is read once and compared here, so that
-    // the map is then filled without a search per key.
-    constexpr std::size_t comparedAtMost = 64;
-    if (offsets.size() <= comparedAtMost) {
-        std::array<const ConfigCodingKey*, comparedAtMost> names{};
-        std::array<std::size_t, comparedAtMost> lengths{};
-        bool distinct = true;
-        for (std::size_t i = 0; i < offsets.size() && distinct; ++i) {
-            names[i] = &fieldAt(offsets[i]).key().name();
-            lengths[i] = names[i]->stringValue().size();
-            for (std::size_t j = 0; j < i && distinct; ++j) {
-                distinct = lengths[j] != lengths[i] || !(*names[j] == *names[i]);
-            }
+    // With names known to differ, the map is filled without a search per key.
+    ComparedKeys distinct;
+    if (keysWithDistinctNames(distinct)) {
+        for (const std::ptrdiff_t offset : offsets) {
+            keys.insertDistinct(entry(offset));
         }
-        if (distinct) {
-            for (const std::ptrdiff_t offset : offsets) {
-                keys.insertDistinct(entry(offset));
-            }
-            return keys;
-        }
+        return keys;
     }
     for (const std::ptrdiff_t offset : offsets) {
         keys.insert(entry(offset));
@@ -166,6 +190,25 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
     for (const auto& key : keys) {
         key->validate(keys);
     }
+}
+
+[[gnu::hot]] void KeysCodableItemBase::validateDecodedKeys() const {
+    // Most items' keys have names that differ and requirements that list no other key: the map
+    // would hold them in declaration order and no check would read it, so none is built.
+    ComparedKeys keys;
+    if (keysWithDistinctNames(keys)) {
+        const std::size_t count = keyOffsets().size();
+        const bool listsKeys = std::any_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
+                                           [](const CodableKey* key) { return !key->requirement().keys.empty(); });
+        if (!listsKeys) {
+            static const KeyMap unread;
+            for (std::size_t i = 0; i < count; ++i) {
+                keys[i]->validate(unread);
+            }
+            return;
+        }
+    }
+    validateKeys(codableKeys());
 }
 
 std::string KeysCodableItemBase::itemCodingPath() const {
@@ -218,12 +261,12 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
     return names;
 }
 
-void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
+[[gnu::hot]] void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
     for (const std::ptrdiff_t offset : keyOffsets()) {
         const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
     }
     try {
-        validateKeys(codableKeys());
+        validateDecodedKeys();
         registerDeclaredVariables();
         validateAfterDecoding();
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include "Configuration/Keys/KeyRequirement.h"
 #include "Foundation/PlistValue.h"
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <memory>
@@ -109,6 +110,14 @@ private:
     friend class KeyFieldBase;
     struct KeyLayout;
     void declareKey(const KeyFieldBase* field);
+    // Items with more keys are mapped key by key, each searched among the earlier ones.
+    static constexpr std::size_t comparedKeysAtMost = 64;
+    using ComparedKeys = std::array<const CodableKey*, comparedKeysAtMost>;
+    // The item's keys in declaration order, when they are few enough to compare and their names
+    // all differ; false otherwise.
+    bool keysWithDistinctNames(ComparedKeys& keys) const;
+    // validateKeys(codableKeys()), without the map where no check reads it.
+    void validateDecodedKeys() const;
     const KeyFieldBase& fieldAt(std::ptrdiff_t offset) const;
     const std::vector<std::ptrdiff_t>& keyOffsets() const;
 

@@ -61,7 +61,7 @@ struct PathCase {
 };
 
 TEST(CodingPath, TextOfAListOfKeys) {
-    const std::vector<PathCase> cases{
+    std::vector<PathCase> cases{
         {{}, ""},
         {{"Window"}, "Window"},
         {{"Slides", "Index 0", "Containers", "Index 1", "Text"}, "Slides[0].Containers[1].Text"},
@@ -79,6 +79,17 @@ TEST(CodingPath, TextOfAListOfKeys) {
         {{"", "Index 1"}, "[1]"},
         {{"Index 0", ""}, "[0]."},
     };
+    // Deeper than the nodes whose texts are made at once from the stack.
+    PathCase deep{{}, ""};
+    PathCase deepEmpty{std::vector<std::string>(20, ""), std::string(19, '.')};
+    for (char letter = 'A'; letter <= 'T'; ++letter) {
+        deep.keyTexts.emplace_back(1, letter);
+        deep.text += (deep.text.empty() ? "" : ".") + std::string(1, letter);
+    }
+    deepEmpty.keyTexts.push_back("Index 1");
+    deepEmpty.text += "[1]";
+    cases.push_back(deep);
+    cases.push_back(deepEmpty);
     for (const auto& c : cases) {
         CodingPath path;
         for (const auto& text : c.keyTexts) {

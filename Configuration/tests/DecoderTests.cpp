@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ struct SampleItem {
         }
         if (container.contains("Broken")) {
             throw KeyValidationError("The key Broken excludes a key specified in [\"Text\"].");
+        }
+        if (container.contains("Exhausted")) {
+            throw std::bad_alloc();
+        }
+        if (container.contains("Foreign")) {
+            throw 7;
         }
         return SampleItem{container.decodeWithTypeMessage<std::string>("Text")};
     }
@@ -319,6 +326,17 @@ TEST(DecodeWithTypeMessage, ConfigurationErrorOfANestedItemPassesUnchanged) {
               ConfigurationError::decodingError("Broken",
                                                 "The key Broken excludes a key specified in "
                                                 "[\"Text\"].\nExpected type: SampleItem (dictionary)."));
+}
+
+TEST(DecodeWithTypeMessage, AllocationFailuresAndForeignThrowsPassUnchanged) {
+    const KeyedDecodingContainer container = containerAtDepth(dictionaryOf({
+        {"Exhausted", dictionaryOf({{"Text", PlistValue("x")}, {"Exhausted", PlistValue(true)}})},
+        {"Foreign", dictionaryOf({{"Text", PlistValue("x")}, {"Foreign", PlistValue(true)}})},
+    }));
+    EXPECT_THROW(container.decodeWithTypeMessage<SampleItem>("Exhausted"), std::bad_alloc);
+    EXPECT_THROW(container.decodeIfPresentWithTypeMessage<SampleItem>("Exhausted"), std::bad_alloc);
+    EXPECT_THROW(container.decodeWithTypeMessage<SampleItem>("Foreign"), int);
+    EXPECT_THROW(container.decodeIfPresentWithTypeMessage<SampleItem>("Foreign"), int);
 }
 
 TEST(DecodeUrl, AddressesComeFromTexts) {

@@ -220,6 +220,41 @@ TEST(ItemKeyMap, TheLaterOfTwoEqualKeysIsKeptButBothDecode) {
     EXPECT_EQ(decoded.second->rawValue(), "given");
 }
 
+// Names alike in length and first letters, and one name twice with only its earlier key ranged.
+struct RangedKeysItem : KeysCodableItem<RangedKeysItem> {
+    static std::string simpleTypeName() { return "RangedKeysItem"; }
+    Key<std::optional<double>> ratioA{this, "RatioA", std::nullopt, optional, ClosedRange{0, 1}};
+    Key<std::optional<double>> ratioB{this, "RatioB", std::nullopt, optional, ClosedRange{0, 1}};
+    Key<std::optional<double>> rangedLevel{this, "Level", std::nullopt, optional, ClosedRange{0, 1}};
+    Key<std::optional<double>> level{this, "Level", std::nullopt, optional};
+};
+
+TEST(ItemKeyMap, ChecksAfterDecodingMeetTheKeptKeysInDeclarationOrder) {
+    struct Row {
+        const char* what;
+        PlistValue dictionary;
+        std::string message;
+    };
+    const std::vector<Row> rows{
+        {"in range", dictionaryOf({{"RatioA", 0.5}, {"RatioB", 1.0}}), ""},
+        {"the second alike name", dictionaryOf({{"RatioB", 2.0}}),
+         "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value 2.0 in allowed range 0.0...1.0 at "
+         "ActionSets[0].Actions[2].RatioB."},
+        {"the first of two failures", dictionaryOf({{"RatioB", 2.0}, {"RatioA", 3.0}}),
+         "Decoding error at 'ActionSets[0].Actions[2]'. Wrong value 3.0 in allowed range 0.0...1.0 at "
+         "ActionSets[0].Actions[2].RatioA."},
+        {"the earlier of two equal keys is not checked", dictionaryOf({{"Level", 5.0}}), ""},
+    };
+    for (const auto& row : rows) {
+        if (row.message.empty()) {
+            EXPECT_NO_THROW(decodeAt<RangedKeysItem>(row.dictionary)) << row.what;
+        } else {
+            EXPECT_EQ(configurationErrorOf([&] { decodeAt<RangedKeysItem>(row.dictionary); }), row.message)
+                << row.what;
+        }
+    }
+}
+
 struct ItemWithoutKeys : KeysCodableItem<ItemWithoutKeys> {
     static std::string simpleTypeName() { return "ItemWithoutKeys"; }
     std::string plainField = "never coded";
