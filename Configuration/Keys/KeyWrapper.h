@@ -85,8 +85,8 @@ public:
     // A wrapper of that shared declaration, made where the wrappers of T are compiled: an item's
     // key list then calls it, instead of compiling the making of a wrapper for each of its keys in
     // every file that includes the item.
-    [[gnu::hot]] static std::unique_ptr<CodableKey> declaredKey(const char* name, T defaultValue,
-                                                   KeyRequirement requirement, KeySettings settings);
+    [[gnu::hot]] static std::unique_ptr<CodableKey>
+    declaredKey(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
 
     // An address key whose default is the file address of the root folder. A template, so that an
     // explicit instantiation of another value type leaves it out (clang 14 instantiates a

@@ -77,7 +77,7 @@ void KeyWrapperBase::failCopyFrom(const CodableKey& other) const {
 }
 
 [[gnu::hot]] bool KeyDeclaration::declares(const char* keyName, const KeyRequirement& keyRequirement,
-                              const KeySettings& settings) const {
+                                           const KeySettings& settings) const {
     return name.stringValue() == keyName && requirement == keyRequirement && range == settings.range &&
            arrayCodingStrategy == settings.arrayCodingStrategy;
 }

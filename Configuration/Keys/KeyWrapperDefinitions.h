@@ -57,9 +57,10 @@ namespace detail {
 // A declaration made anew: once per place and thread, off the path that finds a shared one.
 template <class T>
 [[gnu::cold, gnu::noinline]] std::shared_ptr<const TypedKeyDeclaration<T>>
-newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requirement, const KeySettings& settings) {
-    return std::make_shared<TypedKeyDeclaration<T>>(ConfigCodingKey(std::string_view(name)),
-                                                    std::move(defaultValue), std::move(requirement), settings);
+newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requirement,
+                  const KeySettings& settings) {
+    return std::make_shared<TypedKeyDeclaration<T>>(
+        ConfigCodingKey(std::string_view(name)), std::move(defaultValue), std::move(requirement), settings);
 }
 
 } // namespace detail
@@ -71,7 +72,8 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
     using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
         const SameDefault sameDefault = [](const KeyDeclaration& candidate, const void* value) {
-            return static_cast<const Declaration&>(candidate).initialDefaultValue == *static_cast<const T*>(value);
+            return static_cast<const Declaration&>(candidate).initialDefaultValue ==
+                   *static_cast<const T*>(value);
         };
         if (const auto* found =
                 findSharedDeclaration(typeid(T), name, requirement, settings, sameDefault, &defaultValue)) {

@@ -198,8 +198,9 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
     ComparedKeys keys;
     if (keysWithDistinctNames(keys)) {
         const std::size_t count = keyOffsets().size();
-        const bool listsKeys = std::any_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
-                                           [](const CodableKey* key) { return !key->requirement().keys.empty(); });
+        const bool listsKeys =
+            std::any_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count),
+                        [](const CodableKey* key) { return !key->requirement().keys.empty(); });
         if (!listsKeys) {
             static const KeyMap unread;
             for (std::size_t i = 0; i < count; ++i) {
