@@ -75,6 +75,8 @@ def time_to_paint(command, environment):
     try:
         elapsed = wait_for_paint(read_end, started)
         return elapsed, cpu_time_so_far(process.pid)
+    except RuntimeError as error:
+        raise RuntimeError(f"{' '.join(command)}: {error} (exit status {process.poll()})") from None
     finally:
         stop(process)
 
