@@ -9,14 +9,16 @@
 #include "Application/tests/WidgetApplication.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QVariantAnimation>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,12 +29,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-void runFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+// Turns the event loop until the move's end shows, for up to seconds past the animation's own
+// time: a loaded machine runs the animation's frames late.
+void runUntil(const std::function<bool()>& arrived) {
+    platform::test::waitUntil(
+        arrived, std::chrono::milliseconds(ContentViewController::transitionMilliseconds + 5000));
+    test::processPendingEvents();
 }
 
 // A mandatory element whose validity the test sets.
@@ -167,17 +169,19 @@ TEST_F(ContentViewControllerTest, SlidesForwardAndBackToTheSelectedSlide) {
     ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
     test::LogRecorder recorder;
     controller.viewModel().selectSlide(2, true);
-    runFor(ContentViewController::transitionMilliseconds + 200);
+    runUntil([&] { return !recorder.entries().empty(); });
     EXPECT_EQ(controller.currentSlideIndex(), 2);
     EXPECT_EQ(visibility(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(controller.slideViewControllers()[2]->geometry(), QRect(0, 0, 900, 500));
     EXPECT_EQ(test::messagesOf(recorder), (Names{"Successfully operated the slide transition"}));
+    ASSERT_FALSE(recorder.contexts().empty());
     EXPECT_EQ(recorder.contexts().front(), "[0 -> 2]");
 
     controller.viewModel().selectSlide(2, true);
     controller.viewModel().selectSlide(1, true);
-    runFor(ContentViewController::transitionMilliseconds + 200);
+    runUntil([&] { return recorder.entries().size() >= 2; });
     EXPECT_EQ(visibility(), (std::vector<bool>{false, true, false}));
+    ASSERT_FALSE(recorder.contexts().empty());
     EXPECT_EQ(recorder.contexts().back(), "[2 -> 1]");
     EXPECT_EQ(recorder.entries().size(), 2u) << "re-selecting the current slide does not move";
 }
@@ -211,7 +215,7 @@ TEST_F(ContentViewControllerTest, AMoveDrawsPicturesAndLeavesTheLiveSlidesStill)
     animation->setCurrentTime(ContentViewController::transitionMilliseconds / 2);
     const QImage halfway =
         picture()->grab().toImage().copy(450, 0, 450, 500).convertToFormat(QImage::Format_RGB32);
-    runFor(ContentViewController::transitionMilliseconds + 200);
+    runUntil([&] { return picture() == nullptr; });
     const QImage arrived =
         controller.grab().toImage().copy(0, 0, 450, 500).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(halfway.size(), arrived.size());
@@ -233,7 +237,7 @@ TEST_F(ContentViewControllerTest, AMoveDrawsPicturesAndLeavesTheLiveSlidesStill)
     controller.transition(0, 1);
     controller.transition(1, 2);
     EXPECT_EQ(visibility(), (std::vector<bool>{false, false, false}));
-    runFor(ContentViewController::transitionMilliseconds + 200);
+    runUntil([&] { return picture() == nullptr; });
     EXPECT_EQ(picture(), nullptr);
     EXPECT_EQ(visibility(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(controller.slideViewControllers()[2]->geometry(), QRect(0, 0, 900, 500));
@@ -242,7 +246,7 @@ TEST_F(ContentViewControllerTest, AMoveDrawsPicturesAndLeavesTheLiveSlidesStill)
 TEST_F(ContentViewControllerTest, AReloadRebuildsTheSlidesAndKeepsTheSelectionInRange) {
     ContentViewController& controller = show(test::slidesFile("Simple", {"", "", ""}));
     controller.viewModel().selectSlide(2, true);
-    runFor(ContentViewController::transitionMilliseconds + 200);
+    runUntil([&] { return visibility() == std::vector<bool>{false, false, true}; });
 
     configuration.replace(test::loadedConfiguration(test::slidesFile("Simple", {"", ""})));
     controller.reloadSlides();
