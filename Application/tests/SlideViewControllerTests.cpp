@@ -9,14 +9,13 @@
 #include "Application/tests/WidgetApplication.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
-#include "Platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QVariantAnimation>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -32,8 +31,11 @@ using Names = std::vector<std::string>;
 // Turns the event loop until the move's end shows, for up to seconds past the animation's own
 // time: a loaded machine runs the animation's frames late.
 void runUntil(const std::function<bool()>& arrived) {
-    platform::test::waitUntil(
-        arrived, std::chrono::milliseconds(ContentViewController::transitionMilliseconds + 5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!arrived() && clock.elapsed() < ContentViewController::transitionMilliseconds + 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     test::processPendingEvents();
 }
 
