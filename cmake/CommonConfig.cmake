@@ -92,4 +92,24 @@ function(vestril_register_test_cases name suffix environment)
   endif()
 endfunction()
 
+# Runs the program's cases whose names match the regular expression with no other test beside
+# them: they time how fast a program answers, which other tests loading the machine would decide
+# instead. The suffixes are those the cases were registered with ("" for a program of plain cases).
+function(vestril_run_test_cases_alone name expression)
+  set(suffixes ${ARGN})
+  if(NOT suffixes)
+    # A list of one empty entry is an empty list: a stand-in for it.
+    set(suffixes "-")
+  endif()
+  foreach(suffix IN LISTS suffixes)
+    if(suffix STREQUAL "-")
+      set(suffix "")
+    endif()
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}${suffix}_alone.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT
+         "set(alone \${${name}${suffix}_TESTS})\nlist(FILTER alone INCLUDE REGEX [==[${expression}]==])\nif(alone)\n  set_tests_properties(\${alone} PROPERTIES RUN_SERIAL TRUE)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endforeach()
+endfunction()
+
 include(Hardening)
