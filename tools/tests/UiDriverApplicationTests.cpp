@@ -214,6 +214,17 @@ protected:
         return answer;
     }
 
+    // Lets the application run until it shows a view at the path, and gives its dump (or the
+    // driver's last error).
+    std::string waitForView(const std::string& path) {
+        std::string answer;
+        for (int attempt = 0; attempt < 50 && (answer = ask("dump " + path)).rfind("error: ", 0) == 0;
+             ++attempt) {
+            ask("wait 100");
+        }
+        return answer;
+    }
+
     // Lets the application run until its log holds a line with the message.
     bool waitForLogLine(const std::string& message) {
         for (int attempt = 0; attempt < 50; ++attempt) {
@@ -425,7 +436,7 @@ TEST_F(DriverApplication, AnAlertOpenedDuringAWaitIsAnsweredThroughTheDriver) {
     ASSERT_TRUE(notifier.waitForFinished(10000));
     // The alert opens while the driver waits, and runs its own event loop.
     EXPECT_EQ(ask("wait 1000"), "ok");
-    const Json alert = Json::parse(ask("dump alert"));
+    const Json alert = Json::parse(waitForView("alert"));
     EXPECT_EQ(alert.at("path"), "alert");
     const std::string no = pathOfFirst(alert, "text", "No");
     ASSERT_FALSE(no.empty()) << alert.dump();
@@ -450,6 +461,7 @@ TEST_F(DriverApplication, TwoAlertsAreReachedAsAlertAndAlert2) {
         ASSERT_TRUE(notifier.waitForFinished(10000));
         EXPECT_EQ(ask("wait 500"), "ok");
     }
+    waitForView("alert-2");
     std::vector<std::string> paths;
     for (const auto& window : Json::parse(ask("dump"))) {
         paths.push_back(window.at("path"));
@@ -589,11 +601,21 @@ TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
         ASSERT_NE(index, previous) << "Next did not move on from slide " << index;
         previous = index;
         const std::string slide = "main-window/root/content/slide-" + index;
-        int components = 0;
-        eachNode(dump(slide), [&](const Json& node) {
-            components += std::string(node.at("path")).rfind("/component-") != std::string::npos &&
-                          node.value("name", std::string()).rfind("component-", 0) == 0;
-        });
+        const auto shownComponents = [&] {
+            int components = 0;
+            eachNode(dump(slide), [&](const Json& node) {
+                components += std::string(node.at("path")).rfind("/component-") != std::string::npos &&
+                              node.value("name", std::string()).rfind("component-", 0) == 0;
+            });
+            return components;
+        };
+        // The live slide is hidden behind the move's pictures until the move ends, which a loaded
+        // machine can hold past the wait above.
+        int components = shownComponents();
+        for (int attempt = 0; attempt < 100 && components == 0; ++attempt) {
+            ask("wait 100");
+            components = shownComponents();
+        }
         EXPECT_GT(components, 0) << "slide " << index << " shows no component";
         if (index == "1") {
             fillInputs(slide);
@@ -626,6 +648,7 @@ TEST_F(DriverOnX, GrabTakesWhatTheXServerShowsOverTheWindow) {
     notifier.start(QStringLiteral(VESK_NOTIFIER), {QStringLiteral("trigger"), QStringLiteral("Ask")});
     ASSERT_TRUE(notifier.waitForFinished(10000));
     ASSERT_EQ(ask("wait 1000"), "ok");
+    waitForView("alert");
     const std::string covered = folder() + "/covered.png";
     ASSERT_EQ(ask("grab " + covered), "ok");
     const QImage before(QString::fromStdString(alone));

@@ -78,16 +78,25 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
     EXPECT_FALSE(root.at("children").empty()) << "the main menu and the content";
     EXPECT_EQ(nlohmann::json::parse(ask("dump main-window")), root) << "the same view by its path";
 
-    ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
-    const QImage picture(pathIn("window.png"));
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), QSize(640, 480 + menu));
+    QImage picture;
     std::set<QRgb> colours;
-    for (int y = 0; y < picture.height(); y += 2) {
-        for (int x = 0; x < picture.width(); x += 2) {
-            colours.insert(picture.pixel(x, y));
+    // On X the picture is what the server shows, which a loaded machine can leave blank for a
+    // while after the window is mapped.
+    for (int attempt = 0; attempt < 50 && colours.size() < 2; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_EQ(ask("wait 100"), "ok");
+        }
+        ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
+        picture = QImage(pathIn("window.png"));
+        ASSERT_FALSE(picture.isNull());
+        colours.clear();
+        for (int y = 0; y < picture.height(); y += 2) {
+            for (int x = 0; x < picture.width(); x += 2) {
+                colours.insert(picture.pixel(x, y));
+            }
         }
     }
+    EXPECT_EQ(picture.size(), QSize(640, 480 + menu));
     EXPECT_GT(colours.size(), 1u) << "not blank: the window is drawn with its menu";
     EXPECT_EQ(colours.count(qRgba(0, 0, 0, 0)), 0u) << "painted everywhere";
 
