@@ -47,15 +47,20 @@ protected:
     }
 
     std::string pdf() const {
-        // Painting a document's text needs the fonts of a GUI application.
-        static int argc = 1;
-        static char name[] = "UiDriverXDisplayTests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
+        // Painting a document's text needs the fonts of a GUI application: one of its own,
+        // offscreen and gone with the document, so that this process keeps no connection to the
+        // display or the bus while the driver runs and as it exits.
+        int argc = 3;
+        char name[] = "UiDriverXDisplayTests";
+        char option[] = "-platform";
+        char platform[] = "offscreen";
+        char* argv[] = {name, option, platform, nullptr};
+        const QGuiApplication application(argc, argv);
         const std::string path = pathIn("policy.pdf");
         QPdfWriter writer(QString::fromStdString(path));
         QPainter painter(&writer);
         painter.drawText(QRect(0, 0, 4000, 1000), QStringLiteral("Acceptable use"));
+        painter.end();
         return path;
     }
 
@@ -157,7 +162,16 @@ TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsS
     ASSERT_EQ(ask(next), "ok");
     ASSERT_EQ(ask("wait 500"), "ok");
     expectRunning("the move to the web page");
-    const std::string page = ask("dump main-window/root/content/slide-1/container-0/component-0");
+    // The page shows once the move has ended and the engine has made its view, which a loaded
+    // machine can hold past the wait above.
+    std::string page;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        page = ask("dump main-window/root/content/slide-1/container-0/component-0");
+        if (page.find("\"visible\":true") != std::string::npos) {
+            break;
+        }
+        ask("wait 100");
+    }
     EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
     maps = mappedFiles(m_driver.processId());
     EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
