@@ -176,8 +176,18 @@ void Parser::parse(const std::string& data) {
 }
 
 void Parser::beginRead() {
-    if (const auto delegate = subscriber())
-        delegate->willParseNewLines();
+    // On the queue, in order with the lines: a read that begins while the lines of the one before
+    // are still being handled must not reset what those lines are about to report.
+    const auto read = ++m_readsBegun;
+    std::weak_ptr<Parser> weakSelf = weak_from_this();
+    m_updateDelegateQueue->async([weakSelf, read] {
+        const auto parser = weakSelf.lock();
+        if (!parser)
+            return;
+        if (const auto delegate = parser->subscriber())
+            delegate->willParseNewLines();
+        parser->m_readsAnnounced = read;
+    });
 }
 
 std::vector<std::string> Parser::candidateLines(std::string_view block) const {
@@ -243,8 +253,11 @@ bool Parser::parseBlock(std::string_view block) {
         });
         m_backlog->waitBelow(maximumQueuedBlocks, [this] { return !m_monitoringCanStart; });
     }
+    // What the subscriber knows belongs to this read only once the queue has announced it; until
+    // then the older lines are read on.
     const auto delegate = subscriber();
-    return m_monitoringCanStart && !(delegate && delegate->olderLinesChangeNothing());
+    return m_monitoringCanStart &&
+           !(delegate && m_readsAnnounced == m_readsBegun && delegate->olderLinesChangeNothing());
 }
 
 void Parser::parse(std::string_view line) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,9 @@ private:
     std::weak_ptr<ParserSubscriber> m_subscriber;
     std::atomic<bool> m_isLogFilePresent{false};
     std::atomic<bool> m_monitoringCanStart{false};
+    // Reads begun by the reader, and announced to the subscriber on the queue.
+    std::atomic<std::uint64_t> m_readsBegun{0};
+    std::atomic<std::uint64_t> m_readsAnnounced{0};
 };
 
 } // namespace vestril::app

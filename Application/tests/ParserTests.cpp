@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -374,6 +375,59 @@ TEST_F(ParserTest, TheFirstReadOfALargeLogEndsInTheStateOfEachMonitorsNewestLine
     ASSERT_TRUE(test::waitUntil(statesMatch));
     test::waitUntil([] { return false; }, 100ms);
     EXPECT_TRUE(statesMatch()) << "no older line undoes a newer one";
+}
+
+// Jamf's updater, holding the first line it is given until released: the reader meanwhile sees
+// the log grow and begins its next read.
+class HeldFirstLine : public ParserSubscriber {
+public:
+    explicit HeldFirstLine(const ApplicationMonitors& monitors) : m_updater(monitors) {}
+
+    std::optional<config::MonitorAppInstaller> installer() const override { return m_updater.installer(); }
+    std::optional<Regex> regex(InstallationState state) const override { return m_updater.regex(state); }
+    void willParseNewLines() override { m_updater.willParseNewLines(); }
+    bool olderLinesChangeNothing() const override { return m_updater.olderLinesChangeNothing(); }
+    bool lineMayChangeAMonitor(std::string_view line) const override {
+        return m_updater.lineMayChangeAMonitor(line);
+    }
+    void systemMonitor(SystemMonitor& monitor, InstallationState state, const std::string& text) override {
+        if (!m_holding.exchange(true)) {
+            std::unique_lock lock(m_mutex);
+            m_releasing.wait_for(lock, 10s, [&] { return m_released; });
+        }
+        m_updater.systemMonitor(monitor, state, text);
+    }
+
+    bool holding() const { return m_holding; }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_releasing.notify_all();
+    }
+
+private:
+    JamfMonitorInstallationStateUpdater m_updater;
+    std::atomic<bool> m_holding{false};
+    std::mutex m_mutex;
+    std::condition_variable m_releasing;
+    bool m_released = false;
+};
+
+TEST_F(ParserTest, AReadBegunWhileTheLastOneIsHandledKeepsItsNewerLine) {
+    const auto firefox = jamfMonitor("Firefox");
+    auto updater = std::make_shared<HeldFirstLine>(monitors);
+    append("Tue Dec 15 15:43:43 host jamf[1]: Installing Firefox.pkg...\n");
+    auto parser = makeParser(false, 5ms, updater);
+    parser->startMonitoring();
+    ASSERT_TRUE(test::waitUntil([&] { return updater->holding(); }));
+    append("Tue Dec 15 15:43:44 host jamf[1]: Successfully installed Firefox.pkg.\n");
+    // Long enough for the reader to see the append and begin its next read.
+    test::waitUntil([] { return false; }, 300ms);
+    updater->release();
+    EXPECT_TRUE(test::waitUntil([&] { return firefox->installationState() == InstallationState::installed; }))
+        << "the newer line is not passed over as if its monitor had been seen in its own read";
 }
 
 } // namespace
