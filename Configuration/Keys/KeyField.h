@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace vestril::config {
@@ -37,7 +38,7 @@ public:
     template <std::size_t N, class Default = Value, class Requirement = KeyRequirement, class... More>
     KeyField(KeysCodableItemBase* owner, const char (&name)[N], Default&& defaultValue,
              Requirement&& requirement, More&&... more)
-        : KeyFieldBase(owner, declared(name, std::forward<Default>(defaultValue),
+        : KeyFieldBase(owner, declared(siteOf(this, owner, name, N), std::forward<Default>(defaultValue),
                                        std::forward<Requirement>(requirement), std::forward<More>(more)...)) {
     }
 
@@ -73,25 +74,43 @@ public:
     friend bool operator==(const KeyField& lhs, const KeyField& rhs) { return lhs->isEqual(*rhs); }
 
 private:
+    // The site of the key list that declares the field: while the owner's constructor runs, its
+    // type is the class whose member initializers run, so with the field's offset it names the
+    // member. Static: the field is not constructed yet.
+    static KeySite siteOf(const void* field, const KeysCodableItemBase* owner, const char* name,
+                          std::size_t capacity) {
+        return {&typeid(*owner), static_cast<const char*>(field) - reinterpret_cast<const char*>(owner), name,
+                capacity};
+    }
+
+    // The argument itself when it already has that type, without a copy.
+    template <class Target, class Argument> static decltype(auto) as(Argument&& argument) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Argument>, Target>) {
+            return std::forward<Argument>(argument);
+        } else {
+            return Target(std::forward<Argument>(argument));
+        }
+    }
+
     template <class Default, class Requirement, class... More>
-    static std::unique_ptr<CodableKey> declared(const char* name, Default&& defaultValue,
+    static std::unique_ptr<CodableKey> declared(const KeySite& site, Default&& defaultValue,
                                                 Requirement&& requirement, More&&... more) {
         if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
-            return Wrapper::declaredKey(name, Value(std::forward<Default>(defaultValue)),
-                                        KeyRequirement(std::forward<Requirement>(requirement)),
-                                        KeySettings(std::forward<More>(more)...));
+            return Wrapper::declaredKeyAt(site, as<Value>(std::forward<Default>(defaultValue)),
+                                          as<KeyRequirement>(std::forward<Requirement>(requirement)),
+                                          KeySettings(std::forward<More>(more)...));
         } else if constexpr (std::is_constructible_v<
                                  Wrapper, std::shared_ptr<const TypedKeyDeclaration<Value>>, More...>) {
             // A derived wrapper (condition, variable, inheritable) shares its declaration too; what
             // it adds stays its own.
-            return std::make_unique<Wrapper>(
-                KeyWrapper<Value>::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
-                                                     KeyRequirement(std::forward<Requirement>(requirement)),
-                                                     KeySettings()),
-                std::forward<More>(more)...);
+            return std::make_unique<Wrapper>(KeyWrapper<Value>::sharedDeclarationAt(
+                                                 site, as<Value>(std::forward<Default>(defaultValue)),
+                                                 as<KeyRequirement>(std::forward<Requirement>(requirement)),
+                                                 KeySettings()),
+                                             std::forward<More>(more)...);
         } else {
             return std::make_unique<Wrapper>(
-                ConfigCodingKey(std::string_view(name)), Value(std::forward<Default>(defaultValue)),
+                ConfigCodingKey(std::string_view(site.name)), Value(std::forward<Default>(defaultValue)),
                 KeyRequirement(std::forward<Requirement>(requirement)), std::forward<More>(more)...);
         }
     }
