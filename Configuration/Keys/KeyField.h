@@ -38,7 +38,7 @@ public:
     template <std::size_t N, class Default = Value, class Requirement = KeyRequirement, class... More>
     KeyField(KeysCodableItemBase* owner, const char (&name)[N], Default&& defaultValue,
              Requirement&& requirement, More&&... more)
-        : KeyFieldBase(owner, declared(siteOf(this, owner, name, N), std::forward<Default>(defaultValue),
+        : KeyFieldBase(owner, declared(siteOf(this, *owner, name, N), std::forward<Default>(defaultValue),
                                        std::forward<Requirement>(requirement), std::forward<More>(more)...)) {
     }
 
@@ -77,9 +77,9 @@ private:
     // The site of the key list that declares the field: while the owner's constructor runs, its
     // type is the class whose member initializers run, so with the field's offset it names the
     // member. Static: the field is not constructed yet.
-    static KeySite siteOf(const void* field, const KeysCodableItemBase* owner, const char* name,
+    static KeySite siteOf(const void* field, const KeysCodableItemBase& owner, const char* name,
                           std::size_t capacity) {
-        return {&typeid(*owner), static_cast<const char*>(field) - reinterpret_cast<const char*>(owner), name,
+        return {&typeid(owner), static_cast<const char*>(field) - reinterpret_cast<const char*>(&owner), name,
                 capacity};
     }
 
@@ -92,26 +92,53 @@ private:
         }
     }
 
+    // The requirement's case as it is, a requirement that lists keys made only when not given made.
+    template <class Requirement> static decltype(auto) asRequirement(Requirement&& requirement) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Requirement>, RequirementType>) {
+            return RequirementType(requirement);
+        } else {
+            return as<KeyRequirement>(std::forward<Requirement>(requirement));
+        }
+    }
+    static RequirementArgument requirementOf(RequirementType type) { return {type}; }
+    static RequirementArgument requirementOf(const KeyRequirement& requirement) {
+        return {requirement.type, &requirement};
+    }
+
+    static CodableKey* declaredWith(const KeySite& site, const Value& defaultValue,
+                                    RequirementArgument requirement) {
+        return Wrapper::declaredKeyAt(site, defaultValue, requirement, nullptr);
+    }
+    template <class Setting>
+    static CodableKey* declaredWith(const KeySite& site, const Value& defaultValue,
+                                    RequirementArgument requirement, Setting&& setting) {
+        const KeySettings settings(std::forward<Setting>(setting));
+        return Wrapper::declaredKeyAt(site, defaultValue, requirement, &settings);
+    }
+
     template <class Default, class Requirement, class... More>
-    static std::unique_ptr<CodableKey> declared(const KeySite& site, Default&& defaultValue,
-                                                Requirement&& requirement, More&&... more) {
+    static CodableKey* declared(const KeySite& site, Default&& defaultValue, Requirement&& requirement,
+                                More&&... more) {
         if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
-            return Wrapper::declaredKeyAt(site, as<Value>(std::forward<Default>(defaultValue)),
-                                          as<KeyRequirement>(std::forward<Requirement>(requirement)),
-                                          KeySettings(std::forward<More>(more)...));
+            return declaredWith(site, as<Value>(std::forward<Default>(defaultValue)),
+                                requirementOf(asRequirement(std::forward<Requirement>(requirement))),
+                                std::forward<More>(more)...);
         } else if constexpr (std::is_constructible_v<
                                  Wrapper, std::shared_ptr<const TypedKeyDeclaration<Value>>, More...>) {
             // A derived wrapper (condition, variable, inheritable) shares its declaration too; what
             // it adds stays its own.
-            return std::make_unique<Wrapper>(KeyWrapper<Value>::sharedDeclarationAt(
-                                                 site, as<Value>(std::forward<Default>(defaultValue)),
-                                                 as<KeyRequirement>(std::forward<Requirement>(requirement)),
-                                                 KeySettings()),
-                                             std::forward<More>(more)...);
-        } else {
             return std::make_unique<Wrapper>(
-                ConfigCodingKey(std::string_view(site.name)), Value(std::forward<Default>(defaultValue)),
-                KeyRequirement(std::forward<Requirement>(requirement)), std::forward<More>(more)...);
+                       KeyWrapper<Value>::sharedDeclarationAt(
+                           site, as<Value>(std::forward<Default>(defaultValue)),
+                           requirementOf(asRequirement(std::forward<Requirement>(requirement))), nullptr),
+                       std::forward<More>(more)...)
+                .release();
+        } else {
+            return std::make_unique<Wrapper>(ConfigCodingKey(std::string_view(site.name)),
+                                             Value(std::forward<Default>(defaultValue)),
+                                             KeyRequirement(std::forward<Requirement>(requirement)),
+                                             std::forward<More>(more)...)
+                .release();
         }
     }
 

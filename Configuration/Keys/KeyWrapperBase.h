@@ -48,6 +48,24 @@ struct KeyDeclaration {
     // Whether it declares the key of that text with that requirement and those settings.
     bool declares(const char* keyName, const KeyRequirement& keyRequirement,
                   const KeySettings& settings) const;
+
+    // Whether it has those settings; none when null.
+    bool hasSettings(const KeySettings* settings) const {
+        return settings ? range == settings->range && arrayCodingStrategy == settings->arrayCodingStrategy
+                        : !range && !arrayCodingStrategy;
+    }
+};
+
+// A requirement as a key list writes it, without a copy: its case alone (`required`, `optional`),
+// or a requirement that lists other keys.
+struct RequirementArgument {
+    RequirementType type;
+    const KeyRequirement* listed = nullptr;
+
+    bool matches(const KeyRequirement& requirement) const {
+        return listed ? requirement == *listed : requirement.type == type && requirement.keys.empty();
+    }
+    KeyRequirement made() const { return listed ? *listed : KeyRequirement(type); }
 };
 
 // The declarations written in items' key lists that later ones of the same key, value type,

@@ -114,21 +114,21 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
 template <class T>
 std::shared_ptr<const TypedKeyDeclaration<T>>
 KeyWrapper<T>::sharedDeclarationAt(const KeySite& site, const T& defaultValue,
-                                   const KeyRequirement& requirement, const KeySettings& settings) {
+                                   RequirementArgument requirement, const KeySettings* settings) {
     using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
         if (const auto* known = declarationAtSite(site, typeid(T))) {
             const auto& declaration = static_cast<const Declaration&>(**known);
-            if (declaration.requirement == requirement && declaration.range == settings.range &&
-                declaration.arrayCodingStrategy == settings.arrayCodingStrategy &&
+            if (requirement.matches(declaration.requirement) && declaration.hasSettings(settings) &&
                 declaration.initialDefaultValue == defaultValue) {
                 return std::static_pointer_cast<const Declaration>(*known);
             }
         }
-        return detail::declarationForSite<T>(site, defaultValue, requirement, settings);
+        return detail::declarationForSite<T>(site, defaultValue, requirement.made(),
+                                             settings ? *settings : KeySettings());
     } else {
-        return detail::newKeyDeclaration<T>(site.name, T(defaultValue), KeyRequirement(requirement),
-                                            settings);
+        return detail::newKeyDeclaration<T>(site.name, T(defaultValue), requirement.made(),
+                                            settings ? *settings : KeySettings());
     }
 }
 
@@ -140,10 +140,9 @@ std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defau
 }
 
 template <class T>
-std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKeyAt(const KeySite& site, const T& defaultValue,
-                                                         const KeyRequirement& requirement,
-                                                         const KeySettings& settings) {
-    return std::make_unique<KeyWrapper>(sharedDeclarationAt(site, defaultValue, requirement, settings));
+CodableKey* KeyWrapper<T>::declaredKeyAt(const KeySite& site, const T& defaultValue,
+                                         RequirementArgument requirement, const KeySettings* settings) {
+    return new KeyWrapper(sharedDeclarationAt(site, defaultValue, requirement, settings));
 }
 
 template <class T> std::unique_ptr<CodableKey> KeyWrapper<T>::clone() const {
