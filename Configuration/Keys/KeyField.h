@@ -43,8 +43,8 @@ public:
     }
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
-        : KeyField(owner, std::make_unique<Wrapper>(std::move(name), std::move(defaultValue),
-                                                    std::move(requirement))) {}
+        : KeyFieldBase(owner, declaredNamed(this, *owner, std::move(name), std::move(defaultValue),
+                                            std::move(requirement))) {}
 
     template <class Setting, class... More>
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement,
@@ -114,6 +114,22 @@ private:
                                     RequirementArgument requirement, Setting&& setting) {
         const KeySettings settings(std::forward<Setting>(setting));
         return Wrapper::declaredKeyAt(site, defaultValue, requirement, &settings);
+    }
+
+    // A plain wrapper of a key given as a key of text alone shares its declaration as one written
+    // as text; any other is made with a declaration of its own.
+    static CodableKey* declaredNamed(const void* field, const KeysCodableItemBase& owner,
+                                     ConfigCodingKey&& name, Value&& defaultValue,
+                                     KeyRequirement&& requirement) {
+        if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>>) {
+            const std::string& text = name.stringValue();
+            if (!name.intValue() && text.find('\0') == std::string::npos) {
+                return Wrapper::declaredKeyAt(siteOf(field, owner, text.c_str(), text.size() + 1),
+                                              defaultValue, requirementOf(requirement), nullptr);
+            }
+        }
+        return std::make_unique<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement))
+            .release();
     }
 
     template <class Default, class Requirement, class... More>

@@ -10,6 +10,7 @@
 #include <functional>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vestril::config {
@@ -157,11 +158,12 @@ struct SiteSlot {
     const std::type_info* owner;
     std::ptrdiff_t offset;
     const std::type_info* valueType;
-    const char* name;
     const std::shared_ptr<const KeyDeclaration>* declaration;
 
+    // The text is not part of it: a site may give its key's text from a string of its own, and the
+    // text is compared apart.
     bool holds(const KeySite& site, const std::type_info& type) const {
-        return name == site.name && offset == site.offset && owner == site.owner && valueType == &type;
+        return offset == site.offset && owner == site.owner && valueType == &type;
     }
 };
 
@@ -172,8 +174,7 @@ using SiteSet = std::array<SiteSlot, 2>;
 
 SiteSet& siteSet(const KeySite& site) {
     thread_local std::array<SiteSet, siteSetCount> sets{};
-    const auto bits = reinterpret_cast<std::uintptr_t>(site.name) ^
-                      (reinterpret_cast<std::uintptr_t>(site.owner) >> 3) ^
+    const auto bits = (reinterpret_cast<std::uintptr_t>(site.owner) >> 3) ^
                       static_cast<std::uintptr_t>(site.offset) * 0x9e3779b1u;
     return sets[(bits ^ (bits >> 9)) % siteSetCount];
 }
@@ -189,8 +190,8 @@ SiteSet& siteSet(const KeySite& site) {
     if (!slot || !slot->declaration) {
         return nullptr;
     }
-    // The same address may hold another text than when the site was remembered (an array that is
-    // no literal): the text is compared all the same, without measuring the site's first.
+    // The site's text may be another than when it was remembered (an array that is no literal, a
+    // string of the moment): it is compared, without measuring the site's first.
     const std::string& text = (*slot->declaration)->name.stringValue();
     const std::size_t size = text.size();
     if (size >= site.nameCapacity || site.name[size] != '\0' ||
@@ -206,7 +207,12 @@ void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueT
     if (!set[0].holds(site, valueType)) {
         set[1] = set[0];
     }
-    set[0] = {site.owner, site.offset, &valueType, site.name, declaration};
+    set[0] = {site.owner, site.offset, &valueType, declaration};
+}
+
+const char* sharedKeyName(const char* name) {
+    thread_local std::unordered_set<std::string> names;
+    return names.emplace(name).first->c_str();
 }
 
 } // namespace vestril::config

@@ -103,6 +103,9 @@ struct KeySite {
 // settings: one site may declare its key with values of the moment.
 [[gnu::hot]] const std::shared_ptr<const KeyDeclaration>* declarationAtSite(const KeySite& site,
                                                                             const std::type_info& valueType);
+// The text of a site's key at an address of its own, kept as long as the thread runs: the address
+// under which the site's declarations are shared, whatever array or string held the text.
+const char* sharedKeyName(const char* name);
 // Remembers a shared declaration found for that site, in place of an earlier one.
 void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueType,
                                const std::shared_ptr<const KeyDeclaration>* declaration);

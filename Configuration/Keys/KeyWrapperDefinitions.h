@@ -75,14 +75,15 @@ template <class T>
 declarationForSite(const KeySite& site, const T& defaultValue, const KeyRequirement& requirement,
                    const KeySettings& settings) {
     using Declaration = TypedKeyDeclaration<T>;
+    const char* name = sharedKeyName(site.name);
     const auto* found =
-        findSharedDeclaration(typeid(T), site.name, requirement, settings, &sameDefault<T>, &defaultValue);
+        findSharedDeclaration(typeid(T), name, requirement, settings, &sameDefault<T>, &defaultValue);
     std::shared_ptr<const Declaration> declaration;
     if (found) {
         declaration = std::static_pointer_cast<const Declaration>(*found);
     } else {
-        declaration = newKeyDeclaration<T>(site.name, T(defaultValue), KeyRequirement(requirement), settings);
-        found = rememberSharedDeclaration(typeid(T), site.name, declaration);
+        declaration = newKeyDeclaration<T>(name, T(defaultValue), KeyRequirement(requirement), settings);
+        found = rememberSharedDeclaration(typeid(T), name, declaration);
     }
     if (found) {
         rememberDeclarationAtSite(site, typeid(T), found);
