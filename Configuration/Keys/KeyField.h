@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace vestril::config {
@@ -37,13 +38,13 @@ public:
     template <std::size_t N, class Default = Value, class Requirement = KeyRequirement, class... More>
     KeyField(KeysCodableItemBase* owner, const char (&name)[N], Default&& defaultValue,
              Requirement&& requirement, More&&... more)
-        : KeyFieldBase(owner, declared(name, std::forward<Default>(defaultValue),
+        : KeyFieldBase(owner, declared(siteOf(this, *owner, name, N), std::forward<Default>(defaultValue),
                                        std::forward<Requirement>(requirement), std::forward<More>(more)...)) {
     }
 
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement)
-        : KeyField(owner, std::make_unique<Wrapper>(std::move(name), std::move(defaultValue),
-                                                    std::move(requirement))) {}
+        : KeyFieldBase(owner, declaredNamed(this, *owner, std::move(name), std::move(defaultValue),
+                                            std::move(requirement))) {}
 
     template <class Setting, class... More>
     KeyField(KeysCodableItemBase* owner, ConfigCodingKey name, Value defaultValue, KeyRequirement requirement,
@@ -73,26 +74,87 @@ public:
     friend bool operator==(const KeyField& lhs, const KeyField& rhs) { return lhs->isEqual(*rhs); }
 
 private:
+    // The site of the key list that declares the field: while the owner's constructor runs, its
+    // type is the class whose member initializers run, so with the field's offset it names the
+    // member. Static: the field is not constructed yet.
+    static KeySite siteOf(const void* field, const KeysCodableItemBase& owner, const char* name,
+                          std::size_t capacity) {
+        return {&typeid(owner), static_cast<const char*>(field) - reinterpret_cast<const char*>(&owner), name,
+                capacity};
+    }
+
+    // The argument itself when it already has that type, without a copy.
+    template <class Target, class Argument> static decltype(auto) as(Argument&& argument) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Argument>, Target>) {
+            return std::forward<Argument>(argument);
+        } else {
+            return Target(std::forward<Argument>(argument));
+        }
+    }
+
+    // The requirement's case as it is, a requirement that lists keys made only when not given made.
+    template <class Requirement> static decltype(auto) asRequirement(Requirement&& requirement) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Requirement>, RequirementType>) {
+            return RequirementType(requirement);
+        } else {
+            return as<KeyRequirement>(std::forward<Requirement>(requirement));
+        }
+    }
+    static RequirementArgument requirementOf(RequirementType type) { return {type}; }
+    static RequirementArgument requirementOf(const KeyRequirement& requirement) {
+        return {requirement.type, &requirement};
+    }
+
+    static CodableKey* declaredWith(const KeySite& site, const Value& defaultValue,
+                                    RequirementArgument requirement) {
+        return Wrapper::declaredKeyAt(site, defaultValue, requirement, nullptr);
+    }
+    template <class Setting>
+    static CodableKey* declaredWith(const KeySite& site, const Value& defaultValue,
+                                    RequirementArgument requirement, Setting&& setting) {
+        const KeySettings settings(std::forward<Setting>(setting));
+        return Wrapper::declaredKeyAt(site, defaultValue, requirement, &settings);
+    }
+
+    // A plain wrapper of a key given as a key of text alone shares its declaration as one written
+    // as text; any other is made with a declaration of its own.
+    static CodableKey* declaredNamed(const void* field, const KeysCodableItemBase& owner,
+                                     ConfigCodingKey&& name, Value&& defaultValue,
+                                     KeyRequirement&& requirement) {
+        if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>>) {
+            const std::string& text = name.stringValue();
+            if (!name.intValue() && text.find('\0') == std::string::npos) {
+                return Wrapper::declaredKeyAt(siteOf(field, owner, text.c_str(), text.size() + 1),
+                                              defaultValue, requirementOf(requirement), nullptr);
+            }
+        }
+        return std::make_unique<Wrapper>(std::move(name), std::move(defaultValue), std::move(requirement))
+            .release();
+    }
+
     template <class Default, class Requirement, class... More>
-    static std::unique_ptr<CodableKey> declared(const char* name, Default&& defaultValue,
-                                                Requirement&& requirement, More&&... more) {
+    static CodableKey* declared(const KeySite& site, Default&& defaultValue, Requirement&& requirement,
+                                More&&... more) {
         if constexpr (std::is_same_v<Wrapper, KeyWrapper<Value>> && sizeof...(More) <= 1) {
-            return Wrapper::declaredKey(name, Value(std::forward<Default>(defaultValue)),
-                                        KeyRequirement(std::forward<Requirement>(requirement)),
-                                        KeySettings(std::forward<More>(more)...));
+            return declaredWith(site, as<Value>(std::forward<Default>(defaultValue)),
+                                requirementOf(asRequirement(std::forward<Requirement>(requirement))),
+                                std::forward<More>(more)...);
         } else if constexpr (std::is_constructible_v<
                                  Wrapper, std::shared_ptr<const TypedKeyDeclaration<Value>>, More...>) {
             // A derived wrapper (condition, variable, inheritable) shares its declaration too; what
             // it adds stays its own.
             return std::make_unique<Wrapper>(
-                KeyWrapper<Value>::sharedDeclaration(name, Value(std::forward<Default>(defaultValue)),
-                                                     KeyRequirement(std::forward<Requirement>(requirement)),
-                                                     KeySettings()),
-                std::forward<More>(more)...);
+                       KeyWrapper<Value>::sharedDeclarationAt(
+                           site, as<Value>(std::forward<Default>(defaultValue)),
+                           requirementOf(asRequirement(std::forward<Requirement>(requirement))), nullptr),
+                       std::forward<More>(more)...)
+                .release();
         } else {
-            return std::make_unique<Wrapper>(
-                ConfigCodingKey(std::string_view(name)), Value(std::forward<Default>(defaultValue)),
-                KeyRequirement(std::forward<Requirement>(requirement)), std::forward<More>(more)...);
+            return std::make_unique<Wrapper>(ConfigCodingKey(std::string_view(site.name)),
+                                             Value(std::forward<Default>(defaultValue)),
+                                             KeyRequirement(std::forward<Requirement>(requirement)),
+                                             std::forward<More>(more)...)
+                .release();
         }
     }
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vestril::config {
@@ -137,12 +139,80 @@ findSharedDeclaration(const std::type_info& valueType, const char* name, const K
     return nullptr;
 }
 
-void rememberSharedDeclaration(const std::type_info& valueType, const char* name,
-                               std::shared_ptr<const KeyDeclaration> declaration) {
+const std::shared_ptr<const KeyDeclaration>*
+rememberSharedDeclaration(const std::type_info& valueType, const char* name,
+                          std::shared_ptr<const KeyDeclaration> declaration) {
     auto& candidates = sharedDeclarationCandidates(valueType, name);
-    if (candidates.size() < sharedDeclarationsAtMost) {
-        candidates.push_back(std::move(declaration));
+    if (candidates.size() >= sharedDeclarationsAtMost) {
+        return nullptr;
     }
+    // Room for all of them at once: the sites keep the addresses of the ones kept.
+    candidates.reserve(sharedDeclarationsAtMost);
+    candidates.push_back(std::move(declaration));
+    return &candidates.back();
+}
+
+namespace {
+
+struct SiteSlot {
+    const std::type_info* owner;
+    std::ptrdiff_t offset;
+    const std::type_info* valueType;
+    const std::shared_ptr<const KeyDeclaration>* declaration;
+
+    // The text is not part of it: a site may give its key's text from a string of its own, and the
+    // text is compared apart.
+    bool holds(const KeySite& site, const std::type_info& type) const {
+        return offset == site.offset && owner == site.owner && valueType == &type;
+    }
+};
+
+// Two slots a set, the one found last first: the sites of one load are a few hundred, and two of
+// them that met in a set would otherwise take each other's place at every item.
+constexpr std::size_t siteSetCount = 256;
+using SiteSet = std::array<SiteSlot, 2>;
+
+SiteSet& siteSet(const KeySite& site) {
+    thread_local std::array<SiteSet, siteSetCount> sets{};
+    const auto bits = (reinterpret_cast<std::uintptr_t>(site.owner) >> 3) ^
+                      static_cast<std::uintptr_t>(site.offset) * 0x9e3779b1u;
+    return sets[(bits ^ (bits >> 9)) % siteSetCount];
+}
+
+} // namespace
+
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>* declarationAtSite(const KeySite& site,
+                                                                            const std::type_info& valueType) {
+    SiteSet& set = siteSet(site);
+    const SiteSlot* slot = set[0].holds(site, valueType)   ? &set[0]
+                           : set[1].holds(site, valueType) ? &set[1]
+                                                           : nullptr;
+    if (!slot || !slot->declaration) {
+        return nullptr;
+    }
+    // The site's text may be another than when it was remembered (an array that is no literal, a
+    // string of the moment): it is compared, without measuring the site's first.
+    const std::string& text = (*slot->declaration)->name.stringValue();
+    const std::size_t size = text.size();
+    if (size >= site.nameCapacity || site.name[size] != '\0' ||
+        std::memcmp(text.data(), site.name, size) != 0) {
+        return nullptr;
+    }
+    return slot->declaration;
+}
+
+void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueType,
+                               const std::shared_ptr<const KeyDeclaration>* declaration) {
+    SiteSet& set = siteSet(site);
+    if (!set[0].holds(site, valueType)) {
+        set[1] = set[0];
+    }
+    set[0] = {site.owner, site.offset, &valueType, declaration};
+}
+
+const char* sharedKeyName(const char* name) {
+    thread_local std::unordered_set<std::string> names;
+    return names.emplace(name).first->c_str();
 }
 
 } // namespace vestril::config

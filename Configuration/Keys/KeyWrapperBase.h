@@ -48,6 +48,24 @@ struct KeyDeclaration {
     // Whether it declares the key of that text with that requirement and those settings.
     bool declares(const char* keyName, const KeyRequirement& keyRequirement,
                   const KeySettings& settings) const;
+
+    // Whether it has those settings; none when null.
+    bool hasSettings(const KeySettings* settings) const {
+        return settings ? range == settings->range && arrayCodingStrategy == settings->arrayCodingStrategy
+                        : !range && !arrayCodingStrategy;
+    }
+};
+
+// A requirement as a key list writes it, without a copy: its case alone (`required`, `optional`),
+// or a requirement that lists other keys.
+struct RequirementArgument {
+    RequirementType type;
+    const KeyRequirement* listed = nullptr;
+
+    bool matches(const KeyRequirement& requirement) const {
+        return listed ? requirement == *listed : requirement.type == type && requirement.keys.empty();
+    }
+    KeyRequirement made() const { return listed ? *listed : KeyRequirement(type); }
 };
 
 // The declarations written in items' key lists that later ones of the same key, value type,
@@ -65,9 +83,32 @@ using SameDefault = bool (*)(const KeyDeclaration& candidate, const void* defaul
 const std::shared_ptr<const KeyDeclaration>*
 findSharedDeclaration(const std::type_info& valueType, const char* name, const KeyRequirement& requirement,
                       const KeySettings& settings, SameDefault sameDefault, const void* defaultValue);
-// Keeps a new declaration for the later ones of its place, while it has room.
-void rememberSharedDeclaration(const std::type_info& valueType, const char* name,
-                               std::shared_ptr<const KeyDeclaration> declaration);
+// Keeps a new declaration for the later ones of its place, while it has room; null when it had none.
+// What it keeps stays at its address as long as the thread runs.
+const std::shared_ptr<const KeyDeclaration>*
+rememberSharedDeclaration(const std::type_info& valueType, const char* name,
+                          std::shared_ptr<const KeyDeclaration> declaration);
+
+// Where an item's key list declares a key: the item type whose constructor runs and the field's
+// offset in it, with the key's text (an array of `nameCapacity` characters).
+struct KeySite {
+    const std::type_info* owner;
+    std::ptrdiff_t offset;
+    const char* name;
+    std::size_t nameCapacity;
+};
+
+// The shared declaration of that value type this thread last found for that site, if it still
+// declares the site's text; null otherwise. The caller still compares its default, requirement and
+// settings: one site may declare its key with values of the moment.
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>* declarationAtSite(const KeySite& site,
+                                                                            const std::type_info& valueType);
+// The text of a site's key at an address of its own, kept as long as the thread runs: the address
+// under which the site's declarations are shared, whatever array or string held the text.
+const char* sharedKeyName(const char* name);
+// Remembers a shared declaration found for that site, in place of an earlier one.
+void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueType,
+                               const std::shared_ptr<const KeyDeclaration>* declaration);
 
 // The part of every key wrapper that does not depend on its value type: the presence flags, the
 // decoding path, and the declaration it shares with the other wrappers of its key.

@@ -63,6 +63,34 @@ newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requireme
         ConfigCodingKey(std::string_view(name)), std::move(defaultValue), std::move(requirement), settings);
 }
 
+template <class T> bool sameDefault(const KeyDeclaration& candidate, const void* value) {
+    return static_cast<const TypedKeyDeclaration<T>&>(candidate).initialDefaultValue ==
+           *static_cast<const T*>(value);
+}
+
+// The shared declaration for a site whose last one differs or is not known: found or made, then
+// remembered for the site while the shared ones have room.
+template <class T>
+[[gnu::cold, gnu::noinline]] std::shared_ptr<const TypedKeyDeclaration<T>>
+declarationForSite(const KeySite& site, const T& defaultValue, const KeyRequirement& requirement,
+                   const KeySettings& settings) {
+    using Declaration = TypedKeyDeclaration<T>;
+    const char* name = sharedKeyName(site.name);
+    const auto* found =
+        findSharedDeclaration(typeid(T), name, requirement, settings, &sameDefault<T>, &defaultValue);
+    std::shared_ptr<const Declaration> declaration;
+    if (found) {
+        declaration = std::static_pointer_cast<const Declaration>(*found);
+    } else {
+        declaration = newKeyDeclaration<T>(name, T(defaultValue), KeyRequirement(requirement), settings);
+        found = rememberSharedDeclaration(typeid(T), name, declaration);
+    }
+    if (found) {
+        rememberDeclarationAtSite(site, typeid(T), found);
+    }
+    return declaration;
+}
+
 } // namespace detail
 
 template <class T>
@@ -71,12 +99,8 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
                                  KeySettings settings) {
     using Declaration = TypedKeyDeclaration<T>;
     if constexpr (detail::isEqualityComparable<T>()) {
-        const SameDefault sameDefault = [](const KeyDeclaration& candidate, const void* value) {
-            return static_cast<const Declaration&>(candidate).initialDefaultValue ==
-                   *static_cast<const T*>(value);
-        };
-        if (const auto* found =
-                findSharedDeclaration(typeid(T), name, requirement, settings, sameDefault, &defaultValue)) {
+        if (const auto* found = findSharedDeclaration(typeid(T), name, requirement, settings,
+                                                      &detail::sameDefault<T>, &defaultValue)) {
             return std::static_pointer_cast<const Declaration>(*found);
         }
         auto declaration =
@@ -89,10 +113,37 @@ KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequiremen
 }
 
 template <class T>
+std::shared_ptr<const TypedKeyDeclaration<T>>
+KeyWrapper<T>::sharedDeclarationAt(const KeySite& site, const T& defaultValue,
+                                   RequirementArgument requirement, const KeySettings* settings) {
+    using Declaration = TypedKeyDeclaration<T>;
+    if constexpr (detail::isEqualityComparable<T>()) {
+        if (const auto* known = declarationAtSite(site, typeid(T))) {
+            const auto& declaration = static_cast<const Declaration&>(**known);
+            if (requirement.matches(declaration.requirement) && declaration.hasSettings(settings) &&
+                declaration.initialDefaultValue == defaultValue) {
+                return std::static_pointer_cast<const Declaration>(*known);
+            }
+        }
+        return detail::declarationForSite<T>(site, defaultValue, requirement.made(),
+                                             settings ? *settings : KeySettings());
+    } else {
+        return detail::newKeyDeclaration<T>(site.name, T(defaultValue), requirement.made(),
+                                            settings ? *settings : KeySettings());
+    }
+}
+
+template <class T>
 std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defaultValue,
                                                        KeyRequirement requirement, KeySettings settings) {
     return std::make_unique<KeyWrapper>(
         sharedDeclaration(name, std::move(defaultValue), std::move(requirement), settings));
+}
+
+template <class T>
+CodableKey* KeyWrapper<T>::declaredKeyAt(const KeySite& site, const T& defaultValue,
+                                         RequirementArgument requirement, const KeySettings* settings) {
+    return new KeyWrapper(sharedDeclarationAt(site, defaultValue, requirement, settings));
 }
 
 template <class T> std::unique_ptr<CodableKey> KeyWrapper<T>::clone() const {

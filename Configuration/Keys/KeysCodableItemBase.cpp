@@ -20,6 +20,10 @@ namespace vestril::config {
     owner->declareKey(this);
 }
 
+[[gnu::hot]] KeyFieldBase::KeyFieldBase(KeysCodableItemBase* owner, CodableKey* key) : m_key(key) {
+    owner->declareKey(this);
+}
+
 namespace {
 
 std::unique_ptr<CodableKey> cloneOf(const CodableKey& key) {

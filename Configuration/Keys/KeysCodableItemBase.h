@@ -36,6 +36,9 @@ public:
 protected:
     // Adds the field to the owner's keys, in declaration order.
     KeyFieldBase(KeysCodableItemBase* owner, std::unique_ptr<CodableKey> key);
+    // The same with a wrapper the field takes over: the key lists' path, without a holder to hand
+    // it over and release.
+    KeyFieldBase(KeysCodableItemBase* owner, CodableKey* key);
 
     std::unique_ptr<CodableKey> m_key;
 };

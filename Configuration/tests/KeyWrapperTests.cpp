@@ -2,6 +2,7 @@
 #include "Configuration/Decoding/DecodingSession.h"
 #include "Configuration/Keys/KeyWrapper.h"
 #include "Configuration/Keys/KeyWrapperDefinitions.h"
+#include "Configuration/Keys/KeysCodableItem.h"
 #include "Configuration/Variables/ConditionExpression.h"
 #include "Foundation/tests/CaseNames.h"
 #include "KeyTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -177,6 +179,59 @@ TEST(KeyWrapperSharedDeclaration, IsSharedOnlyByTheSameTextTypeAndDeclaration) {
     // A wrapper made from the key list reads its own type's default.
     const auto made = KeyWrapper<bool>::declaredKey(name, false, RequirementType::optional, {});
     EXPECT_FALSE(static_cast<const KeyWrapper<bool>&>(*made).rawValue());
+}
+
+// One place of a key list that declares its key with the values of the moment: the text,
+// default, requirement and range it is given at each construction.
+struct MomentaryItem : KeysCodableItem<MomentaryItem> {
+    static std::string simpleTypeName() { return "MomentaryItem"; }
+
+    MomentaryItem(const char (&name)[8], std::string initial, RequirementType requirement,
+                  std::optional<ClosedRange> range)
+        : text{this, name, std::move(initial), requirement}, width{this, "Width", std::optional<double>(),
+                                                                   optional,
+                                                                   range ? KeySettings(*range)
+                                                                         : KeySettings()} {}
+
+    Key<std::string> text;
+    Key<std::optional<double>> width;
+};
+
+// Each item made at that place keeps what it was declared with, whatever was declared there
+// before or after it, and the ones made earlier keep theirs.
+TEST(KeyWrapperSharedDeclaration, APlaceDeclaredWithOtherValuesKeepsEachItemsOwn) {
+    struct Made {
+        const char* name;
+        const char* text;
+        RequirementType requirement;
+        std::optional<ClosedRange> range;
+    };
+    const std::vector<Made> rows = {
+        {"Alpha", "one", RequirementType::optional, std::nullopt},
+        {"Alpha", "two", RequirementType::optional, std::nullopt},
+        {"Alpha", "one", RequirementType::optional, std::nullopt},
+        {"Alpha", "one", RequirementType::required, std::nullopt},
+        {"Alpha", "one", RequirementType::required, ClosedRange{0, 1}},
+        {"Alpha", "one", RequirementType::required, ClosedRange{0, 2}},
+        // The same array holding another text.
+        {"Gamma", "one", RequirementType::required, ClosedRange{0, 2}},
+        {"Alpha", "two", RequirementType::optional, std::nullopt},
+    };
+    char name[8] = {};
+    std::vector<MomentaryItem> items;
+    for (const Made& row : rows) {
+        std::snprintf(name, sizeof name, "%s", row.name);
+        items.emplace_back(name, row.text, row.requirement, row.range);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MomentaryItem& item = items[i];
+        EXPECT_EQ(item.text->keyName(), rows[i].name);
+        EXPECT_EQ(item.text->initialDefaultValue(), rows[i].text);
+        EXPECT_EQ(item.text->rawValue(), rows[i].text);
+        EXPECT_EQ(item.text->requirement().type, rows[i].requirement);
+        EXPECT_EQ(item.width->range(), rows[i].range);
+    }
 }
 
 TEST(KeyWrapperDecoding, RequiredKeyMissingNamesKeyAndItemPath) {
