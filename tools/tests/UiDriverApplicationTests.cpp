@@ -621,6 +621,11 @@ TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
             fillInputs(slide);
         }
         if (index == "2") {
+            // Before any installer reports, the slide of installations shows its counts filled in.
+            eachNode(dump(slide), [&](const Json& node) {
+                const std::string text = node.value("text", std::string());
+                EXPECT_EQ(text.find("${"), std::string::npos) << node.at("path") << ": " << text;
+            });
             reportApplicationsInstalled();
         }
         readLog();
