@@ -21,9 +21,21 @@ void FileSystemMonitoringProcedure::execute() {
     apply(check());
 }
 
-bool FileSystemMonitoringProcedure::check() const {
+namespace {
+
+std::filesystem::path checkedPath(const Monitors::File& monitor) {
+    return Monitors::fileAddressPath(monitor.path());
+}
+
+bool somethingAt(const std::filesystem::path& path) {
     std::error_code error;
-    return std::filesystem::exists(Monitors::fileAddressPath(m_fileMonitor->path()), error);
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+bool FileSystemMonitoringProcedure::check() const {
+    return somethingAt(checkedPath(*m_fileMonitor));
 }
 
 void FileSystemMonitoringProcedure::apply(bool exists) {
@@ -34,15 +46,22 @@ void FileSystemMonitoringProcedure::apply(bool exists) {
 void makeMonitoringProcedures(const FileMonitors& monitors, const std::string&,
                               std::shared_ptr<MonitoringPassTracker> tracker) {
     std::vector<FileSystemMonitoringProcedure> procedures;
+    // The paths are filled in here: the configuration that fills them may be gone by the time the
+    // background thread looks, since nobody waits for a pass.
+    std::vector<std::filesystem::path> paths;
     procedures.reserve(monitors.size());
-    for (const auto& monitor : monitors)
+    paths.reserve(monitors.size());
+    for (const auto& monitor : monitors) {
         procedures.emplace_back(monitor);
+        paths.push_back(checkedPath(*monitor));
+    }
     platform::GlobalQueue::shared(platform::QualityOfService::background)
-        .async([procedures = std::move(procedures), tracker = std::move(tracker)]() mutable {
+        .async([procedures = std::move(procedures), paths = std::move(paths),
+                tracker = std::move(tracker)]() mutable {
             std::vector<bool> found;
-            found.reserve(procedures.size());
-            for (const auto& procedure : procedures)
-                found.push_back(procedure.check());
+            found.reserve(paths.size());
+            for (const auto& path : paths)
+                found.push_back(somethingAt(path));
             // The subscribers of a state may wait on the main thread, which therefore sets it; the
             // pass belongs to no object there, and the tracker tells whether its owner is gone.
             platform::MainQueue::shared().async(

@@ -3,6 +3,8 @@
 #include "Application/Monitoring/ApplicationsFileManager.h"
 #include "Application/Monitoring/FileSystemMonitoringProcedure.h"
 #include "Application/Variables/ContentManager.h"
+#include "Application/Variables/CurrentConfiguration.h"
+#include "Application/Variables/PlaceholderPlugin.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/MonitoringTestSupport.h"
@@ -59,6 +61,29 @@ TEST(FileSystemMonitoringProcedureTest, PresenceOfFilesAndFolders) {
     makeMonitoringProcedures({file}, "FileSystem", passes);
     EXPECT_FALSE(
         test::waitUntil([&] { return store.variables().at("IS_SITE_CONF_FILE_PRESENT") == "true"; }, 200ms));
+}
+
+TEST(FileSystemMonitoringProcedureTest, APassLooksAtThePathsFilledInWhenItWasMade) {
+    test::guiApplication();
+    testsupport::TemporaryFolder folder{"vestril-files"};
+    std::ofstream(folder.path() / "first.conf").close();
+    ContentManager store;
+    store.setVariable("SETTINGS_FILE", "first.conf");
+    auto configuration = std::make_unique<CurrentConfiguration>();
+    configuration->setFillers({std::make_shared<PlaceholderPlugin>(store)});
+    auto file = std::make_shared<Monitors::File>(
+        test::fileItem((folder.path() / "${SETTINGS_FILE}").string()), store, configuration.get());
+    auto passes = std::make_shared<MonitoringPassTracker>();
+    makeMonitoringProcedures({file}, "FileSystem", passes);
+    // A new value does not reach the pass already made.
+    store.setVariable("SETTINGS_FILE", "second.conf");
+    EXPECT_TRUE(test::waitUntil([&] { return file->installationState() == State::installed; }));
+    // Nor does the configuration's end, once its owner has closed the passes (the sanitizers'
+    // builds see any late read of it).
+    makeMonitoringProcedures({file}, "FileSystem", passes);
+    passes->close();
+    configuration.reset();
+    EXPECT_FALSE(test::waitUntil([&] { return file->installationState() != State::installed; }, 200ms));
 }
 
 class RecordingReports : public SystemMonitorSubscriber {
