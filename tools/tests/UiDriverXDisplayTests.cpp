@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string>
@@ -64,14 +65,14 @@ protected:
         return path;
     }
 
-    void start(const std::string& slides) {
+    void start(const std::string& slides, const std::string& onScreen = "Simple") {
         const QString file = m_folder.filePath(QStringLiteral("Vestril.plist"));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray::fromStdString(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Window</key><dict>"
-            "<key>OnScreen</key><string>Simple</string></dict><key>Slides</key><array>" +
-            slides + "</array></dict></plist>"));
+            "<key>OnScreen</key><string>" +
+            onScreen + "</string></dict><key>Slides</key><array>" + slides + "</array></dict></plist>"));
         out.close();
         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -85,6 +86,19 @@ protected:
 
     std::string ask(const std::string& command) {
         return vestril::uidriver::test::askDriver(m_driver, command);
+    }
+
+    // The view's dump once it says it is visible, or the last one after ten seconds.
+    std::string waitUntilVisible(const std::string& path) {
+        std::string view;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            view = ask("dump " + path);
+            if (view.find("\"visible\":true") != std::string::npos) {
+                break;
+            }
+            ask("wait 100");
+        }
+        return view;
     }
 
     // Fails the test, with the driver's standard error, once the driver has ended.
@@ -164,14 +178,7 @@ TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsS
     expectRunning("the move to the web page");
     // The page shows once the move has ended and the engine has made its view, which a loaded
     // machine can hold past the wait above.
-    std::string page;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        page = ask("dump main-window/root/content/slide-1/container-0/component-0");
-        if (page.find("\"visible\":true") != std::string::npos) {
-            break;
-        }
-        ask("wait 100");
-    }
+    const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
     EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
     maps = mappedFiles(m_driver.processId());
     EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
@@ -228,6 +235,43 @@ TEST_F(XDisplaySession, AWindowOfTextLoadsNoImagePlugin) {
     const std::string maps = mappedFiles(m_driver.processId());
     const auto plugin = maps.find("/imageformats/");
     EXPECT_EQ(plugin, std::string::npos) << maps.substr(plugin == std::string::npos ? 0 : plugin, 80);
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+}
+
+// Whether another client of the display may take the keyboard: not while a window holds it.
+bool keyboardIsFree() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_disconnect(connection);
+    return free;
+}
+
+TEST_F(XDisplaySession, AWindowThatHoldsTheKeyboardKeepsItWhenAWebPageIsFirstShown) {
+    // A window first drawn without the GPU would have its native window made anew for the web page,
+    // and the keyboard hold, taken on the first one, would be gone with it.
+    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
+              slide(component("Web", url("http://127.0.0.1:1/"))),
+          "BlurredBackground");
+    bool held = false;
+    for (int attempt = 0; attempt < 50 && !(held = !keyboardIsFree()); ++attempt) {
+        ask("wait 100");
+    }
+    ASSERT_TRUE(held) << "the covering window's keyboard hold at start";
+
+    ASSERT_EQ(ask(next), "ok");
+    const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
+    ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
+    ASSERT_EQ(ask("wait 500"), "ok");
+    expectRunning("the move to the web page");
+    EXPECT_FALSE(keyboardIsFree()) << "the keyboard was let go once the web page showed";
     ASSERT_EQ(ask("quit"), "ok");
     ASSERT_TRUE(m_driver.waitForFinished(20000));
 }
