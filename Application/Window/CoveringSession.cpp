@@ -55,6 +55,11 @@ void CoveringSession::begin(QWidget& parent) {
     // Kept above the covering window by the window manager, as a dialog above its window.
     if (parent.windowHandle() != nullptr && m_window->windowHandle() != nullptr) {
         m_window->windowHandle()->setTransientParent(parent.windowHandle());
+        // Qt tells the window manager only for dialogs: without it, a click on the covering window
+        // raises it over the main window, which the person can then no longer reach.
+        platform::x11::setTransientFor(x11Connection(),
+                                       static_cast<std::uint32_t>(m_window->windowHandle()->winId()),
+                                       static_cast<std::uint32_t>(parent.windowHandle()->winId()));
     }
     m_window->raise();
     m_window->activateWindow();

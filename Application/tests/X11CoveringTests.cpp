@@ -153,6 +153,31 @@ TEST_F(CoveringOnX11, CoveringWindowsStayOverPanelsAndOtherWindowsAndTheKeyboard
     }
 }
 
+TEST_F(CoveringOnX11, AClickOnTheBlurredBackgroundLeavesTheWindowAboveIt) {
+    launch("BlurredBackground");
+    QMainWindow& window = *service->window();
+    const std::uint32_t main = x11::windowId(window);
+    ASSERT_FALSE(service->coveringWindows().empty());
+    const CoveringWindow& covering = *service->coveringWindows().front();
+    const std::uint32_t backdrop = x11::windowId(covering);
+    // A corner of the screen, away from the small window in its middle.
+    const QPoint corner = covering.geometry().topLeft() + QPoint(5, 5);
+    ASSERT_FALSE(window.frameGeometry().contains(corner));
+
+    x11::clickAt(corner.x(), corner.y());
+    x11::settle();
+    const std::vector<std::uint32_t> stacking = x11::stackingOrder();
+    const auto position = [&stacking](std::uint32_t id) {
+        return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
+    };
+    ASSERT_LT(position(main), static_cast<long>(stacking.size()));
+    EXPECT_LT(position(backdrop), position(main))
+        << "the click brought the blurred background over the window";
+    EXPECT_EQ(x11::activeWindow(), main);
+    EXPECT_FALSE(x11::keyboardIsFree());
+    quit();
+}
+
 TEST_F(CoveringOnX11, TheKeyboardIsLetGoWhenTheWindowGoes) {
     launch("FullScreen");
     service->window()->close();

@@ -72,6 +72,15 @@ void addInitialStates(xcb_connection_t* connection, std::uint32_t window,
     xcb_flush(connection);
 }
 
+void setTransientFor(xcb_connection_t* connection, std::uint32_t window, std::uint32_t parent) {
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                        32, 1, &parent);
+    xcb_flush(connection);
+}
+
 void sendBufferedRequests(xcb_connection_t* connection) {
     if (connection != nullptr) {
         xcb_flush(connection);

@@ -21,6 +21,10 @@ bool windowManagerSupports(xcb_connection_t* connection, const std::vector<std::
 void addInitialStates(xcb_connection_t* connection, std::uint32_t window,
                       const std::vector<std::string>& states);
 
+// Names the window's parent to the window manager (WM_TRANSIENT_FOR), which then keeps the window
+// above it, also when the parent is clicked. Qt names it only for dialogs.
+void setTransientFor(xcb_connection_t* connection, std::uint32_t window, std::uint32_t parent);
+
 // Sends what the connection has buffered now, so that the server acts on it before the client's
 // event loop turns again (a keyboard given back before another client asks for it).
 void sendBufferedRequests(xcb_connection_t* connection);

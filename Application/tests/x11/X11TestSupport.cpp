@@ -186,4 +186,13 @@ void pressTogether(const std::vector<std::string>& keys) {
     XSync(connection.display, False);
 }
 
+void clickAt(int x, int y) {
+    const Connection connection;
+    constexpr unsigned long pause = 50;
+    XTestFakeMotionEvent(connection.display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(connection.display, 1, True, pause);
+    XTestFakeButtonEvent(connection.display, 1, False, pause);
+    XSync(connection.display, False);
+}
+
 } // namespace vestril::app::test::x11

@@ -59,4 +59,7 @@ bool keyboardIsFree();
 // would ("Alt_L", "Tab").
 void pressTogether(const std::vector<std::string>& keys);
 
+// Clicks the first mouse button at the point of the screen, as a person would.
+void clickAt(int x, int y);
+
 } // namespace vestril::app::test::x11
