@@ -164,14 +164,9 @@ TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsS
     expectRunning("the move to the web page");
     // The page shows once the move has ended and the engine has made its view, which a loaded
     // machine can hold past the wait above.
-    std::string page;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        page = ask("dump main-window/root/content/slide-1/container-0/component-0");
-        if (page.find("\"visible\":true") != std::string::npos) {
-            break;
-        }
-        ask("wait 100");
-    }
+    const std::string page = vestril::uidriver::test::askUntil(
+        m_driver, "dump main-window/root/content/slide-1/container-0/component-0", 100,
+        [](const std::string& answer) { return answer.find("\"visible\":true") != std::string::npos; });
     EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
     maps = mappedFiles(m_driver.processId());
     EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
