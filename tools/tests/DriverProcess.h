@@ -25,6 +25,31 @@ inline std::string askDriver(QProcess& driver, const std::string& command) {
     return driver.readLine().trimmed().toStdString();
 }
 
+// Checks done() and, while it is false, has the driver wait 100 ms (the application runs meanwhile)
+// and checks again, at most `waits` times: a bound of waits × 100 ms. Gives whether done() came
+// true. A wait not answered "ok" ends the poll as a fatal failure: the answers are out of step.
+template <typename Done> bool pollDriver(QProcess& driver, int waits, Done&& done) {
+    for (int wait = 0; !done(); ++wait) {
+        if (wait == waits) {
+            return false;
+        }
+        const std::string answer = askDriver(driver, "wait 100");
+        if (answer != "ok") {
+            [&answer] { FAIL() << "'wait 100' answered '" << answer << "'"; }();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Asks the command until its answer is accepted, as pollDriver bounds it; the last answer.
+template <typename Accepted>
+std::string askUntil(QProcess& driver, const std::string& command, int waits, Accepted&& accepted) {
+    std::string answer;
+    pollDriver(driver, waits, [&] { return accepted(answer = askDriver(driver, command)); });
+    return answer;
+}
+
 // A test that starts the driver on a configuration in its own folder: skipped unless run by an
 // administrator (the only owner whose configuration files the application accepts); the driver is
 // ended with the test.

@@ -29,6 +29,8 @@ namespace {
 
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
+using vestril::uidriver::test::askUntil;
+using vestril::uidriver::test::pollDriver;
 
 std::string key(const std::string& name, const std::string& value) {
     return "<key>" + name + "</key><string>" + value + "</string>";
@@ -207,36 +209,30 @@ protected:
 
     // Lets the application run until the answer to the command is the expected one; the last answer.
     std::string waitFor(const std::string& command, const std::string& expected) {
-        std::string answer;
-        for (int attempt = 0; attempt < 50 && (answer = ask(command)) != expected; ++attempt) {
-            ask("wait 100");
-        }
-        return answer;
+        return askUntil(m_driver, command, 50, [&](const std::string& answer) { return answer == expected; });
     }
 
     // Lets the application run until it shows a view at the path, and gives its dump (or the
     // driver's last error).
     std::string waitForView(const std::string& path) {
-        std::string answer;
-        for (int attempt = 0; attempt < 50 && (answer = ask("dump " + path)).rfind("error: ", 0) == 0;
-             ++attempt) {
-            ask("wait 100");
-        }
-        return answer;
+        return askUntil(m_driver, "dump " + path, 50,
+                        [](const std::string& answer) { return answer.rfind("error: ", 0) != 0; });
     }
 
-    // Lets the application run until its log holds a line with the message.
-    bool waitForLogLine(const std::string& message) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
+    // Lets the application run until its log holds a line with each message, read in one or more
+    // reads.
+    bool waitForLogLines(std::set<std::string> messages) {
+        return pollDriver(m_driver, 50, [&] {
             for (const auto& line : Json::parse(ask("log"))) {
-                if (line.get<std::string>().find(" > " + message) != std::string::npos) {
-                    return true;
-                }
+                std::erase_if(messages, [&line](const std::string& message) {
+                    return line.get<std::string>().find(" > " + message) != std::string::npos;
+                });
             }
-            ask("wait 100");
-        }
-        return false;
+            return messages.empty();
+        });
     }
+
+    bool waitForLogLine(const std::string& message) { return waitForLogLines({message}); }
 
     // Runs the program on the configuration until it has launched and a little longer, then asks it
     // to terminate as the system does; what it wrote on the stream its log goes to.
@@ -357,16 +353,8 @@ TEST_F(DriverApplication, AButtonsClickRunsItsSetAndFiresItsTriggerInTheApplicat
     ASSERT_FALSE(path.empty()) << ask("dump " + button);
     EXPECT_EQ(ask("click " + path), "ok");
     // Both reach the log, in either order and maybe in one read.
-    std::set<std::string> wanted{"button set ran", "custom trigger ran"};
-    for (int attempt = 0; attempt < 50 && !wanted.empty(); ++attempt) {
-        for (const auto& line : Json::parse(ask("log"))) {
-            std::erase_if(wanted, [&line](const std::string& message) {
-                return line.get<std::string>().find(" > " + message) != std::string::npos;
-            });
-        }
-        ask("wait 100");
-    }
-    EXPECT_TRUE(wanted.empty()) << "through the application's dispatcher and action-set manager";
+    EXPECT_TRUE(waitForLogLines({"button set ran", "custom trigger ran"}))
+        << "through the application's dispatcher and action-set manager";
 }
 
 TEST_F(DriverApplication, WhatTheApplicationPrintsNeverReachesTheAnswers) {
@@ -611,11 +599,8 @@ TEST_F(DriverOnX, TheExampleWalksThroughEverySlideWithNext) {
         };
         // The live slide is hidden behind the move's pictures until the move ends, which a loaded
         // machine can hold past the wait above.
-        int components = shownComponents();
-        for (int attempt = 0; attempt < 100 && components == 0; ++attempt) {
-            ask("wait 100");
-            components = shownComponents();
-        }
+        int components = 0;
+        pollDriver(m_driver, 100, [&] { return (components = shownComponents()) > 0; });
         EXPECT_GT(components, 0) << "slide " << index << " shows no component";
         if (index == "1") {
             fillInputs(slide);

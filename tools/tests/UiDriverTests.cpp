@@ -80,12 +80,7 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
 
     QImage picture;
     std::set<QRgb> colours;
-    // On X the picture is what the server shows, which a loaded machine can leave blank for a
-    // while after the window is mapped.
-    for (int attempt = 0; attempt < 50 && colours.size() < 2; ++attempt) {
-        if (attempt > 0) {
-            ASSERT_EQ(ask("wait 100"), "ok");
-        }
+    const auto grab = [&] {
         ASSERT_EQ(ask("grab " + pathIn("window.png").toStdString()), "ok");
         picture = QImage(pathIn("window.png"));
         ASSERT_FALSE(picture.isNull());
@@ -95,7 +90,14 @@ TEST_F(UiDriver, DumpsTheWindowGrabsItAndQuits) {
                 colours.insert(picture.pixel(x, y));
             }
         }
-    }
+    };
+    // On X the picture is what the server shows, which a loaded machine can leave blank for a
+    // while after the window is mapped.
+    vestril::uidriver::test::pollDriver(m_driver, 50, [&] {
+        grab();
+        return HasFatalFailure() || colours.size() > 1;
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(picture.size(), QSize(640, 480 + menu));
     EXPECT_GT(colours.size(), 1u) << "not blank: the window is drawn with its menu";
     EXPECT_EQ(colours.count(qRgba(0, 0, 0, 0)), 0u) << "painted everywhere";

@@ -90,15 +90,9 @@ protected:
 
     // The view's dump once it says it is visible, or the last one after ten seconds.
     std::string waitUntilVisible(const std::string& path) {
-        std::string view;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            view = ask("dump " + path);
-            if (view.find("\"visible\":true") != std::string::npos) {
-                break;
-            }
-            ask("wait 100");
-        }
-        return view;
+        return vestril::uidriver::test::askUntil(m_driver, "dump " + path, 100, [](const std::string& view) {
+            return view.find("\"visible\":true") != std::string::npos;
+        });
     }
 
     // Fails the test, with the driver's standard error, once the driver has ended.
@@ -260,11 +254,8 @@ TEST_F(XDisplaySession, AWindowThatHoldsTheKeyboardKeepsItWhenAWebPageIsFirstSho
     start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
               slide(component("Web", url("http://127.0.0.1:1/"))),
           "BlurredBackground");
-    bool held = false;
-    for (int attempt = 0; attempt < 50 && !(held = !keyboardIsFree()); ++attempt) {
-        ask("wait 100");
-    }
-    ASSERT_TRUE(held) << "the covering window's keyboard hold at start";
+    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !keyboardIsFree(); }))
+        << "the covering window's keyboard hold at start";
 
     ASSERT_EQ(ask(next), "ok");
     const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
