@@ -15,6 +15,7 @@
 #include "Application/UI/FontPreloading.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
+#include "Platform/Dispatch/MainQueue.h"
 #include "Platform/Files/FileOwnership.h"
 #include "Platform/Session/AccountDatabase.h"
 #include "RequestManagers/CurlLibrary.h"
@@ -115,6 +116,8 @@ AppDelegate::Settings applicationDelegateSettings() {
 }
 
 int runApplication(int& argc, char** argv, const ApplicationRun& run) {
+    // The logging's worker below may reach the bus before the application object exists.
+    platform::claimQtMainThread();
     // Named before the logging reads the name, on the thread below.
     QApplication::setApplicationName(
         QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())));

@@ -17,6 +17,11 @@
 
 namespace vestril::platform {
 
+void claimQtMainThread() {
+    // Asking for the current thread makes Qt's record of it, the first of the process.
+    (void)QThread::currentThread();
+}
+
 namespace {
 
 QCoreApplication& application() {

@@ -11,6 +11,10 @@
 
 namespace vestril::platform {
 
+// Qt takes the first thread that uses it for its main thread. Called on the main thread before a
+// worker that may use Qt starts ahead of the application object.
+void claimQtMainThread();
+
 // The main thread's queue: work posted onto the Qt event loop of the application object, and run
 // there one piece at a time as the loop turns. Needs a QCoreApplication (or a subclass): without
 // one every operation throws std::logic_error. Once the application object starts to be

@@ -285,5 +285,36 @@ TEST_F(MainQueueTest, AssertMainThreadEndsTheProcessOffTheMainThreadOnly) {
     EXPECT_DEATH(std::thread([] { assertMainThread(); }).join(), "must be called on the main thread");
 }
 
+// The start asks the bus for the console user on a worker while the main thread makes the
+// application object: the worker must not become what Qt takes for the main thread.
+[[noreturn]] void startAsTheApplicationDoes() {
+    claimQtMainThread();
+    std::latch made(1);
+    std::latch applicationMade(1);
+    // Alive with its object while the application object is made, as the bus look-up is.
+    std::jthread worker([&] {
+        const QObject early;
+        made.count_down();
+        applicationMade.wait();
+    });
+    made.wait();
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (message.contains(QStringLiteral("not created in the main() thread"))) {
+            std::_Exit(2);
+        }
+    });
+    int argc = 1;
+    char name[] = "PlatformTests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    applicationMade.count_down();
+    std::_Exit(MainQueue::isMainThread() ? 0 : 3);
+}
+
+TEST(QtMainThread, AWorkerThatUsesQtBeforeTheApplicationObjectLeavesTheMainThreadToIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startAsTheApplicationDoes(), testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace vestril::platform
