@@ -47,9 +47,9 @@ ContentViewController::ContentViewController(ContentViewModel::Dependencies depe
     m_viewModel->setupNotifications();
     m_viewModel->controller = this;
     // A web page is drawn through the GPU. A window that begins to need that once shown has its
-    // native window made anew, and what was bound to the first one is lost with it: the keyboard
-    // hold, the window named to the session's inhibition. The window is asked for it before its
-    // creation instead.
+    // native window made anew: it blinks, and the keyboard hold of a covering presentation is gone
+    // until it is taken again on the new window. The window is asked for it before its creation
+    // instead.
     if (holdsWebPage(m_viewModel->slides()) && mayComposeThroughTheGpu()) {
         if (auto* marker = makeGpuCompositionMarker(this)) {
             marker->setObjectName(QStringLiteral("gpu-composition"));

@@ -5,6 +5,7 @@
 #include "Platform/Session/SessionEndInhibition.h"
 #include "Platform/X11/WindowManagerStates.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +31,38 @@ CoveringSession::CoveringSession(QWidget& window) : m_window(&window) {}
 
 CoveringSession::~CoveringSession() = default;
 
+void CoveringSession::stayAboveParent() {
+    if (!m_window || !m_parent || m_parent->windowHandle() == nullptr ||
+        m_window->windowHandle() == nullptr) {
+        return;
+    }
+    const auto window = static_cast<std::uint32_t>(m_window->windowHandle()->winId());
+    if (window == m_namedWindow) {
+        return;
+    }
+    m_namedWindow = window;
+    m_window->windowHandle()->setTransientParent(m_parent->windowHandle());
+    // Qt tells the window manager only for dialogs: without it, a click on the covering window
+    // raises it over the main window, which the person can then no longer reach.
+    platform::x11::setTransientFor(x11Connection(), window,
+                                   static_cast<std::uint32_t>(m_parent->windowHandle()->winId()));
+}
+
+bool CoveringSession::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_window) {
+        return false;
+    }
+    // A native window made anew (for the GPU a web page needs) comes with a window object of its
+    // own, named to the window manager anew once on screen: Qt clears the name as it shows a window
+    // that is no dialog.
+    if (watched == m_window && event->type() == QEvent::WinIdChange && m_window->windowHandle() != nullptr) {
+        m_window->windowHandle()->installEventFilter(this);
+    } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose) {
+        stayAboveParent();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void CoveringSession::prepare(QWidget& covering) {
     xcb_connection_t* connection = x11Connection();
     std::vector<std::string> hints = coveringStates;
@@ -53,14 +86,10 @@ void CoveringSession::begin(QWidget& parent) {
         return;
     }
     // Kept above the covering window by the window manager, as a dialog above its window.
-    if (parent.windowHandle() != nullptr && m_window->windowHandle() != nullptr) {
-        m_window->windowHandle()->setTransientParent(parent.windowHandle());
-        // Qt tells the window manager only for dialogs: without it, a click on the covering window
-        // raises it over the main window, which the person can then no longer reach.
-        platform::x11::setTransientFor(x11Connection(),
-                                       static_cast<std::uint32_t>(m_window->windowHandle()->winId()),
-                                       static_cast<std::uint32_t>(parent.windowHandle()->winId()));
-    }
+    m_parent = &parent;
+    stayAboveParent();
+    m_window->installEventFilter(this);
+
     m_window->raise();
     m_window->activateWindow();
     if (!m_keyboard) {

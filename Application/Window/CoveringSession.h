@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 
 class QWidget;
@@ -19,10 +21,10 @@ class KeyboardHold;
 // the main window above the covering window of its screen with the focus, the keyboard, and the
 // end of the session. Each part the desktop refuses logs one line, and the windows show anyway.
 // Everything is let go when this object goes (at quit).
-class CoveringSession {
+class CoveringSession : public QObject {
 public:
     explicit CoveringSession(QWidget& window);
-    ~CoveringSession();
+    ~CoveringSession() override;
     CoveringSession(const CoveringSession&) = delete;
     CoveringSession& operator=(const CoveringSession&) = delete;
 
@@ -33,8 +35,16 @@ public:
 
     const KeyboardHold* keyboard() const { return m_keyboard.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void stayAboveParent();
+
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_parent;
+    // The native window last named the parent's transient.
+    std::uint32_t m_namedWindow = 0;
     std::unique_ptr<KeyboardHold> m_keyboard;
     std::unique_ptr<platform::SessionEndInhibition> m_inhibition;
     bool m_coveringRefusalLogged = false;

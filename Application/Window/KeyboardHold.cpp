@@ -99,6 +99,11 @@ bool KeyboardHold::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
         if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
             giveBack();
+        } else if (event->type() == QEvent::WinIdChange) {
+            // A native window made anew (for the GPU a web page needs) has no hold of its own.
+            m_held = false;
+            m_attempts = 0;
+            platform::MainQueue::shared().async(this, [this] { take(); });
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Show ||
                    event->type() == QEvent::WindowActivate) {
             m_attempts = 0;

@@ -3,6 +3,8 @@
 // moves.
 #include "tools/tests/DriverProcess.h"
 
+#include "Application/tests/x11/X11TestSupport.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,13 +13,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace x11 = vestril::app::test::x11;
 
 std::string component(const std::string& type, const std::string& keys) {
     return "<dict><key>Type</key><string>" + type + "</string>" + keys + "</dict>";
@@ -65,17 +68,26 @@ protected:
         return path;
     }
 
-    void start(const std::string& slides, const std::string& onScreen = "Simple") {
+    // Writes the configuration; `window` holds keys of its "Window" beside "OnScreen", `root` keys of
+    // its own.
+    QString write(const std::string& slides, const std::string& onScreen = "Simple",
+                  const std::string& window = "", const std::string& root = "") {
         const QString file = m_folder.filePath(QStringLiteral("Vestril.plist"));
         QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray::fromStdString(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Window</key><dict>"
-            "<key>OnScreen</key><string>" +
-            onScreen + "</string></dict><key>Slides</key><array>" + slides + "</array></dict></plist>"));
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + root +
+            "<key>Window</key><dict><key>OnScreen</key><string>" + onScreen + "</string>" + window +
+            "</dict><key>Slides</key><array>" + slides + "</array></dict></plist>"));
         out.close();
-        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+        EXPECT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        return file;
+    }
+
+    void start(const std::string& slides, const std::string& onScreen = "Simple",
+               const std::string& window = "", const std::string& root = "") {
+        const QString file = write(slides, onScreen, window, root);
         m_driver.setProgram(QStringLiteral(VESTRIL_UI_DRIVER));
         m_driver.setArguments(
             {QStringLiteral("-c"), file, QStringLiteral("--display"), QString::fromStdString(m_display)});
@@ -233,36 +245,56 @@ TEST_F(XDisplaySession, AWindowOfTextLoadsNoImagePlugin) {
     ASSERT_TRUE(m_driver.waitForFinished(20000));
 }
 
-// Whether another client of the display may take the keyboard: not while a window holds it.
-bool keyboardIsFree() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        connection,
-        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
-    xcb_disconnect(connection);
-    return free;
-}
-
 TEST_F(XDisplaySession, AWindowThatHoldsTheKeyboardKeepsItWhenAWebPageIsFirstShown) {
-    // A window first drawn without the GPU would have its native window made anew for the web page,
-    // and the keyboard hold, taken on the first one, would be gone with it.
+    // A window first drawn without the GPU would have its native window made anew for the web page:
+    // it would blink, and let go of the keyboard until the new one takes it.
     start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
               slide(component("Web", url("http://127.0.0.1:1/"))),
           "BlurredBackground");
-    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !keyboardIsFree(); }))
+    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
         << "the covering window's keyboard hold at start";
+    const std::uint32_t window = x11::activeWindow();
 
     ASSERT_EQ(ask(next), "ok");
     const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
     ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
     ASSERT_EQ(ask("wait 500"), "ok");
     expectRunning("the move to the web page");
-    EXPECT_FALSE(keyboardIsFree()) << "the keyboard was let go once the web page showed";
+    EXPECT_FALSE(x11::keyboardIsFree()) << "the keyboard was let go once the web page showed";
+    EXPECT_EQ(x11::activeWindow(), window) << "the window was made anew for the web page";
+    ASSERT_EQ(ask("quit"), "ok");
+    ASSERT_TRUE(m_driver.waitForFinished(20000));
+}
+
+TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroundWithTheKeyboard) {
+    const std::string admin = "<key>Admin</key><dict><key>IsAdminModeEnabled</key><true/></dict>";
+    const std::string small = "<key>MinimumSize</key><dict><key>Width</key><real>400</real><key>Height</key>"
+                              "<real>300</real></dict><key>MaximumSize</key><dict><key>Width</key><real>400</"
+                              "real><key>Height</key><real>300</real></dict>";
+    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")), "BlurredBackground", small,
+          admin);
+    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
+        << "the covering window's keyboard hold at start";
+    const std::uint32_t main = x11::activeWindow();
+
+    // The reloaded content asks for the GPU: its window is made anew.
+    write(slide(component("Web", url("http://127.0.0.1:1/"))), "BlurredBackground", small, admin);
+    ASSERT_EQ(ask("menu Admin/Reload interface"), "ok");
+    const std::string page = waitUntilVisible("main-window/root/content/slide-0/container-0/component-0");
+    ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
+    expectRunning("the reload");
+    EXPECT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
+        << "the keyboard was let go with the window the reload replaced";
+
+    // A click on the background, away from the small window in the middle of the screen.
+    const std::uint32_t window = x11::activeWindow();
+    EXPECT_NE(window, main) << "the reload kept its native window: this test no longer tests its making anew";
+    x11::clickAt(5, 5);
+    ASSERT_EQ(ask("wait 500"), "ok");
+    const std::vector<std::uint32_t> stacking = x11::stackingOrder();
+    ASSERT_FALSE(stacking.empty());
+    EXPECT_EQ(stacking.back(), window) << "the click brought the blurred background over the window";
+    EXPECT_EQ(x11::activeWindow(), window);
     ASSERT_EQ(ask("quit"), "ok");
     ASSERT_TRUE(m_driver.waitForFinished(20000));
 }
