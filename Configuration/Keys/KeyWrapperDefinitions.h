@@ -95,25 +95,6 @@ declarationForSite(const KeySite& site, const T& defaultValue, const KeyRequirem
 
 template <class T>
 std::shared_ptr<const TypedKeyDeclaration<T>>
-KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement,
-                                 KeySettings settings) {
-    using Declaration = TypedKeyDeclaration<T>;
-    if constexpr (detail::isEqualityComparable<T>()) {
-        if (const auto* found = findSharedDeclaration(typeid(T), name, requirement, settings,
-                                                      &detail::sameDefault<T>, &defaultValue)) {
-            return std::static_pointer_cast<const Declaration>(*found);
-        }
-        auto declaration =
-            detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
-        rememberSharedDeclaration(typeid(T), name, declaration);
-        return declaration;
-    } else {
-        return detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
-    }
-}
-
-template <class T>
-std::shared_ptr<const TypedKeyDeclaration<T>>
 KeyWrapper<T>::sharedDeclarationAt(const KeySite& site, const T& defaultValue,
                                    RequirementArgument requirement, const KeySettings* settings) {
     using Declaration = TypedKeyDeclaration<T>;
@@ -131,13 +112,6 @@ KeyWrapper<T>::sharedDeclarationAt(const KeySite& site, const T& defaultValue,
         return detail::newKeyDeclaration<T>(site.name, T(defaultValue), requirement.made(),
                                             settings ? *settings : KeySettings());
     }
-}
-
-template <class T>
-std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defaultValue,
-                                                       KeyRequirement requirement, KeySettings settings) {
-    return std::make_unique<KeyWrapper>(
-        sharedDeclaration(name, std::move(defaultValue), std::move(requirement), settings));
 }
 
 template <class T>
