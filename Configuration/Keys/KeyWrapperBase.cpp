@@ -1,5 +1,6 @@
 #include "Configuration/Keys/KeyWrapperBase.h"
 
+#include "Configuration/Coding/Decoder.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Foundation/SmallBlocks.h"
 
@@ -68,6 +69,19 @@ void KeyWrapperBase::checkRealInRange(double value) const {
             context->populatableRecords.insert({std::move(variables), decodingPath()});
         }
     }
+}
+
+bool KeyWrapperBase::decodeEntry(const KeyedDecodingContainer& container,
+                                 void (*read)(const Decoder& decoder, void* out), void* out,
+                                 std::string (*typeText)()) {
+    setDecodingPath(container.sharedCodingPathText());
+    if (container.readIfPresentWithTypeMessage(name(), read, out, typeText)) {
+        return true;
+    }
+    if (requirement().isRequired()) {
+        failMissingValue();
+    }
+    return false;
 }
 
 void KeyWrapperBase::failMissingValue() const {
@@ -199,6 +213,17 @@ SiteSet& siteSet(const KeySite& site) {
         return nullptr;
     }
     return slot->declaration;
+}
+
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>*
+sameDeclarationAtSite(const KeySite& site, const std::type_info& valueType, RequirementArgument requirement,
+                      const KeySettings* settings, SameDefault sameDefault, const void* defaultValue) {
+    const auto* known = declarationAtSite(site, valueType);
+    if (known && requirement.matches((*known)->requirement) && (*known)->hasSettings(settings) &&
+        sameDefault(**known, defaultValue)) {
+        return known;
+    }
+    return nullptr;
 }
 
 void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueType,
