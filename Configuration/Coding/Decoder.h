@@ -125,7 +125,7 @@ using PathText = std::string (*)(const void* path);
 // Decodes a value as T into `out`, an empty std::optional<T>: the one part of a keyed read that
 // depends on the type, so that what surrounds it is compiled once.
 using ReadValue = void (*)(const Decoder& decoder, void* out);
-template <class T> void readInto(const Decoder& decoder, void* out) {
+template <class T> [[gnu::hot]] void readInto(const Decoder& decoder, void* out) {
     static_cast<std::optional<T>*>(out)->emplace(Coding<T>::decode(decoder));
 }
 

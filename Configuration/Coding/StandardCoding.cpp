@@ -30,6 +30,16 @@ std::optional<std::uint64_t> unsignedIntegralValue(double real) {
     return static_cast<std::uint64_t>(real);
 }
 
+void decodeElements(const Decoder& decoder, void* elements,
+                    void (*reserve)(void* elements, std::size_t count),
+                    void (*append)(const Decoder& decoder, void* elements)) {
+    UnkeyedDecodingContainer container = decoder.unkeyedContainer();
+    reserve(elements, container.count());
+    while (!container.isAtEnd()) {
+        append(container.nextDecoder(), elements);
+    }
+}
+
 void throwDoesNotFit(const Decoder& decoder, const std::string& number, const std::string& typeText) {
     throw DecodingFailure::dataCorrupted(decoder.codingPath(), "Property list number <" + number +
                                                                    "> does not fit in " + typeText + ".");

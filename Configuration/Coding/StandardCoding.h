@@ -167,14 +167,25 @@ template <class T> struct Coding<std::optional<T>> {
     }
 };
 
+namespace detail {
+
+// The walk of a list's elements, compiled once for every element type: `reserve` makes room in
+// `elements` for the count, `append` decodes one element and adds it.
+[[gnu::hot]] void decodeElements(const Decoder& decoder, void* elements,
+                                 void (*reserve)(void* elements, std::size_t count),
+                                 void (*append)(const Decoder& decoder, void* elements));
+
+} // namespace detail
+
 template <class T> struct Coding<std::vector<T>> {
     static std::vector<T> decode(const Decoder& decoder) {
-        UnkeyedDecodingContainer container = decoder.unkeyedContainer();
         std::vector<T> elements;
-        elements.reserve(container.count());
-        while (!container.isAtEnd()) {
-            elements.push_back(container.decode<T>());
-        }
+        detail::decodeElements(
+            decoder, &elements,
+            [](void* list, std::size_t count) { static_cast<std::vector<T>*>(list)->reserve(count); },
+            [](const Decoder& element, void* list) {
+                static_cast<std::vector<T>*>(list)->push_back(Coding<T>::decode(element));
+            });
         return elements;
     }
     static PlistValue encode(const std::vector<T>& elements, const Encoder& encoder) {

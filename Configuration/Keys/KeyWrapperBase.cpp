@@ -37,7 +37,11 @@ KeyDeclaration& KeyWrapperBase::ownDeclaration() {
 }
 
 [[gnu::hot]] void KeyWrapperBase::validate(const KeyMap& keys) const {
-    checkRange();
+    // A key without a range has nothing to check there: most keys skip a call of a function of
+    // their own value type.
+    if (range()) {
+        checkRange();
+    }
     checkRequirement(*this, keys);
 }
 

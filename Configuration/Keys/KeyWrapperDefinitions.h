@@ -63,7 +63,7 @@ newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requireme
         ConfigCodingKey(std::string_view(name)), std::move(defaultValue), std::move(requirement), settings);
 }
 
-template <class T> bool sameDefault(const KeyDeclaration& candidate, const void* value) {
+template <class T> [[gnu::hot]] bool sameDefault(const KeyDeclaration& candidate, const void* value) {
     return static_cast<const TypedKeyDeclaration<T>&>(candidate).initialDefaultValue ==
            *static_cast<const T*>(value);
 }
