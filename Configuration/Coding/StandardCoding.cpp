@@ -40,6 +40,18 @@ void decodeElements(const Decoder& decoder, void* elements,
     }
 }
 
+std::size_t decodeEnumCase(const Decoder& decoder, const std::string_view* rawTexts, std::size_t count,
+                           std::string_view enumName) {
+    const std::string text = Coding<std::string>::decode(decoder);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (rawTexts[index] == text) {
+            return index;
+        }
+    }
+    throw DecodingFailure::dataCorrupted(decoder.codingPath(), "Cannot initialize " + std::string(enumName) +
+                                                                   " from invalid String value " + text);
+}
+
 void throwDoesNotFit(const Decoder& decoder, const std::string& number, const std::string& typeText) {
     throw DecodingFailure::dataCorrupted(decoder.codingPath(), "Property list number <" + number +
                                                                    "> does not fit in " + typeText + ".");
