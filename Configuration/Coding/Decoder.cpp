@@ -208,6 +208,29 @@ UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(const Co
     return nestedDecoder(key).unkeyedContainer();
 }
 
+bool KeyedDecodingContainer::readIfPresentWithTypeMessage(const ConfigCodingKey& key, detail::ReadValue read,
+                                                          void* out, std::string (*typeText)()) const {
+    const PlistValue* value = dictionary().find(key.stringValue());
+    if (!value) {
+        return false;
+    }
+    try {
+        read(readDecoder(key, *value), out);
+    } catch (...) {
+        struct Place {
+            const KeyedDecodingContainer* container;
+            const ConfigCodingKey* key;
+        } const place{this, &key};
+        detail::rethrowWithTypeMessage(
+            [](const void* at) {
+                const auto& where = *static_cast<const Place*>(at);
+                return codingPathDescription(*where.key, where.container->codingPathText());
+            },
+            &place, typeText);
+    }
+    return true;
+}
+
 namespace {
 
 // The text of an address key, with the failures worded for addresses. The path is made only on

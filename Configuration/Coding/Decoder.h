@@ -122,6 +122,13 @@ using PathText = std::string (*)(const void* path);
 [[noreturn, gnu::cold]] void rethrowWithTypeMessage(PathText pathText, const void* path,
                                                     std::string (*typeText)());
 
+// Decodes a value as T into `out`, an empty std::optional<T>: the one part of a keyed read that
+// depends on the type, so that what surrounds it is compiled once.
+using ReadValue = void (*)(const Decoder& decoder, void* out);
+template <class T> [[gnu::hot]] void readInto(const Decoder& decoder, void* out) {
+    static_cast<std::optional<T>*>(out)->emplace(Coding<T>::decode(decoder));
+}
+
 // Runs a decoding; a ConfigurationError passes unchanged, any other failure becomes
 // `decodingError` at the path with the failure's description and T's type text.
 // The path is made only on failure: most keys decode, and their paths are long texts.
@@ -197,10 +204,16 @@ public:
             }
             return std::optional<T>(decodeURLIfPresent(key));
         } else {
-            return detail::withTypeMessage<T>([&] { return codingPathDescription(key, codingPathText()); },
-                                              [&] { return decodeIfPresent<T>(key); });
+            std::optional<T> value;
+            readIfPresentWithTypeMessage(key, &detail::readInto<T>, &value, &plistTypeDescription<T>);
+            return value;
         }
     }
+
+    // The same for any type: `read` decodes the value into `out` (see detail::readInto), and
+    // `typeText` gives the expected type's text on failure. Whether the key was present.
+    [[gnu::hot]] bool readIfPresentWithTypeMessage(const ConfigCodingKey& key, detail::ReadValue read,
+                                                   void* out, std::string (*typeText)()) const;
 
     // An address from a text entry. Any failure but a ConfigurationError becomes `decodingError`
     // at the key path with the decoder's full printed failure and "\nExpected type: string.".

@@ -30,6 +30,28 @@ std::optional<std::uint64_t> unsignedIntegralValue(double real) {
     return static_cast<std::uint64_t>(real);
 }
 
+void decodeElements(const Decoder& decoder, void* elements,
+                    void (*reserve)(void* elements, std::size_t count),
+                    void (*append)(const Decoder& decoder, void* elements)) {
+    UnkeyedDecodingContainer container = decoder.unkeyedContainer();
+    reserve(elements, container.count());
+    while (!container.isAtEnd()) {
+        append(container.nextDecoder(), elements);
+    }
+}
+
+std::size_t decodeEnumCase(const Decoder& decoder, const std::string_view* rawTexts, std::size_t count,
+                           std::string_view enumName) {
+    const std::string text = Coding<std::string>::decode(decoder);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (rawTexts[index] == text) {
+            return index;
+        }
+    }
+    throw DecodingFailure::dataCorrupted(decoder.codingPath(), "Cannot initialize " + std::string(enumName) +
+                                                                   " from invalid String value " + text);
+}
+
 void throwDoesNotFit(const Decoder& decoder, const std::string& number, const std::string& typeText) {
     throw DecodingFailure::dataCorrupted(decoder.codingPath(), "Property list number <" + number +
                                                                    "> does not fit in " + typeText + ".");

@@ -13,10 +13,12 @@
 #include "Foundation/Url.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -142,15 +144,31 @@ template <> struct Coding<Url> {
     static PlistValue encode(const Url& value, const Encoder&) { return PlistValue(value.absoluteString()); }
 };
 
+namespace detail {
+
+// The raw texts of an enumeration's cases, in order.
+template <ConfigurationEnum E> constexpr auto enumRawTexts() {
+    std::array<std::string_view, ConfigurationEnumTraits<E>::cases.size()> texts{};
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        texts[index] = ConfigurationEnumTraits<E>::cases[index].rawText;
+    }
+    return texts;
+}
+template <ConfigurationEnum E> inline constexpr auto enumRawTextsOf = enumRawTexts<E>();
+
+// The index of the case whose raw text the decoder's text is, compiled once for every enumeration:
+// a failure names the enumeration.
+[[gnu::hot]] std::size_t decodeEnumCase(const Decoder& decoder, const std::string_view* rawTexts,
+                                        std::size_t count, std::string_view enumName);
+
+} // namespace detail
+
 template <ConfigurationEnum E> struct Coding<E> {
     static E decode(const Decoder& decoder) {
-        const std::string text = Coding<std::string>::decode(decoder);
-        if (const auto value = enumFromRawText<E>(text)) {
-            return *value;
-        }
-        throw DecodingFailure::dataCorrupted(
-            decoder.codingPath(), "Cannot initialize " + std::string(ConfigurationEnumTraits<E>::name) +
-                                      " from invalid String value " + text);
+        constexpr const auto& texts = detail::enumRawTextsOf<E>;
+        return ConfigurationEnumTraits<E>::cases[detail::decodeEnumCase(decoder, texts.data(), texts.size(),
+                                                                        ConfigurationEnumTraits<E>::name)]
+            .value;
     }
     static PlistValue encode(E value, const Encoder&) { return PlistValue(std::string(rawText(value))); }
 };
@@ -167,14 +185,25 @@ template <class T> struct Coding<std::optional<T>> {
     }
 };
 
+namespace detail {
+
+// The walk of a list's elements, compiled once for every element type: `reserve` makes room in
+// `elements` for the count, `append` decodes one element and adds it.
+[[gnu::hot]] void decodeElements(const Decoder& decoder, void* elements,
+                                 void (*reserve)(void* elements, std::size_t count),
+                                 void (*append)(const Decoder& decoder, void* elements));
+
+} // namespace detail
+
 template <class T> struct Coding<std::vector<T>> {
     static std::vector<T> decode(const Decoder& decoder) {
-        UnkeyedDecodingContainer container = decoder.unkeyedContainer();
         std::vector<T> elements;
-        elements.reserve(container.count());
-        while (!container.isAtEnd()) {
-            elements.push_back(container.decode<T>());
-        }
+        detail::decodeElements(
+            decoder, &elements,
+            [](void* list, std::size_t count) { static_cast<std::vector<T>*>(list)->reserve(count); },
+            [](const Decoder& element, void* list) {
+                static_cast<std::vector<T>*>(list)->push_back(Coding<T>::decode(element));
+            });
         return elements;
     }
     static PlistValue encode(const std::vector<T>& elements, const Encoder& encoder) {

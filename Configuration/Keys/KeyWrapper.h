@@ -77,24 +77,17 @@ public:
     explicit KeyWrapper(std::shared_ptr<const TypedKeyDeclaration<T>> declaration)
         : KeyWrapperBase(std::move(declaration)), m_value(typedDeclaration().initialDefaultValue) {}
 
-    // The declaration of a key written in an item's key list, shared with every earlier
-    // declaration of the same key, default, requirement and settings made on this thread.
-    static std::shared_ptr<const TypedKeyDeclaration<T>>
-    sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement, KeySettings settings);
-
-    // The same, for a key declared at that site of an item's key list: the declaration found there
-    // last is compared with the arguments alone, and the shared ones searched only when it differs.
-    // No settings when null.
+    // The declaration of a key declared at that site of an item's key list, shared with every
+    // earlier declaration of the same key text, value type, default, requirement and settings made
+    // on this thread: the declaration found there last is compared with the arguments alone, and
+    // the shared ones searched only when it differs. No settings when null.
     [[gnu::hot]] static std::shared_ptr<const TypedKeyDeclaration<T>>
     sharedDeclarationAt(const KeySite& site, const T& defaultValue, RequirementArgument requirement,
                         const KeySettings* settings);
 
     // A wrapper of that shared declaration, made where the wrappers of T are compiled: an item's
     // key list then calls it, instead of compiling the making of a wrapper for each of its keys in
-    // every file that includes the item.
-    static std::unique_ptr<CodableKey> declaredKey(const char* name, T defaultValue,
-                                                   KeyRequirement requirement, KeySettings settings);
-    // The same at a site; the field that calls it takes the wrapper over.
+    // every file that includes the item. The field that calls it takes the wrapper over.
     [[gnu::hot]] static CodableKey* declaredKeyAt(const KeySite& site, const T& defaultValue,
                                                   RequirementArgument requirement,
                                                   const KeySettings* settings);

@@ -1,5 +1,6 @@
 #include "Configuration/Keys/KeyWrapperBase.h"
 
+#include "Configuration/Coding/Decoder.h"
 #include "Configuration/Decoding/DecodingContext.h"
 #include "Foundation/SmallBlocks.h"
 
@@ -36,7 +37,11 @@ KeyDeclaration& KeyWrapperBase::ownDeclaration() {
 }
 
 [[gnu::hot]] void KeyWrapperBase::validate(const KeyMap& keys) const {
-    checkRange();
+    // A key without a range has nothing to check there: most keys skip a call of a function of
+    // their own value type.
+    if (range()) {
+        checkRange();
+    }
     checkRequirement(*this, keys);
 }
 
@@ -68,6 +73,19 @@ void KeyWrapperBase::checkRealInRange(double value) const {
             context->populatableRecords.insert({std::move(variables), decodingPath()});
         }
     }
+}
+
+bool KeyWrapperBase::decodeEntry(const KeyedDecodingContainer& container,
+                                 void (*read)(const Decoder& decoder, void* out), void* out,
+                                 std::string (*typeText)()) {
+    setDecodingPath(container.sharedCodingPathText());
+    if (container.readIfPresentWithTypeMessage(name(), read, out, typeText)) {
+        return true;
+    }
+    if (requirement().isRequired()) {
+        failMissingValue();
+    }
+    return false;
 }
 
 void KeyWrapperBase::failMissingValue() const {
@@ -199,6 +217,17 @@ SiteSet& siteSet(const KeySite& site) {
         return nullptr;
     }
     return slot->declaration;
+}
+
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>*
+sameDeclarationAtSite(const KeySite& site, const std::type_info& valueType, RequirementArgument requirement,
+                      const KeySettings* settings, SameDefault sameDefault, const void* defaultValue) {
+    const auto* known = declarationAtSite(site, valueType);
+    if (known && requirement.matches((*known)->requirement) && (*known)->hasSettings(settings) &&
+        sameDefault(**known, defaultValue)) {
+        return known;
+    }
+    return nullptr;
 }
 
 void rememberDeclarationAtSite(const KeySite& site, const std::type_info& valueType,

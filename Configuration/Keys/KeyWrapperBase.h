@@ -16,6 +16,8 @@
 
 namespace vestril::config {
 
+class Decoder;
+
 // What an item may set on a key besides its default and requirement: a range for a real, or the
 // array strategy for an array of texts.
 struct KeySettings {
@@ -103,6 +105,12 @@ struct KeySite {
 // settings: one site may declare its key with values of the moment.
 [[gnu::hot]] const std::shared_ptr<const KeyDeclaration>* declarationAtSite(const KeySite& site,
                                                                             const std::type_info& valueType);
+// The same when it also has that requirement, those settings (none when null) and a default the
+// comparison finds equal to `defaultValue`: the whole lookup of a site compiled once, each value
+// type adding only its comparison of defaults.
+[[gnu::hot]] const std::shared_ptr<const KeyDeclaration>*
+sameDeclarationAtSite(const KeySite& site, const std::type_info& valueType, RequirementArgument requirement,
+                      const KeySettings* settings, SameDefault sameDefault, const void* defaultValue);
 // The text of a site's key at an address of its own, kept as long as the thread runs: the address
 // under which the site's declarations are shared, whatever array or string held the text.
 const char* sharedKeyName(const char* name);
@@ -164,6 +172,13 @@ protected:
     // decoding's context (none outside a decoding); the failures of a missing required key and of
     // a copy from a key of another value type.
     void recordPopulatableVariables(std::set<std::string> variables) const;
+    // The decoding of every value type but the address and the text array of a strategy: the
+    // decoding path, the key looked up once, a missing required key's failure and the typed
+    // message of a value that does not decode. `read` decodes the value into `out`, an empty
+    // std::optional of the wrapper's type; whether it did (the key was present).
+    [[gnu::hot]] bool decodeEntry(const KeyedDecodingContainer& container,
+                                  void (*read)(const Decoder& decoder, void* out), void* out,
+                                  std::string (*typeText)());
     [[noreturn]] void failMissingValue() const;
     [[noreturn]] void failCopyFrom(const CodableKey& other) const;
 

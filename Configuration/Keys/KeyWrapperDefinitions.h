@@ -63,86 +63,74 @@ newKeyDeclaration(const char* name, T&& defaultValue, KeyRequirement&& requireme
         ConfigCodingKey(std::string_view(name)), std::move(defaultValue), std::move(requirement), settings);
 }
 
-template <class T> bool sameDefault(const KeyDeclaration& candidate, const void* value) {
+template <class T> [[gnu::hot]] bool sameDefault(const KeyDeclaration& candidate, const void* value) {
     return static_cast<const TypedKeyDeclaration<T>&>(candidate).initialDefaultValue ==
            *static_cast<const T*>(value);
 }
 
 // The shared declaration for a site whose last one differs or is not known: found or made, then
-// remembered for the site while the shared ones have room.
+// remembered for the site while the shared ones have room. The requirement and settings are made
+// here, off the path that finds the site's last one.
 template <class T>
 [[gnu::cold, gnu::noinline]] std::shared_ptr<const TypedKeyDeclaration<T>>
-declarationForSite(const KeySite& site, const T& defaultValue, const KeyRequirement& requirement,
-                   const KeySettings& settings) {
+declarationForSite(const KeySite& site, const T& defaultValue, RequirementArgument given,
+                   const KeySettings* givenSettings) {
     using Declaration = TypedKeyDeclaration<T>;
-    const char* name = sharedKeyName(site.name);
-    const auto* found =
-        findSharedDeclaration(typeid(T), name, requirement, settings, &sameDefault<T>, &defaultValue);
-    std::shared_ptr<const Declaration> declaration;
-    if (found) {
-        declaration = std::static_pointer_cast<const Declaration>(*found);
+    KeyRequirement requirement = given.made();
+    const KeySettings settings = givenSettings ? *givenSettings : KeySettings();
+    if constexpr (!isEqualityComparable<T>()) {
+        return newKeyDeclaration<T>(site.name, T(defaultValue), std::move(requirement), settings);
     } else {
-        declaration = newKeyDeclaration<T>(name, T(defaultValue), KeyRequirement(requirement), settings);
-        found = rememberSharedDeclaration(typeid(T), name, declaration);
+        const char* name = sharedKeyName(site.name);
+        const auto* found =
+            findSharedDeclaration(typeid(T), name, requirement, settings, &sameDefault<T>, &defaultValue);
+        std::shared_ptr<const Declaration> declaration;
+        if (found) {
+            declaration = std::static_pointer_cast<const Declaration>(*found);
+        } else {
+            declaration = newKeyDeclaration<T>(name, T(defaultValue), std::move(requirement), settings);
+            found = rememberSharedDeclaration(typeid(T), name, declaration);
+        }
+        if (found) {
+            rememberDeclarationAtSite(site, typeid(T), found);
+        }
+        return declaration;
     }
-    if (found) {
-        rememberDeclarationAtSite(site, typeid(T), found);
+}
+
+// The declaration last found at the site when it is the same; null otherwise.
+template <class T>
+const std::shared_ptr<const KeyDeclaration>* sameAtSite(const KeySite& site, const T& defaultValue,
+                                                        RequirementArgument requirement,
+                                                        const KeySettings* settings) {
+    if constexpr (isEqualityComparable<T>()) {
+        return sameDeclarationAtSite(site, typeid(T), requirement, settings, &sameDefault<T>, &defaultValue);
+    } else {
+        return nullptr;
     }
-    return declaration;
 }
 
 } // namespace detail
 
 template <class T>
 std::shared_ptr<const TypedKeyDeclaration<T>>
-KeyWrapper<T>::sharedDeclaration(const char* name, T defaultValue, KeyRequirement requirement,
-                                 KeySettings settings) {
-    using Declaration = TypedKeyDeclaration<T>;
-    if constexpr (detail::isEqualityComparable<T>()) {
-        if (const auto* found = findSharedDeclaration(typeid(T), name, requirement, settings,
-                                                      &detail::sameDefault<T>, &defaultValue)) {
-            return std::static_pointer_cast<const Declaration>(*found);
-        }
-        auto declaration =
-            detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
-        rememberSharedDeclaration(typeid(T), name, declaration);
-        return declaration;
-    } else {
-        return detail::newKeyDeclaration<T>(name, std::move(defaultValue), std::move(requirement), settings);
-    }
-}
-
-template <class T>
-std::shared_ptr<const TypedKeyDeclaration<T>>
 KeyWrapper<T>::sharedDeclarationAt(const KeySite& site, const T& defaultValue,
                                    RequirementArgument requirement, const KeySettings* settings) {
-    using Declaration = TypedKeyDeclaration<T>;
-    if constexpr (detail::isEqualityComparable<T>()) {
-        if (const auto* known = declarationAtSite(site, typeid(T))) {
-            const auto& declaration = static_cast<const Declaration&>(**known);
-            if (requirement.matches(declaration.requirement) && declaration.hasSettings(settings) &&
-                declaration.initialDefaultValue == defaultValue) {
-                return std::static_pointer_cast<const Declaration>(*known);
-            }
-        }
-        return detail::declarationForSite<T>(site, defaultValue, requirement.made(),
-                                             settings ? *settings : KeySettings());
-    } else {
-        return detail::newKeyDeclaration<T>(site.name, T(defaultValue), requirement.made(),
-                                            settings ? *settings : KeySettings());
+    if (const auto* known = detail::sameAtSite(site, defaultValue, requirement, settings)) {
+        return std::static_pointer_cast<const TypedKeyDeclaration<T>>(*known);
     }
-}
-
-template <class T>
-std::unique_ptr<CodableKey> KeyWrapper<T>::declaredKey(const char* name, T defaultValue,
-                                                       KeyRequirement requirement, KeySettings settings) {
-    return std::make_unique<KeyWrapper>(
-        sharedDeclaration(name, std::move(defaultValue), std::move(requirement), settings));
+    return detail::declarationForSite<T>(site, defaultValue, requirement, settings);
 }
 
 template <class T>
 CodableKey* KeyWrapper<T>::declaredKeyAt(const KeySite& site, const T& defaultValue,
                                          RequirementArgument requirement, const KeySettings* settings) {
+    // The site's last declaration is taken without the shared lookup's own call.
+    if (const auto* known = detail::sameAtSite(site, defaultValue, requirement, settings)) {
+        return new KeyWrapper(std::static_pointer_cast<const TypedKeyDeclaration<T>>(*known));
+    }
+    // Through the shared lookup, so that a file that makes wrappers of T compiles it for a derived
+    // wrapper of T declared in a file that does not.
     return new KeyWrapper(sharedDeclarationAt(site, defaultValue, requirement, settings));
 }
 
@@ -159,26 +147,36 @@ template <class T> std::set<std::string> KeyWrapper<T>::expressionVariables() co
 }
 
 template <class T> void KeyWrapper<T>::decode(const KeyedDecodingContainer& container) {
-    setDecodingPath(container.sharedCodingPathText());
-    if constexpr (detail::isTextArray<T>) {
-        if (arrayCodingStrategy()) {
-            auto texts = decodeTextArrayByStrategy(container, name(), requirement().isRequired());
-            if (texts) {
-                setValue(std::move(*texts));
+    if constexpr (std::is_same_v<T, Url> || std::is_same_v<T, std::optional<Url>>) {
+        // Addresses have failure messages of their own.
+        setDecodingPath(container.sharedCodingPathText());
+        if (requirement().isRequired()) {
+            if (!container.contains(name())) {
+                failMissingValue();
             }
-            setWasGivenValueWhileDecoding(texts.has_value());
-            return;
+            setValue(container.decodeWithTypeMessage<T>(name()));
+            setWasGivenValueWhileDecoding(true);
+        } else if (auto value = container.decodeIfPresentWithTypeMessage<T>(name())) {
+            setValue(std::move(*value));
+            setWasGivenValueWhileDecoding(true);
         }
-    }
-    if (requirement().isRequired()) {
-        if (!container.contains(name())) {
-            failMissingValue();
+    } else {
+        if constexpr (detail::isTextArray<T>) {
+            if (arrayCodingStrategy()) {
+                setDecodingPath(container.sharedCodingPathText());
+                auto texts = decodeTextArrayByStrategy(container, name(), requirement().isRequired());
+                if (texts) {
+                    setValue(std::move(*texts));
+                }
+                setWasGivenValueWhileDecoding(texts.has_value());
+                return;
+            }
         }
-        setValue(container.decodeWithTypeMessage<T>(name()));
-        setWasGivenValueWhileDecoding(true);
-    } else if (auto value = container.decodeIfPresentWithTypeMessage<T>(name())) {
-        setValue(std::move(*value));
-        setWasGivenValueWhileDecoding(true);
+        std::optional<T> value;
+        if (decodeEntry(container, &detail::readInto<T>, &value, &plistTypeDescription<T>)) {
+            setValue(std::move(*value));
+            setWasGivenValueWhileDecoding(true);
+        }
     }
     registerPopulatableVariables();
 }

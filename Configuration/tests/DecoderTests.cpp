@@ -238,6 +238,24 @@ TEST(StandardCoding, NarrowIntegersCheckTheirRange) {
     EXPECT_FALSE(kindMayDecodeAs<std::uint32_t>(PlistValue(-1.0)));
 }
 
+// An enumeration decodes each raw text to its own case; any other text (a case's name in
+// other letters included) fails with the decoder's failure at the value's path, naming the
+// enumeration.
+TEST(EnumerationCoding, EachRawTextGivesItsCaseAndAnyOtherTextFails) {
+    for (const EdgeItem edge : allEnumValues<EdgeItem>()) {
+        EXPECT_EQ(Decoder(PlistValue(std::string(rawText(edge)))).decode<EdgeItem>(), edge);
+    }
+    const CodingPath path{ConfigCodingKey("Edges"), ConfigCodingKey::index(2)};
+    try {
+        Decoder(PlistValue("top"), path).decode<EdgeItem>();
+        ADD_FAILURE() << "no failure";
+    } catch (const DecodingFailure& failure) {
+        EXPECT_EQ(failure.kind(), DecodingFailure::Kind::dataCorrupted);
+        EXPECT_EQ(failure.codingPath(), path);
+        EXPECT_EQ(failure.debugDescription(), "Cannot initialize EdgeItem from invalid String value top");
+    }
+}
+
 TEST(DecodeWithTypeMessage, WrongKindNamesTheKeyPathAndTheExpectedType) {
     const KeyedDecodingContainer container = containerAtDepth(dictionaryOf({
         {"Text", PlistValue(5)},

@@ -157,27 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
     eventName);
 
 // Declarations are shared by key text and value type: keys of one text but of other value types,
-// or other defaults, must each keep their own.
+// or other defaults, must each keep their own. The later ones are asked for at another site of
+// the same text, so that they are found by their text and not by the site alone.
 TEST(KeyWrapperSharedDeclaration, IsSharedOnlyByTheSameTextTypeAndDeclaration) {
     static const char name[] = "SharedAcrossTypes";
-    const auto text = KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::optional, {});
-    const auto flag = KeyWrapper<bool>::sharedDeclaration(name, true, RequirementType::optional, {});
-    const auto number = KeyWrapper<double>::sharedDeclaration(name, 2.5, RequirementType::optional, {});
+    struct Owner {};
+    const KeySite first{&typeid(Owner), 8, name, sizeof name};
+    const KeySite later{&typeid(Owner), 16, name, sizeof name};
+    const RequirementArgument optionalKey{RequirementType::optional};
+    const auto text = KeyWrapper<std::string>::sharedDeclarationAt(first, "one", optionalKey, nullptr);
+    const auto flag = KeyWrapper<bool>::sharedDeclarationAt(first, true, optionalKey, nullptr);
+    const auto number = KeyWrapper<double>::sharedDeclarationAt(first, 2.5, optionalKey, nullptr);
     EXPECT_NE(static_cast<const void*>(flag.get()), static_cast<const void*>(text.get()));
     EXPECT_NE(static_cast<const void*>(number.get()), static_cast<const void*>(flag.get()));
     EXPECT_EQ(text->initialDefaultValue, "one");
     EXPECT_TRUE(flag->initialDefaultValue);
     EXPECT_EQ(number->initialDefaultValue, 2.5);
 
-    EXPECT_EQ(KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::optional, {}), text);
-    EXPECT_EQ(KeyWrapper<bool>::sharedDeclaration(name, true, RequirementType::optional, {}), flag);
-    EXPECT_NE(KeyWrapper<std::string>::sharedDeclaration(name, "two", RequirementType::optional, {}), text);
-    EXPECT_NE(KeyWrapper<std::string>::sharedDeclaration(name, "one", RequirementType::required, {}), text);
-    EXPECT_NE(KeyWrapper<double>::sharedDeclaration(name, 2.5, RequirementType::optional, ClosedRange{0, 3}),
-              number);
+    EXPECT_EQ(KeyWrapper<std::string>::sharedDeclarationAt(later, "one", optionalKey, nullptr), text);
+    EXPECT_EQ(KeyWrapper<bool>::sharedDeclarationAt(later, true, optionalKey, nullptr), flag);
+    EXPECT_NE(KeyWrapper<std::string>::sharedDeclarationAt(later, "two", optionalKey, nullptr), text);
+    EXPECT_NE(
+        KeyWrapper<std::string>::sharedDeclarationAt(later, "one", {RequirementType::required}, nullptr),
+        text);
+    const KeySettings range(ClosedRange{0, 3});
+    EXPECT_NE(KeyWrapper<double>::sharedDeclarationAt(later, 2.5, optionalKey, &range), number);
 
     // A wrapper made from the key list reads its own type's default.
-    const auto made = KeyWrapper<bool>::declaredKey(name, false, RequirementType::optional, {});
+    const std::unique_ptr<CodableKey> made(
+        KeyWrapper<bool>::declaredKeyAt(later, false, optionalKey, nullptr));
     EXPECT_FALSE(static_cast<const KeyWrapper<bool>&>(*made).rawValue());
 }
 
