@@ -89,7 +89,6 @@ void CoveringSession::begin(QWidget& parent) {
     m_parent = &parent;
     stayAboveParent();
     m_window->installEventFilter(this);
-
     m_window->raise();
     m_window->activateWindow();
     if (!m_keyboard) {
