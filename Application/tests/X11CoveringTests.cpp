@@ -153,29 +153,42 @@ TEST_F(CoveringOnX11, CoveringWindowsStayOverPanelsAndOtherWindowsAndTheKeyboard
     }
 }
 
-TEST_F(CoveringOnX11, AClickOnTheBlurredBackgroundLeavesTheWindowAboveIt) {
-    launch("BlurredBackground");
-    QMainWindow& window = *service->window();
-    const std::uint32_t main = x11::windowId(window);
-    ASSERT_FALSE(service->coveringWindows().empty());
-    const CoveringWindow& covering = *service->coveringWindows().front();
-    const std::uint32_t backdrop = x11::windowId(covering);
-    // A corner of the screen, away from the small window in its middle.
-    const QPoint corner = covering.geometry().topLeft() + QPoint(5, 5);
-    ASSERT_FALSE(window.frameGeometry().contains(corner));
+TEST_F(CoveringOnX11, AClickOnTheBackgroundLeavesTheWindowAboveIt) {
+    for (const std::string onScreen : {"BlurredBackground", "FullScreen"}) {
+        SCOPED_TRACE(onScreen);
+        // A panel at the top of the screen: the full-screen window stops under it, above its
+        // backdrop.
+        x11::Fixture others(QStringLiteral("panel"));
+        ASSERT_EQ(others.ready().size(), 2);
+        launch(onScreen);
+        QMainWindow& window = *service->window();
+        const std::uint32_t main = x11::windowId(window);
+        const CoveringWindow* background = nullptr;
+        for (const CoveringWindow* covering : service->coveringWindows()) {
+            if (covering->screen() == 0) {
+                background = covering;
+            }
+        }
+        ASSERT_NE(background, nullptr);
+        // The top left corner of the screen, outside the window.
+        const QPoint corner = background->geometry().topLeft() + QPoint(5, 5);
+        ASSERT_FALSE(window.frameGeometry().contains(corner)) << window.frameGeometry().y();
 
-    x11::clickAt(corner.x(), corner.y());
-    x11::settle();
-    const std::vector<std::uint32_t> stacking = x11::stackingOrder();
-    const auto position = [&stacking](std::uint32_t id) {
-        return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
-    };
-    ASSERT_LT(position(main), static_cast<long>(stacking.size()));
-    EXPECT_LT(position(backdrop), position(main))
-        << "the click brought the blurred background over the window";
-    EXPECT_EQ(x11::activeWindow(), main);
-    EXPECT_FALSE(x11::keyboardIsFree());
-    quit();
+        x11::clickAt(corner.x(), corner.y());
+        x11::settle();
+        const std::vector<std::uint32_t> stacking = x11::stackingOrder();
+        const auto position = [&stacking](std::uint32_t id) {
+            return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
+        };
+        ASSERT_LT(position(main), static_cast<long>(stacking.size()));
+        EXPECT_LT(position(x11::windowId(*background)), position(main))
+            << "the click brought the background over the window";
+        EXPECT_EQ(x11::activeWindow(), main);
+        EXPECT_FALSE(x11::keyboardIsFree());
+        quit();
+        service.reset();
+        x11::settle();
+    }
 }
 
 TEST_F(CoveringOnX11, TheKeyboardIsLetGoWhenTheWindowGoes) {
