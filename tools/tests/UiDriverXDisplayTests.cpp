@@ -273,8 +273,9 @@ TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroun
                               "real><key>Height</key><real>300</real></dict>";
     start(slide(component("Text", "<key>Text</key><string>Welcome</string>")), "BlurredBackground", small,
           admin);
-    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
-        << "the covering window's keyboard hold at start";
+    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] {
+        return !x11::keyboardIsFree() && x11::activeWindow() != 0;
+    })) << "the covering window's keyboard hold at start";
     const std::uint32_t main = x11::activeWindow();
 
     // The reloaded content asks for the GPU: its window is made anew.
@@ -283,12 +284,16 @@ TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroun
     const std::string page = waitUntilVisible("main-window/root/content/slide-0/container-0/component-0");
     ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
     expectRunning("the reload");
+    // The new native window is on screen once it is the active one.
+    EXPECT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [main] {
+        const std::uint32_t active = x11::activeWindow();
+        return active != 0 && active != main;
+    })) << "the reload kept its native window: this test no longer tests its making anew";
     EXPECT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
         << "the keyboard was let go with the window the reload replaced";
 
     // A click on the background, away from the small window in the middle of the screen.
     const std::uint32_t window = x11::activeWindow();
-    EXPECT_NE(window, main) << "the reload kept its native window: this test no longer tests its making anew";
     x11::clickAt(5, 5);
     ASSERT_EQ(ask("wait 500"), "ok");
     const std::vector<std::uint32_t> stacking = x11::stackingOrder();
