@@ -92,22 +92,7 @@ public:
             setParentStyleApplied(true);
             return;
         }
-        const KeyMap parentKeys = parent->codableKeys();
-        const ConfigCodingKey parentKey = Item::parentModelNameKey();
-        bool applied = true;
-        for (CodableKey* key : this->declaredKeys()) {
-            if (key->name() == parentKey || key->wasGivenValueWhileDecoding()) {
-                continue;
-            }
-            if (const CodableKey* source = parentKeys.find(key->name())) {
-                try {
-                    key->copy(*source);
-                } catch (const ConfigurationError&) {
-                    applied = false;
-                }
-            }
-        }
-        setParentStyleApplied(applied);
+        setParentStyleApplied(this->copyKeysNotGiven(*parent, Item::parentModelNameKey()));
     }
 
     // Colour and font models hash their name alone, consistent with their equality.

@@ -203,8 +203,11 @@ ParsedCondition::ParsedCondition(std::vector<ConditionElement> elements,
 
 ParsedCondition ParsedCondition::parse(std::string_view text,
                                        const VariableNamePattern& variableNamePattern) {
+    const std::vector<std::string_view> tokens = tokenizeCondition(text);
+    // Mostly one element per token: room for them at once rather than a growth per few tokens.
     std::vector<ConditionElement> elements;
-    for (const std::string_view token : tokenizeCondition(text)) {
+    elements.reserve(tokens.size());
+    for (const std::string_view token : tokens) {
         appendElements(token, variableNamePattern, elements);
     }
     if (elements.empty()) {

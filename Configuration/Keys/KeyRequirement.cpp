@@ -5,8 +5,8 @@
 #include "Configuration/Keys/CodableKey.h"
 #include "Configuration/Keys/KeyMap.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vestril::config {
 
@@ -50,19 +50,15 @@ std::string requiredExcludingMessage(const std::string& key, const std::vector<C
     // Most keys list none: every listed key then counts as specified, and none as present.
     bool allListedSpecified = true;
     bool anyListedSpecified = false;
-    if (!requirement.keys.empty()) {
-        std::vector<const CodableKey*> listed;
-        listed.reserve(requirement.keys.size());
-        for (const auto& listedKey : requirement.keys) {
-            const CodableKey* found = keys.find(listedKey);
-            if (!found) {
-                throw ConfigurationError::missingValue(listedKey.stringValue());
-            }
-            listed.push_back(found);
+    // Judged while the listed keys are found: a missing one fails before any judgement is read.
+    for (const auto& listedKey : requirement.keys) {
+        const CodableKey* found = keys.find(listedKey);
+        if (!found) {
+            throw ConfigurationError::missingValue(listedKey.stringValue());
         }
-        const auto isSpecified = [](const CodableKey* other) { return other->wasGivenValueWhileDecoding(); };
-        allListedSpecified = std::all_of(listed.begin(), listed.end(), isSpecified);
-        anyListedSpecified = std::any_of(listed.begin(), listed.end(), isSpecified);
+        const bool listedSpecified = found->wasGivenValueWhileDecoding();
+        allListedSpecified = allListedSpecified && listedSpecified;
+        anyListedSpecified = anyListedSpecified || listedSpecified;
     }
     const bool specified = key.wasGivenValueWhileDecoding();
 

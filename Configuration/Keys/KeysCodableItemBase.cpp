@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -194,6 +195,37 @@ void KeysCodableItemBase::validateKeys(const KeyMap& keys) const {
     for (const auto& key : keys) {
         key->validate(keys);
     }
+}
+
+bool KeysCodableItemBase::copyKeysNotGiven(const KeysCodableItemBase& source, const ConfigCodingKey& except) {
+    const std::vector<std::ptrdiff_t>& offsets = keyOffsets();
+    // A source of the same layout whose names all differ holds the key of each name at the same
+    // place, the one its map would find: the map is built only for a name found elsewhere.
+    ComparedKeys distinct;
+    const bool samePlaces = &source.keyOffsets() == &offsets && source.keysWithDistinctNames(distinct);
+    std::optional<KeyMap> sourceKeys;
+    bool copied = true;
+    for (const std::ptrdiff_t offset : offsets) {
+        CodableKey& key = const_cast<KeyFieldBase&>(fieldAt(offset)).key();
+        if (key.name() == except || key.wasGivenValueWhileDecoding()) {
+            continue;
+        }
+        const CodableKey* found = &source.fieldAt(offset).key();
+        if (!samePlaces || !(found->name() == key.name())) {
+            if (!sourceKeys) {
+                sourceKeys = source.codableKeys();
+            }
+            found = sourceKeys->find(key.name());
+        }
+        if (found) {
+            try {
+                key.copy(*found);
+            } catch (const ConfigurationError&) {
+                copied = false;
+            }
+        }
+    }
+    return copied;
 }
 
 [[gnu::hot]] void KeysCodableItemBase::validateDecodedKeys() const {

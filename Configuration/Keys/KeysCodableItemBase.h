@@ -67,6 +67,11 @@ public:
     // passes on unchanged.
     void validateKeys(const KeyMap& keys) const;
 
+    // Copies into each key given no value while decoding, but the one named `except`, the key of
+    // `source` that source.codableKeys() finds under its name; a copy that fails is passed over.
+    // False when one failed.
+    bool copyKeysNotGiven(const KeysCodableItemBase& source, const ConfigCodingKey& except);
+
     // Hooks of the decoding run, after the keys passed validation: an item that declares
     // variables registers them; an item with rules across its keys checks them.
     virtual void registerDeclaredVariables() const {}

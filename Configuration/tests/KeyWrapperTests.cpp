@@ -242,6 +242,36 @@ TEST(KeyWrapperSharedDeclaration, APlaceDeclaredWithOtherValuesKeepsEachItemsOwn
     }
 }
 
+// A model's keys copied into an item of its type take the model's key of each name, as the
+// model's key map finds it, even where the two declared other names at the same place.
+TEST(KeyWrapperSharedDeclaration, KeysNotGivenTakeTheSourcesKeyOfTheirName) {
+    struct Row {
+        const char* source;
+        const char* target;
+        const char* except;
+        const char* text;
+        bool copied;
+    };
+    const std::vector<Row> rows = {
+        {"Alpha", "Alpha", "None", "source's", true},
+        {"Alpha", "Alpha", "Alpha", "own", true},
+        // No key of that name in the source.
+        {"Gamma", "Alpha", "None", "own", true},
+        // The source's map keeps its later "Width", a number, which a text cannot take.
+        {"Width", "Width", "None", "own", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " into " + row.target);
+        char name[8] = {};
+        std::snprintf(name, sizeof name, "%s", row.source);
+        const MomentaryItem source(name, "source's", RequirementType::optional, std::nullopt);
+        std::snprintf(name, sizeof name, "%s", row.target);
+        MomentaryItem target(name, "own", RequirementType::optional, std::nullopt);
+        EXPECT_EQ(target.copyKeysNotGiven(source, ConfigCodingKey(row.except)), row.copied);
+        EXPECT_EQ(target.text->rawValue(), row.text);
+    }
+}
+
 TEST(KeyWrapperDecoding, RequiredKeyMissingNamesKeyAndItemPath) {
     KeyWrapper<std::string> text("Text", "", RequirementType::required);
     EXPECT_EQ(configurationErrorOf([&] { text.decode(containerOf(dictionaryOf({}))); }),
