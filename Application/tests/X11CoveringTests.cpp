@@ -58,6 +58,11 @@ private:
     QWidget& m_window;
 };
 
+// Where the window is in the stacking order, bottom first; past its end when it is not there.
+long stackingPosition(const std::vector<std::uint32_t>& stacking, std::uint32_t window) {
+    return std::find(stacking.begin(), stacking.end(), window) - stacking.begin();
+}
+
 class CoveringOnX11 : public ::testing::Test {
 protected:
     void SetUp() override { test::guiApplication(); }
@@ -103,9 +108,7 @@ TEST_F(CoveringOnX11, CoveringWindowsStayOverPanelsAndOtherWindowsAndTheKeyboard
         const std::uint32_t main = x11::windowId(window);
 
         const std::vector<std::uint32_t> stacking = x11::stackingOrder();
-        const auto position = [&stacking](std::uint32_t id) {
-            return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
-        };
+        const auto position = [&stacking](std::uint32_t id) { return stackingPosition(stacking, id); };
         ASSERT_FALSE(service->coveringWindows().empty());
         for (const CoveringWindow* covering : service->coveringWindows()) {
             const std::uint32_t id = x11::windowId(*covering);
@@ -177,9 +180,7 @@ TEST_F(CoveringOnX11, AClickOnTheBackgroundLeavesTheWindowAboveIt) {
         x11::clickAt(corner.x(), corner.y());
         x11::settle();
         const std::vector<std::uint32_t> stacking = x11::stackingOrder();
-        const auto position = [&stacking](std::uint32_t id) {
-            return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
-        };
+        const auto position = [&stacking](std::uint32_t id) { return stackingPosition(stacking, id); };
         ASSERT_LT(position(main), static_cast<long>(stacking.size()));
         EXPECT_LT(position(x11::windowId(*background)), position(main))
             << "the click brought the background over the window";

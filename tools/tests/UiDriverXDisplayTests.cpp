@@ -107,6 +107,11 @@ protected:
         });
     }
 
+    // Whether the application holds the keyboard within five seconds.
+    bool keyboardBecomesHeld() {
+        return vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); });
+    }
+
     // Fails the test, with the driver's standard error, once the driver has ended.
     void expectRunning(const std::string& after) {
         EXPECT_EQ(m_driver.state(), QProcess::Running)
@@ -251,8 +256,7 @@ TEST_F(XDisplaySession, AWindowThatHoldsTheKeyboardKeepsItWhenAWebPageIsFirstSho
     start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
               slide(component("Web", url("http://127.0.0.1:1/"))),
           "BlurredBackground");
-    ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
-        << "the covering window's keyboard hold at start";
+    ASSERT_TRUE(keyboardBecomesHeld()) << "the covering window's keyboard hold at start";
     const std::uint32_t window = x11::activeWindow();
 
     ASSERT_EQ(ask(next), "ok");
@@ -289,8 +293,7 @@ TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroun
         const std::uint32_t active = x11::activeWindow();
         return active != 0 && active != main;
     })) << "the reload kept its native window: this test no longer tests its making anew";
-    EXPECT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] { return !x11::keyboardIsFree(); }))
-        << "the keyboard was let go with the window the reload replaced";
+    EXPECT_TRUE(keyboardBecomesHeld()) << "the keyboard was let go with the window the reload replaced";
 
     // A click on the background, away from the small window in the middle of the screen.
     const std::uint32_t window = x11::activeWindow();
