@@ -20,6 +20,8 @@ std::shared_ptr<DecodingContext> DecodingSession::finish() {
         throw std::logic_error("a decoding session finishes once");
     }
     restorePrevious();
+    // In order before the context is shared: later reads change nothing.
+    m_context->populatableRecords.records.settle();
     return m_context;
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vestril::config::test {
 namespace {
@@ -70,6 +71,57 @@ TEST(DecodingContext, SessionsNestAndBelongToTheirThread) {
         EXPECT_THROW(inner.finish(), std::logic_error);
     }
     EXPECT_EQ(DecodingContext::current(), &outer.context());
+}
+
+// The records come in decoding order and are read in a set's order, each once, whatever reads
+// came between: after each batch the list holds what a set given the same records holds.
+TEST(VariablesRecordList, ReadsAsASetOfTheRecordsAddedSoFar) {
+    const Record plainSlide{{}, "Slides[0]"};
+    const Record plainTitle{{}, "Slides[0].Title"};
+    const Record nameAtSlide{{"NAME"}, "Slides[0]"};
+    const Record namesAtSlide{{"NAME", "USER"}, "Slides[0]"};
+    const Record userAtTitle{{"USER"}, "Slides[0].Title"};
+    const struct {
+        const char* name;
+        std::vector<std::vector<Record>> batches;
+    } cases[] = {
+        {"nothing added", {{}}},
+        {"added out of order", {{userAtTitle, plainTitle, namesAtSlide, plainSlide, nameAtSlide}}},
+        {"repeated side by side and apart",
+         {{plainSlide, plainSlide, userAtTitle, plainSlide, userAtTitle, plainSlide}}},
+        {"read between additions", {{userAtTitle, plainSlide}, {nameAtSlide, plainTitle}, {namesAtSlide}}},
+        {"repeated across reads",
+         {{nameAtSlide, plainTitle}, {plainTitle, nameAtSlide, plainSlide}, {plainSlide}}},
+        {"read before any addition", {{}, {plainTitle, plainSlide}}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        VariablesRecords records;
+        std::set<Record> expected;
+        for (const auto& batch : testCase.batches) {
+            for (const Record& record : batch) {
+                records.insert(record);
+                expected.insert(record);
+            }
+            EXPECT_EQ(records.records, expected);
+            EXPECT_EQ(records.records.size(), expected.size());
+            EXPECT_EQ(records.records.empty(), expected.empty());
+            EXPECT_EQ(std::set<Record>(records.records), expected);
+            for (const Record& record : {plainSlide, plainTitle, nameAtSlide, namesAtSlide, userAtTitle}) {
+                EXPECT_EQ(records.records.contains(record), expected.contains(record));
+            }
+        }
+    }
+}
+
+TEST(VariablesRecordList, DiffersFromASetThatHoldsOneRecordMoreOrLess) {
+    VariablesRecords records;
+    records.insert({{"NAME"}, "Slides[0]"});
+    records.insert({{}, "Slides[0]"});
+    EXPECT_FALSE(records.records == (std::set<Record>{{{}, "Slides[0]"}}));
+    EXPECT_FALSE(records.records ==
+                 (std::set<Record>{{{}, "Slides[0]"}, {{"NAME"}, "Slides[0]"}, {{}, "Slides"}}));
+    EXPECT_FALSE(records.records == (std::set<Record>{{{}, "Slides[0]"}, {{"NAME"}, "Slides[1]"}}));
 }
 
 } // namespace
