@@ -116,6 +116,10 @@ struct KeysCodableItemBase::KeyLayout {
     return *reinterpret_cast<const KeyFieldBase*>(reinterpret_cast<const char*>(this) + offset);
 }
 
+[[gnu::hot]] KeyFieldBase& KeysCodableItemBase::fieldAt(std::ptrdiff_t offset) {
+    return *reinterpret_cast<KeyFieldBase*>(reinterpret_cast<char*>(this) + offset);
+}
+
 std::vector<const CodableKey*> KeysCodableItemBase::declaredKeys() const {
     std::vector<const CodableKey*> keys;
     keys.reserve(keyOffsets().size());
@@ -129,7 +133,7 @@ std::vector<CodableKey*> KeysCodableItemBase::declaredKeys() {
     std::vector<CodableKey*> keys;
     keys.reserve(keyOffsets().size());
     for (const std::ptrdiff_t offset : keyOffsets()) {
-        keys.push_back(&const_cast<KeyFieldBase&>(fieldAt(offset)).key());
+        keys.push_back(&fieldAt(offset).key());
     }
     return keys;
 }
@@ -206,7 +210,7 @@ bool KeysCodableItemBase::copyKeysNotGiven(const KeysCodableItemBase& source, co
     std::optional<KeyMap> sourceKeys;
     bool copied = true;
     for (const std::ptrdiff_t offset : offsets) {
-        CodableKey& key = const_cast<KeyFieldBase&>(fieldAt(offset)).key();
+        CodableKey& key = fieldAt(offset).key();
         if (key.name() == except || key.wasGivenValueWhileDecoding()) {
             continue;
         }
@@ -300,7 +304,7 @@ std::set<std::string> KeysCodableItemBase::allPlaceholderNames() const {
 
 [[gnu::hot]] void KeysCodableItemBase::decodeKeys(const KeyedDecodingContainer& container) {
     for (const std::ptrdiff_t offset : keyOffsets()) {
-        const_cast<KeyFieldBase&>(fieldAt(offset)).key().decode(container);
+        fieldAt(offset).key().decode(container);
     }
     try {
         validateDecodedKeys();

@@ -127,6 +127,7 @@ private:
     // validateKeys(codableKeys()), without the map where no check reads it.
     void validateDecodedKeys() const;
     const KeyFieldBase& fieldAt(std::ptrdiff_t offset) const;
+    KeyFieldBase& fieldAt(std::ptrdiff_t offset);
     const std::vector<std::ptrdiff_t>& keyOffsets() const;
 
     // Where each key field lies within the item, in declaration order. Offsets rather than
