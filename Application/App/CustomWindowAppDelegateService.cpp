@@ -11,6 +11,7 @@
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Root/MainMenu.h"
 #include "Application/Root/VestrilViewController.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringSession.h"
 #include "Application/Window/CoveringWindow.h"
@@ -145,6 +146,8 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
 
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("main-window"));
+    // The first slide's slower work (a video's player) waits until the window is on the screen.
+    FirstPaint::holdUntilPaintOf(*m_window);
     m_window->setMenuBar(MainMenu::make());
     // Loaded before the window lays it out: loading gives the view a size of its own, which must not
     // undo the size the window gives it.

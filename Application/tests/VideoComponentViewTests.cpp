@@ -1,6 +1,7 @@
 #include "Application/Components/Media/VideoComponentView.h"
 #include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/EventLoopWaiting.h"
@@ -13,6 +14,8 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QToolButton>
+#include <QVideoSink>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,30 @@ TEST(VideoComponentView, PlaysADirectAddressAsConfigured) {
     EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
     view->pauseMedia();
     EXPECT_TRUE(view->isPaused());
+}
+
+// Made while the window has not painted yet, the view waits for it to start its media back end,
+// then plays what it was given meanwhile.
+TEST(VideoComponentView, StartsItsPlayerOnceTheWindowHasPainted) {
+    test::widgetApplication();
+    QWidget window;
+    window.resize(320, 240);
+    FirstPaint::holdUntilPaintOf(window);
+    auto item = videoItem("file:///nonexistent/welcome.mp4");
+    item.isMuted->setValue(true);
+    auto view = makeVideo(item);
+    view->setParent(&window);
+    EXPECT_EQ(view->player(), nullptr);
+    view->pauseMedia();
+    view->toggleCarouselPlayback();
+    EXPECT_FALSE(view->isPaused());
+
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return view->player() != nullptr; }, std::chrono::seconds(2)));
+    EXPECT_EQ(view->player()->source(), QUrl(QStringLiteral("file:///nonexistent/welcome.mp4")));
+    EXPECT_TRUE(view->audioOutput()->isMuted());
+    EXPECT_EQ(view->player()->videoSink(), view->playerView()->videoSink());
+    view->setParent(nullptr);
 }
 
 // The play and pause control lies over the picture, where it can be seen and clicked.

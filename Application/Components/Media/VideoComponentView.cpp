@@ -6,6 +6,7 @@
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Core/Domain.h"
 #include "Application/Logging/Log.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Platform/Dispatch/MainQueue.h"
@@ -57,8 +58,14 @@ Video::Video(config::VideoComponent item, const CurrentConfiguration& configurat
 Video::Video(config::VideoComponent item, ContentManager& store, const CurrentConfiguration& configuration,
              Extraction extraction)
     : Base(std::move(item), store, configuration), m_extraction(std::move(extraction)),
-      m_playerView(new VideoSurface(this)), m_player(new QMediaPlayer(this)),
-      m_audioOutput(new QAudioOutput(this)) {
+      m_playerView(new VideoSurface(this)) {
+    // The media back end takes longer to start than the window takes to paint.
+    FirstPaint::afterwards(*this, [this] { makePlayer(); });
+}
+
+void Video::makePlayer() {
+    m_player = new QMediaPlayer(this);
+    m_audioOutput = new QAudioOutput(this);
     m_player->setAudioOutput(m_audioOutput);
     // The display stays awake while the video plays.
     auto* displayAwake = new platform::DisplaySleepInhibition(
@@ -74,6 +81,29 @@ Video::Video(config::VideoComponent item, ContentManager& store, const CurrentCo
                              replayFromStart();
                          }
                      });
+    if (m_controls) {
+        connectControls();
+    }
+    // What the view was given while it had no player yet.
+    if (m_isLoaded) {
+        applyContent();
+        if (!m_source.isEmpty()) {
+            m_player->setSource(m_source);
+        }
+        m_player->pause();
+        // Shown already, and not paused meanwhile (its slide left): it starts as a paint would start it.
+        if (isVisible() && !m_isPaused) {
+            startIfAutomatic();
+        }
+    }
+}
+
+void Video::connectControls() {
+    QObject::connect(
+        m_player, &QMediaPlayer::playbackStateChanged, m_controls, [this](QMediaPlayer::PlaybackState state) {
+            m_controls->setIcon(style()->standardIcon(
+                state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        });
 }
 
 Video::~Video() = default;
@@ -88,10 +118,12 @@ bool Video::becomeCarouselPage() {
 }
 
 void Video::toggleCarouselPlayback() {
-    if (m_isPaused) {
-        m_player->play();
-    } else {
-        m_player->pause();
+    if (m_player) {
+        if (m_isPaused) {
+            m_player->play();
+        } else {
+            m_player->pause();
+        }
     }
     m_isPaused = !m_isPaused;
 }
@@ -109,11 +141,9 @@ void Video::setupView() {
     m_controls->setAutoRaise(true);
     m_controls->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     QObject::connect(m_controls, &QToolButton::clicked, this, [this] { togglePlayback(); });
-    QObject::connect(
-        m_player, &QMediaPlayer::playbackStateChanged, m_controls, [this](QMediaPlayer::PlaybackState state) {
-            m_controls->setIcon(style()->standardIcon(
-                state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-        });
+    if (m_player) {
+        connectControls();
+    }
     setAutoFillBackground(false);
 }
 
@@ -127,6 +157,7 @@ void Video::setupLayout() {
 
 void Video::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
+    m_isLoaded = true;
     // An item made just now has no error yet (the player keeps the one of the item it replaced):
     // only an item kept from before, while an address is being extracted, can report one here.
     bool itemIsNew = false;
@@ -138,23 +169,34 @@ void Video::updateContent(const std::optional<std::string>& name) {
         extractVimeoVideo();
         break;
     case Source::direct:
-        m_player->setSource(qUrl(item().url->wrappedValue(configuration().fillers())));
+        m_source = qUrl(item().url->wrappedValue(configuration().fillers()));
+        if (m_player) {
+            m_player->setSource(m_source);
+        }
         itemIsNew = true;
         break;
     }
-    m_player->pause();
-    if (!itemIsNew && !m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
-        log().warning("Video at '" + address() + "' cannot be loaded. " +
-                      m_player->errorString().toStdString());
-        return;
+    if (m_player) {
+        m_player->pause();
+        if (!itemIsNew && !m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
+            log().warning("Video at '" + address() + "' cannot be loaded. " +
+                          m_player->errorString().toStdString());
+            return;
+        }
     }
     m_controls->setVisible(!item().hideControls->wrappedValue());
     updatePointerEvents();
-    m_audioOutput->setMuted(item().isMuted->wrappedValue());
     m_playerView->setAspectRatioMode(item().shouldFillSpace->wrappedValue() ? Qt::KeepAspectRatioByExpanding
                                                                             : Qt::KeepAspectRatio);
-    m_player->setVideoSink(m_playerView->videoSink());
+    if (m_player) {
+        applyContent();
+    }
     update();
+}
+
+void Video::applyContent() {
+    m_audioOutput->setMuted(item().isMuted->wrappedValue());
+    m_player->setVideoSink(m_playerView->videoSink());
 }
 
 void Video::extractYoutubeVideo() {
@@ -199,7 +241,10 @@ void Video::extractVimeoVideo() {
 
 void Video::replaceSource(const QUrl& url) {
     platform::assertMainThread();
-    m_player->setSource(url);
+    m_source = url;
+    if (m_player) {
+        m_player->setSource(url);
+    }
     update();
 }
 
@@ -209,25 +254,32 @@ void Video::paintEvent(QPaintEvent* event) {
 }
 
 void Video::startIfAutomatic() {
-    if (item().automaticStart->wrappedValue() && m_player->playbackState() != QMediaPlayer::PlayingState &&
-        !m_player->source().isEmpty()) {
+    if (m_player && item().automaticStart->wrappedValue() &&
+        m_player->playbackState() != QMediaPlayer::PlayingState && !m_player->source().isEmpty()) {
         m_player->play();
         m_isPaused = false;
     }
 }
 
 void Video::replayFromStart() {
-    m_player->setPosition(0);
-    m_player->play();
+    if (m_player) {
+        m_player->setPosition(0);
+        m_player->play();
+    }
     m_isPaused = false;
 }
 
 void Video::pauseMedia() {
-    m_player->pause();
+    if (m_player) {
+        m_player->pause();
+    }
     m_isPaused = true;
 }
 
 void Video::togglePlayback() {
+    if (!m_player) {
+        return;
+    }
     if (m_player->playbackState() == QMediaPlayer::PlayingState) {
         pauseMedia();
     } else {

@@ -3,6 +3,8 @@
 #include "Application/Components/ComponentViewBase.h"
 #include "Configuration/Components/VideoComponent.h"
 
+#include <QUrl>
+
 #include <string>
 
 class QAudioOutput;
@@ -38,6 +40,7 @@ public:
     void toggleCarouselPlayback() override;
 
     VideoSurface* playerView() const { return m_playerView; }
+    // Null until the main window has first painted (FirstPaint).
     QMediaPlayer* player() const { return m_player; }
     QAudioOutput* audioOutput() const { return m_audioOutput; }
     // The play and pause control, over the picture; hidden with "HideControls".
@@ -59,6 +62,11 @@ protected:
 
 private:
     std::string address() const;
+    // The player and its sound, given what the view holds so far.
+    void makePlayer();
+    void connectControls();
+    // The item's sound and picture settings, on the player.
+    void applyContent();
     void extractYoutubeVideo();
     void extractVimeoVideo();
     // On the main thread, while the view exists.
@@ -69,8 +77,11 @@ private:
 
     Extraction m_extraction;
     VideoSurface* m_playerView;
-    QMediaPlayer* m_player;
-    QAudioOutput* m_audioOutput;
+    QMediaPlayer* m_player = nullptr;
+    QAudioOutput* m_audioOutput = nullptr;
+    // The address played, kept for a player made later.
+    QUrl m_source;
+    bool m_isLoaded = false;
     QToolButton* m_controls = nullptr;
     bool m_isInCarousel = false;
     bool m_isPaused = false;

@@ -5,12 +5,19 @@
 
 namespace vestril::app::ComponentViews {
 
-VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
+VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame;
-        update();
-    });
+}
+
+QVideoSink* VideoSurface::videoSink() {
+    if (!m_sink) {
+        m_sink = new QVideoSink(this);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+    return m_sink;
 }
 
 void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode) {

@@ -14,8 +14,8 @@ class VideoSurface : public QWidget {
 public:
     explicit VideoSurface(QWidget* parent = nullptr);
 
-    // Where the player sends its frames.
-    QVideoSink* videoSink() const { return m_sink; }
+    // Where the player sends its frames; made on first use, as it starts the media back end.
+    QVideoSink* videoSink();
 
     Qt::AspectRatioMode aspectRatioMode() const { return m_aspectRatioMode; }
     void setAspectRatioMode(Qt::AspectRatioMode mode);
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QVideoSink* m_sink;
+    QVideoSink* m_sink = nullptr;
     QVideoFrame m_frame;
     Qt::AspectRatioMode m_aspectRatioMode = Qt::KeepAspectRatio;
 };

@@ -1,0 +1,83 @@
+#include "Application/UI/FirstPaint.h"
+#include "Application/tests/EventLoopWaiting.h"
+#include "Application/tests/WidgetApplication.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vestril::app {
+namespace {
+
+using test::waitFor;
+
+// Turns the event loop for a while, whatever happens in it.
+void turnFor(std::chrono::milliseconds duration) {
+    waitFor([] { return false; }, duration);
+}
+
+TEST(FirstPaint, WorkRunsAtOnceWhileNoWindowIsWatched) {
+    test::widgetApplication();
+    QObject context;
+    bool ran = false;
+    FirstPaint::afterwards(context, [&ran] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(FirstPaint, HeldWorkRunsInOrderOnceTheWindowHasPainted) {
+    test::widgetApplication();
+    QWidget window;
+    window.resize(200, 100);
+    FirstPaint::holdUntilPaintOf(window);
+    std::vector<std::string> ran;
+    QObject first;
+    auto gone = std::make_unique<QObject>();
+    QObject last;
+    FirstPaint::afterwards(first, [&ran] { ran.push_back("first"); });
+    FirstPaint::afterwards(*gone, [&ran] { ran.push_back("gone"); });
+    FirstPaint::afterwards(last, [&ran] {
+        ran.push_back("last");
+        // Work held by held work, once the hold is over, runs at once.
+        QObject more;
+        FirstPaint::afterwards(more, [&ran] { ran.push_back("more"); });
+    });
+    gone.reset();
+
+    turnFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the window paints";
+    EXPECT_TRUE(FirstPaint::isHolding());
+
+    window.show();
+    ASSERT_TRUE(waitFor([&ran] { return !ran.empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "last", "more"}));
+    EXPECT_FALSE(FirstPaint::isHolding());
+}
+
+TEST(FirstPaint, AWindowThatNeverPaintsHoldsNothingForLong) {
+    test::widgetApplication();
+    QObject context;
+    bool ranWithoutWindow = false;
+    {
+        QWidget closed;
+        FirstPaint::holdUntilPaintOf(closed);
+        FirstPaint::afterwards(context, [&ranWithoutWindow] { ranWithoutWindow = true; });
+    }
+    EXPECT_TRUE(waitFor([&] { return ranWithoutWindow; }, std::chrono::seconds(1)))
+        << "the window gone before its paint";
+
+    QWidget hidden;
+    FirstPaint::holdUntilPaintOf(hidden);
+    bool ran = false;
+    FirstPaint::afterwards(context, [&ran] { ran = true; });
+    turnFor(std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds / 3));
+    EXPECT_FALSE(ran) << "a window not shown yet may still paint";
+    EXPECT_TRUE(waitFor([&ran] { return ran; }, std::chrono::seconds(10)));
+}
+
+} // namespace
+} // namespace vestril::app
