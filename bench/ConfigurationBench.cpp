@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,10 +251,18 @@ int main(int argc, char** argv) {
                 plist_free(parsed);
             },
             runs);
-        const auto tried = vestril::config::loadConfigurationFromBytes(bytes);
-        if (!tried) {
+        // Released before the timed loads: libplist's parse is timed with nothing of it held, and a
+        // load held here would have the timed ones take fresh pages for what it keeps.
+        std::optional<std::string> refusal;
+        {
+            const auto tried = vestril::config::loadConfigurationFromBytes(bytes);
+            if (!tried) {
+                refusal = tried.error().description();
+            }
+        }
+        if (refusal) {
             std::printf("%8d %12zu %12.4f   refused: %s\n", factor, bytes.size(), reference.seconds,
-                        tried.error().description().c_str());
+                        refusal->c_str());
             continue;
         }
         const Measure ours = measure([&] { (void)vestril::config::loadConfigurationFromBytes(bytes); }, runs);
