@@ -1,6 +1,8 @@
+#include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Components/Media/VideoComponentView.h"
 #include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
+#include "Application/Extensions/ScreenGeometry.h"
 #include "Application/UI/FirstPaint.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
@@ -11,6 +13,7 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QToolButton>
@@ -101,6 +104,36 @@ TEST(VideoComponentView, StartsItsPlayerOnceTheWindowHasPainted) {
     EXPECT_TRUE(view->audioOutput()->isMuted());
     EXPECT_EQ(view->player()->videoSink(), view->playerView()->videoSink());
     view->setParent(nullptr);
+}
+
+// The application's window holds the first slide's video player until it has painted once.
+TEST(VideoComponentView, TheWindowsFirstSlidePaintsBeforeItsVideoStartsItsPlayer) {
+    test::widgetApplication();
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>Window</key><dict><key>OnScreen</key><string>Simple</string></dict>"
+        "<key>Slides</key><array><dict><key>Containers</key><array><dict><key>Components</key><array>"
+        "<dict><key>Type</key><string>Video</string><key>URL</key>"
+        "<string>file:///nonexistent/welcome.mp4</string></dict>"
+        "</array></dict></array></dict></array></dict></plist>";
+    test::FileConfiguration configuration(file);
+    const ScreenList screens{{{{{0, 0}, {1280, 800}}, {{0, 0}, {1280, 800}}}}, 0};
+    CustomWindowAppDelegateService service(configuration, [screens] { return screens; });
+    service.applicationDidFinishLaunching(AppNotification{"did"});
+    ASSERT_NE(service.window(), nullptr);
+    // The view's class has no meta-object of its own: it is found from its picture up.
+    Video* video = nullptr;
+    for (QWidget* widget = service.window()->findChild<QWidget*>(QStringLiteral("video")); widget && !video;
+         widget = widget->parentWidget()) {
+        video = dynamic_cast<Video*>(widget);
+    }
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->player(), nullptr) << "no player before the window has painted";
+    EXPECT_TRUE(FirstPaint::isHolding());
+
+    ASSERT_TRUE(waitFor([&] { return video->player() != nullptr; }, std::chrono::seconds(2)));
+    EXPECT_EQ(video->player()->source(), QUrl(QStringLiteral("file:///nonexistent/welcome.mp4")));
+    service.window()->close();
 }
 
 // The play and pause control lies over the picture, where it can be seen and clicked.
