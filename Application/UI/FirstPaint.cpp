@@ -49,17 +49,13 @@ public:
     explicit PaintWatch(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
-                    platform::MainQueue::shared().async(this, [] { endHold(); });
-                });
-            } else {
+            auto* dispatcher = QAbstractEventDispatcher::instance();
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, dispatcher] {
+                disconnect(dispatcher, nullptr, this, nullptr);
                 platform::MainQueue::shared().async(this, [] { endHold(); });
-            }
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -70,9 +66,6 @@ public:
             platform::MainQueue::shared().async([] { endHold(); });
         }
     }
-
-private:
-    bool m_painted = false;
 };
 
 } // namespace

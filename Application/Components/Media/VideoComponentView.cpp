@@ -84,17 +84,15 @@ void Video::makePlayer() {
     if (m_controls) {
         connectControls();
     }
-    // What the view was given while it had no player yet.
-    if (m_isLoaded) {
-        applyContent();
-        if (!m_source.isEmpty()) {
-            m_player->setSource(m_source);
-        }
-        m_player->pause();
-        // Shown already, and not paused meanwhile (its slide left): it starts as a paint would start it.
-        if (isVisible() && !m_isPaused) {
-            startIfAutomatic();
-        }
+    // What the view was given while it had no player yet (nothing when made before it loads).
+    applyContent();
+    if (!m_source.isEmpty()) {
+        m_player->setSource(m_source);
+    }
+    m_player->pause();
+    // Shown already, and not paused meanwhile (its slide left): it starts as a paint would start it.
+    if (isVisible() && !m_isPaused) {
+        startIfAutomatic();
     }
 }
 
@@ -157,7 +155,6 @@ void Video::setupLayout() {
 
 void Video::updateContent(const std::optional<std::string>& name) {
     Base::updateContent(name);
-    m_isLoaded = true;
     // An item made just now has no error yet (the player keeps the one of the item it replaced):
     // only an item kept from before, while an address is being extracted, can report one here.
     bool itemIsNew = false;
@@ -169,10 +166,7 @@ void Video::updateContent(const std::optional<std::string>& name) {
         extractVimeoVideo();
         break;
     case Source::direct:
-        m_source = qUrl(item().url->wrappedValue(configuration().fillers()));
-        if (m_player) {
-            m_player->setSource(m_source);
-        }
+        replaceSource(qUrl(item().url->wrappedValue(configuration().fillers())));
         itemIsNew = true;
         break;
     }

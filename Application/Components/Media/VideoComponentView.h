@@ -81,7 +81,6 @@ private:
     QAudioOutput* m_audioOutput = nullptr;
     // The address played, kept for a player made later.
     QUrl m_source;
-    bool m_isLoaded = false;
     QToolButton* m_controls = nullptr;
     bool m_isInCarousel = false;
     bool m_isPaused = false;
