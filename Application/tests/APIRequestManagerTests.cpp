@@ -338,7 +338,9 @@ TEST_F(APIRequestManagerTest, AJamfProRequestWaitsForTheTokenAndGoesOutWithIt) {
 }
 
 TEST_F(APIRequestManagerTest, TheJamfTokenIsAskedForUnderTheVersionedAPIPath) {
-    server.answer("/api/v1/auth/token", R"({"token":"T","expires":"never"})");
+    // Answered late, so that the request waits for the token (a request made once the token came
+    // would go out as it was made).
+    server.answer("/api/v1/auth/token", Reply{200, {}, R"({"token":"T","expires":"never"})", 300ms});
     server.answer("/JSSResource/computers", "{}");
     configure("<key>JamfBaseURL</key><string>" + server.url("/JSSResource/") + "</string>");
     manager->setUpManagers({{CredentialType::jamfBasicAuth, "Y3JlZA=="}});
