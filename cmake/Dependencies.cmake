@@ -33,7 +33,7 @@ endif()
 find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia Svg)
 # The web, PDF and video components: QtWebEngine, QtPdf (poppler for the documents' links) and
 # QtMultimedia's video widget.
-find_package(Qt6 REQUIRED COMPONENTS MultimediaWidgets WebEngineWidgets Pdf PdfWidgets OpenGLWidgets)
+find_package(Qt6 REQUIRED COMPONENTS MultimediaWidgets WebEngineWidgets Pdf PdfWidgets OpenGLWidgets Quick)
 pkg_check_modules(poppler_qt6 REQUIRED IMPORTED_TARGET poppler-qt6)
 add_library(Vestril::popplerQt ALIAS PkgConfig::poppler_qt6)
 find_package(CLI11 REQUIRED)

@@ -1,6 +1,9 @@
 #include "Application/Components/ComponentViewModules.h"
 
 #include "Application/Extensions/LoadableModules.h"
+#include "Platform/X11/DirectRendering.h"
+
+#include <QGuiApplication>
 
 #include <array>
 #include <cstddef>
@@ -48,7 +51,33 @@ void loadModule(std::string_view name) {
     loadAndRegisterApplicationModule(moduleFile(name), std::string(name) + " views");
 }
 
+// Mesa's switch for drawing OpenGL on the CPU even with a GPU, read as Mesa reads it.
+bool mesaAskedForSoftware() {
+    const QByteArray value = qgetenv("LIBGL_ALWAYS_SOFTWARE").toLower();
+    return value == "1" || value == "true" || value == "y" || value == "yes";
+}
+
 } // namespace
+
+bool webPagesDrawnOnTheCpu() {
+    static const bool onTheCpu = [] {
+        // Qt's own choice of renderer, when given, holds.
+        const QByteArray asked = qgetenv("QT_QUICK_BACKEND");
+        if (!asked.isEmpty()) {
+            return asked == "software";
+        }
+        if (qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+            return false;
+        }
+        const auto* x11 =
+            qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (x11 == nullptr) {
+            return false;
+        }
+        return mesaAskedForSoftware() || !platform::x11::serverOffersDirectRendering(x11->connection());
+    }();
+    return onTheCpu;
+}
 
 std::string componentModulePath(ComponentModule module) {
     return applicationModulePath(moduleFile(moduleName(module)));

@@ -32,10 +32,11 @@ bool holdsWebPage(const std::vector<config::SlideItem>& slides) {
     return false;
 }
 
-// On X11 only: other platforms (offscreen) cannot draw a window through the GPU. Whether the display
-// has OpenGL is the marker's module's to tell, from the context it shares with the web views.
+// On X11 only: other platforms (offscreen) cannot draw a window through the GPU, and web pages drawn
+// on the CPU need no GPU composition. Whether the display has OpenGL is the marker's module's to tell,
+// from the context it shares with the web views.
 bool mayComposeThroughTheGpu() {
-    return QGuiApplication::platformName() == QStringLiteral("xcb");
+    return QGuiApplication::platformName() == QStringLiteral("xcb") && !webPagesDrawnOnTheCpu();
 }
 
 } // namespace

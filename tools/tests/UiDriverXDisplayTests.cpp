@@ -7,9 +7,11 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,18 @@ protected:
         return vestril::uidriver::test::askDriver(m_driver, command);
     }
 
+    // The application's next start draws its web pages through OpenGL, as on a display with a GPU,
+    // where Xvfb (no direct rendering) has them drawn on the CPU; or as the display decides.
+    void drawWebPagesThroughOpenGL(bool openGL) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        if (openGL) {
+            environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+        }
+        m_driver.setProcessEnvironment(environment);
+    }
+
     // The view's dump once it says it is visible, or the last one after ten seconds.
     std::string waitUntilVisible(const std::string& path) {
         return vestril::uidriver::test::askUntil(m_driver, "dump " + path, 100, [](const std::string& view) {
@@ -175,26 +189,57 @@ std::string mappedFiles(qint64 process) {
 }
 
 TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsSlideIsShown) {
-    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
-          slide(component("Web", url("http://127.0.0.1:1/"))));
-    // The window was made composed through the GPU, for the web page to come, without the engine.
-    std::string maps = mappedFiles(m_driver.processId());
-    EXPECT_NE(maps.find("libvestril-gpu-views.so"), std::string::npos);
-    for (const char* library : {"libvestril-web-views.so", "libQt6WebEngineCore"}) {
-        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped before its slide is shown";
-    }
+    struct Case {
+        const char* name;
+        bool openGL;
+        // What the start maps for the web page to come: the GPU composition's module and an
+        // OpenGL driver, or neither.
+        bool composedThroughTheGpu;
+    };
+    // Xvfb offers no direct rendering: OpenGL would be drawn on the CPU, which costs more than
+    // drawing the window and its pages without it.
+    const std::vector<Case> cases{{"as the display decides", false, false}, {"through OpenGL", true, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        drawWebPagesThroughOpenGL(test.openGL);
+        QFile html(m_folder.filePath(QStringLiteral("page.html")));
+        ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+        html.write("<html><body style='background:#22aa66'><h1>Welcome</h1></body></html>");
+        html.close();
+        start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
+              slide(component("Web", url("file://" + html.fileName().toStdString()))));
+        std::string maps = mappedFiles(m_driver.processId());
+        EXPECT_EQ(maps.find("libvestril-gpu-views.so") != std::string::npos, test.composedThroughTheGpu);
+        EXPECT_EQ(maps.find("/dri/") != std::string::npos, test.composedThroughTheGpu)
+            << "an OpenGL driver, mapped before the web page";
+        for (const char* library : {"libvestril-web-views.so", "libQt6WebEngineCore"}) {
+            EXPECT_EQ(maps.find(library), std::string::npos)
+                << library << " is mapped before its slide is shown";
+        }
 
-    ASSERT_EQ(ask(next), "ok");
-    ASSERT_EQ(ask("wait 500"), "ok");
-    expectRunning("the move to the web page");
-    // The page shows once the move has ended and the engine has made its view, which a loaded
-    // machine can hold past the wait above.
-    const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
-    EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
-    maps = mappedFiles(m_driver.processId());
-    EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
-    ASSERT_EQ(ask("quit"), "ok");
-    ASSERT_TRUE(m_driver.waitForFinished(20000));
+        ASSERT_EQ(ask(next), "ok");
+        ASSERT_EQ(ask("wait 500"), "ok");
+        expectRunning("the move to the web page");
+        // The page shows once the move has ended and the engine has made its view, which a loaded
+        // machine can hold past the wait above.
+        const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
+        EXPECT_NE(page.find("\"visible\":true"), std::string::npos) << page;
+        maps = mappedFiles(m_driver.processId());
+        EXPECT_NE(maps.find("libQt6WebEngineCore"), std::string::npos);
+        // What the X server shows where the page is: the page's own colour, once it has drawn.
+        const std::string picture = pathIn("page.png");
+        const bool drawn = vestril::uidriver::test::pollDriver(m_driver, 50, [&] {
+            if (ask("grab " + picture) != "ok") {
+                return false;
+            }
+            const QImage shown(QString::fromStdString(picture));
+            return !shown.isNull() &&
+                   shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(0x22, 0xaa, 0x66);
+        });
+        EXPECT_TRUE(drawn) << "the page's colour is not on the screen";
+        ASSERT_EQ(ask("quit"), "ok");
+        ASSERT_TRUE(m_driver.waitForFinished(20000));
+    }
 }
 
 TEST_F(XDisplaySession, SoundOutputAndMarkdownLibrariesWaitForTheirFirstUse) {
@@ -251,23 +296,27 @@ TEST_F(XDisplaySession, AWindowOfTextLoadsNoImagePlugin) {
 }
 
 TEST_F(XDisplaySession, AWindowThatHoldsTheKeyboardKeepsItWhenAWebPageIsFirstShown) {
-    // A window first drawn without the GPU would have its native window made anew for the web page:
-    // it would blink, and let go of the keyboard until the new one takes it.
-    start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
-              slide(component("Web", url("http://127.0.0.1:1/"))),
-          "BlurredBackground");
-    ASSERT_TRUE(keyboardBecomesHeld()) << "the covering window's keyboard hold at start";
-    const std::uint32_t window = x11::activeWindow();
+    // A window first drawn without the GPU would have its native window made anew for a web page
+    // drawn through OpenGL: it would blink, and let go of the keyboard until the new one takes it.
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL ? "web pages through OpenGL" : "web pages on the CPU");
+        drawWebPagesThroughOpenGL(openGL);
+        start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
+                  slide(component("Web", url("http://127.0.0.1:1/"))),
+              "BlurredBackground");
+        ASSERT_TRUE(keyboardBecomesHeld()) << "the covering window's keyboard hold at start";
+        const std::uint32_t window = x11::activeWindow();
 
-    ASSERT_EQ(ask(next), "ok");
-    const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
-    ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
-    ASSERT_EQ(ask("wait 500"), "ok");
-    expectRunning("the move to the web page");
-    EXPECT_FALSE(x11::keyboardIsFree()) << "the keyboard was let go once the web page showed";
-    EXPECT_EQ(x11::activeWindow(), window) << "the window was made anew for the web page";
-    ASSERT_EQ(ask("quit"), "ok");
-    ASSERT_TRUE(m_driver.waitForFinished(20000));
+        ASSERT_EQ(ask(next), "ok");
+        const std::string page = waitUntilVisible("main-window/root/content/slide-1/container-0/component-0");
+        ASSERT_NE(page.find("\"visible\":true"), std::string::npos) << page;
+        ASSERT_EQ(ask("wait 500"), "ok");
+        expectRunning("the move to the web page");
+        EXPECT_FALSE(x11::keyboardIsFree()) << "the keyboard was let go once the web page showed";
+        EXPECT_EQ(x11::activeWindow(), window) << "the window was made anew for the web page";
+        ASSERT_EQ(ask("quit"), "ok");
+        ASSERT_TRUE(m_driver.waitForFinished(20000));
+    }
 }
 
 TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroundWithTheKeyboard) {
@@ -275,6 +324,8 @@ TEST_F(XDisplaySession, AReloadThatBringsAWebPageKeepsTheWindowAboveItsBackgroun
     const std::string small = "<key>MinimumSize</key><dict><key>Width</key><real>400</real><key>Height</key>"
                               "<real>300</real></dict><key>MaximumSize</key><dict><key>Width</key><real>400</"
                               "real><key>Height</key><real>300</real></dict>";
+    // Only a window composed through the GPU for its web pages is made anew.
+    drawWebPagesThroughOpenGL(true);
     start(slide(component("Text", "<key>Text</key><string>Welcome</string>")), "BlurredBackground", small,
           admin);
     ASSERT_TRUE(vestril::uidriver::test::pollDriver(m_driver, 50, [] {
