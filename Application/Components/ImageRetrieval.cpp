@@ -1,11 +1,13 @@
 #include "Application/Components/ImageRetrieval.h"
 
 #include "Application/Extensions/ImageExtensions.h"
+#include "Application/UI/FirstPaint.h"
 #include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
 #include "RequestManagers/CurlSession.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <utility>
@@ -47,6 +49,20 @@ ImageResult imageOf(std::optional<api::Data> data, std::optional<api::TransportE
     return failure(VestrilError::underlyingError("No data nor error received"));
 }
 
+void fetch(api::URLSessionProtocol& session, const Url& address,
+           std::function<void(ImageResult)> completion) {
+    api::URLRequest request;
+    request.url = address.absoluteString();
+    auto task = session.dataTask(
+        std::move(request),
+        [completion = std::move(completion)](std::optional<api::Data> data, std::optional<api::HTTPResponse>,
+                                             std::optional<api::TransportError> error) mutable {
+            // Decoding a large picture takes time too: off the main thread, on the client's.
+            answer(std::move(completion), imageOf(std::move(data), std::move(error)));
+        });
+    task->resume();
+}
+
 } // namespace
 
 ImageFileManager ImageFileManager::defaultManager() {
@@ -68,19 +84,12 @@ void retrieveImage(const Url& address, const ImageFileManager& fileManager,
             });
         return;
     }
-    if (!session) {
-        session = api::CurlSession::shared();
-    }
-    api::URLRequest request;
-    request.url = address.absoluteString();
-    auto task = session->dataTask(
-        std::move(request),
-        [completion = std::move(completion)](std::optional<api::Data> data, std::optional<api::HTTPResponse>,
-                                             std::optional<api::TransportError> error) mutable {
-            // Decoding a large picture takes time too: off the main thread, on the client's.
-            answer(std::move(completion), imageOf(std::move(data), std::move(error)));
-        });
-    task->resume();
+    // The process's client loads libcurl and its TLS libraries when first made, which would hold back
+    // the window's first paint.
+    FirstPaint::afterwards(*QCoreApplication::instance(), [address, completion = std::move(completion),
+                                                           session = std::move(session)]() mutable {
+        fetch(session ? *session : *api::CurlSession::shared(), address, std::move(completion));
+    });
 }
 
 } // namespace vestril::app

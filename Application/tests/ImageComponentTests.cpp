@@ -3,9 +3,11 @@
 #include "Application/Components/ImageRetrieval.h"
 #include "Application/Components/StyleConfigurableImageView.h"
 #include "Application/UI/Appearance.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/Variables/ContentManager.h"
 #include "Application/tests/AppTestSupport.h"
 #include "Application/tests/ComponentTestSupport.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
 #include "Foundation/tests/TemporaryFolder.h"
@@ -16,6 +18,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,32 @@ TEST_F(ImageLoadingTest, ASlowAddressNeverBlocksTheCaller) {
     test::processPendingEvents();
     EXPECT_FALSE(answered);
     EXPECT_EQ(session->requests, (std::vector<std::string>{"https://images.invalid/slow.png"}));
+}
+
+TEST_F(ImageLoadingTest, ARemoteAddressWaitsForTheWindowsFirstPaintALocalFileDoesNot) {
+    // The HTTP client loads its libraries when first used: not before the window is on the screen.
+    QWidget window;
+    window.resize(200, 100);
+    FirstPaint::holdUntilPaintOf(window);
+    const auto session = std::make_shared<SilentSession>();
+    bool answered = false;
+    retrieveImage(
+        *Url::parse("https://images.invalid/later.png"), ImageFileManager::defaultManager(),
+        [&](ImageResult) { answered = true; }, session);
+    const auto file = folder.write("now.png", pngOf(2, 2));
+    std::optional<ImageResult> local;
+    retrieveImage(Url::fileUrl(file.string()), ImageFileManager::defaultManager(),
+                  [&](ImageResult result) { local = std::move(result); });
+    EXPECT_TRUE(runUntil([&] { return local.has_value(); })) << "a file is read while the window waits";
+    EXPECT_TRUE(local && *local);
+    EXPECT_TRUE(session->requests.empty()) << "asked before the window painted";
+
+    window.show();
+    // Within the time the hold waits for a window that never paints: it was the paint that ended it.
+    EXPECT_TRUE(test::waitFor([&] { return !session->requests.empty(); },
+                              std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds / 2)));
+    EXPECT_EQ(session->requests, (std::vector<std::string>{"https://images.invalid/later.png"}));
+    EXPECT_FALSE(answered);
 }
 
 // ---- The image view ----
