@@ -9,7 +9,8 @@ bare window of BareWindow.cpp; prints min, median and max of each and their rati
 window, and the CPU time each used until its paint (less moved by the machine's load). The bare window
 showing the one-slide file's text in a label runs beside them, for reference: what painting one line
 of text adds to a bare window; so does the same window composed through the GPU from its creation
-(vestril-bench-gpu-window), as the example's window is for its web page. Then starts
+(vestril-bench-gpu-window), as the example's window is for its web page on a display with direct
+rendering (without it, as under Xvfb, the example's web pages are drawn on the CPU). Then starts
 Vestril once more on each file and prints its resident memory once it has painted, and on the
 example its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
 """
