@@ -30,9 +30,10 @@ ComponentViewMaker componentViewMaker(ComponentModule module);
 
 // Whether web pages are drawn on the CPU by Qt Quick's software renderer rather than through OpenGL:
 // on an X display that gives no GPU to OpenGL (Mesa then draws it on the CPU, and composing a whole
-// window that way costs more than the page gains), or when Qt's own QT_QUICK_BACKEND asks for it. Such
-// a window needs no GPU composition and is never made anew for a web page. Decided once, on the main
-// thread, after the application object exists.
+// window that way costs more than the page gains). Qt's own QT_QUICK_BACKEND ("software" or not) or
+// QSG_RHI_BACKEND (a GPU interface), when set, decides instead. Such a window needs no GPU composition
+// and is never made anew for a web page. Decided once, on the main thread, after the application
+// object exists.
 bool webPagesDrawnOnTheCpu();
 
 // A hidden widget that has its window composed through the GPU from the window's creation on, as a
