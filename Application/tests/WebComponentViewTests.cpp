@@ -143,8 +143,11 @@ TEST(WebComponentView, APageSeesTheDarkAppearanceAsItsPreferredColourScheme) {
             .contains(QStringLiteral("preferredColorScheme=1"))) {
         GTEST_SKIP() << "the engine of this process started in the light appearance";
     }
-    ASSERT_TRUE(waitFor(
-        [&] { return evaluate(*view->webView(), QStringLiteral("document.readyState")) == "complete"; }));
+    // The blank page the view starts with is complete too: the server's page is waited for.
+    const QString served =
+        QStringLiteral("String(location.href === '%1' && document.readyState === 'complete')")
+            .arg(QString::fromStdString(server.url("/")));
+    ASSERT_TRUE(waitFor([&] { return evaluate(*view->webView(), served) == "true"; }));
     EXPECT_EQ(evaluate(*view->webView(),
                        QStringLiteral("String(matchMedia('(prefers-color-scheme: dark)').matches)")),
               "true");
