@@ -189,19 +189,12 @@ std::string mappedFiles(qint64 process) {
 }
 
 TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsSlideIsShown) {
-    struct Case {
-        const char* name;
-        bool openGL;
-        // What the start maps for the web page to come: the GPU composition's module and an
-        // OpenGL driver, or neither.
-        bool composedThroughTheGpu;
-    };
     // Xvfb offers no direct rendering: OpenGL would be drawn on the CPU, which costs more than
-    // drawing the window and its pages without it.
-    const std::vector<Case> cases{{"as the display decides", false, false}, {"through OpenGL", true, true}};
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        drawWebPagesThroughOpenGL(test.openGL);
+    // drawing the window and its pages without it. Asked for, the start maps the GPU composition's
+    // module and an OpenGL driver for the web page to come; as the display decides, neither.
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL ? "through OpenGL" : "as the display decides");
+        drawWebPagesThroughOpenGL(openGL);
         QFile html(m_folder.filePath(QStringLiteral("page.html")));
         ASSERT_TRUE(html.open(QIODevice::WriteOnly));
         html.write("<html><body style='background:#22aa66'><h1>Welcome</h1></body></html>");
@@ -209,8 +202,8 @@ TEST_F(XDisplaySession, AWebPageOnALaterSlideLeavesTheWebEngineUnloadedUntilItsS
         start(slide(component("Text", "<key>Text</key><string>Welcome</string>")) +
               slide(component("Web", url("file://" + html.fileName().toStdString()))));
         std::string maps = mappedFiles(m_driver.processId());
-        EXPECT_EQ(maps.find("libvestril-gpu-views.so") != std::string::npos, test.composedThroughTheGpu);
-        EXPECT_EQ(maps.find("/dri/") != std::string::npos, test.composedThroughTheGpu)
+        EXPECT_EQ(maps.find("libvestril-gpu-views.so") != std::string::npos, openGL);
+        EXPECT_EQ(maps.find("/dri/") != std::string::npos, openGL)
             << "an OpenGL driver, mapped before the web page";
         for (const char* library : {"libvestril-web-views.so", "libQt6WebEngineCore"}) {
             EXPECT_EQ(maps.find(library), std::string::npos)
