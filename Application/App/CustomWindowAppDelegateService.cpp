@@ -220,6 +220,10 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
             flags |= Qt::WindowCloseButtonHint;
         }
     }
+    // Set before the first show: changed on a shown window, the flag makes its native window anew.
+    if (settings.isAlwaysOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
     window.setWindowFlags(flags);
     if (settings.isTitleBarHidden || !settings.isResizable) {
         window.setFixedSize(minimum);

@@ -17,9 +17,10 @@ namespace vestril::app {
 
 namespace {
 
-// Fusion, but for the menu bar's extension arrow: Qt's own style reads that icon from its resources
-// with the image format detected, which loads every image plugin there is at start to ask each one
-// whether it knows the file. The same pictures are read here by the PNG reader alone.
+// Fusion, but for the menu bar's extension arrow and a video's play and pause control: Qt's own
+// style reads those icons from its resources with the image format detected, which loads every image
+// plugin there is to ask each one whether it knows the file. The same pictures are read here by the
+// PNG reader alone.
 class FusionStyle : public QProxyStyle {
 public:
     explicit FusionStyle(QStyle* fusion) : QProxyStyle(fusion) {}
@@ -35,6 +36,14 @@ public:
         }
         if (icon == SP_ToolBarVerticalExtensionButton) {
             return fromPictures(QStringLiteral("toolbar-ext-v-%1.png"), {5, 10, 20});
+        }
+        // A video's control. Qt asks the desktop's icon theme first, reading its whole index at the
+        // first video; the application's look is its own, so these are Qt's pictures everywhere.
+        if (icon == SP_MediaPlay) {
+            return fromPictures(QStringLiteral("media-play-%1.png"), {16, 32});
+        }
+        if (icon == SP_MediaPause) {
+            return fromPictures(QStringLiteral("media-pause-%1.png"), {16, 32});
         }
         return QProxyStyle::standardIcon(icon, option, widget);
     }

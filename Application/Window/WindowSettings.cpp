@@ -32,6 +32,7 @@ WindowSettings WindowSettings::current(const CurrentConfiguration& configuration
     settings.isResizable = window.isResizable->wrappedValue(fillers);
     settings.isMovable = window.isMovable->wrappedValue(fillers);
     settings.isTitleBarHidden = window.hideTitleBar->wrappedValue(fillers);
+    settings.isAlwaysOnTop = window.alwaysOnTop->wrappedValue(fillers);
     settings.title = window.title->wrappedValue(fillers);
     settings.position = window.position->wrappedValue(fillers);
     settings.screenIndex = window.screenIndex->wrappedValue(fillers);

@@ -23,6 +23,7 @@ struct WindowSettings {
     bool isResizable = true;
     bool isMovable = true;
     bool isTitleBarHidden = false;
+    bool isAlwaysOnTop = false;
     std::optional<std::string> title;
     config::WindowPositionItem position;
     std::optional<std::int64_t> screenIndex;

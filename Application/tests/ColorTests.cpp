@@ -247,18 +247,19 @@ TEST_F(AppearanceTest, TheAdaptiveViewsPaintWhatTheAppearanceAsks) {
     }
 }
 
-TEST_F(AppearanceTest, TheApplicationsStyleIsFusionWithFusionsOwnExtensionArrows) {
+TEST_F(AppearanceTest, TheApplicationsStyleIsFusionWithFusionsOwnExtensionArrowsAndMediaControls) {
     Appearance::desktop().applyToApplication();
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     ASSERT_NE(fusion, nullptr);
     QStyle* style = QApplication::style();
     EXPECT_EQ(style->standardPalette(), fusion->standardPalette());
     for (const auto icon :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MediaPlay, QStyle::SP_MediaPause}) {
         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
             QStyleOption option;
             option.direction = direction;
-            for (const int size : {8, 16, 32}) {
+            for (const int size : {8, 16, 24, 32}) {
                 const QImage ours = style->standardIcon(icon, &option).pixmap(size).toImage();
                 EXPECT_FALSE(ours.isNull()) << "icon " << icon << ", size " << size;
                 EXPECT_EQ(ours, fusion->standardIcon(icon, &option).pixmap(size).toImage())

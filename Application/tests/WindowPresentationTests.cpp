@@ -67,6 +67,16 @@ std::string pngOfSize(const std::filesystem::path& folder, const std::string& na
     return path.string();
 }
 
+// Counts the times the window is hidden.
+struct Hidings : QObject {
+    explicit Hidings(QWidget& window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
 class WindowPresentationTest : public ::testing::Test {
 protected:
     void SetUp() override { test::guiApplication(); }
@@ -566,6 +576,23 @@ TEST_F(WindowPresentationTest, MenuBarWithoutASystemTrayShowsTheMenuBarWindowAtT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(content->parentWidget(), nullptr);
+}
+
+TEST_F(WindowPresentationTest, AnAlwaysOnTopSimpleWindowIsShownOnTopWithoutBeingMadeAgain) {
+    configurations.push_back(
+        std::make_unique<test::FileConfiguration>(windowFile("Simple", "<key>AlwaysOnTop</key><true/>")));
+    CustomWindowAppDelegateService service(*configurations.back(), [] { return oneScreen(); });
+    service.applicationDidFinishLaunching(AppNotification{"did"});
+    QMainWindow* window = service.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "on top from its first show";
+    // Changing the flag on the shown window would hide it, to show it again (on X11, a new native window).
+    const Hidings hidings(*window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidings.count, 0);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(WindowPresentationTest, LaunchingTwiceBuildsOnce) {
