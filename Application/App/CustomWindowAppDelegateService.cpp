@@ -221,7 +221,8 @@ void CustomWindowAppDelegateService::configureSimpleWindow(QMainWindow& window,
         }
     }
     // Set before the first show: changed on a shown window, the flag makes its native window anew.
-    if (settings.isAlwaysOnTop) {
+    // Only a simple window is kept on top, as the root view's own rule says.
+    if (settings.isAlwaysOnTop && settings.onScreen == config::WindowOnScreen::simple) {
         flags |= Qt::WindowStaysOnTopHint;
     }
     window.setWindowFlags(flags);
