@@ -191,7 +191,9 @@ TEST_F(MonitorManagerTest, AJamfLogCreatedLaterIsOpenedOnceItsPresenceIsPublishe
     ASSERT_TRUE(
         test::waitUntil([&] { return manager->appMonitors()[0]->installationState() == State::installing; }));
     EXPECT_EQ(variable("IS_JAMF_LOG_FILE_PRESENT"), "true");
-    EXPECT_EQ(variable("TOOL_INSTALLATION_STATE"), "Installing");
+    // The monitor takes its state before it publishes it.
+    EXPECT_TRUE(test::waitUntil([&] { return variable("TOOL_INSTALLATION_STATE") == "Installing"; }))
+        << variable("TOOL_INSTALLATION_STATE");
 }
 
 TEST_F(MonitorManagerTest, ConfiguredFilesAreCheckedOnTheTimer) {
