@@ -52,6 +52,11 @@ bool CoveringSession::eventFilter(QObject* watched, QEvent* event) {
     if (!m_window) {
         return false;
     }
+    // A click on the covering window has the window manager raise it; the dialog-like link does not
+    // always bring the main window back above it (openbox, at times), so the main window is raised.
+    if (watched == m_parent && event->type() == QEvent::MouseButtonPress) {
+        m_window->raise();
+    }
     // A native window made anew (for the GPU a web page needs) comes with a window object of its
     // own, named to the window manager anew once on screen: Qt clears the name as it shows a window
     // that is no dialog.
@@ -87,6 +92,7 @@ void CoveringSession::begin(QWidget& parent) {
     }
     // Kept above the covering window by the window manager, as a dialog above its window.
     m_parent = &parent;
+    parent.installEventFilter(this);
     stayAboveParent();
     m_window->installEventFilter(this);
     m_window->raise();
