@@ -31,9 +31,9 @@ endif()
 # The notifier bridge and vesk-notifier: QtCore and QtDBus, CLI11 for the tool's command line.
 # The application: widgets, QtMultimedia (GStreamer backend) for sounds, QtSvg for its symbols.
 find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Widgets Multimedia Svg)
-# The web, PDF and video components: QtWebEngine, QtPdf (poppler for the documents' links) and
-# QtMultimedia's video widget.
-find_package(Qt6 REQUIRED COMPONENTS MultimediaWidgets WebEngineWidgets Pdf PdfWidgets OpenGLWidgets Quick)
+# The web and PDF components: QtWebEngine, QtPdf (poppler for the documents' links). A video plays
+# through QtMultimedia, above.
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets Pdf PdfWidgets OpenGLWidgets Quick)
 pkg_check_modules(poppler_qt6 REQUIRED IMPORTED_TARGET poppler-qt6)
 add_library(Vestril::popplerQt ALIAS PkgConfig::poppler_qt6)
 find_package(CLI11 REQUIRED)

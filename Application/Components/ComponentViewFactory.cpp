@@ -6,6 +6,7 @@
 #include "Application/Components/ComponentViewModules.h"
 #include "Application/Components/ImageComponentView.h"
 #include "Application/Components/Inputs/InputComponentViewFactory.h"
+#include "Application/Components/Media/VideoComponentView.h"
 #include "Application/Components/SpacerComponentView.h"
 #include "Application/Components/TextComponentView.h"
 #include "Configuration/Components/ComponentItem.h"
@@ -53,7 +54,7 @@ std::unique_ptr<ComponentView> makeComponentView(const config::ComponentItem& it
     case Type::pdf:
         return fromModule(ComponentModule::pdf, item, configuration);
     case Type::video:
-        return fromModule(ComponentModule::video, item, configuration);
+        return loaded<ComponentViews::Video>(item.as<Item::Video>(), configuration);
     case Type::appMonitor:
         return loaded<ComponentViews::AppMonitoring>(item.as<Item::AppMonitor>(), configuration,
                                                      services.appMonitors);

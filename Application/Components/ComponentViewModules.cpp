@@ -1,4 +1,5 @@
 #include "Application/Components/ComponentViewModules.h"
+#include "Application/Components/Media/VideoPlayback.h"
 
 #include "Application/Extensions/LoadableModules.h"
 #include "Platform/X11/DirectRendering.h"
@@ -24,6 +25,7 @@ constexpr std::size_t moduleCount = 3;
 constexpr std::string_view gpuModuleName = "gpu";
 
 GpuCompositionMarkerMaker gpuCompositionMarkerMaker = nullptr;
+VideoPlaybackMaker registeredVideoPlaybackMaker = nullptr;
 
 std::array<ModuleState, moduleCount>& states() {
     static std::array<ModuleState, moduleCount> table;
@@ -97,6 +99,19 @@ QWidget* makeGpuCompositionMarker(QWidget* parent) {
         loadModule(gpuModuleName);
     }
     return gpuCompositionMarkerMaker ? gpuCompositionMarkerMaker(parent) : nullptr;
+}
+
+void registerVideoPlaybackMaker(VideoPlaybackMaker maker) {
+    registeredVideoPlaybackMaker = maker;
+}
+
+VideoPlaybackMaker videoPlaybackMaker() {
+    auto& state = states()[static_cast<std::size_t>(ComponentModule::video)];
+    if (!registeredVideoPlaybackMaker && !state.tried) {
+        state.tried = true;
+        loadModule(moduleName(ComponentModule::video));
+    }
+    return registeredVideoPlaybackMaker;
 }
 
 ComponentViewMaker componentViewMaker(ComponentModule module) {

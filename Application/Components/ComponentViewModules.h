@@ -14,7 +14,8 @@ namespace vestril::app {
 class CurrentConfiguration;
 
 // The kinds whose views live in modules of their own, so that a configuration without them never
-// maps Qt WebEngine, Qt PDF, Qt Multimedia's widgets or poppler.
+// maps Qt WebEngine, Qt PDF, Qt Multimedia or poppler. A video's view is the application's own: only
+// its player is in the module (VideoPlayback.h), loaded once the video is to play.
 enum class ComponentModule { web, pdf, video };
 
 using ComponentViewMaker = std::unique_ptr<ComponentView> (*)(const config::ComponentItem& item,

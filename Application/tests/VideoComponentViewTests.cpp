@@ -17,14 +17,18 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,8 +106,31 @@ TEST(VideoComponentView, StartsItsPlayerOnceTheWindowHasPainted) {
     ASSERT_TRUE(waitFor([&] { return view->player() != nullptr; }, std::chrono::seconds(2)));
     EXPECT_EQ(view->player()->source(), QUrl(QStringLiteral("file:///nonexistent/welcome.mp4")));
     EXPECT_TRUE(view->audioOutput()->isMuted());
-    EXPECT_EQ(view->player()->videoSink(), view->playerView()->videoSink());
     view->setParent(nullptr);
+}
+
+// The player's pictures reach the surface, which draws them in place of its black.
+TEST(VideoComponentView, ShowsThePlayersPicturesOnItsSurface) {
+    auto view = makeVideo(videoItem("file:///nonexistent/welcome.mp4"));
+    ASSERT_NE(view->player(), nullptr);
+    auto* surface = view->playerView();
+    surface->setFixedSize(40, 40);
+    const QPoint centre(20, 20);
+    EXPECT_EQ(surface->grab().toImage().pixelColor(centre), QColor(Qt::black)) << "black before a picture";
+
+    QVideoFrame frame(QVideoFrameFormat(QSize(4, 4), QVideoFrameFormat::Format_RGBA8888));
+    ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly));
+    for (int row = 0; row < 4; ++row) {
+        uchar* line = frame.bits(0) + row * frame.bytesPerLine(0);
+        for (int column = 0; column < 4; ++column) {
+            const uchar red[] = {255, 0, 0, 255};
+            std::copy(std::begin(red), std::end(red), line + column * 4);
+        }
+    }
+    frame.unmap();
+    ASSERT_NE(view->player()->videoSink(), nullptr);
+    view->player()->videoSink()->setVideoFrame(frame);
+    EXPECT_EQ(surface->grab().toImage().pixelColor(centre), QColor(Qt::red));
 }
 
 // The application's window holds the first slide's video player until it has painted once.

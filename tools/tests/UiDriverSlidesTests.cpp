@@ -446,7 +446,7 @@ std::string mappedFiles(qint64 process) {
 
 TEST_F(DriverSession, AConfigurationMapsOnlyTheViewModulesItsComponentsNeed) {
     const Names webPdfVideo = {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libQt6Pdf", "libpoppler",
-                               "libQt6MultimediaWidgets"};
+                               "libQt6Multimedia"};
     for (const MappedLibrariesCase& c : std::vector<MappedLibrariesCase>{
              {"a text",
               "<key>Type</key><string>Text</string><key>Text</key><string>Welcome</string>",
@@ -462,8 +462,7 @@ TEST_F(DriverSession, AConfigurationMapsOnlyTheViewModulesItsComponentsNeed) {
                   "</string>",
               "content/pdf",
               {"libvestril-pdf-views.so", "libQt6Pdf"},
-              {"libQt6WebEngineCore", "libQt6MultimediaWidgets", "libvestril-web-views",
-               "libvestril-video-views"}},
+              {"libQt6WebEngineCore", "libQt6Multimedia", "libvestril-web-views", "libvestril-video-views"}},
          }) {
         SCOPED_TRACE(c.what);
         start(plist(window("Simple") + slides({slide("<dict><key>Components</key><array><dict>" +

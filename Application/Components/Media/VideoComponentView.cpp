@@ -1,5 +1,6 @@
 #include "Application/Components/Media/VideoComponentView.h"
 
+#include "Application/Components/Media/VideoPlayback.h"
 #include "Application/Components/Media/VideoSurface.h"
 
 #include "Application/Components/Media/VimeoVideoExtractor.h"
@@ -12,9 +13,7 @@
 #include "Platform/Dispatch/MainQueue.h"
 #include "Platform/Session/DisplaySleepInhibition.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -64,26 +63,28 @@ Video::Video(config::VideoComponent item, ContentManager& store, const CurrentCo
 }
 
 void Video::makePlayer() {
-    m_player = new QMediaPlayer(this);
-    m_audioOutput = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audioOutput);
+    const VideoPlaybackMaker maker = videoPlaybackMaker();
+    if (!maker) {
+        // Logged with the module's failure: the view stays, black, without a player.
+        return;
+    }
     // The display stays awake while the video plays.
     auto* displayAwake = new platform::DisplaySleepInhibition(
         QString::fromUtf8(Domain::appName.data(), static_cast<qsizetype>(Domain::appName.size())),
         QStringLiteral("Playing a video"), QDBusConnection::SessionBus, this);
-    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, displayAwake,
-                     [displayAwake](QMediaPlayer::PlaybackState state) {
-                         displayAwake->setHeld(state == QMediaPlayer::PlayingState);
-                     });
-    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
-                     [this](QMediaPlayer::MediaStatus status) {
-                         if (status == QMediaPlayer::EndOfMedia && this->item().repeat->wrappedValue()) {
-                             replayFromStart();
-                         }
-                     });
-    if (m_controls) {
-        connectControls();
-    }
+    VideoPlayback::Events events;
+    events.playingChanged = [this, displayAwake = QPointer(displayAwake)](bool playing) {
+        if (displayAwake) {
+            displayAwake->setHeld(playing);
+        }
+        showPlaying(playing);
+    };
+    events.ended = [this] {
+        if (item().repeat->wrappedValue()) {
+            replayFromStart();
+        }
+    };
+    m_player = maker(*m_playerView, std::move(events));
     // What the view was given while it had no player yet (nothing when made before it loads).
     applyContent();
     if (!m_source.isEmpty()) {
@@ -96,15 +97,24 @@ void Video::makePlayer() {
     }
 }
 
-void Video::connectControls() {
-    QObject::connect(
-        m_player, &QMediaPlayer::playbackStateChanged, m_controls, [this](QMediaPlayer::PlaybackState state) {
-            m_controls->setIcon(style()->standardIcon(
-                state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-        });
+void Video::showPlaying(bool playing) {
+    if (m_controls) {
+        m_controls->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    }
 }
 
-Video::~Video() = default;
+QMediaPlayer* Video::player() const {
+    return m_player ? m_player->player() : nullptr;
+}
+
+QAudioOutput* Video::audioOutput() const {
+    return m_player ? m_player->audioOutput() : nullptr;
+}
+
+// The player goes before the views it reports to.
+Video::~Video() {
+    m_player.reset();
+}
 
 bool Video::shouldFillSpace() const {
     return item().shouldFillSpace->wrappedValue();
@@ -140,7 +150,7 @@ void Video::setupView() {
     m_controls->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     QObject::connect(m_controls, &QToolButton::clicked, this, [this] { togglePlayback(); });
     if (m_player) {
-        connectControls();
+        showPlaying(m_player->isPlaying());
     }
     setAutoFillBackground(false);
 }
@@ -172,9 +182,8 @@ void Video::updateContent(const std::optional<std::string>& name) {
     }
     if (m_player) {
         m_player->pause();
-        if (!itemIsNew && !m_player->source().isEmpty() && m_player->error() != QMediaPlayer::NoError) {
-            log().warning("Video at '" + address() + "' cannot be loaded. " +
-                          m_player->errorString().toStdString());
+        if (const auto error = m_player->error(); !itemIsNew && m_player->hasSource() && error) {
+            log().warning("Video at '" + address() + "' cannot be loaded. " + *error);
             return;
         }
     }
@@ -189,8 +198,7 @@ void Video::updateContent(const std::optional<std::string>& name) {
 }
 
 void Video::applyContent() {
-    m_audioOutput->setMuted(item().isMuted->wrappedValue());
-    m_player->setVideoSink(m_playerView->videoSink());
+    m_player->setMuted(item().isMuted->wrappedValue());
 }
 
 void Video::extractYoutubeVideo() {
@@ -248,8 +256,8 @@ void Video::paintEvent(QPaintEvent* event) {
 }
 
 void Video::startIfAutomatic() {
-    if (m_player && item().automaticStart->wrappedValue() &&
-        m_player->playbackState() != QMediaPlayer::PlayingState && !m_player->source().isEmpty()) {
+    if (m_player && item().automaticStart->wrappedValue() && !m_player->isPlaying() &&
+        m_player->hasSource()) {
         m_player->play();
         m_isPaused = false;
     }
@@ -257,8 +265,7 @@ void Video::startIfAutomatic() {
 
 void Video::replayFromStart() {
     if (m_player) {
-        m_player->setPosition(0);
-        m_player->play();
+        m_player->playFromStart();
     }
     m_isPaused = false;
 }
@@ -274,7 +281,7 @@ void Video::togglePlayback() {
     if (!m_player) {
         return;
     }
-    if (m_player->playbackState() == QMediaPlayer::PlayingState) {
+    if (m_player->isPlaying()) {
         pauseMedia();
     } else {
         m_player->play();

@@ -5,11 +5,16 @@
 
 #include <QUrl>
 
+#include <memory>
 #include <string>
 
 class QAudioOutput;
 class QMediaPlayer;
 class QToolButton;
+
+namespace vestril::app {
+class VideoPlayback;
+}
 
 namespace vestril::app::ComponentViews {
 
@@ -40,9 +45,9 @@ public:
     void toggleCarouselPlayback() override;
 
     VideoSurface* playerView() const { return m_playerView; }
-    // Null until the main window has first painted (FirstPaint).
-    QMediaPlayer* player() const { return m_player; }
-    QAudioOutput* audioOutput() const { return m_audioOutput; }
+    // Null until the main window has first painted (FirstPaint), and without the video module.
+    QMediaPlayer* player() const;
+    QAudioOutput* audioOutput() const;
     // The play and pause control, over the picture; hidden with "HideControls".
     QToolButton* controls() const { return m_controls; }
 
@@ -64,8 +69,8 @@ private:
     std::string address() const;
     // The player and its sound, given what the view holds so far.
     void makePlayer();
-    void connectControls();
-    // The item's sound and picture settings, on the player.
+    void showPlaying(bool playing);
+    // The item's sound settings, on the player.
     void applyContent();
     void extractYoutubeVideo();
     void extractVimeoVideo();
@@ -77,8 +82,7 @@ private:
 
     Extraction m_extraction;
     VideoSurface* m_playerView;
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_audioOutput = nullptr;
+    std::unique_ptr<VideoPlayback> m_player;
     // The address played, kept for a player made later.
     QUrl m_source;
     QToolButton* m_controls = nullptr;

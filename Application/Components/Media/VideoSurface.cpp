@@ -1,7 +1,6 @@
 #include "Application/Components/Media/VideoSurface.h"
 
 #include <QPainter>
-#include <QVideoSink>
 
 namespace vestril::app::ComponentViews {
 
@@ -9,15 +8,11 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QVideoSink* VideoSurface::videoSink() {
-    if (!m_sink) {
-        m_sink = new QVideoSink(this);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            m_frame = frame;
-            update();
-        });
-    }
-    return m_sink;
+VideoSurface::~VideoSurface() = default;
+
+void VideoSurface::setPicture(std::unique_ptr<Picture> picture) {
+    m_picture = std::move(picture);
+    update();
 }
 
 void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode) {
@@ -28,14 +23,11 @@ void VideoSurface::setAspectRatioMode(Qt::AspectRatioMode mode) {
 void VideoSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!m_frame.isValid()) {
+    if (!m_picture || m_picture->isEmpty()) {
         return;
     }
     painter.setClipRect(rect());
-    QVideoFrame::PaintOptions options;
-    options.backgroundColor = Qt::black;
-    options.aspectRatioMode = m_aspectRatioMode;
-    m_frame.paint(&painter, rect(), options);
+    m_picture->paint(painter, rect(), m_aspectRatioMode);
 }
 
 } // namespace vestril::app::ComponentViews

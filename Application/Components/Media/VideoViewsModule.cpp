@@ -1,10 +1,7 @@
-// The video views' module: loaded on first use, it registers their maker with the application.
-#include "Application/Components/Media/VideoComponentView.h"
-#include "Application/Components/Media/ViewsModuleEntry.h"
+// The video module: loaded once a video is to play, it registers its player with the application.
+#include "Application/Components/ComponentViewModules.h"
+#include "Application/Components/Media/VideoPlayer.h"
 
 extern "C" void vestril_video_views_register() {
-    using namespace vestril;
-    app::registerComponentViewMaker(
-        app::ComponentModule::video,
-        &app::makeLoadedView<app::ComponentViews::Video, config::ComponentItem::Video>);
+    vestril::app::registerVideoPlaybackMaker(&vestril::app::makeVideoPlayer);
 }

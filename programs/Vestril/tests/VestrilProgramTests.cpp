@@ -327,8 +327,8 @@ TEST_F(VestrilProgramTest, AConfigurationWithoutMediaOrRequestsMapsNoneOfTheirLi
     const std::string maps = program.mappedFiles();
     program.signal(SIGTERM);
     program.finish();
-    for (const char* library : {"libQt6WebEngineCore", "libQt6Pdf", "libpoppler", "libQt6MultimediaWidgets",
-                                "libvestril-", "libcurl"}) {
+    for (const char* library :
+         {"libQt6WebEngineCore", "libQt6Pdf", "libpoppler", "libQt6Multimedia", "libvestril-", "libcurl"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped\n" << program.output();
     }
 }
