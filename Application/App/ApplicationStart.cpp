@@ -9,9 +9,11 @@
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigFilePermissions.h"
 #include "Application/Manager/ForceQuitShortcut.h"
+#include "Application/Manager/HelperAccess.h"
 #include "Application/Monitoring/MonitorManager.h"
 #include "Application/Termination/AppTerminationManager.h"
 #include "Application/UI/Appearance.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/UI/FontPreloading.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
@@ -140,9 +142,15 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     AppLifecycle lifecycle(application, delegate, true,
                            [] { AppTerminationManager::shared().tryToQuitApplication(); });
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
+    // The helper's status is read by running systemctl, which waits for the main window's first paint.
+    setHelperStatusGate([](std::function<void()> work) {
+        platform::MainQueue::shared().async(
+            [work = std::move(work)] { FirstPaint::afterwards(*QCoreApplication::instance(), work); });
+    });
     lifecycle.finishLaunching();
     Appearance::desktop().applyToApplication();
     const int status = QApplication::exec();
+    setHelperStatusGate(nullptr);
     // Requests still running on workers start libcurl no more: its start would run beside the TLS
     // library's clean-up as the process ends.
     api::endCurlLibraryLoading();

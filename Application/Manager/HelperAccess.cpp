@@ -4,6 +4,8 @@
 #include "Application/Logging/Logger.h"
 #include "HelperClient/HelperRemote.h"
 
+#include <mutex>
+
 namespace vestril::app {
 
 commandline::ClientLogSink helperClientLogSink() {
@@ -21,10 +23,46 @@ commandline::ClientLogSink helperClientLogSink() {
     };
 }
 
+void GatedServiceStatus::readStatus(std::function<void(commandline::ServiceStatus)> completion) {
+    auto read = [source = m_source, completion = std::move(completion)]() mutable {
+        source->readStatus(std::move(completion));
+    };
+    if (m_gate) {
+        m_gate(std::move(read));
+    } else {
+        read();
+    }
+}
+
+namespace {
+
+std::mutex gateMutex;
+WorkGate statusGate;
+
+} // namespace
+
+void setHelperStatusGate(WorkGate gate) {
+    const std::lock_guard lock(gateMutex);
+    statusGate = std::move(gate);
+}
+
 commandline::HelperRemote& applicationHelperRemote() {
     static commandline::HelperRemote instance([] {
         auto settings = commandline::HelperRemote::Settings::standard();
         settings.log = helperClientLogSink();
+        settings.status =
+            std::make_shared<GatedServiceStatus>(settings.status, [](std::function<void()> work) {
+                WorkGate gate;
+                {
+                    const std::lock_guard lock(gateMutex);
+                    gate = statusGate;
+                }
+                if (gate) {
+                    gate(std::move(work));
+                } else {
+                    work();
+                }
+            });
         return settings;
     }());
     return instance;

@@ -9,6 +9,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace vestril::app {
 namespace {
@@ -251,6 +255,37 @@ TEST(HelperAccess, TheClientsMessagesGoToTheApplicationsLog) {
                                            {LogLevel::warning, helperLine("Helper has status: Not found")},
                                            {LogLevel::warning, "Unable to connect to the helper"},
                                            {LogLevel::info, "plain"}}));
+}
+
+// Reading the helper's status runs systemctl: a read waits for its gate, then asks the source and
+// hands its answer on; without a gate it asks at once.
+TEST(HelperAccess, AStatusReadWaitsForItsGate) {
+    class CountingStatus : public commandline::ServiceStatusSource {
+    public:
+        int reads = 0;
+        void readStatus(std::function<void(commandline::ServiceStatus)> completion) override {
+            ++reads;
+            completion(commandline::ServiceStatus::enabled);
+        }
+    };
+    auto source = std::make_shared<CountingStatus>();
+    std::vector<std::function<void()>> held;
+    GatedServiceStatus gated(source,
+                             [&held](std::function<void()> work) { held.push_back(std::move(work)); });
+    std::optional<commandline::ServiceStatus> answer;
+    gated.readStatus([&answer](commandline::ServiceStatus status) { answer = status; });
+    EXPECT_EQ(source->reads, 0) << "no systemctl before the gate lets it";
+    EXPECT_FALSE(answer);
+    ASSERT_EQ(held.size(), 1U);
+    held.front()();
+    EXPECT_EQ(source->reads, 1);
+    EXPECT_EQ(answer, commandline::ServiceStatus::enabled);
+
+    GatedServiceStatus open(source, nullptr);
+    answer.reset();
+    open.readStatus([&answer](commandline::ServiceStatus status) { answer = status; });
+    EXPECT_EQ(source->reads, 2);
+    EXPECT_EQ(answer, commandline::ServiceStatus::enabled);
 }
 
 } // namespace
