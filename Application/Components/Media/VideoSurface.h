@@ -24,7 +24,6 @@ public:
 
     // Given by the player when it is made.
     void setPicture(std::unique_ptr<Picture> picture);
-    Picture* picture() const { return m_picture.get(); }
 
     Qt::AspectRatioMode aspectRatioMode() const { return m_aspectRatioMode; }
     void setAspectRatioMode(Qt::AspectRatioMode mode);
