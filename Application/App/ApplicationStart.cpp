@@ -143,10 +143,7 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
                            [] { AppTerminationManager::shared().tryToQuitApplication(); });
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
     // The helper's status is read by running systemctl, which waits for the main window's first paint.
-    setHelperStatusGate([](std::function<void()> work) {
-        platform::MainQueue::shared().async(
-            [work = std::move(work)] { FirstPaint::afterwards(*QCoreApplication::instance(), work); });
-    });
+    setHelperStatusGate(&FirstPaint::afterwardsFromAnyThread);
     lifecycle.finishLaunching();
     Appearance::desktop().applyToApplication();
     const int status = QApplication::exec();

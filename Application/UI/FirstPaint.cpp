@@ -86,6 +86,14 @@ void FirstPaint::afterwards(QObject& context, std::function<void()> work) {
     heldWork().push_back({QPointer<QObject>(&context), std::move(work)});
 }
 
+void FirstPaint::afterwardsFromAnyThread(std::function<void()> work) {
+    platform::MainQueue::shared().async([work = std::move(work)]() mutable {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            afterwards(*application, std::move(work));
+        }
+    });
+}
+
 bool FirstPaint::isHolding() {
     return holding;
 }

@@ -23,6 +23,9 @@ public:
     // Runs `work` now when nothing is held, otherwise once the hold ends, unless `context` is gone.
     static void afterwards(QObject& context, std::function<void()> work);
 
+    // The same from any thread, for work of the application's: handed to the main thread first.
+    static void afterwardsFromAnyThread(std::function<void()> work);
+
     static bool isHolding();
 };
 

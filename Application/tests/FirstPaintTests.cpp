@@ -2,13 +2,17 @@
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/WidgetApplication.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vestril::app {
@@ -56,6 +60,29 @@ TEST(FirstPaint, HeldWorkRunsInOrderOnceTheWindowHasPainted) {
     ASSERT_TRUE(waitFor([&ran] { return !ran.empty(); }, std::chrono::seconds(2)));
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "last", "more"}));
     EXPECT_FALSE(FirstPaint::isHolding());
+}
+
+// Work handed over from another thread (the helper client's) waits for the paint as well, and runs on
+// the main thread.
+TEST(FirstPaint, WorkFromAnotherThreadWaitsForThePaintAndRunsOnTheMainThread) {
+    test::widgetApplication();
+    QWidget window;
+    window.resize(200, 100);
+    FirstPaint::holdUntilPaintOf(window);
+    std::atomic<bool> ran = false;
+    std::atomic<bool> onMainThread = false;
+    std::thread([&] {
+        FirstPaint::afterwardsFromAnyThread([&] {
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            ran = true;
+        });
+    }).join();
+    turnFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(ran) << "nothing runs before the window paints";
+
+    window.show();
+    ASSERT_TRUE(waitFor([&ran] { return ran.load(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(onMainThread);
 }
 
 TEST(FirstPaint, AWindowThatNeverPaintsHoldsNothingForLong) {
