@@ -23,23 +23,27 @@ commandline::ClientLogSink helperClientLogSink() {
     };
 }
 
-void GatedServiceStatus::readStatus(std::function<void(commandline::ServiceStatus)> completion) {
-    auto read = [source = m_source, completion = std::move(completion)]() mutable {
-        source->readStatus(std::move(completion));
-    };
-    if (m_gate) {
-        m_gate(std::move(read));
+namespace {
+
+// Through the gate, or at once without one.
+void runThrough(const WorkGate& gate, std::function<void()> work) {
+    if (gate) {
+        gate(std::move(work));
     } else {
-        read();
+        work();
     }
 }
-
-namespace {
 
 std::mutex gateMutex;
 WorkGate statusGate;
 
 } // namespace
+
+void GatedServiceStatus::readStatus(std::function<void(commandline::ServiceStatus)> completion) {
+    runThrough(m_gate, [source = m_source, completion = std::move(completion)]() mutable {
+        source->readStatus(std::move(completion));
+    });
+}
 
 void setHelperStatusGate(WorkGate gate) {
     const std::lock_guard lock(gateMutex);
@@ -57,11 +61,7 @@ commandline::HelperRemote& applicationHelperRemote() {
                     const std::lock_guard lock(gateMutex);
                     gate = statusGate;
                 }
-                if (gate) {
-                    gate(std::move(work));
-                } else {
-                    work();
-                }
+                runThrough(gate, std::move(work));
             });
         return settings;
     }());
