@@ -397,6 +397,10 @@ std::optional<Regex> Regex::compile(std::string_view pattern, RegexBudget budget
     return Regex(std::string(pattern), std::move(compiled), budget);
 }
 
+Regex Regex::ownPattern(std::string_view pattern, RegexBudget budget) {
+    return Regex(std::string(pattern), std::make_shared<CompiledRegex>(std::string(pattern)), budget);
+}
+
 std::optional<bool> Regex::matchesEntirely(std::string_view text) const {
     if (!fitsIcu(text)) {
         return std::nullopt;

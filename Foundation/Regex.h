@@ -46,6 +46,10 @@ class Regex {
 public:
     // Nothing when the pattern does not compile.
     static std::optional<Regex> compile(std::string_view pattern, RegexBudget budget = RegexBudget::fixed);
+    // The application's own pattern, which its tests show compiles: compiled by ICU on its first
+    // match rather than here, so that making it loads nothing on the thread that makes it. Should
+    // ICU refuse it after all, every match gives up.
+    static Regex ownPattern(std::string_view pattern, RegexBudget budget = RegexBudget::fixed);
 
     // Whether the first leftmost match covers the whole text, so "a|ab" does not match all of
     // "ab". Nothing when the match gave up.

@@ -1,4 +1,5 @@
 #include "Application/Actions/LaunchedApplicationsWatcher.h"
+#include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
 
 #include <QCoreApplication>
@@ -121,32 +122,57 @@ std::optional<std::string> applicationIdentifier(int pid, std::string_view cgrou
 }
 
 LaunchedApplicationsWatcher::LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes)
-    : m_handler(std::move(handler)), m_processes(std::move(processes)), m_known(currentProcesses()),
-      m_timer(new QTimer(this)) {
-    for (const int pid : m_known) {
-        if (auto service = applicationServiceOf(cgroupOf(pid))) {
-            m_serviceOf.emplace(pid, std::move(*service));
-        }
-    }
+    : LaunchedApplicationsWatcher(std::move(handler), std::move(processes), Unstarted{}) {
+    auto snapshot = snapshotOf(m_processes);
+    m_known = std::move(snapshot.processes);
+    m_serviceOf = std::move(snapshot.serviceOf);
+}
+
+LaunchedApplicationsWatcher::LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes,
+                                                         Unstarted)
+    : m_handler(std::move(handler)), m_processes(std::move(processes)), m_timer(new QTimer(this)) {
     connect(m_timer, &QTimer::timeout, this, &LaunchedApplicationsWatcher::poll);
 }
 
 LaunchedApplicationsWatcher::~LaunchedApplicationsWatcher() = default;
 
-std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler) {
-    auto watcher = std::make_shared<LaunchedApplicationsWatcher>(std::move(handler));
+std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler, std::filesystem::path processes) {
+    std::shared_ptr<LaunchedApplicationsWatcher> watcher(
+        new LaunchedApplicationsWatcher(std::move(handler), processes, Unstarted{}));
     if (QCoreApplication* application = QCoreApplication::instance()) {
         watcher->moveToThread(application->thread());
-        QTimer* timer = watcher->m_timer;
-        platform::MainQueue::shared().async(timer, [timer] { timer->start(1000); });
+        // Off the main thread, which may be starting the application: the look reads every process's
+        // files. The main thread takes it in and starts polling; a watcher let go meanwhile never does.
+        platform::GlobalQueue::shared(platform::QualityOfService::userInitiated)
+            .async([weak = std::weak_ptr(watcher), processes = std::move(processes)] {
+                auto snapshot = std::make_shared<Snapshot>(snapshotOf(processes));
+                platform::MainQueue::shared().async([weak, snapshot] {
+                    if (const auto started = weak.lock()) {
+                        started->m_known = std::move(snapshot->processes);
+                        started->m_serviceOf = std::move(snapshot->serviceOf);
+                        started->m_timer->start(1000);
+                    }
+                });
+            });
     }
     return watcher;
 }
 
-std::set<int> LaunchedApplicationsWatcher::currentProcesses() const {
+LaunchedApplicationsWatcher::Snapshot
+LaunchedApplicationsWatcher::snapshotOf(const std::filesystem::path& processes) {
+    Snapshot snapshot{currentProcesses(processes), {}};
+    for (const int pid : snapshot.processes) {
+        if (auto service = applicationServiceOf(cgroupOf(processes, pid))) {
+            snapshot.serviceOf.emplace(pid, std::move(*service));
+        }
+    }
+    return snapshot;
+}
+
+std::set<int> LaunchedApplicationsWatcher::currentProcesses(const std::filesystem::path& folder) {
     std::set<int> processes;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_processes, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         int pid = 0;
         const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
@@ -157,12 +183,12 @@ std::set<int> LaunchedApplicationsWatcher::currentProcesses() const {
     return processes;
 }
 
-std::string LaunchedApplicationsWatcher::cgroupOf(int pid) const {
-    return fileContents(m_processes / std::to_string(pid) / "cgroup");
+std::string LaunchedApplicationsWatcher::cgroupOf(const std::filesystem::path& processes, int pid) {
+    return fileContents(processes / std::to_string(pid) / "cgroup");
 }
 
 void LaunchedApplicationsWatcher::poll() {
-    const std::set<int> processes = currentProcesses();
+    const std::set<int> processes = currentProcesses(m_processes);
     std::erase_if(m_serviceOf, [&processes](const auto& entry) { return processes.count(entry.first) == 0; });
     std::set<std::string> runningServices;
     for (const auto& [pid, service] : m_serviceOf) {
@@ -173,7 +199,7 @@ void LaunchedApplicationsWatcher::poll() {
         if (m_known.count(pid) != 0) {
             continue;
         }
-        const std::string cgroup = cgroupOf(pid);
+        const std::string cgroup = cgroupOf(m_processes, pid);
         if (auto service = applicationServiceOf(cgroup)) {
             m_serviceOf.emplace(pid, *service);
             if (!runningServices.insert(*service).second) {

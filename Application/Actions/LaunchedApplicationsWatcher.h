@@ -32,15 +32,25 @@ public:
     LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes = "/proc");
     ~LaunchedApplicationsWatcher() override;
 
-    // A watcher running on the main thread, for as long as the handle lives.
-    static std::shared_ptr<void> start(Handler handler);
+    // A watcher running on the main thread, for as long as the handle lives. Its first look at the
+    // process table, which reads every process's files, is taken on a worker; it polls from then on.
+    static std::shared_ptr<void> start(Handler handler, std::filesystem::path processes = "/proc");
 
     // One look at the process table.
     void poll();
 
 private:
-    std::set<int> currentProcesses() const;
-    std::string cgroupOf(int pid) const;
+    // The processes running at one look, and the application service of those that run in one.
+    struct Snapshot {
+        std::set<int> processes;
+        std::map<int, std::string> serviceOf;
+    };
+    struct Unstarted {};
+
+    LaunchedApplicationsWatcher(Handler handler, std::filesystem::path processes, Unstarted);
+    static Snapshot snapshotOf(const std::filesystem::path& processes);
+    static std::set<int> currentProcesses(const std::filesystem::path& processes);
+    static std::string cgroupOf(const std::filesystem::path& processes, int pid);
 
     Handler m_handler;
     std::filesystem::path m_processes;

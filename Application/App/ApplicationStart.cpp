@@ -8,6 +8,7 @@
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigFilePermissions.h"
+#include "Application/Manager/ConfigurationRetrieval.h"
 #include "Application/Manager/ForceQuitShortcut.h"
 #include "Application/Manager/HelperAccess.h"
 #include "Application/Monitoring/MonitorManager.h"
@@ -126,6 +127,11 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     // The logging asks logind for the console user and opens its files while Qt connects to the
     // display.
     const std::jthread logging([] { (void)log(); });
+    // Decoded while Qt connects to the display; the load takes it once it has checked the file.
+    std::optional<ConfigurationDecodeAhead> decodeAhead;
+    if (const auto file = AppManager::sharedConfigurationFileAhead(processArguments())) {
+        decodeAhead.emplace(*file);
+    }
     // Beside the configuration's load and the window's making, until the first text needs them.
     FontPreloading fonts;
     QApplication application(argc, argv);

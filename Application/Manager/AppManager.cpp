@@ -7,6 +7,7 @@
 #include "Application/Logging/Log.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Logging/Logger.h"
+#include "Application/Manager/ConfigurationFileLookup.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
 #include "Application/Manager/LastConfigurationStore.h"
 #include "Application/Monitoring/MonitorManager.h"
@@ -107,6 +108,15 @@ AppManager::initialize(const std::vector<std::string>& arguments) {
     Logger::info(LogSubject::configuration, "Successfully decoded configuration file");
     m_settings.current->replace(*loaded);
     return *loaded;
+}
+
+std::optional<std::filesystem::path>
+AppManager::sharedConfigurationFileAhead(const std::vector<std::string>& arguments) {
+    // The shared manager's own settings: the default folders and store.
+    const LastConfigurationStore store(LastConfigurationStore::defaultFile());
+    return configurationFileAhead(
+        arguments, store,
+        {AppManagerSettings::defaultManagedPreferencesFolder, Domain::applicationSupportDirectory()});
 }
 
 void AppManager::start(const std::function<void()>& beforeFiller) {

@@ -44,8 +44,10 @@ struct MonitorManagerSettings;
 struct AppManagerSettings {
     AppManagerSettings();
 
+    static constexpr const char* defaultManagedPreferencesFolder = "/Library/Managed Preferences/";
+
     // Looked in first.
-    std::filesystem::path managedPreferencesFolder = "/Library/Managed Preferences/";
+    std::filesystem::path managedPreferencesFolder = defaultManagedPreferencesFolder;
     // The machine-wide Application Support folder; its "Vestril" folder is looked in second.
     std::optional<std::filesystem::path> applicationSupportFolder;
     // Where "--save" keeps the configuration file's name: the manager's own store, of the user
@@ -109,6 +111,11 @@ public:
     // file is logged and the running configuration kept. When resetting, the variables the current
     // configuration declares are emptied, after a failure too. Gives whether the file was taken.
     bool reloadInterface(bool byResettingVariables);
+
+    // The file the shared manager's initialize will find for these arguments, found without making
+    // the shared manager and without logging or saving anything: for work started ahead of it.
+    static std::optional<std::filesystem::path>
+    sharedConfigurationFileAhead(const std::vector<std::string>& arguments);
 
     // The configuration file in use; empty before initialize found one.
     const std::filesystem::path& configurationFileURL() const { return m_configurationFileURL; }

@@ -31,4 +31,10 @@ struct ConfigurationFolders {
 Result<std::filesystem::path, VestrilError> configurationFileURL(const std::string& name,
                                                                  const ConfigurationFolders& folders);
 
+// The file configurationFileName and configurationFileURL will find for these arguments, found without
+// logging or saving anything: for work started ahead of the load. Nothing when no candidate exists.
+std::optional<std::filesystem::path> configurationFileAhead(const std::vector<std::string>& arguments,
+                                                            const LastConfigurationStore& store,
+                                                            const ConfigurationFolders& folders);
+
 } // namespace vestril::app

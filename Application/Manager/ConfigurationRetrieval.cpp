@@ -10,8 +10,14 @@
 #include "Platform/Files/FileOwnership.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace vestril::app {
+
+struct ConfigurationDecodeAhead::Decoded {
+    std::string bytes;
+    config::ConfigurationLoadResult configuration;
+};
 
 namespace {
 
@@ -23,7 +29,81 @@ ConfigurationProblem unreadable(const config::ConfigurationLoadError& error, con
     return error;
 }
 
+// The process's decode ahead: the retrieval that reads its bytes takes it, once.
+struct AheadSlot {
+    std::mutex mutex;
+    const ConfigurationDecodeAhead* owner = nullptr;
+    std::shared_future<std::shared_ptr<const ConfigurationDecodeAhead::Decoded>> decoded;
+    bool taken = false;
+};
+
+AheadSlot& aheadSlot() {
+    static AheadSlot slot;
+    return slot;
+}
+
+// The decode ahead of these very bytes; nothing when there is none, or when it read other bytes.
+std::optional<config::ConfigurationLoadResult> decodedAhead(const std::string& bytes) {
+    AheadSlot& slot = aheadSlot();
+    std::shared_future<std::shared_ptr<const ConfigurationDecodeAhead::Decoded>> decoded;
+    {
+        std::lock_guard lock(slot.mutex);
+        if (slot.owner == nullptr || slot.taken) {
+            return std::nullopt;
+        }
+        decoded = slot.decoded;
+    }
+    const auto& ahead = decoded.get();
+    if (!ahead || ahead->bytes != bytes) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(slot.mutex);
+    if (slot.taken) {
+        return std::nullopt;
+    }
+    slot.taken = true;
+    return ahead->configuration;
+}
+
 } // namespace
+
+ConfigurationDecodeAhead::ConfigurationDecodeAhead(const std::filesystem::path& file)
+    : m_decoded(std::async(std::launch::async, [file]() -> std::shared_ptr<const Decoded> {
+          auto opened = platform::openWithoutFollowingLinks(file);
+          if (!opened) {
+              return nullptr;
+          }
+          auto bytes = config::readConfigurationBytes(opened->descriptor(), file.string());
+          if (!bytes) {
+              return nullptr;
+          }
+          auto configuration = config::loadConfigurationFromBytes(*bytes);
+          return std::make_shared<const Decoded>(Decoded{std::move(*bytes), std::move(configuration)});
+      })) {
+    AheadSlot& slot = aheadSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.owner = this;
+    slot.decoded = m_decoded;
+    slot.taken = false;
+}
+
+ConfigurationDecodeAhead::~ConfigurationDecodeAhead() {
+    {
+        AheadSlot& slot = aheadSlot();
+        std::lock_guard lock(slot.mutex);
+        if (slot.owner == this) {
+            slot.owner = nullptr;
+            slot.decoded = {};
+        }
+    }
+    m_decoded.wait();
+}
+
+bool ConfigurationDecodeAhead::taken() const {
+    AheadSlot& slot = aheadSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.owner == this && slot.taken;
+}
 
 CheckedConfiguration retrieveCheckedConfiguration(const std::filesystem::path& file,
                                                   const platform::AccountDatabase& accounts) {
@@ -50,7 +130,8 @@ CheckedConfiguration retrieveCheckedConfiguration(const std::filesystem::path& f
     Logger::info(LogSubject::configuration, "Successfully retrieved configuration file content");
 
     log().debug("Decoding configuration file...");
-    auto decoded = config::loadConfigurationFromBytes(*bytes);
+    auto ahead = decodedAhead(*bytes);
+    auto decoded = ahead ? std::move(*ahead) : config::loadConfigurationFromBytes(*bytes);
     if (!decoded) {
         return failure(ConfigurationProblem(std::move(decoded.error())));
     }

@@ -4,7 +4,9 @@
 #include "Foundation/Result.h"
 
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <string>
 
 namespace vestril::config {
 class LoadedConfiguration;
@@ -24,5 +26,27 @@ using CheckedConfiguration = Result<std::shared_ptr<const config::LoadedConfigur
 // that cannot be opened, is judged by its own owner and mode. Logs each step.
 CheckedConfiguration retrieveCheckedConfiguration(const std::filesystem::path& file,
                                                   const platform::AccountDatabase& accounts);
+
+// The configuration file read and decoded on a worker, ahead of its retrieval, while the application's
+// objects are made. The next retrieval that reads the very same bytes takes that decode rather than
+// decoding them again; one that reads other bytes decodes them itself. Nothing is logged or checked
+// ahead: the retrieval still opens the file, checks it and logs each step. One at a time, for as long
+// as it lives; it waits for its worker when it goes.
+class ConfigurationDecodeAhead {
+public:
+    explicit ConfigurationDecodeAhead(const std::filesystem::path& file);
+    ~ConfigurationDecodeAhead();
+    ConfigurationDecodeAhead(const ConfigurationDecodeAhead&) = delete;
+    ConfigurationDecodeAhead& operator=(const ConfigurationDecodeAhead&) = delete;
+
+    // Whether a retrieval took the decode.
+    bool taken() const;
+
+    // The bytes read and what they decode to.
+    struct Decoded;
+
+private:
+    std::shared_future<std::shared_ptr<const Decoded>> m_decoded;
+};
 
 } // namespace vestril::app

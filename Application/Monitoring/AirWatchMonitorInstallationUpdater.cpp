@@ -7,20 +7,20 @@ namespace vestril::app {
 AirWatchMonitorInstallationUpdater::AirWatchMonitorInstallationUpdater(const ApplicationMonitors& monitors)
     : MonitorInstallationStateUpdater(config::MonitorAppInstaller::airWatch, monitors),
       m_dateRegex(
-          Regex::compile(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})",
-                         RegexBudget::growsWithText)),
+          Regex::ownPattern(R"((?m)[A-Z][a-z]* [0-9]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} (\+|\-)[0-9]{4})",
+                            RegexBudget::growsWithText)),
       m_monitorsLastUpdate() {}
 
 std::optional<Regex> AirWatchMonitorInstallationUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*Downloading .*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*Downloading .*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*Install of .*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*Install of .*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
         return std::nullopt;
     case InstallationState::notInstalled:
-        return Regex::compile(".*Removal of .*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*Removal of .*", RegexBudget::growsWithText);
     }
     return std::nullopt;
 }

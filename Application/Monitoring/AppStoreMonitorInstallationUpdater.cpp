@@ -9,11 +9,11 @@ namespace vestril::app {
 AppStoreMonitorInstallationUpdater::AppStoreMonitorInstallationUpdater(const ApplicationMonitors& monitors)
     : MonitorInstallationStateUpdater(config::MonitorAppInstaller::system, monitors),
       m_appStoreDownloadFolderPathRegex(
-          Regex::compile(appStoreDownloadFolderPathRegexPattern, RegexBudget::growsWithText)) {}
+          Regex::ownPattern(appStoreDownloadFolderPathRegexPattern, RegexBudget::growsWithText)) {}
 
 std::optional<Regex> AppStoreMonitorInstallationUpdater::regex(InstallationState state) const {
     if (state == InstallationState::installing)
-        return Regex::compile("(?m)<id=.*$", RegexBudget::growsWithText);
+        return Regex::ownPattern("(?m)<id=.*$", RegexBudget::growsWithText);
     return std::nullopt;
 }
 

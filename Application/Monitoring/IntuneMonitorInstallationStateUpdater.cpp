@@ -14,12 +14,12 @@ IntuneMonitorInstallationStateUpdater::IntuneMonitorInstallationStateUpdater(
 std::optional<Regex> IntuneMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*Starting app binary download.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*Starting app binary download.*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*Successfully installed all apps.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*Successfully installed all apps.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)",
-                              RegexBudget::growsWithText);
+        return Regex::ownPattern(R"(.*AppInstallManager\+Logging \| (Error downloading|Error installing).*)",
+                                 RegexBudget::growsWithText);
     case InstallationState::notInstalled:
         return std::nullopt;
     }

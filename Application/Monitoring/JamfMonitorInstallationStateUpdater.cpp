@@ -12,11 +12,11 @@ JamfMonitorInstallationStateUpdater::JamfMonitorInstallationStateUpdater(const A
 std::optional<Regex> JamfMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(R"(.*Installing.*pkg\.\.\.)", RegexBudget::growsWithText);
+        return Regex::ownPattern(R"(.*Installing.*pkg\.\.\.)", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(R"(.*Successfully installed.*pkg\.)", RegexBudget::growsWithText);
+        return Regex::ownPattern(R"(.*Successfully installed.*pkg\.)", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(R"(.*Installation failed.*pkg\.)", RegexBudget::growsWithText);
+        return Regex::ownPattern(R"(.*Installation failed.*pkg\.)", RegexBudget::growsWithText);
     case InstallationState::notInstalled:
         return std::nullopt;
     }

@@ -13,13 +13,13 @@ ManagedMonitorInstallationStateUpdater::ManagedMonitorInstallationStateUpdater(
 std::optional<Regex> ManagedMonitorInstallationStateUpdater::regex(InstallationState state) const {
     switch (state) {
     case InstallationState::installing:
-        return Regex::compile(".*installing.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*installing.*", RegexBudget::growsWithText);
     case InstallationState::installed:
-        return Regex::compile(".*installed.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*installed.*", RegexBudget::growsWithText);
     case InstallationState::installationFailed:
-        return Regex::compile(".*failed.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*failed.*", RegexBudget::growsWithText);
     case InstallationState::notInstalled:
-        return Regex::compile(".*notInstalled.*", RegexBudget::growsWithText);
+        return Regex::ownPattern(".*notInstalled.*", RegexBudget::growsWithText);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "Application/Core/NotificationCenter.h"
 #include "Application/Logging/LogSubject.h"
 #include "Application/Manager/AppManager.h"
+#include "Application/Manager/ConfigurationFileLookup.h"
 #include "Application/Manager/ConfigurationRetrieval.h"
 #include "Application/Manager/LastConfigurationStore.h"
 #include "Application/Termination/AppTerminationManager.h"
@@ -166,6 +167,110 @@ TEST_F(AppManagerTest, SaveKeepsTheNameForLaterStartsWhereverItStands) {
     const auto loaded = manager.initialize({"Vestril"});
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.error().description().find("Other.plist"), std::string::npos);
+}
+
+// Found ahead without a log line or a save, it is the file the load then finds.
+TEST_F(AppManagerTest, TheFileFoundAheadIsTheOneTheLoadFinds) {
+    const auto managedFile = managed() / "Vestril.plist";
+    const auto supportSetup = support() / "Vestril" / "Setup.plist";
+    const auto supportSaved = support() / "Vestril" / "Saved.plist";
+    const struct {
+        std::string description;
+        std::vector<std::filesystem::path> files;
+        std::optional<std::string> saved;
+        std::vector<std::string> arguments;
+        std::optional<std::filesystem::path> found;
+    } rows[] = {
+        {"the managed file first",
+         {managedFile, support() / "Vestril" / "Vestril.plist"},
+         {},
+         {"Vestril"},
+         managedFile},
+        {"the name on the command line",
+         {managedFile, supportSetup},
+         {},
+         {"Vestril", "-c", "Setup"},
+         supportSetup},
+        {"the saved name", {supportSaved}, "Saved", {"Vestril", "--save"}, supportSaved},
+        {"the command line over the saved name",
+         {supportSaved, supportSetup},
+         "Saved",
+         {"Vestril", "--config", "Setup", "--save"},
+         supportSetup},
+        {"no file", {}, {}, {"Vestril", "-c", "Setup"}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        for (const auto& file : row.files) {
+            write(file, configurationWith("Acme"));
+        }
+        const auto store = m_folder.path() / (row.description + ".plist");
+        LastConfigurationStore saved(store);
+        saved.write(row.saved);
+        const auto before = saved.read();
+        test::LogRecorder recorder;
+
+        const auto found =
+            configurationFileAhead(row.arguments, saved, ConfigurationFolders{managed(), support()});
+        EXPECT_EQ(found, row.found);
+        EXPECT_TRUE(recorder.entries().empty());
+        EXPECT_EQ(saved.read(), before) << "nothing saved ahead";
+        const auto looked =
+            configurationFileURL(configurationFileName(row.arguments, saved), {managed(), support()});
+        EXPECT_EQ(looked ? std::optional(*looked) : std::nullopt, row.found) << "the load finds it too";
+        for (const auto& file : row.files) {
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+// The load decodes nothing twice: a retrieval reading the bytes decoded ahead takes that decode,
+// once, and still checks and logs as it would alone.
+TEST_F(AppManagerTest, ARetrievalTakesTheDecodeAheadOfTheBytesItReads) {
+    const auto file = write(managed() / "Vestril.plist", configurationWith("Acme"));
+    const auto other = write(m_folder.path() / "other.plist", configurationWith("Other"));
+    const auto open =
+        write(m_folder.path() / "open.plist", configurationWith("Acme"), std::filesystem::perms(0666));
+    Entries alone;
+    {
+        test::LogRecorder recorder;
+        ASSERT_TRUE(retrieveCheckedConfiguration(file, m_accounts));
+        alone = recorder.entries();
+    }
+    const struct {
+        std::string description;
+        std::filesystem::path ahead;
+        std::filesystem::path retrieved;
+        bool loads;
+        bool taken;
+    } rows[] = {
+        {"the same file", file, file, true, true},
+        {"other bytes", other, file, true, false},
+        {"no file ahead", m_folder.path() / "missing.plist", file, true, false},
+        {"a file the check refuses", open, open, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        const ConfigurationDecodeAhead ahead(row.ahead);
+        test::LogRecorder recorder;
+        const auto loaded = retrieveCheckedConfiguration(row.retrieved, m_accounts);
+        ASSERT_EQ(static_cast<bool>(loaded), row.loads);
+        EXPECT_EQ(ahead.taken(), row.taken);
+        if (row.loads) {
+            EXPECT_EQ((*loaded)->variables().models().at("COMPANY"), "Acme");
+            EXPECT_EQ(recorder.entries(), alone);
+        } else {
+            EXPECT_EQ(loaded.error().description(),
+                      VestrilError::incorrectPermissionsOnConfigFile(open.string()).description());
+        }
+    }
+
+    const ConfigurationDecodeAhead ahead(file);
+    const auto first = retrieveCheckedConfiguration(file, m_accounts);
+    const auto second = retrieveCheckedConfiguration(file, m_accounts);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(ahead.taken());
+    EXPECT_NE(*first, *second) << "the second retrieval decodes the file itself";
 }
 
 TEST_F(AppManagerTest, ASuccessfulLoadLogsItsStepsInOrderAndBecomesCurrent) {

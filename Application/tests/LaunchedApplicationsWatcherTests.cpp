@@ -2,8 +2,12 @@
 #include "Foundation/tests/CaseNames.h"
 #include "Foundation/tests/TemporaryFolder.h"
 
+#include "Application/tests/MonitoringTestSupport.h"
+#include "Application/tests/TestApplication.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace vestril::app {
@@ -75,6 +79,23 @@ TEST(LaunchedApplicationsWatcherTest, ReportsOnlyProcessesThatStartAfterIt) {
     watcher.poll();
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports.front(), (std::vector<std::optional<std::string>>{std::string("org.example.New")}));
+}
+
+// Started, it takes its first look on a worker and polls on the main thread from then on.
+TEST(LaunchedApplicationsWatcherTest, AStartedWatcherReportsOnlyLaterProcesses) {
+    test::guiApplication();
+    testsupport::TemporaryFolder folder;
+    writeProcess(folder, 10, "app-gnome-org.example.Old-10.scope");
+    std::vector<std::vector<std::optional<std::string>>> reports;
+    const auto handle = LaunchedApplicationsWatcher::start(
+        [&](const auto& launched) { reports.push_back(launched); }, folder.path());
+    // Past its first look and its first poll.
+    EXPECT_FALSE(test::waitUntil([&] { return !reports.empty(); }, std::chrono::milliseconds(1500)));
+
+    writeProcess(folder, 11, "app-gnome-org.example.New-11.scope");
+    ASSERT_TRUE(test::waitUntil([&] { return !reports.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(reports,
+              (std::vector<std::vector<std::optional<std::string>>>{{std::string("org.example.New")}}));
 }
 
 TEST(LaunchedApplicationsWatcherTest, AProcessWhoseFilesFailToReadIsALaunchOfNoApplication) {

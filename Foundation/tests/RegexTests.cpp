@@ -22,6 +22,22 @@ TEST(Regex, CompileRefusesWhatIsNoPattern) {
     EXPECT_EQ(regex->pattern(), "^[A-Z]{2}\\d{4}$");
 }
 
+// Made without ICU, compiled on the first match: a refused one is known only then, and gives up.
+TEST(Regex, AnOwnPatternIsCompiledOnItsFirstMatch) {
+    const Regex own = Regex::ownPattern(R"(.*Manager\+Logging \| (Error downloading|Error installing).*)");
+    const auto match = own.firstMatch("x AppInstallManager+Logging | Error installing y");
+    ASSERT_TRUE(match);
+    ASSERT_TRUE(*match);
+    EXPECT_EQ((*match)->groups, (std::vector<std::optional<std::string>>{"Error installing"}));
+    EXPECT_EQ(own.matchesEntirely("Manager+Logging | Error downloading"), true);
+
+    const Regex refused = Regex::ownPattern("(unbalanced");
+    EXPECT_EQ(refused.pattern(), "(unbalanced");
+    EXPECT_FALSE(refused.firstMatch("(unbalanced"));
+    EXPECT_FALSE(refused.matchAtStart("(unbalanced"));
+    EXPECT_EQ(refused.matchesEntirely("(unbalanced"), std::nullopt);
+}
+
 TEST(Regex, MatchesEntirelyOnlyWhenTheFirstMatchCoversTheText) {
     struct Case {
         const char* pattern;
