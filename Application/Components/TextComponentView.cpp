@@ -90,6 +90,8 @@ void Text::setupView() {
     m_textView->setFocusPolicy(Qt::NoFocus);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(m_textView->document(), &QTextDocument::contentsChange, this,
+                     [this] { m_measured.reset(); });
     // The links take the blue of the new appearance once the text has its new colour.
     followAppearance(*m_textView, [this, shown = std::make_shared<QColor>(systemColor(SystemColor::link))] {
         if (*shown == systemColor(SystemColor::link)) {
@@ -141,9 +143,16 @@ int Text::textHeight(int width) const {
     if (!m_textView || width <= 0) {
         return 0;
     }
-    const std::unique_ptr<QTextDocument> document(m_textView->document()->clone());
+    const QTextDocument* shown = m_textView->document();
+    // Forgotten at every change of the text or its formats; the styling's font changes none of them.
+    if (m_measured && m_measured->width == width && m_measured->font == shown->defaultFont()) {
+        return m_measured->height;
+    }
+    const std::unique_ptr<QTextDocument> document(shown->clone());
     document->setTextWidth(width);
-    return static_cast<int>(std::ceil(document->size().height()));
+    const int height = static_cast<int>(std::ceil(document->size().height()));
+    m_measured = MeasuredHeight{width, shown->defaultFont(), height};
+    return height;
 }
 
 std::optional<int> Text::contentHeightForWidth(int width) const {

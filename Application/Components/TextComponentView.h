@@ -4,10 +4,12 @@
 #include "Configuration/Components/TextComponent.h"
 #include "Foundation/Url.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -56,6 +58,14 @@ private:
     QString m_overlayText;
     QRect m_overlayGeometry;
     bool m_buildingOverlay = false;
+    // The last height measured: the layout asks for the same width again and again, and each
+    // measure lays out a copy of the document.
+    struct MeasuredHeight {
+        int width;
+        QFont font;
+        int height;
+    };
+    mutable std::optional<MeasuredHeight> m_measured;
 };
 
 } // namespace vestril::app::ComponentViews

@@ -113,6 +113,39 @@ TEST_F(TextComponentTest, ShowsItsTextAndFollowsItsVariables) {
     EXPECT_EQ(view->heightForWidth(300), text->height() + 2) << "the content guide is as high as the text";
 }
 
+// Asked again and again for one width, it measures anew once its text or its font changed.
+TEST_F(TextComponentTest, ItsHeightFollowsItsTextAndItsFontAtOneWidth) {
+    const test::ScopedComponents components(textComponent("${TCT_LENGTH}"),
+                                            test::declaredVariables({"TCT_LENGTH"}));
+    ASSERT_TRUE(components.loaded());
+    ContentManager::shared().setVariable("TCT_LENGTH", "Short", VariableLogging::silent);
+    test::processPendingEvents();
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
+    ASSERT_TRUE(view);
+    // Shown at that width, its own layout measures it there too.
+    view->resize(200, view->heightForWidth(200));
+    view->show();
+    test::processPendingEvents();
+    const int shortHeight = view->heightForWidth(200);
+    EXPECT_EQ(view->heightForWidth(200), shortHeight);
+
+    const auto setText = [](const std::string& text) {
+        ContentManager::shared().setVariable("TCT_LENGTH", text, VariableLogging::silent);
+        test::processPendingEvents();
+    };
+    setText(std::string(40, ' ') + "a text long enough to wrap over several lines at this width, and more");
+    const int longHeight = view->heightForWidth(200);
+    EXPECT_GT(longHeight, shortHeight);
+    setText("Short");
+    EXPECT_EQ(view->heightForWidth(200), shortHeight);
+
+    QTextEdit* text = textView(view).textView();
+    QFont larger = text->font();
+    larger.setPointSizeF(larger.pointSizeF() * 3);
+    text->setFont(larger);
+    EXPECT_GT(view->heightForWidth(200), shortHeight);
+}
+
 TEST_F(TextComponentTest, TheBorderWaitsForTheText) {
     const test::ScopedComponents components(
         textComponent("Bordered", "<key>Border</key><dict><key>Edge</key><string>Bottom</string></dict>"));
