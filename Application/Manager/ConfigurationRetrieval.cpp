@@ -10,16 +10,24 @@
 #include "Platform/Files/FileOwnership.h"
 
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <string>
 
 namespace vestril::app {
 
-struct ConfigurationDecodeAhead::Decoded {
-    std::string bytes;
-    config::ConfigurationLoadResult configuration;
+struct ConfigurationDecodeAhead::Work {
+    // The bytes the worker read and what they decode to.
+    struct Decoded {
+        std::string bytes;
+        config::ConfigurationLoadResult configuration;
+    };
+    std::shared_future<std::shared_ptr<const Decoded>> decoded;
 };
 
 namespace {
+
+using Decoded = ConfigurationDecodeAhead::Work::Decoded;
 
 ConfigurationProblem unreadable(const config::ConfigurationLoadError& error, const std::string& path) {
     log().error("An error occurred while retrieving the configuration file", "[" + error.description() + "]");
@@ -33,7 +41,7 @@ ConfigurationProblem unreadable(const config::ConfigurationLoadError& error, con
 struct AheadSlot {
     std::mutex mutex;
     const ConfigurationDecodeAhead* owner = nullptr;
-    std::shared_future<std::shared_ptr<const ConfigurationDecodeAhead::Decoded>> decoded;
+    std::shared_future<std::shared_ptr<const Decoded>> decoded;
     bool taken = false;
 };
 
@@ -45,7 +53,7 @@ AheadSlot& aheadSlot() {
 // The decode ahead of these very bytes; nothing when there is none, or when it read other bytes.
 std::optional<config::ConfigurationLoadResult> decodedAhead(const std::string& bytes) {
     AheadSlot& slot = aheadSlot();
-    std::shared_future<std::shared_ptr<const ConfigurationDecodeAhead::Decoded>> decoded;
+    std::shared_future<std::shared_ptr<const Decoded>> decoded;
     {
         std::lock_guard lock(slot.mutex);
         if (slot.owner == nullptr || slot.taken) {
@@ -68,22 +76,24 @@ std::optional<config::ConfigurationLoadResult> decodedAhead(const std::string& b
 } // namespace
 
 ConfigurationDecodeAhead::ConfigurationDecodeAhead(const std::filesystem::path& file)
-    : m_decoded(std::async(std::launch::async, [file]() -> std::shared_ptr<const Decoded> {
-          auto opened = platform::openWithoutFollowingLinks(file);
-          if (!opened) {
-              return nullptr;
-          }
-          auto bytes = config::readConfigurationBytes(opened->descriptor(), file.string());
-          if (!bytes) {
-              return nullptr;
-          }
-          auto configuration = config::loadConfigurationFromBytes(*bytes);
-          return std::make_shared<const Decoded>(Decoded{std::move(*bytes), std::move(configuration)});
-      })) {
+    : m_work(std::make_shared<Work>(
+          std::async(std::launch::async, [file]() -> std::shared_ptr<const Work::Decoded> {
+              auto opened = platform::openWithoutFollowingLinks(file);
+              if (!opened) {
+                  return nullptr;
+              }
+              auto bytes = config::readConfigurationBytes(opened->descriptor(), file.string());
+              if (!bytes) {
+                  return nullptr;
+              }
+              auto configuration = config::loadConfigurationFromBytes(*bytes);
+              return std::make_shared<const Work::Decoded>(
+                  Work::Decoded{std::move(*bytes), std::move(configuration)});
+          }))) {
     AheadSlot& slot = aheadSlot();
     std::lock_guard lock(slot.mutex);
     slot.owner = this;
-    slot.decoded = m_decoded;
+    slot.decoded = m_work->decoded;
     slot.taken = false;
 }
 
@@ -96,7 +106,7 @@ ConfigurationDecodeAhead::~ConfigurationDecodeAhead() {
             slot.decoded = {};
         }
     }
-    m_decoded.wait();
+    m_work->decoded.wait();
 }
 
 bool ConfigurationDecodeAhead::taken() const {

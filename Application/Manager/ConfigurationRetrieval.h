@@ -4,9 +4,7 @@
 #include "Foundation/Result.h"
 
 #include <filesystem>
-#include <future>
 #include <memory>
-#include <string>
 
 namespace vestril::config {
 class LoadedConfiguration;
@@ -42,11 +40,11 @@ public:
     // Whether a retrieval took the decode.
     bool taken() const;
 
-    // The bytes read and what they decode to.
-    struct Decoded;
+    // The worker's bytes and what they decode to, once it is done.
+    struct Work;
 
 private:
-    std::shared_future<std::shared_ptr<const Decoded>> m_decoded;
+    std::shared_ptr<Work> m_work;
 };
 
 } // namespace vestril::app
