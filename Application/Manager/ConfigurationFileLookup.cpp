@@ -38,24 +38,9 @@ std::optional<std::string> nameOnCommandLine(const std::vector<std::string>& arg
     return name;
 }
 
-std::vector<std::filesystem::path> candidatesOf(const std::string& name,
-                                                const ConfigurationFolders& folders) {
-    std::vector<std::filesystem::path> candidates{folders.managedPreferences / name};
-    if (folders.applicationSupport) {
-        candidates.push_back(*folders.applicationSupport / std::string(Domain::appName) / name);
-    }
-    return candidates;
-}
-
-} // namespace
-
-std::string configurationFileName(const std::vector<std::string>& arguments,
-                                  const LastConfigurationStore& store) {
-    auto name = nameOnCommandLine(arguments);
-    if (std::find(arguments.begin(), arguments.end(), "--save") != arguments.end()) {
-        store.write(name);
-    }
-    if (name) {
+// The name given on the command line, else the saved one, else "Vestril.plist".
+std::string chosenName(const std::vector<std::string>& arguments, const LastConfigurationStore& store) {
+    if (auto name = nameOnCommandLine(arguments)) {
         return *name;
     }
     if (auto saved = store.read()) {
@@ -64,13 +49,32 @@ std::string configurationFileName(const std::vector<std::string>& arguments,
     return std::string(Domain::configurationFileName);
 }
 
+// The first of the two candidates where anything exists.
+std::optional<std::filesystem::path> firstExisting(const std::string& name,
+                                                   const ConfigurationFolders& folders) {
+    std::vector<std::filesystem::path> candidates{folders.managedPreferences / name};
+    if (folders.applicationSupport) {
+        candidates.push_back(*folders.applicationSupport / std::string(Domain::appName) / name);
+    }
+    const auto found = std::find_if(candidates.begin(), candidates.end(), existsAt);
+    return found == candidates.end() ? std::nullopt : std::optional(*found);
+}
+
+} // namespace
+
+std::string configurationFileName(const std::vector<std::string>& arguments,
+                                  const LastConfigurationStore& store) {
+    if (std::find(arguments.begin(), arguments.end(), "--save") != arguments.end()) {
+        store.write(nameOnCommandLine(arguments));
+    }
+    return chosenName(arguments, store);
+}
+
 Result<std::filesystem::path, VestrilError> configurationFileURL(const std::string& name,
                                                                  const ConfigurationFolders& folders) {
-    for (const auto& candidate : candidatesOf(name, folders)) {
-        if (existsAt(candidate)) {
-            Logger::info(LogSubject::configuration, "Found configuration file at " + candidate.string());
-            return candidate;
-        }
+    if (auto found = firstExisting(name, folders)) {
+        Logger::info(LogSubject::configuration, "Found configuration file at " + found->string());
+        return *found;
     }
     const std::string applicationFolderText =
         folders.applicationSupport ? folderText(*folders.applicationSupport / std::string(Domain::appName))
@@ -83,17 +87,7 @@ Result<std::filesystem::path, VestrilError> configurationFileURL(const std::stri
 std::optional<std::filesystem::path> configurationFileAhead(const std::vector<std::string>& arguments,
                                                             const LastConfigurationStore& store,
                                                             const ConfigurationFolders& folders) {
-    auto name = nameOnCommandLine(arguments);
-    if (!name) {
-        name = store.read();
-    }
-    for (const auto& candidate :
-         candidatesOf(name.value_or(std::string(Domain::configurationFileName)), folders)) {
-        if (existsAt(candidate)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return firstExisting(chosenName(arguments, store), folders);
 }
 
 } // namespace vestril::app

@@ -76,7 +76,7 @@ std::optional<config::ConfigurationLoadResult> decodedAhead(const std::string& b
 } // namespace
 
 ConfigurationDecodeAhead::ConfigurationDecodeAhead(const std::filesystem::path& file)
-    : m_work(std::make_shared<Work>(
+    : m_work(std::make_unique<Work>(
           std::async(std::launch::async, [file]() -> std::shared_ptr<const Work::Decoded> {
               auto opened = platform::openWithoutFollowingLinks(file);
               if (!opened) {

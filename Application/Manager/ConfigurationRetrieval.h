@@ -44,7 +44,7 @@ public:
     struct Work;
 
 private:
-    std::shared_ptr<Work> m_work;
+    std::unique_ptr<Work> m_work;
 };
 
 } // namespace vestril::app
