@@ -1,5 +1,6 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Components/Media/VideoComponentView.h"
+#include "Application/Components/Media/VideoPlayer.h"
 #include "Application/Components/Media/VideoSurface.h"
 #include "Application/Components/Media/YouTubeStreamExtractor.h"
 #include "Application/Extensions/ScreenGeometry.h"
@@ -9,6 +10,7 @@
 #include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/WidgetApplication.h"
+#include "Platform/Session/DisplaySleepInhibition.h"
 #include "RequestManagers/tests/LoopbackServer.h"
 
 #include <QAudioOutput>
@@ -219,6 +221,74 @@ TEST(VideoComponentView, ADirectAddressIsNotReportedForTheErrorOfTheItemBefore) 
     test::LogRecorder recorder;
     view.updateContent(std::string("NAME"));
     EXPECT_TRUE(recorder.entries().empty());
+}
+
+platform::DisplaySleepInhibition* displayAwakeOf(const Video& view) {
+    for (QObject* child : view.children()) {
+        if (auto* inhibition = dynamic_cast<platform::DisplaySleepInhibition*>(child)) {
+            return inhibition;
+        }
+    }
+    return nullptr;
+}
+
+// Qt's player stays playing on a source it cannot play, polling it and keeping the display awake.
+TEST(VideoComponentView, ASourceThatCannotPlayStopsAndLetsTheDisplaySleep) {
+    auto item = videoItem("file:///nonexistent/first.mp4");
+    item.automaticStart->setValue(true);
+    item.isMuted->setValue(true);
+    auto view = makeVideo(item);
+    ASSERT_NE(view->player(), nullptr);
+    int starts = 0;
+    QObject::connect(
+        view->player(), &QMediaPlayer::playbackStateChanged, view->player(),
+        [&starts](QMediaPlayer::PlaybackState state) { starts += state == QMediaPlayer::PlayingState; });
+    view->resize(300, 230);
+    view->show();
+    // It fails as it starts, or before, as it loads: either way it ends up stopped.
+    ASSERT_TRUE(waitFor([&] {
+        return view->player()->error() != QMediaPlayer::NoError &&
+               view->player()->playbackState() != QMediaPlayer::PlayingState;
+    })) << "the missing file stops it";
+    auto* displayAwake = displayAwakeOf(*view);
+    ASSERT_NE(displayAwake, nullptr);
+    EXPECT_FALSE(displayAwake->isHeld());
+
+    // Neither a paint nor the control starts it again.
+    const int startsBefore = starts;
+    view->repaint();
+    view->controls()->click();
+    test::processPendingEvents();
+    EXPECT_EQ(starts, startsBefore);
+    EXPECT_NE(view->player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_FALSE(displayAwake->isHeld());
+}
+
+TEST(VideoPlayer, AFailedSourceIsNotPlayedAgainButAnotherIs) {
+    test::widgetApplication();
+    ComponentViews::VideoSurface surface;
+    auto player = makeVideoPlayer(surface, {});
+    int starts = 0;
+    QObject::connect(
+        player->player(), &QMediaPlayer::playbackStateChanged, player->player(),
+        [&starts](QMediaPlayer::PlaybackState state) { starts += state == QMediaPlayer::PlayingState; });
+    const auto failsAfterStarting = [&](const char* address) {
+        player->setSource(QUrl(QString::fromUtf8(address)));
+        player->play();
+        return waitFor([&] { return starts > 0 && !player->isPlaying() && player->error(); });
+    };
+    ASSERT_TRUE(failsAfterStarting("file:///nonexistent/first.mp4"));
+
+    starts = 0;
+    player->setSource(QUrl(QStringLiteral("file:///nonexistent/first.mp4")));
+    player->play();
+    player->playFromStart();
+    player->pause();
+    test::processPendingEvents();
+    EXPECT_EQ(starts, 0) << "the same source again";
+    EXPECT_FALSE(player->isPlaying());
+
+    EXPECT_TRUE(failsAfterStarting("file:///nonexistent/second.mp4")) << "another source is tried";
 }
 
 TEST(VideoComponentView, PlaysTheBestVimeoStreamOrSaysWhyNot) {

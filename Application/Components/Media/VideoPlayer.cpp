@@ -48,9 +48,16 @@ public:
                              }
                          });
         QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
-                         [ended = std::move(events.ended)](QMediaPlayer::MediaStatus status) {
+                         [this, ended = std::move(events.ended)](QMediaPlayer::MediaStatus status) {
                              if (status == QMediaPlayer::EndOfMedia && ended) {
                                  ended();
+                             }
+                             // Qt's player stays playing on a source it cannot play: polling its
+                             // position and keeping the display awake, for ever. It stops, and a
+                             // paint or a click does not start it again until the source changes.
+                             if (status == QMediaPlayer::InvalidMedia) {
+                                 m_failed = true;
+                                 m_player->stop();
                              }
                          });
     }
@@ -71,15 +78,30 @@ public:
     QMediaPlayer* player() const override { return m_player; }
     QAudioOutput* audioOutput() const override { return m_audioOutput; }
 
-    void setSource(const QUrl& url) override { m_player->setSource(url); }
+    // Qt does not load the same source again, so it stays failed.
+    void setSource(const QUrl& url) override {
+        if (url != m_player->source()) {
+            m_failed = false;
+        }
+        m_player->setSource(url);
+    }
     bool hasSource() const override { return !m_player->source().isEmpty(); }
     bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-    void play() override { m_player->play(); }
-    void pause() override { m_player->pause(); }
+    void play() override {
+        if (!m_failed) {
+            m_player->play();
+        }
+    }
+    // Paused, a failed player would load its source again, only to fail again.
+    void pause() override {
+        if (!m_failed) {
+            m_player->pause();
+        }
+    }
 
     void playFromStart() override {
         m_player->setPosition(0);
-        m_player->play();
+        play();
     }
 
     void setMuted(bool muted) override { m_audioOutput->setMuted(muted); }
@@ -96,6 +118,7 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audioOutput;
     QPointer<QVideoSink> m_sink;
+    bool m_failed = false;
 };
 
 } // namespace
