@@ -76,7 +76,8 @@ void retrieveImage(const Url& address, const ImageFileManager& fileManager,
                    std::function<void(ImageResult)> completion,
                    std::shared_ptr<api::URLSessionProtocol> session) {
     const std::string path = address.path();
-    if (fileManager.fileExists && fileManager.fileExists(path)) {
+    // A file address is never fetched: the HTTP client reads no files, and would only say so.
+    if ((fileManager.fileExists && fileManager.fileExists(path)) || address.isFileUrl()) {
         // Even a local file may be large or on a slow disk: never on the main thread.
         platform::GlobalQueue::shared(platform::QualityOfService::userInitiated)
             .async([path, completion = std::move(completion)]() mutable {

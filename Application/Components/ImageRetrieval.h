@@ -26,7 +26,8 @@ struct ImageFileManager {
 };
 
 // Loads the image at the address: from the disk when the file manager finds a file at the address's
-// path (whatever its scheme), else from the network, asked once the main window's first paint is out.
+// path (whatever its scheme) or the address is a file's, else from the network, asked once the main
+// window's first paint is out.
 // Reading and decoding run off the main thread; the completion is called exactly once, always later
 // and on the main queue. The session is the process's HTTP client unless given. On the main thread.
 void retrieveImage(const Url& address, const ImageFileManager& fileManager,

@@ -122,6 +122,11 @@ TEST_F(ImageLoadingTest, LocalFailuresSayWhy) {
     const ImageFileManager seesEverything{[](const std::string&) { return true; }};
     const std::string gone = (folder.path() / "gone.png").string();
     EXPECT_EQ(errorOf(load(Url::fileUrl(gone), seesEverything)), "No file at path " + gone);
+    // A file address whose file is not there is not handed to the HTTP client.
+    const auto session = std::make_shared<SilentSession>();
+    EXPECT_EQ(errorOf(load(Url::fileUrl(gone), ImageFileManager::defaultManager(), session)),
+              "No file at path " + gone);
+    EXPECT_TRUE(session->requests.empty());
 }
 
 TEST_F(ImageLoadingTest, RemoteAddressesAreFetched) {
