@@ -3,6 +3,7 @@
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/App/StandardActionEnvironment.h"
+#include "Application/Components/LinkDetection.h"
 #include "Application/Core/Domain.h"
 #include "Application/Core/ProcessArguments.h"
 #include "Application/Logging/Log.h"
@@ -132,6 +133,8 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     if (const auto file = AppManager::sharedConfigurationFileAhead(processArguments())) {
         decodeAhead.emplace(*file);
     }
+    // The texts of the first slide are searched for links as the window is made.
+    compileLinkPatternsAhead();
     // Beside the configuration's load and the window's making, until the first text needs them.
     FontPreloading fonts;
     QApplication application(argc, argv);

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 namespace vestril::app {
 
@@ -14,8 +16,8 @@ struct Pattern {
     bool isEmailAddress;
 };
 
-const std::vector<Pattern>& patterns() {
-    static const std::vector<Pattern> list{
+std::vector<Pattern> compiledPatterns() {
+    std::vector<Pattern> list{
         // In order of precedence: a match never overlaps one of an earlier pattern.
         {QRegularExpression(QStringLiteral(R"((?<![\w@.])[A-Za-z][A-Za-z0-9+.-]*://[^\s<>"]+)")), false},
         {QRegularExpression(QStringLiteral(
@@ -32,7 +34,32 @@ const std::vector<Pattern>& patterns() {
              QRegularExpression::CaseInsensitiveOption),
          false},
     };
+    // Compiled to machine code here, rather than by the first text that is searched.
+    for (const auto& pattern : list) {
+        pattern.expression.optimize();
+    }
     return list;
+}
+
+// The patterns are compiled once: ahead, on a worker, or by the first search.
+struct Compilation {
+    std::once_flag started;
+    std::shared_future<std::vector<Pattern>> patterns;
+
+    void start(std::launch policy) {
+        std::call_once(started, [this, policy] { patterns = std::async(policy, compiledPatterns).share(); });
+    }
+};
+
+Compilation& compilation() {
+    static Compilation shared;
+    return shared;
+}
+
+const std::vector<Pattern>& patterns() {
+    Compilation& shared = compilation();
+    shared.start(std::launch::deferred);
+    return shared.patterns.get();
 }
 
 // Sentence punctuation at the end of a match belongs to the sentence.
@@ -44,6 +71,10 @@ int withoutTrailingPunctuation(const QString& text, int start, int length) {
 }
 
 } // namespace
+
+void compileLinkPatternsAhead() {
+    compilation().start(std::launch::async);
+}
 
 std::vector<DetectedLink> detectLinks(const std::string& text) {
     const QString string = QString::fromStdString(text);

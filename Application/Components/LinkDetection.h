@@ -19,6 +19,10 @@ struct DetectedLink {
 // bare host names of the common top-level domains. Punctuation that ends a sentence stays out.
 std::vector<DetectedLink> detectLinks(const std::string& text);
 
+// Compiles the patterns of `detectLinks` on a worker, for a program that will soon show texts; the
+// first search waits for it. From any thread.
+void compileLinkPatternsAhead();
+
 // The address a link opens: "mailto:" and the address for an e-mail address; the text itself when
 // it starts with "http://" or "https://"; else "http://" in front of it.
 std::string linkAddress(const DetectedLink& link);

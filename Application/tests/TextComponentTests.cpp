@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,27 @@ TEST(LinkDetection, MeasuresInUtf16CodeUnits) {
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].start, 5);
     EXPECT_EQ(links[0].length, 15);
+}
+
+// Compiled ahead on a worker while the window is made, the patterns then serve every search.
+TEST(LinkDetection, PatternsCompiledAheadServeSearchesOnEveryThread) {
+    compileLinkPatternsAhead();
+    compileLinkPatternsAhead();
+    const std::string text = "Write to help.desk@example.com or see https://corvane.example.org/a.";
+    const std::vector<std::string> expected{"help.desk@example.com", "https://corvane.example.org/a"};
+    std::vector<std::future<std::vector<std::string>>> searches;
+    for (int thread = 0; thread < 4; ++thread) {
+        searches.push_back(std::async(std::launch::async, [&text] {
+            std::vector<std::string> found;
+            for (const auto& link : detectLinks(text)) {
+                found.push_back(link.text);
+            }
+            return found;
+        }));
+    }
+    for (auto& search : searches) {
+        EXPECT_EQ(search.get(), expected);
+    }
 }
 
 // ---- The text component ----
