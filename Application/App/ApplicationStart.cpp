@@ -6,6 +6,7 @@
 #include "Application/Components/LinkDetection.h"
 #include "Application/Core/Domain.h"
 #include "Application/Core/ProcessArguments.h"
+#include "Application/Extensions/ImageExtensions.h"
 #include "Application/Logging/Log.h"
 #include "Application/Manager/AppManager.h"
 #include "Application/Manager/ConfigFilePermissions.h"
@@ -17,6 +18,7 @@
 #include "Application/UI/Appearance.h"
 #include "Application/UI/FirstPaint.h"
 #include "Application/UI/FontPreloading.h"
+#include "Application/Window/WindowSettings.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 #include "Configuration/Sections/Configuration.h"
 #include "Platform/Dispatch/MainQueue.h"
@@ -96,6 +98,11 @@ void startApplicationModel(AppManager& manager) {
     if (!loaded) {
         // The problem is logged already.
         exitAfterFatalConfigurationAlert();
+    }
+    // Read while the model starts, for the window that is made next.
+    if (const WindowSettings window = WindowSettings::current(manager.current());
+        window.onScreen != config::WindowOnScreen::menuBar) {
+        AppIconReadAhead::shared().start(window.appIconPath);
     }
     if (auto shortcut = ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), manager.current(),
                                                             [] { AppLifecycle::terminateCurrent(); })) {

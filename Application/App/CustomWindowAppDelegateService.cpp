@@ -182,7 +182,8 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
 }
 
 void CustomWindowAppDelegateService::configureAppIcon(const WindowSettings& settings) {
-    const QImage icon = asCustomAppIcon(settings.appIconPath, "AppIcon");
+    const QImage icon = asCustomAppIcon(settings.appIconPath, "AppIcon",
+                                        AppIconReadAhead::shared().sources(settings.appIconPath));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     const QSizeF size = icon.deviceIndependentSize();
     for (const std::string& warning :

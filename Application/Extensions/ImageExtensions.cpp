@@ -8,6 +8,10 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <future>
+#include <mutex>
+#include <utility>
+
 namespace vestril::app {
 
 QImage AppIconSources::defaultRunningApplicationIcon() {
@@ -37,19 +41,83 @@ QImage pngImageAt(const QString& file) {
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,
                        const AppIconSources& sources) {
     if (path) {
-        const QImage image = imageAtFile(QString::fromStdString(*path));
+        const QString file = QString::fromStdString(*path);
+        const QImage image = sources.readFile ? sources.readFile(file) : imageAtFile(file);
         if (!image.isNull()) {
             return image;
         }
         log().warning(std::string(context) + ": Could not retrieve icon at " + *path);
     }
     // Without loading every image plugin at start.
-    const QImage bundled = pngImageAt(sources.bundledIcon);
+    const QImage bundled =
+        sources.readPng ? sources.readPng(sources.bundledIcon) : pngImageAt(sources.bundledIcon);
     if (!bundled.isNull()) {
         return bundled;
     }
     log().warning("Default app icon cannot be found or used as an image");
     return sources.runningApplicationIcon();
+}
+
+struct AppIconReadAhead::State {
+    struct Images {
+        QImage atPath;
+        QImage bundled;
+    };
+
+    std::mutex mutex;
+    std::optional<std::optional<std::string>> path;
+    QString bundledIcon;
+    std::shared_future<Images> images;
+    bool taken = false;
+};
+
+AppIconReadAhead::AppIconReadAhead() : m_state(std::make_unique<State>()) {}
+
+// A read still running is waited for: it holds nothing of this object's.
+AppIconReadAhead::~AppIconReadAhead() = default;
+
+AppIconReadAhead& AppIconReadAhead::shared() {
+    static AppIconReadAhead ahead;
+    return ahead;
+}
+
+void AppIconReadAhead::start(const std::optional<std::string>& path, AppIconSources sources) {
+    const std::lock_guard lock(m_state->mutex);
+    if (m_state->path) {
+        return;
+    }
+    m_state->path = path;
+    m_state->bundledIcon = sources.bundledIcon;
+    m_state->images = std::async(std::launch::async, [path, sources = std::move(sources)] {
+                          State::Images images;
+                          if (path) {
+                              const QString file = QString::fromStdString(*path);
+                              images.atPath = sources.readFile ? sources.readFile(file) : imageAtFile(file);
+                          }
+                          if (images.atPath.isNull()) {
+                              images.bundled = sources.readPng ? sources.readPng(sources.bundledIcon)
+                                                               : pngImageAt(sources.bundledIcon);
+                          }
+                          return images;
+                      }).share();
+}
+
+AppIconSources AppIconReadAhead::sources(const std::optional<std::string>& path) {
+    AppIconSources sources;
+    const std::lock_guard lock(m_state->mutex);
+    if (!m_state->path || *m_state->path != path || std::exchange(m_state->taken, true)) {
+        return sources;
+    }
+    sources.bundledIcon = m_state->bundledIcon;
+    const QString file = path ? QString::fromStdString(*path) : QString();
+    sources.readFile = [images = m_state->images, file](const QString& asked) {
+        return asked == file ? images.get().atPath : imageAtFile(asked);
+    };
+    sources.readPng = [images = m_state->images, bundled = sources.bundledIcon](const QString& asked) {
+        const QImage& read = images.get().bundled;
+        return asked == bundled && !read.isNull() ? read : pngImageAt(asked);
+    };
+    return sources;
 }
 
 std::optional<QImage> tinted(const QImage& image, const QColor& colour) {
