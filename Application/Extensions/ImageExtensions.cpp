@@ -38,19 +38,30 @@ QImage pngImageAt(const QString& file) {
     return reader.read();
 }
 
+namespace {
+
+QImage configuredIcon(const AppIconSources& sources, const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    return sources.readFile ? sources.readFile(file) : imageAtFile(file);
+}
+
+// Without loading every image plugin at start.
+QImage bundledIcon(const AppIconSources& sources) {
+    return sources.readPng ? sources.readPng(sources.bundledIcon) : pngImageAt(sources.bundledIcon);
+}
+
+} // namespace
+
 QImage asCustomAppIcon(const std::optional<std::string>& path, std::string_view context,
                        const AppIconSources& sources) {
     if (path) {
-        const QString file = QString::fromStdString(*path);
-        const QImage image = sources.readFile ? sources.readFile(file) : imageAtFile(file);
+        const QImage image = configuredIcon(sources, *path);
         if (!image.isNull()) {
             return image;
         }
         log().warning(std::string(context) + ": Could not retrieve icon at " + *path);
     }
-    // Without loading every image plugin at start.
-    const QImage bundled =
-        sources.readPng ? sources.readPng(sources.bundledIcon) : pngImageAt(sources.bundledIcon);
+    const QImage bundled = bundledIcon(sources);
     if (!bundled.isNull()) {
         return bundled;
     }
@@ -91,12 +102,10 @@ void AppIconReadAhead::start(const std::optional<std::string>& path, AppIconSour
     m_state->images = std::async(std::launch::async, [path, sources = std::move(sources)] {
                           State::Images images;
                           if (path) {
-                              const QString file = QString::fromStdString(*path);
-                              images.atPath = sources.readFile ? sources.readFile(file) : imageAtFile(file);
+                              images.atPath = configuredIcon(sources, *path);
                           }
                           if (images.atPath.isNull()) {
-                              images.bundled = sources.readPng ? sources.readPng(sources.bundledIcon)
-                                                               : pngImageAt(sources.bundledIcon);
+                              images.bundled = bundledIcon(sources);
                           }
                           return images;
                       }).share();
