@@ -76,9 +76,10 @@ struct AppIconReadAhead::State {
     };
 
     std::mutex mutex;
-    std::optional<std::optional<std::string>> path;
-    QString bundledIcon;
+    // Valid once started.
     std::shared_future<Images> images;
+    std::optional<std::string> path;
+    QString bundledIcon;
     bool taken = false;
 };
 
@@ -94,7 +95,7 @@ AppIconReadAhead& AppIconReadAhead::shared() {
 
 void AppIconReadAhead::start(const std::optional<std::string>& path, AppIconSources sources) {
     const std::lock_guard lock(m_state->mutex);
-    if (m_state->path) {
+    if (m_state->images.valid()) {
         return;
     }
     m_state->path = path;
@@ -114,7 +115,7 @@ void AppIconReadAhead::start(const std::optional<std::string>& path, AppIconSour
 AppIconSources AppIconReadAhead::sources(const std::optional<std::string>& path) {
     AppIconSources sources;
     const std::lock_guard lock(m_state->mutex);
-    if (!m_state->path || *m_state->path != path || std::exchange(m_state->taken, true)) {
+    if (!m_state->images.valid() || m_state->path != path || std::exchange(m_state->taken, true)) {
         return sources;
     }
     sources.bundledIcon = m_state->bundledIcon;
