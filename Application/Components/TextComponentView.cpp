@@ -132,11 +132,13 @@ void Text::updateContent(const std::optional<std::string>&) {
 void Text::spreadAlignment() {
     QTextDocument* document = m_textView->document();
     const Qt::Alignment alignment = m_textView->alignment();
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setAlignment(alignment);
-    cursor.mergeBlockFormat(format);
+    editLaidOutOnce(*document, [&] {
+        QTextCursor cursor(document);
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat format;
+        format.setAlignment(alignment);
+        cursor.mergeBlockFormat(format);
+    });
 }
 
 int Text::textHeight(int width) const {
@@ -148,9 +150,15 @@ int Text::textHeight(int width) const {
     if (m_measured && m_measured->width == width && m_measured->font == shown->defaultFont()) {
         return m_measured->height;
     }
-    const std::unique_ptr<QTextDocument> document(shown->clone());
-    document->setTextWidth(width);
-    const int height = static_cast<int>(std::ceil(document->size().height()));
+    int height = 0;
+    if (shown->textWidth() == width) {
+        // The view lays the text out at this width already.
+        height = static_cast<int>(std::ceil(shown->size().height()));
+    } else {
+        const std::unique_ptr<QTextDocument> document(shown->clone());
+        document->setTextWidth(width);
+        height = static_cast<int>(std::ceil(document->size().height()));
+    }
     m_measured = MeasuredHeight{width, shown->defaultFont(), height};
     return height;
 }
@@ -209,14 +217,19 @@ void Text::addLinkButtons() {
         // The shown text is older than the variables; its refresh is on its way.
         return;
     }
-    QTextCursor cursor(document);
-    QTextCharFormat blue;
-    blue.setForeground(systemColor(SystemColor::link));
+    const auto links = detectLinks(text);
+    editLaidOutOnce(*document, [&] {
+        QTextCursor cursor(document);
+        QTextCharFormat blue;
+        blue.setForeground(systemColor(SystemColor::link));
+        for (const auto& link : links) {
+            cursor.setPosition(link.start);
+            cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(blue);
+        }
+    });
     int index = 0;
-    for (const auto& link : detectLinks(text)) {
-        cursor.setPosition(link.start);
-        cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(blue);
+    for (const auto& link : links) {
         auto* button = new LinkButton(QString::fromStdString(link.text), contentView());
         button->setObjectName(QStringLiteral("link-%1").arg(index++));
         const QRectF bounds = boundingRect(*document, link.start, link.start + link.length);

@@ -58,8 +58,8 @@ private:
     QString m_overlayText;
     QRect m_overlayGeometry;
     bool m_buildingOverlay = false;
-    // The last height measured: the layout asks for the same width again and again, and each
-    // measure lays out a copy of the document.
+    // The last height measured: the layout asks for the same width again and again, and a measure
+    // at a width the view does not lay the text out at lays out a copy of the document.
     struct MeasuredHeight {
         int width;
         QFont font;

@@ -77,14 +77,22 @@ void style(QTextEdit& view, const std::optional<config::FontItem>& fontItem,
     if (!completed) {
         return;
     }
-    view.setFont(fontOf(*completed, fillers).value_or(systemFont()));
-    if (const auto alignment = completed->textAlignment->wrappedValue(fillers)) {
-        view.setAlignment(alignmentOf(*alignment));
-    }
-    applyTextColor(view, textColorOf(completed, configuration));
+    editLaidOutOnce(*view.document(), [&] {
+        view.setFont(fontOf(*completed, fillers).value_or(systemFont()));
+        if (const auto alignment = completed->textAlignment->wrappedValue(fillers)) {
+            // As the view's own setAlignment, which would lay the text out at once.
+            QTextBlockFormat format;
+            format.setAlignment(alignmentOf(*alignment));
+            QTextCursor cursor = view.textCursor();
+            cursor.mergeBlockFormat(format);
+            view.setTextCursor(cursor);
+        }
+        applyTextColor(view, textColorOf(completed, configuration));
+    });
     // The colour follows the appearance; the text keeps the font and alignment it was given.
     followAppearance(view, [view = &view, completed, &configuration] {
-        applyTextColor(*view, textColorOf(completed, configuration));
+        editLaidOutOnce(*view->document(),
+                        [&] { applyTextColor(*view, textColorOf(completed, configuration)); });
     });
 }
 
@@ -104,6 +112,22 @@ QTextEdit* makeView(QWidget* parent, std::function<std::optional<config::FontIte
 }
 
 } // namespace
+
+void editLaidOutOnce(QTextDocument& document, const std::function<void()>& edits) {
+    const QSizeF page = document.pageSize();
+    if (page.isNull()) {
+        edits();
+        return;
+    }
+    // The layout does nothing while the page has no size.
+    document.setPageSize(QSizeF(0, 0));
+    struct Restore {
+        QTextDocument& document;
+        QSizeF page;
+        ~Restore() { document.setPageSize(page); }
+    } restore{document, page};
+    edits();
+}
 
 QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem,
                               const std::optional<config::FontItem>& defaultStyle,

@@ -4,6 +4,7 @@
 
 #include <QTextEdit>
 
+#include <functional>
 #include <optional>
 
 namespace vestril::app {
@@ -21,5 +22,10 @@ QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem,
 // With the default style of the configuration, read when the styling runs.
 QTextEdit* makeStyledTextView(const std::optional<config::FontItem>& fontItem,
                               const CurrentConfiguration& configuration, QWidget* parent = nullptr);
+
+// Runs the edits with the document's layout held back, then lays the text out once: each change of
+// font or format would otherwise lay the whole text out again. A document its view has not laid out
+// yet (a view not shown) is left so.
+void editLaidOutOnce(QTextDocument& document, const std::function<void()>& edits);
 
 } // namespace vestril::app

@@ -7,11 +7,14 @@
 #include "Application/Variables/CurrentConfiguration.h"
 #include "Application/tests/WidgetApplication.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,74 @@ TEST_F(StyledText, ATextViewIsStyledOnceTheCallerIsDone) {
     delete released.data();
     test::processPendingEvents();
     EXPECT_TRUE(released.isNull()) << "a view released first is simply not styled";
+}
+
+// Where the document's first line and first character lie, and how high the whole text is.
+struct LaidOut {
+    int lines = 0;
+    double firstX = 0;
+    double height = 0;
+    bool operator==(const LaidOut&) const = default;
+};
+
+LaidOut laidOut(QTextDocument& document) {
+    LaidOut result;
+    result.height = document.size().height();
+    const QTextLayout* layout = document.begin().layout();
+    result.lines = layout->lineCount();
+    if (result.lines > 0) {
+        result.firstX = layout->lineAt(0).cursorToX(0);
+    }
+    return result;
+}
+
+// The styling changes font, alignment and colour at once: the shown text is laid out once, and as a
+// copy of it laid out anew would be.
+TEST_F(StyledText, AShownTextIsLaidOutOnceWithItsWholeStyle) {
+    config::FontItem item = fontWith(std::nullopt, 20.0, Weight::bold);
+    item.textAlignment->setValue(config::FontTextAlignment::center);
+    item.color->setValue(colorItem("#FF0000", "#0000FF"));
+    Appearance::desktop().force(false);
+    struct Case {
+        const char* name;
+        bool shownBeforeStyling;
+    };
+    for (const Case& c : {Case{"shown, then styled", true}, Case{"styled, then shown", false}}) {
+        std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt, configuration));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setPlainText(QStringLiteral("Short words that wrap at this width, once or twice over"));
+        view->resize(220, 200);
+        int layouts = 0;
+        QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update,
+                         [&layouts] { ++layouts; });
+        if (c.shownBeforeStyling) {
+            view->show();
+            QCoreApplication::sendPostedEvents(view.get(), QEvent::Resize);
+            layouts = 0;
+        }
+        test::processPendingEvents();
+        if (c.shownBeforeStyling) {
+            EXPECT_EQ(layouts, 1) << c.name;
+        } else {
+            EXPECT_EQ(layouts, 0) << c.name << ": nothing laid out before the view is shown";
+            view->show();
+            test::processPendingEvents();
+        }
+        EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 20.0) << c.name;
+        EXPECT_EQ(view->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << c.name;
+        EXPECT_EQ(view->document()->textWidth(), view->viewport()->width()) << c.name;
+
+        QTextDocument& shown = *view->document();
+        const LaidOut now = laidOut(shown);
+        const std::unique_ptr<QTextDocument> copy(shown.clone());
+        copy->setTextWidth(shown.textWidth());
+        EXPECT_EQ(now, laidOut(*copy)) << c.name;
+        EXPECT_GT(now.lines, 1) << c.name << ": the font's size wraps the text";
+        EXPECT_GT(now.firstX, 0.0) << c.name << ": centred";
+        QTextCursor first(&shown);
+        first.setPosition(1);
+        EXPECT_EQ(first.charFormat().foreground().color(), QColor(0, 0, 255)) << c.name;
+    }
 }
 
 // Text measured on the main thread while the worker reads the fonts measures as it does alone.

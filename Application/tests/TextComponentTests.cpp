@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,43 @@ TEST_F(TextComponentTest, ItsHeightFollowsItsTextAndItsFontAtOneWidth) {
     EXPECT_GT(view->heightForWidth(200), shortHeight);
 }
 
+// Measured at the width it is shown at or at another, the height is that of the text laid out anew.
+TEST_F(TextComponentTest, ItsHeightIsThatOfItsTextLaidOutAtTheWidthAsked) {
+    const std::string centred =
+        "<key>TextFontConfiguration</key><dict><key>Size</key><real>19</real><key>TextAlignment</key>"
+        "<string>Center</string><key>LinksAreEnabled</key><true/></dict>";
+    struct Case {
+        const char* name;
+        std::string component;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"one short line", textComponent("Short")},
+             {"wrapped, centred, with links",
+              textComponent("Write to help@example.com or see https://example.com/start about the "
+                            "first week, which is long enough to wrap",
+                            centred)},
+             {"paragraphs", textComponent("First paragraph of a few words.\nSecond one.\n\nFourth.")},
+         }) {
+        const test::ScopedComponents components(c.component);
+        ASSERT_TRUE(components.loaded()) << c.name;
+        const auto view = makeComponentView(components.at(0), components.configuration(), {});
+        ASSERT_TRUE(view) << c.name;
+        view->resize(260, view->heightForWidth(260));
+        view->show();
+        test::processPendingEvents();
+        QTextEdit* text = textView(view).textView();
+        const auto anew = [text](int width) {
+            const std::unique_ptr<QTextDocument> copy(text->document()->clone());
+            copy->setTextWidth(width);
+            return static_cast<int>(std::ceil(copy->size().height())) + 2;
+        };
+        EXPECT_EQ(text->document()->textWidth(), 258) << c.name << ": the view lays it out at its width";
+        EXPECT_EQ(view->heightForWidth(260), anew(258)) << c.name;
+        EXPECT_EQ(view->heightForWidth(140), anew(138)) << c.name;
+        EXPECT_EQ(view->heightForWidth(260), anew(258)) << c.name;
+    }
+}
+
 TEST_F(TextComponentTest, TheBorderWaitsForTheText) {
     const test::ScopedComponents components(
         textComponent("Bordered", "<key>Border</key><dict><key>Edge</key><string>Bottom</string></dict>"));
@@ -229,7 +268,8 @@ TEST_F(TextComponentTest, WithoutItsOwnFontEnablingLinksThereAreNone) {
         textComponent("Visit www.example.com") +
             textComponent("Visit www.example.com",
                           "<key>TextFontConfiguration</key><dict><key>LinksAreEnabled</key><false/></dict>"),
-        "<key>FontStyles</key><dict><key>DefaultPrimary</key><dict><key>LinksAreEnabled</key><true/></dict></"
+        "<key>FontStyles</key><dict><key>DefaultPrimary</key><dict><key>LinksAreEnabled</key><true/></"
+        "dict></"
         "dict>");
     ASSERT_TRUE(components.loaded());
     for (std::size_t index = 0; index < 2; ++index) {
