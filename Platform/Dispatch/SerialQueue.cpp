@@ -7,8 +7,16 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace vestril::platform {
+
+namespace {
+
+// The state of the queue whose worker this thread is, if it is one.
+thread_local const void* servedQueue = nullptr;
+
+} // namespace
 
 struct SerialQueue::State {
     std::string label;
@@ -16,9 +24,12 @@ struct SerialQueue::State {
     std::condition_variable wakeUp;
     std::deque<Work> pending;
     bool stopping = false;
+    // Started with the first work: a queue made at start-up costs no thread until it is used.
+    std::thread worker;
 
     // The worker's loop: everything queued runs, even once the queue is being released.
     void run() {
+        servedQueue = this;
         std::unique_lock lock(mutex);
         while (true) {
             wakeUp.wait(lock, [this] { return stopping || !pending.empty(); });
@@ -43,20 +54,23 @@ struct SerialQueue::State {
 SerialQueue::SerialQueue(std::string label, QualityOfService quality)
     : m_state(std::make_shared<State>()), m_quality(quality) {
     m_state->label = std::move(label);
-    // The thread holds the state too, so a queue released by its own work can let it finish.
-    m_worker = std::thread([state = m_state] { state->run(); });
 }
 
 SerialQueue::~SerialQueue() {
+    std::thread worker;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
+        worker = std::move(m_state->worker);
     }
     m_state->wakeUp.notify_one();
+    if (!worker.joinable()) {
+        return;
+    }
     if (isCurrent()) {
-        m_worker.detach();
+        worker.detach();
     } else {
-        m_worker.join();
+        worker.join();
     }
 }
 
@@ -64,12 +78,16 @@ void SerialQueue::async(Work work) {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->pending.push_back(std::move(work));
+        if (!m_state->worker.joinable() && !m_state->stopping) {
+            // The thread holds the state too, so a queue released by its own work can let it finish.
+            m_state->worker = std::thread([state = m_state] { state->run(); });
+        }
     }
     m_state->wakeUp.notify_one();
 }
 
 bool SerialQueue::isCurrent() const {
-    return std::this_thread::get_id() == m_worker.get_id();
+    return servedQueue == m_state.get();
 }
 
 const std::string& SerialQueue::label() const {

@@ -5,13 +5,13 @@
 #include "Platform/Dispatch/SyncCall.h"
 
 #include <memory>
-#include <thread>
 #include <type_traits>
 
 namespace vestril::platform {
 
-// A queue with one worker thread of its own: work runs one piece at a time, in the order it was
-// queued. Releasing the queue runs what is still queued, then ends the worker.
+// A queue with one worker thread of its own, started with its first work: work runs one piece at a
+// time, in the order it was queued. Releasing the queue runs what is still queued, then ends the
+// worker.
 class SerialQueue final : public DispatchQueue {
 public:
     explicit SerialQueue(std::string label, QualityOfService quality = QualityOfService::unspecified);
@@ -41,7 +41,6 @@ private:
 
     std::shared_ptr<State> m_state;
     QualityOfService m_quality;
-    std::thread m_worker;
 };
 
 } // namespace vestril::platform

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vestril::platform {
 namespace {
@@ -97,6 +100,57 @@ TEST(SerialQueueTest, ReleasingTheQueueRunsWhatIsStillQueued) {
         }
     }
     EXPECT_EQ(ran, 10);
+}
+
+// The process's threads, by their kernel ids.
+std::vector<long> threadIds() {
+    std::vector<long> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.push_back(std::stol(entry.path().filename().string()));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool contains(const std::vector<long>& ids, long id) {
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+// Queues made at start-up and used later, or never, start no thread before their first work.
+TEST(SerialQueueTest, AQueueStartsItsThreadWithItsFirstWork) {
+    const std::vector<long> before = threadIds();
+    {
+        SerialQueue unused("test.unused");
+        SerialQueue used("test.used");
+        for (const long id : threadIds()) {
+            EXPECT_TRUE(contains(before, id)) << "a thread " << id << " started before any work";
+        }
+        EXPECT_FALSE(used.isCurrent());
+        const long worker = used.sync([&used] {
+            EXPECT_TRUE(used.isCurrent());
+            return static_cast<long>(::gettid());
+        });
+        EXPECT_FALSE(contains(before, worker));
+        EXPECT_FALSE(unused.isCurrent());
+        EXPECT_EQ(used.sync([] { return static_cast<long>(::gettid()); }), worker) << "one worker";
+    }
+
+    // Released by its own first work, the queue still runs what was queued after it.
+    std::atomic<int> ran{0};
+    std::latch queued(1);
+    std::latch done(1);
+    auto* released = new SerialQueue("test.released");
+    released->async([released, &queued] {
+        queued.wait();
+        delete released;
+    });
+    released->async([&] {
+        ++ran;
+        done.count_down();
+    });
+    queued.count_down();
+    done.wait();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(GlobalQueueTest, WorkThatWaitsForOtherWorkStillFinishes) {
