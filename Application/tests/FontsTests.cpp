@@ -230,7 +230,6 @@ TEST_F(StyledText, AShownTextIsLaidOutOnceWithItsWholeStyle) {
     };
     for (const Case& c : {Case{"shown, then styled", true}, Case{"styled, then shown", false}}) {
         std::unique_ptr<QTextEdit> view(makeStyledTextView(item, std::nullopt, configuration));
-        view->setFrameShape(QFrame::NoFrame);
         view->setPlainText(QStringLiteral("Short words that wrap at this width, once or twice over"));
         view->resize(220, 200);
         int layouts = 0;
@@ -238,7 +237,6 @@ TEST_F(StyledText, AShownTextIsLaidOutOnceWithItsWholeStyle) {
                          [&layouts] { ++layouts; });
         if (c.shownBeforeStyling) {
             view->show();
-            QCoreApplication::sendPostedEvents(view.get(), QEvent::Resize);
             layouts = 0;
         }
         test::processPendingEvents();
