@@ -31,17 +31,68 @@ protected:
             return;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(*color, ContainerView::borderWidth));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ContainerView::cornerRadius,
-                                ContainerView::cornerRadius);
+        drawFrameOutline(painter, rect(), *color);
     }
 
 private:
     ContainerView& m_container;
 };
 
+void strokeOutline(QPainter& painter, const QRect& frame, const QColor& color) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, ContainerView::borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), ContainerView::cornerRadius,
+                            ContainerView::cornerRadius);
+}
+
+// Whether whole logical pixels stay whole device pixels: a straight edge of the outline then covers
+// exactly one row or column of pixels, as a filled rectangle does.
+bool mapsWholePixels(const QTransform& transform) {
+    const auto whole = [](double value) { return value == std::round(value); };
+    return transform.type() <= QTransform::TxScale && whole(transform.m11()) && whole(transform.m22()) &&
+           whole(transform.dx()) && whole(transform.dy());
+}
+
 } // namespace
+
+void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color) {
+    // The side of each corner's square: the rounded corner with its smoothed pixels fits in it.
+    constexpr int corner = 8;
+    // Qt splits the pixels of one antialiased stroke over its thread pool when they make long
+    // runs of rows, waking several threads at every paint of a frame. A piece of at most this many
+    // rows is filled by the painting thread itself.
+    constexpr int rowsPerPiece = 32;
+    if (frame.width() < 2 * corner || frame.height() < 2 * corner ||
+        !mapsWholePixels(painter.deviceTransform())) {
+        painter.save();
+        strokeOutline(painter, frame, color);
+        painter.restore();
+        return;
+    }
+    // The corners as the whole outline draws them, each within its square.
+    const QRect corners[] = {
+        {frame.left(), frame.top(), corner, corner},
+        {frame.right() - corner + 1, frame.top(), corner, corner},
+        {frame.left(), frame.bottom() - corner + 1, corner, corner},
+        {frame.right() - corner + 1, frame.bottom() - corner + 1, corner, corner},
+    };
+    for (const QRect& square : corners) {
+        painter.save();
+        painter.setClipRect(square, Qt::IntersectClip);
+        strokeOutline(painter, frame, color);
+        painter.restore();
+    }
+    // The straight edges between them: the outline's pixels there are the ones these fill.
+    const int between = frame.width() - 2 * corner;
+    painter.fillRect(QRect(frame.left() + corner, frame.top(), between, 1), color);
+    painter.fillRect(QRect(frame.left() + corner, frame.bottom(), between, 1), color);
+    for (int top = frame.top() + corner; top <= frame.bottom() - corner; top += rowsPerPiece) {
+        const int rows = std::min(rowsPerPiece, frame.bottom() - corner + 1 - top);
+        painter.fillRect(QRect(frame.left(), top, 1, rows), color);
+        painter.fillRect(QRect(frame.right(), top, 1, rows), color);
+    }
+}
 
 ContainerView::ContainerView(QWidget* parent, ImageRetrieval retrieveImage,
                              CurrentConfiguration& configuration)

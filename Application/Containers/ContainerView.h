@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,5 +80,8 @@ private:
     // page) does not cover it.
     QWidget* m_frameView = nullptr;
 };
+
+// Draws a container's frame: its rounded outline, one pixel wide, along the inside of the rectangle.
+void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color);
 
 } // namespace vestril::app

@@ -1,4 +1,5 @@
 #include "Application/Components/ComponentView.h"
+#include "Application/Containers/ContainerView.h"
 #include "Application/Containers/ContainerViewController.h"
 #include "Application/Core/VestrilError.h"
 #include "Application/UI/Appearance.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -482,6 +484,58 @@ TEST_F(ContainerTest, ReadsTheBackgroundImageWithTheApplicationsImageLoading) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(controller.backgroundPicture().size(), QSize(3, 2));
     EXPECT_EQ(controller.backgroundColor(), std::nullopt);
+}
+
+// The frame is drawn in pieces; together they must be exactly the one rounded outline a painter
+// strokes, on any background, in translucent colours (no pixel drawn twice), at whole and
+// fractional scales, and within a clip the caller set.
+TEST(ContainerFrame, ItsPiecesMakeExactlyTheOutlineStrokedAtOnce) {
+    struct Case {
+        QSize size;
+        QColor color;
+        QColor background;
+        double scale;
+        QRect clip; // none when empty
+    };
+    const QColor blue(0, 90, 200), translucentBlack(20, 20, 20, 120), translucentWhite(255, 255, 255, 40);
+    const std::vector<Case> cases = {
+        {{400, 540}, blue, Qt::white, 1, {}},
+        {{400, 540}, translucentBlack, Qt::white, 1, {}},
+        {{861, 333}, translucentWhite, Qt::transparent, 1, {}},
+        {{400, 540}, translucentBlack, QColor(40, 40, 40), 2, {}},
+        {{400, 540}, blue, Qt::white, 1.5, {}},
+        {{30, 30}, translucentBlack, Qt::white, 1, {}},
+        {{16, 16}, translucentBlack, Qt::white, 1, {}},
+        {{15, 40}, blue, Qt::white, 1, {}},
+        {{40, 15}, translucentBlack, Qt::transparent, 1, {}},
+        {{2, 50}, blue, Qt::white, 1, {}},
+        {{300, 200}, translucentBlack, Qt::white, 1, {0, 50, 120, 100}},
+    };
+    const auto draw = [](const Case& c, const std::function<void(QPainter&, const QRect&)>& frame) {
+        const QSize pixels(int((c.size.width() + 6) * c.scale), int((c.size.height() + 6) * c.scale));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.scale);
+        image.fill(c.background);
+        QPainter painter(&image);
+        painter.translate(3, 3);
+        if (!c.clip.isEmpty()) {
+            painter.setClipRect(c.clip);
+        }
+        frame(painter, QRect(QPoint(0, 0), c.size));
+        return image;
+    };
+    for (const Case& c : cases) {
+        const QImage stroked = draw(c, [&c](QPainter& painter, const QRect& frame) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.color, ContainerView::borderWidth));
+            painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), ContainerView::cornerRadius,
+                                    ContainerView::cornerRadius);
+        });
+        const QImage pieces = draw(
+            c, [&c](QPainter& painter, const QRect& frame) { drawFrameOutline(painter, frame, c.color); });
+        EXPECT_EQ(pieces, stroked) << c.size.width() << "x" << c.size.height() << " "
+                                   << c.color.name(QColor::HexArgb).toStdString() << " at " << c.scale;
+    }
 }
 
 } // namespace
