@@ -3,16 +3,17 @@
 
     bench/startup/startup.py BUILD_DIR [RUNS]
 
-Times, over RUNS runs (10) of each, interleaved, from the process's start to its first painted
-window: Vestril on examples/Vestril.plist, Vestril on the one-slide, one-text OneSlide.plist, and the
-bare window of BareWindow.cpp; prints min, median and max of each and their ratios to the bare
-window, and the CPU time each used until its paint (less moved by the machine's load). The bare window
-showing the one-slide file's text in a label runs beside them, for reference: what painting one line
-of text adds to a bare window; so does the same window composed through the GPU from its creation
-(vestril-bench-gpu-window), as the example's window is for its web page on a display with direct
-rendering (without it, as under Xvfb, the example's web pages are drawn on the CPU). Then starts
-Vestril once more on each file and prints its resident memory once it has painted, and on the
-example its CPU use over 10 idle seconds. Runs under Xvfb when there is no display.
+Times, over RUNS runs (10) of each, interleaved (each round starting one program further along),
+from the process's start to its first painted window: Vestril on examples/Vestril.plist, Vestril on
+the one-slide, one-text OneSlide.plist, and the bare window of BareWindow.cpp; prints min, median
+and max of each and their ratios to the bare window, and the CPU time each used until its paint
+(less moved by the machine's load). The bare window showing the one-slide file's text in a label
+runs beside them, for reference: what painting one line of text adds to a bare window; so does the
+same window composed through the GPU from its creation (vestril-bench-gpu-window), as the example's
+window is for its web page on a display with direct rendering (without it, as under Xvfb, the
+example's web pages are drawn on the CPU). Then starts Vestril once more on each file and prints its
+resident memory once it has painted, and on the example its CPU use over 10 idle seconds. Runs under
+Xvfb when there is no display.
 """
 import os
 import pathlib
@@ -129,10 +130,14 @@ def main():
         commands = {"example": example, "one slide": one_slide, "bare": [str(bare)],
                     "bare + text": [str(bare), text], "GPU + text": [str(gpu), text]}
         runs_of = {name: [] for name in commands}
-        for _ in range(runs):
-            # Interleaved, so that a busy moment of the machine weighs on all three.
-            for name, command in commands.items():
-                runs_of[name].append(time_to_paint(command, environment))
+        names = list(commands)
+        for round_index in range(runs):
+            # Interleaved, so that a busy moment of the machine weighs on all of them, and each round
+            # starts one further along: a program started right after another (the GPU window's end
+            # keeps the X server busy) pays for it, and each takes that place as often.
+            for offset in range(len(names)):
+                name = names[(round_index + offset) % len(names)]
+                runs_of[name].append(time_to_paint(commands[name], environment))
         example_times, one_slide_times, bare_times, text_times, gpu_times = (
             [elapsed for elapsed, _ in runs_of[name]]
             for name in ("example", "one slide", "bare", "bare + text", "GPU + text"))
