@@ -7,11 +7,22 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 namespace vestril::app {
 
 namespace {
+
+std::mutex& firstLookGateMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+LaunchedApplicationsWatcher::FirstLookGate& firstLookGate() {
+    static LaunchedApplicationsWatcher::FirstLookGate gate;
+    return gate;
+}
 
 // Empty when it cannot be read: a process that ends while its files are read makes the kernel fail
 // the read (ESRCH), which the stream reports by throwing.
@@ -143,8 +154,11 @@ std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler, std::f
         watcher->moveToThread(application->thread());
         // Off the main thread, which may be starting the application: the look reads every process's
         // files. The main thread takes it in and starts polling; a watcher let go meanwhile never does.
-        platform::GlobalQueue::shared(platform::QualityOfService::userInitiated)
-            .async([weak = std::weak_ptr(watcher), processes = std::move(processes)] {
+        auto look = [weak = std::weak_ptr(watcher), processes = std::move(processes)] {
+            if (weak.expired()) {
+                return;
+            }
+            platform::GlobalQueue::shared(platform::QualityOfService::userInitiated).async([weak, processes] {
                 auto snapshot = std::make_shared<Snapshot>(snapshotOf(processes));
                 platform::MainQueue::shared().async([weak, snapshot] {
                     if (const auto started = weak.lock()) {
@@ -154,8 +168,24 @@ std::shared_ptr<void> LaunchedApplicationsWatcher::start(Handler handler, std::f
                     }
                 });
             });
+        };
+        FirstLookGate gate;
+        {
+            const std::lock_guard lock(firstLookGateMutex());
+            gate = firstLookGate();
+        }
+        if (gate) {
+            gate(std::move(look));
+        } else {
+            look();
+        }
     }
     return watcher;
+}
+
+void LaunchedApplicationsWatcher::setFirstLookGate(FirstLookGate gate) {
+    const std::lock_guard lock(firstLookGateMutex());
+    firstLookGate() = std::move(gate);
 }
 
 LaunchedApplicationsWatcher::Snapshot

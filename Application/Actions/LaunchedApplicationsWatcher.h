@@ -36,6 +36,13 @@ public:
     // process table, which reads every process's files, is taken on a worker; it polls from then on.
     static std::shared_ptr<void> start(Handler handler, std::filesystem::path processes = "/proc");
 
+    // What the started watchers' first look waits for: it is handed the look to run, now or later on
+    // the main thread. At once until the application sets it (after its window's first paint, so
+    // that the look does not take a processor from the start). Processes started meanwhile are
+    // part of what the look finds.
+    using FirstLookGate = std::function<void(std::function<void()> look)>;
+    static void setFirstLookGate(FirstLookGate gate);
+
     // One look at the process table.
     void poll();
 

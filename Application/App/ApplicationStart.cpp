@@ -1,5 +1,6 @@
 #include "Application/App/ApplicationStart.h"
 
+#include "Application/Actions/LaunchedApplicationsWatcher.h"
 #include "Application/App/AppLifecycle.h"
 #include "Application/App/FatalConfigurationAlert.h"
 #include "Application/App/StandardActionEnvironment.h"
@@ -160,10 +161,14 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     const std::shared_ptr<void> attached = run.attach ? run.attach(lifecycle) : nullptr;
     // The helper's status is read by running systemctl, which waits for the main window's first paint.
     setHelperStatusGate(&FirstPaint::afterwardsFromAnyThread);
+    // So does the launched applications' first look at the running processes, which reads the files
+    // of each.
+    LaunchedApplicationsWatcher::setFirstLookGate(&FirstPaint::afterwardsFromAnyThread);
     lifecycle.finishLaunching();
     Appearance::desktop().applyToApplication();
     const int status = QApplication::exec();
     setHelperStatusGate(nullptr);
+    LaunchedApplicationsWatcher::setFirstLookGate(nullptr);
     // Requests still running on workers start libcurl no more: its start would run beside the TLS
     // library's clean-up as the process ends.
     api::endCurlLibraryLoading();

@@ -98,6 +98,34 @@ TEST(LaunchedApplicationsWatcherTest, AStartedWatcherReportsOnlyLaterProcesses) 
               (std::vector<std::vector<std::optional<std::string>>>{{std::string("org.example.New")}}));
 }
 
+// The application holds the first look back until its window has painted: processes started before
+// the look are part of what it finds, and only later ones are launches.
+TEST(LaunchedApplicationsWatcherTest, AStartedWatchersFirstLookWaitsForItsGate) {
+    test::guiApplication();
+    std::vector<std::function<void()>> held;
+    LaunchedApplicationsWatcher::setFirstLookGate(
+        [&held](std::function<void()> look) { held.push_back(std::move(look)); });
+    struct Ungated {
+        ~Ungated() { LaunchedApplicationsWatcher::setFirstLookGate(nullptr); }
+    } ungated;
+    testsupport::TemporaryFolder folder;
+    writeProcess(folder, 10, "app-gnome-org.example.Old-10.scope");
+    std::vector<std::vector<std::optional<std::string>>> reports;
+    const auto handle = LaunchedApplicationsWatcher::start(
+        [&](const auto& launched) { reports.push_back(launched); }, folder.path());
+    ASSERT_EQ(held.size(), 1U);
+    // Long enough for a look taken at once to be done.
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    writeProcess(folder, 11, "app-gnome-org.example.Started-11.scope");
+
+    held.front()();
+    EXPECT_FALSE(test::waitUntil([&] { return !reports.empty(); }, std::chrono::milliseconds(1500)));
+    writeProcess(folder, 12, "app-gnome-org.example.New-12.scope");
+    ASSERT_TRUE(test::waitUntil([&] { return !reports.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(reports,
+              (std::vector<std::vector<std::optional<std::string>>>{{std::string("org.example.New")}}));
+}
+
 TEST(LaunchedApplicationsWatcherTest, AProcessWhoseFilesFailToReadIsALaunchOfNoApplication) {
     testsupport::TemporaryFolder folder;
     using Launched = std::vector<std::optional<std::string>>;
