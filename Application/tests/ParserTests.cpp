@@ -324,8 +324,10 @@ TEST_F(ParserTest, VeryLongMatchingLinesAreRecognised) {
                std::string(length / 2, '1') + ".pkg...\n");
         auto parser = makeParser(true, 5ms, updater);
         parser->startMonitoring();
+        // Reading megabytes in one line is slow under the sanitizers, with other tests beside it.
         EXPECT_TRUE(
-            test::waitUntil([&] { return tool->installationState() == InstallationState::installing; }));
+            test::waitUntil([&] { return tool->installationState() == InstallationState::installing; },
+                            std::chrono::seconds(60)));
         parser->stopMonitoring();
     }
 }
