@@ -6,11 +6,11 @@
 
 #include <QImage>
 
-class QPainter;
-
 #include <functional>
 #include <optional>
 #include <string>
+
+class QPainter;
 
 namespace vestril::app {
 
