@@ -51,7 +51,7 @@ ContentViewController::ContentViewController(ContentViewModel::Dependencies depe
     // native window made anew: it blinks, and the keyboard hold of a covering presentation is gone
     // until it is taken again on the new window. The window is asked for it before its creation
     // instead.
-    if (holdsWebPage(m_viewModel->slides()) && mayComposeThroughTheGpu()) {
+    if (holdsWebPage(*m_viewModel->slides()) && mayComposeThroughTheGpu()) {
         if (auto* marker = makeGpuCompositionMarker(this)) {
             marker->setObjectName(QStringLiteral("gpu-composition"));
             marker->hide();
@@ -85,12 +85,12 @@ void ContentViewController::setupView() {
     // The components evaluate their conditions as they are built, and a condition on the slide's
     // index cannot be evaluated while the index is still unset: the slide about to be shown is
     // selected first, quietly; the announced selection follows on the next turn.
-    if (m_currentSlideIndex >= 0 && m_currentSlideIndex < static_cast<std::int64_t>(slides.size())) {
+    if (m_currentSlideIndex >= 0 && m_currentSlideIndex < static_cast<std::int64_t>(slides->size())) {
         m_viewModel->setSelectedIndex(m_currentSlideIndex, false);
     }
-    for (std::size_t index = 0; index < slides.size(); ++index) {
+    for (std::size_t index = 0; index < slides->size(); ++index) {
         auto* slide =
-            new SlideViewController(std::make_shared<SlideViewModel>(slides[index], m_center), kind, this,
+            new SlideViewController(std::make_shared<SlideViewModel>((*slides)[index], m_center), kind, this,
                                     SlideViewController::defaultContainerFactory(current, m_components));
         slide->setObjectName(QStringLiteral("slide-%1").arg(index));
         slide->hide();

@@ -32,8 +32,11 @@ ContentViewModel::ContentViewModel(Dependencies dependencies)
               return configuration.window.onScreen->wrappedValue(fillers);
           },
           *m_dependencies.configuration),
-      m_onboardSlides([](const config::Configuration& configuration) { return configuration.slides; },
-                      *m_dependencies.configuration),
+      m_onboardSlides(
+          [](const config::Configuration& configuration) -> const std::vector<config::SlideItem>& {
+              return configuration.slides;
+          },
+          *m_dependencies.configuration),
       m_menubarSlide(
           [](const config::Configuration& configuration) { return configuration.menuBarSlideSection; },
           *m_dependencies.configuration),
@@ -70,9 +73,9 @@ void ContentViewModel::setupNotifications() {
     m_dependencies.relay->addObserver(shared_from_this());
 }
 
-std::vector<config::SlideItem> ContentViewModel::slides() const {
+std::shared_ptr<const std::vector<config::SlideItem>> ContentViewModel::slides() const {
     if (m_onScreen.wrappedValue() == config::WindowOnScreen::menuBar) {
-        return {m_menubarSlide.wrappedValue()};
+        return std::make_shared<const std::vector<config::SlideItem>>(1, m_menubarSlide.wrappedValue());
     }
     return m_onboardSlides.wrappedValue();
 }
@@ -82,7 +85,7 @@ void ContentViewModel::post(std::string_view name) {
 }
 
 void ContentViewModel::selectSlide(std::int64_t index, bool notifyingDelegate) {
-    const auto count = static_cast<std::int64_t>(slides().size());
+    const auto count = static_cast<std::int64_t>(slides()->size());
     if (count == 0 || index < 0 || index >= count) {
         return;
     }
@@ -91,15 +94,15 @@ void ContentViewModel::selectSlide(std::int64_t index, bool notifyingDelegate) {
     // The slide selected now, which a refusal leaves as it was.
     const auto list = slides();
     const auto selected = selectedSlideIndex();
-    if (selected < 0 || selected >= static_cast<std::int64_t>(list.size())) {
+    if (selected < 0 || selected >= static_cast<std::int64_t>(list->size())) {
         return;
     }
-    const config::SlideItem& slide = list[static_cast<std::size_t>(selected)];
+    const config::SlideItem& slide = (*list)[static_cast<std::size_t>(selected)];
     post(slide.hidePreviousButton->wrappedValue() ? notify::currentSlideWantsToHidePreviousButton
                                                   : notify::currentSlideWantsToShowPreviousButton);
     post(slide.hideNextButton->wrappedValue() ? notify::currentSlideWantsToHideNextButton
                                               : notify::currentSlideWantsToShowNextButton);
-    const auto size = static_cast<std::int64_t>(list.size());
+    const auto size = static_cast<std::int64_t>(list->size());
     if (size < 2) {
         post(notify::willReachSoleSlide);
     } else if (selected == 0) {
@@ -139,7 +142,7 @@ void ContentViewModel::previousSlide() {
 
 void ContentViewModel::nextSlide() {
     const std::int64_t target = selectedSlideIndex() + 1;
-    if (target >= static_cast<std::int64_t>(slides().size())) {
+    if (target >= static_cast<std::int64_t>(slides()->size())) {
         tryToQuitApplication(m_dependencies.appTerminationManager());
         return;
     }
@@ -149,7 +152,7 @@ void ContentViewModel::nextSlide() {
 void ContentViewModel::jumpWith(std::int64_t offset) {
     const std::int64_t selected = selectedSlideIndex();
     const std::int64_t target = selected + offset;
-    const auto count = static_cast<std::int64_t>(slides().size());
+    const auto count = static_cast<std::int64_t>(slides()->size());
     if (target >= 0 && target < count) {
         selectSlide(target, true);
         return;
@@ -179,7 +182,7 @@ void ContentViewModel::tryToQuitApplication(AppTerminationManagerProtocol& appTe
 
 void ContentViewModel::slidesDidReload() {
     post(notify::evaluateButtonsHide);
-    const auto count = static_cast<std::int64_t>(slides().size());
+    const auto count = static_cast<std::int64_t>(slides()->size());
     if (count > 0 && selectedSlideIndex() >= count) {
         m_selectedSlideIndex = count - 1;
     }

@@ -57,7 +57,8 @@ public:
     std::weak_ptr<ContentViewModelTerminationDelegate> terminationDelegate;
 
     CurrentConfiguration& configuration() const { return *m_dependencies.configuration; }
-    std::vector<config::SlideItem> slides() const;
+    // The slides where the configuration holds them (the menu bar's slide alone in menu-bar mode).
+    std::shared_ptr<const std::vector<config::SlideItem>> slides() const;
     std::int64_t selectedSlideIndex() const { return m_selectedSlideIndex.wrappedValue(); }
     bool isCurrentSlideValid() const { return m_isCurrentSlideValid.wrappedValue(); }
 
@@ -82,7 +83,7 @@ private:
 
     Dependencies m_dependencies;
     Config<config::WindowOnScreen> m_onScreen;
-    Config<std::vector<config::SlideItem>> m_onboardSlides;
+    ConfigPart<std::vector<config::SlideItem>> m_onboardSlides;
     Config<config::SlideItem> m_menubarSlide;
     std::vector<NotificationObserver> m_observers;
     ContentUpdater<bool> m_isCurrentSlideValid;

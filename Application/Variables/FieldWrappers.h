@@ -4,11 +4,21 @@
 #include "Configuration/Loading/LoadedConfiguration.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace vestril::app {
+
+// The configuration loaded now; std::logic_error when none was loaded yet.
+inline std::shared_ptr<const config::LoadedConfiguration>
+loadedSnapshot(const CurrentConfiguration& current) {
+    auto snapshot = current.snapshot();
+    if (!snapshot)
+        throw std::logic_error("a configuration value was read before the configuration was loaded");
+    return snapshot;
+}
 
 // One value of the given configuration, read anew at every read so a reload is seen at once.
 // The key path gets the fillers to read its keys through.
@@ -34,10 +44,29 @@ public:
     Value wrappedValue() const {
         if (overrideValue)
             return *overrideValue;
-        const auto snapshot = m_current.snapshot();
-        if (!snapshot)
-            throw std::logic_error("a configuration value was read before the configuration was loaded");
+        const auto snapshot = loadedSnapshot(m_current);
         return m_keyPath(snapshot->configuration(), m_current.fillers());
+    }
+
+private:
+    KeyPath m_keyPath;
+    const CurrentConfiguration& m_current;
+};
+
+// One part of the given configuration, read where the configuration holds it, so a large part is
+// not copied at each read: the pointer keeps the configuration it was read from. Read anew at every
+// read, as `Config`.
+template <class Value> class ConfigPart {
+public:
+    using KeyPath = std::function<const Value&(const config::Configuration&)>;
+
+    ConfigPart(KeyPath keyPath, const CurrentConfiguration& current)
+        : m_keyPath(std::move(keyPath)), m_current(current) {}
+
+    // Reading before any configuration was loaded is a fault of the program: std::logic_error.
+    std::shared_ptr<const Value> wrappedValue() const {
+        const auto snapshot = loadedSnapshot(m_current);
+        return std::shared_ptr<const Value>(snapshot, &m_keyPath(snapshot->configuration()));
     }
 
 private:

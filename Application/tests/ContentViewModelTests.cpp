@@ -161,7 +161,7 @@ TEST_F(ContentViewModelTest, ASoleSlideQuitsThroughTheGateOnNext) {
 
 TEST_F(ContentViewModelTest, InMenuBarModeTheListIsTheMenuBarSlideAlone) {
     start(test::slidesFile("MenuBar", {"", "", ""}, {}, "<key>HidePreviousButton</key><true/>"));
-    EXPECT_EQ(model->slides().size(), 1u);
+    EXPECT_EQ(model->slides()->size(), 1u);
     model->navigateToSlide(1);
     EXPECT_TRUE(journal.take().empty());
     model->navigateToSlide(0);

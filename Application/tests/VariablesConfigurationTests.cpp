@@ -220,6 +220,29 @@ TEST(ConfigTest, ReadsTheCurrentSnapshotThroughTheFillersUnlessOverridden) {
     EXPECT_EQ(overridden.wrappedValue(), "/usr/local/bin/finish");
 }
 
+TEST(ConfigPartTest, ReadsThePartWhereTheCurrentSnapshotHoldsItAndKeepsThatSnapshot) {
+    CurrentConfiguration current;
+    const ConfigPart<std::vector<config::TriggeredActionSetItem>> sets(
+        [](const config::Configuration& configuration) -> const std::vector<config::TriggeredActionSetItem>& {
+            return configuration.actionSets;
+        },
+        current);
+    EXPECT_THROW(sets.wrappedValue(), std::logic_error);
+
+    current.replace(load("Acme"));
+    const auto first = sets.wrappedValue();
+    EXPECT_EQ(first.get(), &current.snapshot()->configuration().actionSets) << "read in place, not copied";
+    ASSERT_EQ(first->size(), 1u);
+
+    // The part read before a reload stays whole while it is held; the next read sees the reload.
+    std::weak_ptr<const config::LoadedConfiguration> replaced = current.snapshot();
+    current.replace(load("Other"));
+    EXPECT_FALSE(replaced.expired());
+    EXPECT_EQ(first->size(), 1u);
+    EXPECT_EQ(sets.wrappedValue().get(), &current.snapshot()->configuration().actionSets);
+    EXPECT_NE(sets.wrappedValue().get(), first.get());
+}
+
 struct FakeMonitorManager {
     std::vector<std::string> appMonitors;
 };
