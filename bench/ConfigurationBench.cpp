@@ -171,22 +171,14 @@ struct Measure {
     long peakKilobytes = 0;
 };
 
-// The best time of runs that together take a tenth of a second (three at least), and the peak heap
-// one run adds. A small file's parse takes a millisecond: with a few runs, a moment of the machine's
-// other work decided its best time.
-Measure measure(const std::function<void()>& run) {
-    constexpr int fewestRuns = 3;
-    constexpr int mostRuns = 500;
-    constexpr double budgetSeconds = 0.1;
+// The best of a few runs' time, and the peak heap one run adds.
+Measure measure(const std::function<void()>& run, int runs) {
     Measure result;
     result.seconds = 1e300;
-    double spent = 0;
-    for (int attempt = 0; attempt < mostRuns && (attempt < fewestRuns || spent < budgetSeconds); ++attempt) {
+    for (int attempt = 0; attempt < runs; ++attempt) {
         const double start = processSeconds();
         run();
-        const double took = processSeconds() - start;
-        result.seconds = std::min(result.seconds, took);
-        spent += took;
+        result.seconds = std::min(result.seconds, processSeconds() - start);
     }
     result.peakKilobytes = addedPeakKilobytes(run);
     return result;
@@ -251,11 +243,14 @@ int main(int argc, char** argv) {
                 "ratio", "libplist KiB", "load KiB", "ratio", "kept KiB");
     for (const int factor : factors) {
         const std::string bytes = vestril::PlistWriter::toXml(grown(example, factor));
-        const Measure reference = measure([&] {
-            plist_t parsed = nullptr;
-            plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
-            plist_free(parsed);
-        });
+        const int runs = factor >= 100 ? 3 : 7;
+        const Measure reference = measure(
+            [&] {
+                plist_t parsed = nullptr;
+                plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+                plist_free(parsed);
+            },
+            runs);
         // Released before the timed loads: libplist's parse is timed with nothing of it held, and a
         // load held here would have the timed ones take fresh pages for what it keeps.
         std::optional<std::string> refusal;
@@ -270,7 +265,7 @@ int main(int argc, char** argv) {
                         refusal->c_str());
             continue;
         }
-        const Measure ours = measure([&] { (void)vestril::config::loadConfigurationFromBytes(bytes); });
+        const Measure ours = measure([&] { (void)vestril::config::loadConfigurationFromBytes(bytes); }, runs);
         std::printf("%8d %12zu %12.4f %12.4f %8.2f %12ld %12ld %8.2f %12ld\n", factor, bytes.size(),
                     reference.seconds, ours.seconds, ours.seconds / reference.seconds,
                     reference.peakKilobytes, ours.peakKilobytes,
