@@ -7,10 +7,12 @@
 #include "Configuration/Items/ColorItem.h"
 #include "Configuration/Loading/LoadedConfiguration.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
+#include <array>
 #include <utility>
 
 namespace vestril::app {
@@ -25,13 +27,15 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // Above every component, it is painted again wherever one of them is: a carousel's turn
+    // repaints it at each step.
+    void paintEvent(QPaintEvent* event) override {
         const auto color = m_container.frameColor();
         if (!color) {
             return;
         }
         QPainter painter(this);
-        drawFrameOutline(painter, rect(), *color);
+        drawFrameOutline(painter, rect(), *color, event->region());
     }
 
 private:
@@ -46,6 +50,28 @@ void strokeOutline(QPainter& painter, const QRect& frame, const QColor& color) {
                             ContainerView::cornerRadius);
 }
 
+// The side of each corner's square: the rounded corner with its smoothed pixels fits in it.
+constexpr int cornerSquare = 8;
+
+std::array<QRect, 4> cornerSquares(const QRect& frame) {
+    const int right = frame.right() - cornerSquare + 1;
+    const int bottom = frame.bottom() - cornerSquare + 1;
+    return {QRect(frame.left(), frame.top(), cornerSquare, cornerSquare),
+            QRect(right, frame.top(), cornerSquare, cornerSquare),
+            QRect(frame.left(), bottom, cornerSquare, cornerSquare),
+            QRect(right, bottom, cornerSquare, cornerSquare)};
+}
+
+// Whether `exposed` lies where a frame's rounded outline covers whole pixels: inside its outermost
+// pixels and away from its corners' squares.
+bool withinOutline(const QRegion& exposed, const QRect& frame) {
+    QRegion whole(frame.adjusted(1, 1, -1, -1));
+    for (const QRect& square : cornerSquares(frame)) {
+        whole -= square;
+    }
+    return (exposed - whole).isEmpty();
+}
+
 // Whether whole logical pixels stay whole device pixels: a straight edge of the outline then covers
 // exactly one row or column of pixels, as a filled rectangle does.
 bool mapsWholePixels(const QTransform& transform) {
@@ -56,9 +82,8 @@ bool mapsWholePixels(const QTransform& transform) {
 
 } // namespace
 
-void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color) {
-    // The side of each corner's square: the rounded corner with its smoothed pixels fits in it.
-    constexpr int corner = 8;
+void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color, const QRegion& exposed) {
+    constexpr int corner = cornerSquare;
     // Qt splits the pixels of one antialiased stroke over its thread pool when they make long
     // runs of rows, waking several threads at every paint of a frame. A piece of at most this many
     // rows is filled by the painting thread itself.
@@ -71,26 +96,29 @@ void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color
         return;
     }
     // The corners as the whole outline draws them, each within its square.
-    const QRect corners[] = {
-        {frame.left(), frame.top(), corner, corner},
-        {frame.right() - corner + 1, frame.top(), corner, corner},
-        {frame.left(), frame.bottom() - corner + 1, corner, corner},
-        {frame.right() - corner + 1, frame.bottom() - corner + 1, corner, corner},
-    };
-    for (const QRect& square : corners) {
+    for (const QRect& square : cornerSquares(frame)) {
+        // Each corner strokes the whole outline: one that is not repainted is skipped.
+        if (!exposed.intersects(square)) {
+            continue;
+        }
         painter.save();
         painter.setClipRect(square, Qt::IntersectClip);
         strokeOutline(painter, frame, color);
         painter.restore();
     }
     // The straight edges between them: the outline's pixels there are the ones these fill.
+    const auto fill = [&](const QRect& piece) {
+        if (exposed.intersects(piece)) {
+            painter.fillRect(piece, color);
+        }
+    };
     const int between = frame.width() - 2 * corner;
-    painter.fillRect(QRect(frame.left() + corner, frame.top(), between, 1), color);
-    painter.fillRect(QRect(frame.left() + corner, frame.bottom(), between, 1), color);
+    fill(QRect(frame.left() + corner, frame.top(), between, 1));
+    fill(QRect(frame.left() + corner, frame.bottom(), between, 1));
     for (int top = frame.top() + corner; top <= frame.bottom() - corner; top += rowsPerPiece) {
         const int rows = std::min(rowsPerPiece, frame.bottom() - corner + 1 - top);
-        painter.fillRect(QRect(frame.left(), top, 1, rows), color);
-        painter.fillRect(QRect(frame.right(), top, 1, rows), color);
+        fill(QRect(frame.left(), top, 1, rows));
+        fill(QRect(frame.right(), top, 1, rows));
     }
 }
 
@@ -158,8 +186,18 @@ std::optional<QColor> ContainerView::backgroundColor() const {
     return systemColor(SystemColor::controlBackground);
 }
 
-void ContainerView::paintEvent(QPaintEvent*) {
+void ContainerView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (m_border.drawn && mapsWholePixels(painter.deviceTransform()) &&
+        withinOutline(event->region(), rect())) {
+        // The outline's clip and smoothed edge change no pixel here, and cost a pass over every row
+        // of the container: a carousel's turn repaints a part inside it at each step.
+        if (m_background == Background::container && !m_picture.isNull())
+            painter.drawImage(rect(), m_picture);
+        else if (const auto color = backgroundColor())
+            painter.fillRect(event->rect(), *color);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;

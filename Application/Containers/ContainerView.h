@@ -11,6 +11,7 @@
 #include <string>
 
 class QPainter;
+class QRegion;
 
 namespace vestril::app {
 
@@ -82,6 +83,8 @@ private:
 };
 
 // Draws a container's frame: its rounded outline, one pixel wide, along the inside of the rectangle.
-void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color);
+// Only the pieces that meet `exposed` (the part being painted, in the painter's coordinates) are
+// drawn; the painter is expected to clip to it.
+void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color, const QRegion& exposed);
 
 } // namespace vestril::app

@@ -448,6 +448,53 @@ TEST_F(ContainerTest, TheFrameIsDrawnAboveFillingContent) {
     EXPECT_EQ(controller.grab().toImage().pixelColor(0, 200).rgb(), frame->rgb());
 }
 
+// A part repainted (a carousel's turn, a caret) is painted as the same part of a whole paint,
+// wherever it lies: inside the frame, across an edge or a corner, or in several pieces.
+TEST_F(ContainerTest, APartRepaintedIsPaintedAsTheSamePartOfAWholePaint) {
+    // The system's opaque gray, and a translucent frame through which the background's edge shows.
+    const std::string translucent =
+        "<key>BorderColor</key><dict><key>LightMode</key><string>#445566</string><key>DarkMode</key>"
+        "<string>#445566</string><key>AlphaLight</key><real>0.5</real><key>AlphaDark</key><real>0.5</real>"
+        "</dict>";
+    const QColor behind(200, 30, 30); // shows at the rounded corners
+    for (const std::string& containerKeys : {std::string(), translucent}) {
+        auto& controller = make(spacer(height(40)), Kind::inSlide, containerKeys);
+        ASSERT_TRUE(controller.frameColor());
+        ASSERT_TRUE(controller.backgroundColor());
+        const auto render = [&controller, &behind](const QRegion& part) {
+            QImage image(controller.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(behind);
+            // The part is drawn where it lies in the container.
+            controller.render(&image, part.boundingRect().topLeft(), part, QWidget::DrawChildren);
+            return image;
+        };
+        const QImage whole = render(QRegion(controller.rect()));
+        ASSERT_NE(whole.pixel(0, 0), whole.pixel(150, 200)) << "a corner shows what lies behind";
+        for (const QRegion& part : std::vector<QRegion>{
+                 QRect(40, 60, 200, 100),
+                 QRect(1, 1, 298, 398),
+                 QRect(0, 100, 30, 40),
+                 QRect(280, 380, 20, 20),
+                 QRegion(QRect(20, 20, 100, 10)) + QRect(2, 2, 5, 5),
+             }) {
+            const QImage painted = render(part);
+            int wrong = 0;
+            QPoint first;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb expected = part.contains(QPoint(x, y)) ? whole.pixel(x, y) : behind.rgba();
+                    if (painted.pixel(x, y) != expected && wrong++ == 0) {
+                        first = QPoint(x, y);
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << containerKeys << " part at " << part.boundingRect().x() << ","
+                                << part.boundingRect().y() << "; first wrong pixel at " << first.x() << ","
+                                << first.y();
+        }
+    }
+}
+
 // A container without a colour (the side container, or one whose picture did not come) paints
 // nothing of its own: what lies behind it shows, not undefined pixels.
 TEST_F(ContainerTest, WithoutABackgroundWhatLiesBehindShowsThrough) {
@@ -495,21 +542,27 @@ TEST(ContainerFrame, ItsPiecesMakeExactlyTheOutlineStrokedAtOnce) {
         QColor color;
         QColor background;
         double scale;
-        QRect clip; // none when empty
+        QRect clip;    // none when empty
+        QRect exposed; // the whole frame when empty
     };
     const QColor blue(0, 90, 200), translucentBlack(20, 20, 20, 120), translucentWhite(255, 255, 255, 40);
     const std::vector<Case> cases = {
-        {{400, 540}, blue, Qt::white, 1, {}},
-        {{400, 540}, translucentBlack, Qt::white, 1, {}},
-        {{861, 333}, translucentWhite, Qt::transparent, 1, {}},
-        {{400, 540}, translucentBlack, QColor(40, 40, 40), 2, {}},
-        {{400, 540}, blue, Qt::white, 1.5, {}},
-        {{30, 30}, translucentBlack, Qt::white, 1, {}},
-        {{16, 16}, translucentBlack, Qt::white, 1, {}},
-        {{15, 40}, blue, Qt::white, 1, {}},
-        {{40, 15}, translucentBlack, Qt::transparent, 1, {}},
-        {{2, 50}, blue, Qt::white, 1, {}},
-        {{300, 200}, translucentBlack, Qt::white, 1, {0, 50, 120, 100}},
+        {{400, 540}, blue, Qt::white, 1, {}, {}},
+        {{400, 540}, translucentBlack, Qt::white, 1, {}, {}},
+        {{861, 333}, translucentWhite, Qt::transparent, 1, {}, {}},
+        {{400, 540}, translucentBlack, QColor(40, 40, 40), 2, {}, {}},
+        {{400, 540}, blue, Qt::white, 1.5, {}, {}},
+        {{30, 30}, translucentBlack, Qt::white, 1, {}, {}},
+        {{16, 16}, translucentBlack, Qt::white, 1, {}, {}},
+        {{15, 40}, blue, Qt::white, 1, {}, {}},
+        {{40, 15}, translucentBlack, Qt::transparent, 1, {}, {}},
+        {{2, 50}, blue, Qt::white, 1, {}, {}},
+        {{300, 200}, translucentBlack, Qt::white, 1, {0, 50, 120, 100}, {}},
+        // A part repainted: inside, across an edge, across a corner, all but the outermost pixels.
+        {{300, 200}, translucentBlack, Qt::white, 1, {}, {40, 40, 100, 50}},
+        {{300, 200}, translucentBlack, Qt::white, 1, {}, {-2, 60, 40, 30}},
+        {{300, 200}, blue, Qt::white, 1, {}, {290, 185, 30, 30}},
+        {{300, 200}, translucentBlack, Qt::white, 2, {}, {1, 1, 298, 198}},
     };
     const auto draw = [](const Case& c, const std::function<void(QPainter&, const QRect&)>& frame) {
         const QSize pixels(int((c.size.width() + 6) * c.scale), int((c.size.height() + 6) * c.scale));
@@ -521,6 +574,9 @@ TEST(ContainerFrame, ItsPiecesMakeExactlyTheOutlineStrokedAtOnce) {
         if (!c.clip.isEmpty()) {
             painter.setClipRect(c.clip);
         }
+        if (!c.exposed.isEmpty()) {
+            painter.setClipRect(c.exposed, Qt::IntersectClip);
+        }
         frame(painter, QRect(QPoint(0, 0), c.size));
         return image;
     };
@@ -531,8 +587,10 @@ TEST(ContainerFrame, ItsPiecesMakeExactlyTheOutlineStrokedAtOnce) {
             painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), ContainerView::cornerRadius,
                                     ContainerView::cornerRadius);
         });
-        const QImage pieces = draw(
-            c, [&c](QPainter& painter, const QRect& frame) { drawFrameOutline(painter, frame, c.color); });
+        const QImage pieces = draw(c, [&c](QPainter& painter, const QRect& frame) {
+            drawFrameOutline(painter, frame, c.color,
+                             c.exposed.isEmpty() ? QRegion(frame) : QRegion(c.exposed));
+        });
         EXPECT_EQ(pieces, stroked) << c.size.width() << "x" << c.size.height() << " "
                                    << c.color.name(QColor::HexArgb).toStdString() << " at " << c.scale;
     }
