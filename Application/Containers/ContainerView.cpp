@@ -83,12 +83,11 @@ bool mapsWholePixels(const QTransform& transform) {
 } // namespace
 
 void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color, const QRegion& exposed) {
-    constexpr int corner = cornerSquare;
     // Qt splits the pixels of one antialiased stroke over its thread pool when they make long
     // runs of rows, waking several threads at every paint of a frame. A piece of at most this many
     // rows is filled by the painting thread itself.
     constexpr int rowsPerPiece = 32;
-    if (frame.width() < 2 * corner || frame.height() < 2 * corner ||
+    if (frame.width() < 2 * cornerSquare || frame.height() < 2 * cornerSquare ||
         !mapsWholePixels(painter.deviceTransform())) {
         painter.save();
         strokeOutline(painter, frame, color);
@@ -112,11 +111,11 @@ void drawFrameOutline(QPainter& painter, const QRect& frame, const QColor& color
             painter.fillRect(piece, color);
         }
     };
-    const int between = frame.width() - 2 * corner;
-    fill(QRect(frame.left() + corner, frame.top(), between, 1));
-    fill(QRect(frame.left() + corner, frame.bottom(), between, 1));
-    for (int top = frame.top() + corner; top <= frame.bottom() - corner; top += rowsPerPiece) {
-        const int rows = std::min(rowsPerPiece, frame.bottom() - corner + 1 - top);
+    const int between = frame.width() - 2 * cornerSquare;
+    fill(QRect(frame.left() + cornerSquare, frame.top(), between, 1));
+    fill(QRect(frame.left() + cornerSquare, frame.bottom(), between, 1));
+    for (int top = frame.top() + cornerSquare; top <= frame.bottom() - cornerSquare; top += rowsPerPiece) {
+        const int rows = std::min(rowsPerPiece, frame.bottom() - cornerSquare + 1 - top);
         fill(QRect(frame.left(), top, 1, rows));
         fill(QRect(frame.right(), top, 1, rows));
     }
@@ -188,29 +187,24 @@ std::optional<QColor> ContainerView::backgroundColor() const {
 
 void ContainerView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (m_border.drawn && mapsWholePixels(painter.deviceTransform()) &&
-        withinOutline(event->region(), rect())) {
-        // The outline's clip and smoothed edge change no pixel here, and cost a pass over every row
-        // of the container: a carousel's turn repaints a part inside it at each step.
-        if (m_background == Background::container && !m_picture.isNull())
-            painter.drawImage(rect(), m_picture);
-        else if (const auto color = backgroundColor())
-            painter.fillRect(event->rect(), *color);
-        return;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Where the outline covers whole pixels its clip and smoothed edge change nothing, and cost a
+    // pass over every row of the container: a carousel's turn repaints a part inside it at each step.
+    const bool inside = m_border.drawn && mapsWholePixels(painter.deviceTransform()) &&
+                        withinOutline(event->region(), rect());
     QPainterPath outline;
-    if (m_border.drawn)
-        outline.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    else
-        outline.addRect(rect());
-    // A drawn frame clips what lies behind it to the rounded corners.
-    painter.setClipPath(outline);
+    if (!inside) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_border.drawn)
+            outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        else
+            outline.addRect(rect());
+        // A drawn frame clips what lies behind it to the rounded corners.
+        painter.setClipPath(outline);
+    }
     if (m_background == Background::container && !m_picture.isNull())
         painter.drawImage(rect(), m_picture);
     else if (const auto color = backgroundColor())
-        painter.fillPath(outline, *color);
+        inside ? painter.fillRect(event->rect(), *color) : painter.fillPath(outline, *color);
 }
 
 bool ContainerView::event(QEvent* event) {
