@@ -104,6 +104,9 @@ void startApplicationModel(AppManager& manager) {
     if (const WindowSettings window = WindowSettings::current(manager.current());
         window.onScreen != config::WindowOnScreen::menuBar) {
         AppIconReadAhead::shared().start(window.appIconPath);
+        // The model's start asks for work that waits for that window's paint before the window
+        // exists (the launched applications' first look).
+        FirstPaint::holdForComingWindow();
     }
     if (auto shortcut = ForceQuitShortcut::installIfEnabled(*QCoreApplication::instance(), manager.current(),
                                                             [] { AppLifecycle::terminateCurrent(); })) {

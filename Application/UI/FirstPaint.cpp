@@ -23,14 +23,16 @@ struct HeldWork {
 };
 
 bool holding = false;
+// The current hold's number: a timer or a watch left from an earlier hold ends none after it.
+unsigned holdNumber = 0;
 
 std::vector<HeldWork>& heldWork() {
     static std::vector<HeldWork> list;
     return list;
 }
 
-void endHold() {
-    if (!std::exchange(holding, false)) {
+void endHold(unsigned number) {
+    if (number != holdNumber || !std::exchange(holding, false)) {
         return;
     }
     // Work may hold more work of its own: it runs at once now.
@@ -44,9 +46,25 @@ void endHold() {
 
 // Ends the hold once the window's first paint went out: the event loop flushes what it sends to
 // the display before it waits, so the hold ends on the turn after it first went idle.
+// A hold already begun (for a coming window) goes on as this one.
+unsigned beginHold() {
+    if (!holding) {
+        holding = true;
+        ++holdNumber;
+    }
+    return holdNumber;
+}
+
+void endHoldAfterLongest(QObject* context, unsigned number) {
+    QTimer::singleShot(std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds), context,
+                       [number] { endHold(number); });
+}
+
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+    PaintWatch(QWidget& window, unsigned number) : QObject(&window), m_number(number) {
+        window.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
@@ -54,7 +72,7 @@ public:
             auto* dispatcher = QAbstractEventDispatcher::instance();
             connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, dispatcher] {
                 disconnect(dispatcher, nullptr, this, nullptr);
-                platform::MainQueue::shared().async(this, [] { endHold(); });
+                platform::MainQueue::shared().async(this, [number = m_number] { endHold(number); });
             });
         }
         return QObject::eventFilter(watched, event);
@@ -63,18 +81,25 @@ public:
     // The window gone before it painted: nothing waits for it.
     ~PaintWatch() override {
         if (holding && QCoreApplication::instance() != nullptr) {
-            platform::MainQueue::shared().async([] { endHold(); });
+            platform::MainQueue::shared().async([number = m_number] { endHold(number); });
         }
     }
+
+private:
+    unsigned m_number;
 };
 
 } // namespace
 
 void FirstPaint::holdUntilPaintOf(QWidget& window) {
     platform::assertMainThread();
-    holding = true;
-    auto* watch = new PaintWatch(window);
-    QTimer::singleShot(std::chrono::milliseconds(longestHoldMilliseconds), watch, [] { endHold(); });
+    const unsigned number = beginHold();
+    endHoldAfterLongest(new PaintWatch(window, number), number);
+}
+
+void FirstPaint::holdForComingWindow() {
+    platform::assertMainThread();
+    endHoldAfterLongest(QCoreApplication::instance(), beginHold());
 }
 
 void FirstPaint::afterwards(QObject& context, std::function<void()> work) {

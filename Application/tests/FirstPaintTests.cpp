@@ -106,5 +106,59 @@ TEST(FirstPaint, AWindowThatNeverPaintsHoldsNothingForLong) {
     EXPECT_TRUE(waitFor([&ran] { return ran; }, std::chrono::seconds(10)));
 }
 
+// The application's start asks for such work, from its own threads too, before its window exists.
+TEST(FirstPaint, WorkAskedForBeforeTheComingWindowIsMadeWaitsForItsPaint) {
+    test::widgetApplication();
+    FirstPaint::holdForComingWindow();
+    std::atomic<bool> ran = false;
+    std::thread([&ran] { FirstPaint::afterwardsFromAnyThread([&ran] { ran = true; }); }).join();
+    turnFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(ran) << "the window is not made yet";
+
+    QWidget window;
+    window.resize(200, 100);
+    FirstPaint::holdUntilPaintOf(window);
+    turnFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(ran) << "the window is made but has not painted";
+
+    window.show();
+    ASSERT_TRUE(waitFor([&ran] { return ran.load(); }, std::chrono::seconds(2)));
+    EXPECT_FALSE(FirstPaint::isHolding());
+}
+
+TEST(FirstPaint, AWindowAnnouncedButNeverMadeHoldsNothingForLong) {
+    test::widgetApplication();
+    FirstPaint::holdForComingWindow();
+    QObject context;
+    bool ran = false;
+    FirstPaint::afterwards(context, [&ran] { ran = true; });
+    turnFor(std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds / 3));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(waitFor([&ran] { return ran; }, std::chrono::seconds(10)));
+}
+
+// A hold's time limit runs out after a later hold began: it must not end that one.
+TEST(FirstPaint, AnEarlierHoldsTimeLimitEndsNoLaterHold) {
+    test::widgetApplication();
+    {
+        FirstPaint::holdForComingWindow();
+        QWidget window;
+        window.resize(200, 100);
+        FirstPaint::holdUntilPaintOf(window);
+        window.show();
+        ASSERT_TRUE(waitFor([] { return !FirstPaint::isHolding(); }, std::chrono::seconds(2)));
+    }
+    turnFor(std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds / 2));
+    QWidget hidden;
+    FirstPaint::holdUntilPaintOf(hidden);
+    QObject context;
+    bool ran = false;
+    FirstPaint::afterwards(context, [&ran] { ran = true; });
+    // Past the first hold's limit, well before the second's.
+    turnFor(std::chrono::milliseconds(FirstPaint::longestHoldMilliseconds * 3 / 4));
+    EXPECT_FALSE(ran) << "ended by the limit of the hold before it";
+    EXPECT_TRUE(waitFor([&ran] { return ran; }, std::chrono::seconds(10)));
+}
+
 } // namespace
 } // namespace vestril::app
