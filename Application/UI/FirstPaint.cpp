@@ -44,8 +44,6 @@ void endHold(unsigned number) {
     }
 }
 
-// Ends the hold once the window's first paint went out: the event loop flushes what it sends to
-// the display before it waits, so the hold ends on the turn after it first went idle.
 // A hold already begun (for a coming window) goes on as this one.
 unsigned beginHold() {
     if (!holding) {
@@ -60,6 +58,8 @@ void endHoldAfterLongest(QObject* context, unsigned number) {
                        [number] { endHold(number); });
 }
 
+// Ends the hold once the window's first paint went out: the event loop flushes what it sends to
+// the display before it waits, so the hold ends on the turn after it first went idle.
 class PaintWatch : public QObject {
 public:
     PaintWatch(QWidget& window, unsigned number) : QObject(&window), m_number(number) {
