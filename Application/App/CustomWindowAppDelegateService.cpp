@@ -140,7 +140,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
         configureMenuBar(settings);
         return;
     }
-    configureAppIcon(settings);
+    const QIcon appIcon = readAppIcon(settings);
     const ScreenList screens = m_screens();
     const config::Rect frame = screens.screens.at(windowScreen(screens)).frame;
 
@@ -174,6 +174,10 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     // before: the window paints once it is selected, rather than first without the slide and its
     // buttons and again a moment later. Posted after the selection, so it runs after it.
     m_window->setUpdatesEnabled(false);
+    // Qt sends a new window's icon to the X server twice, as it makes the native window and again as
+    // the widget takes its icon: a window made before the application has its icon takes it once.
+    m_window->winId();
+    QApplication::setWindowIcon(appIcon);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -181,15 +185,15 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
                                         [window = m_window.get()] { window->setUpdatesEnabled(true); });
 }
 
-void CustomWindowAppDelegateService::configureAppIcon(const WindowSettings& settings) {
+QIcon CustomWindowAppDelegateService::readAppIcon(const WindowSettings& settings) {
     const QImage icon = asCustomAppIcon(settings.appIconPath, "AppIcon",
                                         AppIconReadAhead::shared().sources(settings.appIconPath));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     const QSizeF size = icon.deviceIndependentSize();
     for (const std::string& warning :
          iconSizeWarnings(IconKind::application, {size.width(), size.height()})) {
         log().warning(warning);
     }
+    return QIcon(QPixmap::fromImage(icon));
 }
 
 void CustomWindowAppDelegateService::configureMenuBar(const WindowSettings& settings) {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -136,6 +137,23 @@ TEST(ContentSizeOnX11, TheFirstPaintShowsTheSelectedSlide) {
     });
     ASSERT_TRUE(platform::test::waitUntil([&watch] { return watch.painted; }, std::chrono::seconds(5)));
     EXPECT_TRUE(watch.quitButtonShown) << "the first frame has the sole slide's quit button";
+}
+
+TEST(ContentSizeOnX11, TheWindowShowsTheApplicationsIcon) {
+    test::guiApplication();
+    platform::test::TemporaryFolder folder;
+    const QString icon = QString::fromStdString((folder.path() / "icon.png").string());
+    QImage picture(160, 144, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(icon, "PNG"));
+    test::FileConfiguration configuration(
+        windowFile({"Simple", "<key>AppIconPath</key><string>" + icon.toStdString() + "</string>", "", {}}));
+    CustomWindowAppDelegateService service(configuration);
+    service.applicationDidFinishLaunching(AppNotification{"did"});
+    ASSERT_NE(service.window(), nullptr);
+    ASSERT_TRUE(test::x11::waitUntilActive(*service.window()));
+    using Sizes = std::vector<std::pair<unsigned long, unsigned long>>;
+    EXPECT_EQ(test::x11::iconSizes(test::x11::windowId(*service.window())), (Sizes{{160, 144}}));
 }
 
 } // namespace

@@ -29,13 +29,14 @@ struct Connection {
     }
 };
 
-std::vector<unsigned long> property(Display* display, Window window, const char* name, Atom type) {
+std::vector<unsigned long> property(Display* display, Window window, const char* name, Atom type,
+                                    long length = 4096) {
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type,
                            &actualType, &format, &count, &remaining, &data) != Success ||
         data == nullptr) {
         return {};
@@ -142,6 +143,17 @@ std::vector<std::string> windowStates(std::uint32_t window) {
         XFree(name);
     }
     return names;
+}
+
+std::vector<std::pair<unsigned long, unsigned long>> iconSizes(std::uint32_t window) {
+    const Connection connection;
+    // Large enough for icons of 1024 by 1024 pixels.
+    const auto values = property(connection.display, window, "_NET_WM_ICON", XA_CARDINAL, 1L << 21);
+    std::vector<std::pair<unsigned long, unsigned long>> sizes;
+    for (std::size_t at = 0; at + 2 <= values.size(); at += 2 + values[at] * values[at + 1]) {
+        sizes.emplace_back(values[at], values[at + 1]);
+    }
+    return sizes;
 }
 
 std::uint32_t activeWindow() {

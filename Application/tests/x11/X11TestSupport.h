@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -49,6 +50,8 @@ std::uint32_t windowId(const QWidget& window);
 // states of one, the active one.
 std::vector<std::uint32_t> stackingOrder();
 std::vector<std::string> windowStates(std::uint32_t window);
+// The width and height of each icon the window gives the window manager.
+std::vector<std::pair<unsigned long, unsigned long>> iconSizes(std::uint32_t window);
 std::uint32_t activeWindow();
 std::uint32_t inputFocus();
 
