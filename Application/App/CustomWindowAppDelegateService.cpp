@@ -19,9 +19,11 @@
 #include "Application/Window/StatusItem.h"
 #include "Application/Window/WindowPlacement.h"
 #include "Application/Window/WindowSettings.h"
+#include "Platform/Dispatch/GlobalQueue.h"
 #include "Platform/Dispatch/MainQueue.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
@@ -33,6 +35,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vestril::app {
 
@@ -80,6 +85,32 @@ void roundCorners(QWidget& window) {
 // title of its own, or without a title bar, takes the application's name.
 QString untitled() {
     return QStringLiteral("Vestril");
+}
+
+// The first paint writes every page of the window's backing store, each page given by the kernel
+// on its first touch. A worker has them given while the main thread makes the first slide.
+void prefaultBackingStore(QWidget& window) {
+    QBackingStore* store = window.backingStore();
+    if (store == nullptr) {
+        return;
+    }
+    // At the size the first paint asks for, so that it keeps this image.
+    store->resize(window.size());
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    if (image == nullptr || image->isNull()) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image->constBits());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + static_cast<std::uintptr_t>(image->sizeInBytes())) / page * page;
+    if (end <= first) {
+        return;
+    }
+    // Gives pages and writes nothing: harmless even if the window has let the memory go by then.
+    platform::GlobalQueue::shared(platform::QualityOfService::userInteractive).async([first, end] {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    });
 }
 
 } // namespace
@@ -178,6 +209,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     // the widget takes its icon: a window made before the application has its icon takes it once.
     m_window->winId();
     QApplication::setWindowIcon(appIcon);
+    prefaultBackingStore(*m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

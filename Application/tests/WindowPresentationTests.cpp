@@ -16,14 +16,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vestril::app {
 namespace {
@@ -602,6 +609,35 @@ TEST_F(WindowPresentationTest, LaunchingTwiceBuildsOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(service->window(), window);
     EXPECT_EQ(service->coveringWindows().size(), 2U);
+}
+
+// Whether every whole page of the image is in memory, without touching it.
+bool pagesResident(const QImage& image) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + static_cast<std::uintptr_t>(image.sizeInBytes())) / page * page;
+    std::vector<unsigned char> resident((end - first) / page);
+    return ::mincore(reinterpret_cast<void*>(first), end - first, resident.data()) == 0 &&
+           std::all_of(resident.begin(), resident.end(),
+                       [](unsigned char flags) { return (flags & 1) != 0; });
+}
+
+TEST_F(WindowPresentationTest, TheWindowsBackingStoreIsInMemoryBeforeItsFirstPaint) {
+    configurations.push_back(std::make_unique<test::FileConfiguration>(windowFile("Simple", "")));
+    CustomWindowAppDelegateService service(*configurations.back(), [] { return oneScreen(); });
+    service.applicationDidFinishLaunching(AppNotification{"did"});
+    QMainWindow* window = service.window();
+    ASSERT_NE(window, nullptr);
+    const auto* image = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), window->size() * window->devicePixelRatio());
+    // Without turning the event loop, which would paint.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pagesResident(*image) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(pagesResident(*image));
 }
 
 } // namespace
