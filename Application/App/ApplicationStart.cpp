@@ -150,6 +150,12 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     FontPreloading fonts;
     QApplication application(argc, argv);
     fonts.readDatabase(QGuiApplication::font());
+    // The worker reads Qt's font database, which ends with the application object: a quit right
+    // after the start waits for it before that.
+    struct FontsRead {
+        FontPreloading& fonts;
+        ~FontsRead() { fonts.finish(); }
+    } const fontsRead{fonts};
     // The desktop's portal is asked for its colour scheme while the configuration loads; the
     // application takes its palette before the first window is made.
     const std::jthread desktopPreference([] { Appearance::desktop().readDesktopPreferenceAhead(); });

@@ -23,8 +23,15 @@ FontPreloading::FontPreloading()
       }) {}
 
 FontPreloading::~FontPreloading() {
-    if (!m_told) {
+    finish();
+}
+
+void FontPreloading::finish() {
+    if (!std::exchange(m_told, true)) {
         m_application.set_value(std::nullopt);
+    }
+    if (m_worker.joinable()) {
+        m_worker.join();
     }
 }
 

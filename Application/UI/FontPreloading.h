@@ -24,6 +24,10 @@ public:
     // Without it, the worker ends after fontconfig.
     void readDatabase(const QFont& applicationFont);
 
+    // Waits for the worker to end. What it reads of Qt ends with the application object, so the
+    // worker must end before that object does.
+    void finish();
+
 private:
     std::promise<std::optional<QFont>> m_application;
     bool m_told = false;
