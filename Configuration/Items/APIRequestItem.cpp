@@ -1,5 +1,7 @@
 #include "Configuration/Items/APIRequestItem.h"
 
+#include "Foundation/PerThread.h"
+
 #include <random>
 #include <string_view>
 
@@ -8,7 +10,7 @@ namespace vestril::config {
 APIRequestItem::Identifier APIRequestItem::Identifier::random() {
     // Straight from the system's entropy source: identifiers must not repeat across processes.
     // Opened once per thread: every request item made (each default one too) draws one.
-    thread_local std::random_device source;
+    std::random_device& source = perThread<std::random_device>();
     Identifier identifier;
     for (std::size_t i = 0; i < identifier.m_bytes.size(); i += 4) {
         const auto word = source();

@@ -2,6 +2,7 @@
 
 #include "Configuration/Coding/Decoder.h"
 #include "Configuration/Decoding/DecodingContext.h"
+#include "Foundation/PerThread.h"
 #include "Foundation/SmallBlocks.h"
 
 #include <array>
@@ -131,12 +132,16 @@ struct RecentPlace {
 };
 constexpr std::size_t recentPlaceCount = 512;
 
+struct RecentPlaces {
+    std::array<RecentPlace, recentPlaceCount> slots;
+};
+
 } // namespace
 
 [[gnu::hot]] Candidates& sharedDeclarationCandidates(const std::type_info& valueType, const char* name) {
     // The table's values keep their address while it grows, so a slot may point into it.
     thread_local std::unordered_map<DeclarationPlace, Candidates, DeclarationPlaceHash> declared;
-    thread_local std::array<RecentPlace, recentPlaceCount> recent{};
+    auto& recent = perThread<RecentPlaces>().slots;
     const auto bits =
         reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(&valueType) >> 4);
     RecentPlace& slot = recent[(bits ^ (bits >> 10)) % recentPlaceCount];
@@ -190,8 +195,12 @@ struct SiteSlot {
 constexpr std::size_t siteSetCount = 256;
 using SiteSet = std::array<SiteSlot, 2>;
 
+struct SiteSets {
+    std::array<SiteSet, siteSetCount> sets;
+};
+
 SiteSet& siteSet(const KeySite& site) {
-    thread_local std::array<SiteSet, siteSetCount> sets{};
+    auto& sets = perThread<SiteSets>().sets;
     const auto bits = (reinterpret_cast<std::uintptr_t>(site.owner) >> 3) ^
                       static_cast<std::uintptr_t>(site.offset) * 0x9e3779b1u;
     return sets[(bits ^ (bits >> 9)) % siteSetCount];
