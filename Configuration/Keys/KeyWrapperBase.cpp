@@ -124,7 +124,7 @@ using Candidates = std::vector<std::shared_ptr<const KeyDeclaration>>;
 
 // The candidates of a place, found last time, by a few bits of its addresses: every item made
 // declares its keys again, and one slot read is cheaper than a look-up in the table of places.
-// Plain pointers, so that the cache needs no construction or destruction per thread.
+// Plain pointers, so that a thread's cache is made by zeroing it and needs no destruction.
 struct RecentPlace {
     const std::type_info* valueType;
     const char* name;
