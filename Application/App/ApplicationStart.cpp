@@ -139,6 +139,11 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
     // The logging asks logind for the console user and opens its files while Qt connects to the
     // display.
     const std::jthread logging([] { (void)log(); });
+    // The desktop's portal is asked for its colour scheme while Qt connects to the display; the
+    // application takes its palette before the first window is made. This also makes the process's
+    // session bus connection, which the monitors' notifications would otherwise wait for on this
+    // thread.
+    const std::jthread desktopPreference([] { Appearance::desktop().readDesktopPreferenceAhead(); });
     // Decoded while Qt connects to the display; the load takes it once it has checked the file.
     std::optional<ConfigurationDecodeAhead> decodeAhead;
     if (const auto file = AppManager::sharedConfigurationFileAhead(processArguments())) {
@@ -156,10 +161,6 @@ int runApplication(int& argc, char** argv, const ApplicationRun& run) {
         FontPreloading& fonts;
         ~FontsRead() { fonts.finish(); }
     } const fontsRead{fonts};
-    // The desktop's portal is asked for its colour scheme while the configuration loads; the
-    // application takes its palette before the first window is made.
-    const std::jthread desktopPreference([] { Appearance::desktop().readDesktopPreferenceAhead(); });
-
     AppDelegate::Settings settings = applicationDelegateSettings();
     settings.leavesSessionAlone = run.leavesSessionAlone;
     AppDelegate delegate(std::move(settings));
