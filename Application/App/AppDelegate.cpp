@@ -44,7 +44,12 @@ AppDelegate::AppDelegate(Settings settings)
               return TerminationScriptSettings::of(configuration.appTermination, fillers);
           },
           m_configuration),
-      m_settings(std::move(settings)) {}
+      m_settings(std::move(settings)),
+      m_loginRelaunch(m_settings.leavesSessionAlone
+                          ? nullptr
+                          : std::make_shared<LoginRelaunchAppDelegateService>(
+                                m_settings.loginRelaunch,
+                                LoginRelaunchAppDelegateService::relaunchSetting(m_configuration))) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -68,7 +73,8 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
     // The fixed order: window, device, user and domain placeholders, application termination,
     // admin mode, input variables, request manager, action sets, login relaunch, operating-system
     // placeholders; the login relaunch is left out when the settings leave the session alone. The
-    // device service is kept, as the work it starts at launch reads its environment.
+    // device service is kept, as the work it starts at launch reads its environment; so is the login
+    // relaunch, which writes its entry beside the start.
     const MenuSource menu = [window = m_customWindow] { return window->mainMenu(); };
     std::vector<std::shared_ptr<AppDelegateService>> list{
         m_customWindow,
@@ -98,9 +104,8 @@ std::vector<std::shared_ptr<AppDelegateService>> AppDelegate::services() {
                }),
         std::make_shared<ActionSetsAppDelegateService>(m_configuration),
     };
-    if (!m_settings.leavesSessionAlone) {
-        list.push_back(std::make_shared<LoginRelaunchAppDelegateService>(
-            m_settings.loginRelaunch, LoginRelaunchAppDelegateService::relaunchSetting(m_configuration)));
+    if (m_loginRelaunch) {
+        list.push_back(m_loginRelaunch);
     }
     list.push_back(madeBy(m_settings.osPlaceholders,
                           [] { return std::make_shared<OsPlaceholdersAppDelegateService>(); }));

@@ -80,6 +80,8 @@ private:
     Config<config::WindowOnScreen> m_onScreen;
     Config<TerminationScriptSettings> m_appTermination;
     Settings m_settings;
+    // Kept, as it writes its entry beside the start and waits for that as it ends.
+    std::shared_ptr<AppDelegateService> m_loginRelaunch;
 };
 
 } // namespace vestril::app

@@ -17,11 +17,13 @@ Config<bool> LoginRelaunchAppDelegateService::relaunchSetting(CurrentConfigurati
 }
 
 void LoginRelaunchAppDelegateService::applicationDidFinishLaunching(const AppNotification&) {
-    if (m_relaunchAtLogin.wrappedValue()) {
-        m_relaunch.enable();
-    } else {
-        m_relaunch.disable();
-    }
+    m_update = std::jthread([relaunch = m_relaunch, enable = m_relaunchAtLogin.wrappedValue()] {
+        if (enable) {
+            relaunch.enable();
+        } else {
+            relaunch.disable();
+        }
+    });
 }
 
 } // namespace vestril::app

@@ -128,7 +128,7 @@ protected:
         []() -> AppTermination& { throw std::logic_error("not here"); }, center, store};
 };
 
-TEST_F(AppDelegateTest, TheWindowAndDeviceServicesStayAndEveryOtherServiceIsNewAtEachRead) {
+TEST_F(AppDelegateTest, TheWindowDeviceAndLoginRelaunchServicesStayAndEveryOtherServiceIsNewAtEachRead) {
     AppDelegate delegate(settings());
     const auto first = delegate.services();
     const auto second = delegate.services();
@@ -138,9 +138,13 @@ TEST_F(AppDelegateTest, TheWindowAndDeviceServicesStayAndEveryOtherServiceIsNewA
     EXPECT_EQ(first[0], second[0]);
     EXPECT_EQ(first[1], devicePlaceholders);
     EXPECT_EQ(second[1], devicePlaceholders);
+    bool relaunchFound = false;
     for (std::size_t index = 2; index < first.size(); ++index) {
-        EXPECT_NE(first[index], second[index]);
+        const bool relaunch = typeid(*first[index]) == typeid(LoginRelaunchAppDelegateService);
+        relaunchFound = relaunchFound || relaunch;
+        EXPECT_EQ(first[index] == second[index], relaunch) << typeid(*first[index]).name();
     }
+    EXPECT_TRUE(relaunchFound);
 }
 
 TEST_F(AppDelegateTest, LeavingTheSessionAloneLeavesOutTheLoginRelaunchOnly) {
@@ -230,8 +234,10 @@ TEST_F(AppDelegateTest, LaunchingStartsTheModelFirstAndLogsTheEndOfLaunchingAndT
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Vestril"));
     EXPECT_EQ(MainMenu::quitItem(menu)->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::CTRL | Qt::Key_Q));
-    // The login-relaunch service, last of did-finish-launching, has run.
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "com.corvane.vestril.desktop"));
+    // The login-relaunch service, last of did-finish-launching, has run; its entry is written beside
+    // the start.
+    EXPECT_TRUE(platform::test::waitUntil(
+        [this] { return std::filesystem::exists(folder.path() / "com.corvane.vestril.desktop"); }));
 
     EXPECT_EQ(delegate.applicationShouldTerminate(), TerminateReply::terminateNow);
     EXPECT_FALSE(delegate.customWindow().window()->isVisible());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <sys/stat.h>
 
@@ -88,6 +90,30 @@ TEST(LoginRelaunchTest, TheServiceFollowsRelaunchAtLogin) {
             .applicationDidFinishLaunching(AppNotification{"launched"});
         EXPECT_EQ(std::filesystem::exists(*relaunch.entryFile()), expected) << section;
     }
+}
+
+// A disk slow to answer does not hold up the start: the entry is written once the service has
+// returned, and before it ends.
+TEST(LoginRelaunchTest, TheServiceWritesTheEntryWithoutHoldingUpTheStart) {
+    platform::test::TemporaryFolder folder;
+    test::FileConfiguration configuration(test::configurationFile("Simple", ""));
+    const LoginRelaunch relaunch(folder.path(), "/usr/bin/Vestril", {"-c", "Setup.plist"});
+    const auto file = *relaunch.entryFile();
+    // Reading the old entry waits until something opens it for writing.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    {
+        LoginRelaunchAppDelegateService service(
+            relaunch, LoginRelaunchAppDelegateService::relaunchSetting(configuration));
+        auto launched = std::async(std::launch::async, [&service] {
+            service.applicationDidFinishLaunching(AppNotification{"launched"});
+        });
+        const bool returned = launched.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        // Lets the reading end, whichever thread it is on.
+        { std::ofstream(file, std::ios::binary) << "[Desktop Entry]\n"; }
+        launched.get();
+        EXPECT_TRUE(returned) << "the start waited for the entry's file";
+    }
+    EXPECT_EQ(platform::test::contentsOf(file), relaunch.entry());
 }
 
 } // namespace
