@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -106,7 +107,7 @@ void Text::setupView() {
     // The styling comes on the next turn of the main queue; its font and alignment change the
     // text's height and links, so look again right after it.
     platform::MainQueue::shared().async(this, [this] {
-        spreadAlignment();
+        spreadAlignment(m_textView->alignment());
         updateGeometry();
         m_overlayGeometry = QRect();
         placeText();
@@ -122,16 +123,25 @@ void Text::updateContent(const std::optional<std::string>&) {
         return;
     }
     const auto fillers = configuration().fillers();
+    // A new text starts with paragraphs of no alignment: they take the one the old text had.
+    const Qt::Alignment alignment = m_textView->alignment();
     m_textView->setPlainText(QString::fromStdString(item().text->wrappedValue(fillers)));
-    spreadAlignment();
+    spreadAlignment(alignment);
     updateGeometry();
     placeText();
 }
 
 // The styling aligns the paragraph it finds; a new text has new paragraphs.
-void Text::spreadAlignment() {
+void Text::spreadAlignment(Qt::Alignment alignment) {
     QTextDocument* document = m_textView->document();
-    const Qt::Alignment alignment = m_textView->alignment();
+    // Each edit lays the whole text out again: none when every paragraph has the alignment already.
+    bool aligned = true;
+    for (QTextBlock block = document->begin(); aligned && block.isValid(); block = block.next()) {
+        aligned = block.blockFormat().alignment() == alignment;
+    }
+    if (aligned) {
+        return;
+    }
     editLaidOutOnce(*document, [&] {
         QTextCursor cursor(document);
         cursor.select(QTextCursor::Document);
@@ -218,16 +228,38 @@ void Text::addLinkButtons() {
         return;
     }
     const auto links = detectLinks(text);
-    editLaidOutOnce(*document, [&] {
-        QTextCursor cursor(document);
-        QTextCharFormat blue;
-        blue.setForeground(systemColor(SystemColor::link));
-        for (const auto& link : links) {
-            cursor.setPosition(link.start);
-            cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(blue);
+    const QColor linkColor = systemColor(SystemColor::link);
+    // A new overlay for a new place finds the links coloured already: colouring them again would lay
+    // the whole text out again.
+    const auto coloured = [document, &linkColor](const DetectedLink& link) {
+        for (QTextBlock block = document->findBlock(link.start); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextFragment part = fragment.fragment();
+                const int end = part.position() + part.length();
+                const QBrush brush = part.charFormat().foreground();
+                if (end > link.start && part.position() < link.start + link.length &&
+                    (brush.style() == Qt::NoBrush || brush.color() != linkColor)) {
+                    return false;
+                }
+            }
+            if (block.position() + block.length() >= link.start + link.length) {
+                break;
+            }
         }
-    });
+        return true;
+    };
+    if (!std::all_of(links.begin(), links.end(), coloured)) {
+        editLaidOutOnce(*document, [&] {
+            QTextCursor cursor(document);
+            QTextCharFormat blue;
+            blue.setForeground(linkColor);
+            for (const auto& link : links) {
+                cursor.setPosition(link.start);
+                cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(blue);
+            }
+        });
+    }
     int index = 0;
     for (const auto& link : links) {
         auto* button = new LinkButton(QString::fromStdString(link.text), contentView());

@@ -44,7 +44,7 @@ protected:
 
 private:
     bool linksEnabled() const;
-    void spreadAlignment();
+    void spreadAlignment(Qt::Alignment alignment);
     void placeText();
     void buildLinkOverlay();
     void addLinkButtons();

@@ -263,6 +263,59 @@ TEST_F(TextComponentTest, LinksAreBlueAndOpenTheirAddresses) {
     EXPECT_EQ(text.linkButtons().size(), 2u) << "the overlay follows the text";
 }
 
+// The alignment and the links' colour are given again only where a paragraph or a link lacks them;
+// wherever the text is placed and whatever it becomes, each has them.
+TEST_F(TextComponentTest, EveryParagraphIsAlignedAndEveryLinkColouredWhereverTheTextGoes) {
+    const test::ScopedComponents components(
+        textComponent("First, see www.example.com.\n${TCT_MORE}",
+                      "<key>TextFontConfiguration</key><dict><key>TextAlignment</key><string>Center</string>"
+                      "<key>LinksAreEnabled</key><true/></dict>"),
+        test::declaredVariables({"TCT_MORE"}));
+    ASSERT_TRUE(components.loaded());
+    ContentManager::shared().setVariable("TCT_MORE", "Second.", VariableLogging::silent);
+    test::processPendingEvents();
+    const auto view = makeComponentView(components.at(0), components.configuration(), {});
+    auto& text = textView(view);
+    const auto expectAlignedAndColoured = [&text](const std::string& when, std::size_t paragraphs,
+                                                  std::size_t links) {
+        QTextDocument* document = text.textView()->document();
+        std::size_t blocks = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++blocks) {
+            EXPECT_EQ(block.blockFormat().alignment(), Qt::AlignHCenter) << when << ", paragraph " << blocks;
+        }
+        EXPECT_EQ(blocks, paragraphs) << when;
+        ASSERT_EQ(text.linkButtons().size(), links) << when;
+        const QString plain = document->toPlainText();
+        QTextCursor cursor(document);
+        for (const auto* button : text.linkButtons()) {
+            const auto start = plain.indexOf(button->text());
+            ASSERT_GE(start, 0) << when;
+            for (auto position = start + 1; position <= start + button->text().size(); ++position) {
+                cursor.setPosition(static_cast<int>(position));
+                EXPECT_EQ(cursor.charFormat().foreground().color(), systemColor(SystemColor::link))
+                    << when << ", " << button->text().toStdString() << " at " << position;
+            }
+        }
+        cursor.setPosition(1);
+        EXPECT_NE(cursor.charFormat().foreground().color(), systemColor(SystemColor::link)) << when;
+    };
+    view->resize(500, view->heightForWidth(500));
+    view->show();
+    test::processPendingEvents();
+    expectAlignedAndColoured("shown", 2, 1);
+
+    const QRect before = text.linkButtons().front()->geometry();
+    view->resize(300, view->heightForWidth(300));
+    test::processPendingEvents();
+    expectAlignedAndColoured("narrower", 2, 1);
+    EXPECT_NE(text.linkButtons().front()->geometry(), before) << "the overlay follows the centred link";
+
+    ContentManager::shared().setVariable("TCT_MORE", "Second.\nThird: https://corvane.example.org/x",
+                                         VariableLogging::silent);
+    test::processPendingEvents();
+    expectAlignedAndColoured("with a new paragraph and link", 3, 2);
+}
+
 TEST_F(TextComponentTest, WithoutItsOwnFontEnablingLinksThereAreNone) {
     const test::ScopedComponents components(
         textComponent("Visit www.example.com") +
