@@ -107,6 +107,7 @@ void Text::setupView() {
     // The styling comes on the next turn of the main queue; its font and alignment change the
     // text's height and links, so look again right after it.
     platform::MainQueue::shared().async(this, [this] {
+        m_styled = true;
         spreadAlignment(m_textView->alignment());
         updateGeometry();
         m_overlayGeometry = QRect();
@@ -152,7 +153,7 @@ void Text::spreadAlignment(Qt::Alignment alignment) {
 }
 
 int Text::textHeight(int width) const {
-    if (!m_textView || width <= 0) {
+    if (!m_textView || width <= 0 || !m_styled) {
         return 0;
     }
     const QTextDocument* shown = m_textView->document();

@@ -58,6 +58,9 @@ private:
     QString m_overlayText;
     QRect m_overlayGeometry;
     bool m_buildingOverlay = false;
+    // Until its styling has come the text is measured as no height: a measure in the unstyled font
+    // would be thrown away a moment later, and each one lays the whole text out.
+    bool m_styled = false;
     // The last height measured: the layout asks for the same width again and again, and a measure
     // at a width the view does not lay the text out at lays out a copy of the document.
     struct MeasuredHeight {
