@@ -171,7 +171,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
         configureMenuBar(settings);
         return;
     }
-    const QIcon appIcon = readAppIcon(settings);
+    QImage appIcon = readAppIcon(settings);
     const ScreenList screens = m_screens();
     const config::Rect frame = screens.screens.at(windowScreen(screens)).frame;
 
@@ -207,8 +207,11 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
     m_window->setUpdatesEnabled(false);
     // Qt sends a new window's icon to the X server twice, as it makes the native window and again as
     // the widget takes its icon: a window made before the application has its icon takes it once.
+    // Sending it (256 KB) waits until the window has painted: the window manager takes it whenever.
     m_window->winId();
-    QApplication::setWindowIcon(appIcon);
+    FirstPaint::afterwards(*QCoreApplication::instance(), [appIcon = std::move(appIcon)] {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
+    });
     prefaultBackingStore(*m_window);
     m_window->show();
     m_window->raise();
@@ -217,7 +220,7 @@ void CustomWindowAppDelegateService::applicationDidFinishLaunching(const AppNoti
                                         [window = m_window.get()] { window->setUpdatesEnabled(true); });
 }
 
-QIcon CustomWindowAppDelegateService::readAppIcon(const WindowSettings& settings) {
+QImage CustomWindowAppDelegateService::readAppIcon(const WindowSettings& settings) {
     const QImage icon = asCustomAppIcon(settings.appIconPath, "AppIcon",
                                         AppIconReadAhead::shared().sources(settings.appIconPath));
     const QSizeF size = icon.deviceIndependentSize();
@@ -225,7 +228,7 @@ QIcon CustomWindowAppDelegateService::readAppIcon(const WindowSettings& settings
          iconSizeWarnings(IconKind::application, {size.width(), size.height()})) {
         log().warning(warning);
     }
-    return QIcon(QPixmap::fromImage(icon));
+    return icon;
 }
 
 void CustomWindowAppDelegateService::configureMenuBar(const WindowSettings& settings) {

@@ -73,8 +73,8 @@ public:
 private:
     // The root view controller, with the main menu of the window.
     VestrilViewController* makeRoot();
-    // The application's icon, its problems logged; the application takes it with its window.
-    static QIcon readAppIcon(const WindowSettings& settings);
+    // The application's icon, its problems logged; the application takes it once its window painted.
+    static QImage readAppIcon(const WindowSettings& settings);
     void configureMenuBar(const WindowSettings& settings);
     void configureSimpleWindow(QMainWindow& window, const WindowSettings& settings);
     void configureBlurredBackgroundWindow(QMainWindow& window, const WindowSettings& settings);

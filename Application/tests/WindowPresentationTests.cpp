@@ -2,12 +2,14 @@
 #include "Application/Extensions/ScreenGeometry.h"
 #include "Application/Root/VestrilViewController.h"
 #include "Application/UI/Appearance.h"
+#include "Application/UI/FirstPaint.h"
 #include "Application/Window/Backdrop.h"
 #include "Application/Window/CoveringWindow.h"
 #include "Application/Window/Popover.h"
 #include "Application/Window/StatusItem.h"
 #include "Application/Window/TemplateImage.h"
 #include "Application/tests/AppTestSupport.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/LogRecorder.h"
 #include "Application/tests/TestApplication.h"
 #include "Application/tests/WindowContentChecks.h"
@@ -354,6 +356,10 @@ TEST_F(WindowPresentationTest, ApplicationIconSizeWarnings) {
         for (const auto& entry : recorder.entries()) {
             EXPECT_EQ(entry.first, platform::LogLevel::warning);
         }
+        // The icon is sent once the window has painted, not before.
+        EXPECT_TRUE(FirstPaint::isHolding());
+        EXPECT_NE(QApplication::windowIcon().availableSizes().value(0), QSize(c.side, c.side));
+        ASSERT_TRUE(test::waitFor([] { return !FirstPaint::isHolding(); }, std::chrono::seconds(2)));
         EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(c.side, c.side));
     }
 }

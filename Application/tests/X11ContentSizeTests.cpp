@@ -1,6 +1,7 @@
 #include "Application/App/CustomWindowAppDelegateService.h"
 #include "Application/Root/MainMenu.h"
 #include "Application/tests/AppTestSupport.h"
+#include "Application/tests/EventLoopWaiting.h"
 #include "Application/tests/TestApplication.h"
 #include "Application/tests/WindowContentChecks.h"
 #include "Application/tests/x11/X11TestSupport.h"
@@ -153,7 +154,14 @@ TEST(ContentSizeOnX11, TheWindowShowsTheApplicationsIcon) {
     ASSERT_NE(service.window(), nullptr);
     ASSERT_TRUE(test::x11::waitUntilActive(*service.window()));
     using Sizes = std::vector<std::pair<unsigned long, unsigned long>>;
-    EXPECT_EQ(test::x11::iconSizes(test::x11::windowId(*service.window())), (Sizes{{160, 144}}));
+    const auto window = test::x11::windowId(*service.window());
+    // Sent once the window has painted.
+    test::waitFor(
+        [window] {
+            return test::x11::iconSizes(window) == Sizes{{160, 144}};
+        },
+        std::chrono::seconds(2));
+    EXPECT_EQ(test::x11::iconSizes(window), (Sizes{{160, 144}}));
 }
 
 } // namespace
